@@ -1,0 +1,64 @@
+// Reading data files: the layer in place of the kit's file functions.
+// Paths are written as the game writes them ("data\map\map_01_01.fmf"): backslashes
+// become slashes, a missing exact name falls back to a case-insensitive match, and every
+// path is relative to the program folder and may never leave it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+// A readable stream, from a plain file or from an archive entry.
+class ReadStream {
+ public:
+  virtual ~ReadStream() = default;
+  // Reads up to n bytes; returns how many were read (0 at the end).
+  virtual size_t read(void* dst, size_t n) = 0;
+  virtual bool seek(int64_t pos) = 0;
+  virtual int64_t tell() const = 0;
+  virtual int64_t size() const = 0;
+};
+
+// The archive reader plugs in here: given the program-relative path with '/' separators,
+// it returns a stream or nullptr to let the plain file be used.
+using ArchiveOpener = std::function<std::unique_ptr<ReadStream>(const std::string& rel_path)>;
+void set_archive_opener(ArchiveOpener opener);
+
+// Maps a game path to a plain file path under the program folder. Returns "" when the
+// path would leave the program folder. The case-insensitive fallback only applies when
+// the exact name does not exist.
+std::string resolve_path(const std::string& game_path);
+// Normalises separators and rejects escapes; "" when the path leaves the folder.
+std::string normalise_rel_path(const std::string& game_path);
+
+// Opens a data file: the archive opener first (when set), then the plain file.
+std::unique_ptr<ReadStream> open_read(const std::string& game_path);
+// Opens a plain file only (start.txt, save files, url.dat).
+std::unique_ptr<ReadStream> open_plain(const std::string& game_path);
+// Whole file into memory; false when missing.
+bool read_file(const std::string& game_path, std::vector<uint8_t>& out);
+bool read_plain_file(const std::string& game_path, std::vector<uint8_t>& out);
+
+// The kit's handle-based reader. file_open returns 0 when the file cannot be opened.
+int file_open(const std::string& game_path);
+// Reads one line without its line end (LF or CR LF) into buf (NUL-terminated), skipping
+// a byte-order mark at the start of the file. A line longer than size - 1 bytes is
+// handed over in pieces. Returns the length, or -1 at the end of the file.
+int file_gets(char* buf, int size, int handle);
+// Convenience: one whole line (any length); false at the end of the file.
+bool file_getline(std::string& line, int handle);
+size_t file_read(void* dst, size_t n, int handle);
+bool file_eof(int handle);
+void file_close(int handle);
+
+// Writing (save files, screenshots): to a temporary file in the same folder, then renamed
+// over the target so that a crash never leaves half a file.
+bool write_file_atomic(const std::string& game_path, const void* data, size_t size);
+bool file_exists(const std::string& game_path);
+bool make_dir(const std::string& game_path);
+bool copy_file(const std::string& from_game_path, const std::string& to_game_path);
+
+}  // namespace pf

@@ -1,0 +1,70 @@
+// Process, window, time and message boxes: the layer in place of the game kit's
+// system functions and the Win32 calls the game makes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pf {
+
+// Window and screen set-up, gathered before init() as the kit gathers them.
+struct ScreenSetup {
+  int width = 1280;
+  int height = 720;
+  bool windowed = true;
+  bool resizable = false;
+  double window_scale = 1.0;    // 0.5 .. 4.0 in a window
+  std::string title;            // UTF-8
+};
+
+// Opens the window and the renderer, the audio device and the controllers.
+// Returns false when nothing could be opened (the kit's -1).
+bool init(const ScreenSetup& setup);
+// Closes everything init opened. Safe to call twice.
+void shutdown();
+bool is_initialised();
+
+// Ends the process with the status after shutting down, as every fatal path and the
+// quit keys do. Tests replace the ending through set_exit_hook (the hook may throw).
+[[noreturn]] void exit_program(int status);
+void set_exit_hook(std::function<void(int)> hook);
+
+// Lets the window system run; false once the window has been closed (the kit's -1).
+bool process_messages();
+bool window_closed();
+
+void set_window_title(const std::string& utf8);
+void set_window_mode(bool windowed);
+void set_window_scale(double scale);
+
+// Milliseconds from a monotonic counter (the kit's GetNowCount).
+int now_ms();
+struct DateTime { int year, mon, day, hour, min, sec; };
+DateTime date_time();
+void sleep_ms(int ms);
+// Waits n vertical blanks of 16.7 ms each.
+void wait_vsync(int n);
+
+// Test seam: TALIVERNE_NOWAIT=1 in the environment runs frames without waiting and
+// keeps message boxes from waiting for a click (text and caption go to stderr).
+bool no_wait();
+// True when there is no display at all (SDL's dummy video driver).
+bool headless();
+
+enum class BoxResult { ok, yes, no };
+// Shows a message box with an OK button. Returns at once under the seam or headless.
+void message_box(const std::string& text, const std::string& caption);
+// Yes/no question; under the seam or headless it answers `headless_answer`.
+BoxResult ask_yes_no(const std::string& text, const std::string& caption,
+                     BoxResult headless_answer = BoxResult::no);
+
+// Player identity for the player key.
+std::string login_name();           // "" when unknown
+uint32_t volume_serial();           // first 8 hex digits of /etc/machine-id, 0 when unreadable
+
+// The folder of the executable; every data and save path is relative to it.
+const std::string& program_dir();
+// Tests point the program folder elsewhere.
+void set_program_dir(const std::string& dir);
+
+}  // namespace pf

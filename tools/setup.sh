@@ -1,0 +1,37 @@
+# Shared set-up of run.sh and test.sh: Debian packages, configure, build.
+# Sourced, not run.
+
+TALIVERNE_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
+  libvorbis-dev libogg-dev libcurl4-openssl-dev
+  libgtest-dev libbenchmark-dev
+  fonts-ipafont-gothic fonts-liberation
+)
+TALIVERNE_TEST_PACKAGES=(xvfb x11-utils xauth imagemagick libgl1-mesa-dri python3)
+
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. As root, run:" >&2
+    echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+# configure_and_build BUILD_DIR [cmake options...]
+configure_and_build() {
+  local dir=$1; shift
+  local jobs; jobs=$(nproc)
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@"
+  fi
+  cmake --build "$dir" -j "$jobs"
+}
