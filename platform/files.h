@@ -56,9 +56,13 @@ void file_close(int handle);
 
 // Writing (save files, screenshots): to a temporary file in the same folder, then renamed
 // over the target so that a crash never leaves half a file.
+// The folder must exist; an existing target keeps the case it has on disk.
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size);
+// A plain regular file (archives are not consulted).
 bool file_exists(const std::string& game_path);
+// Creates every missing folder along the path.
 bool make_dir(const std::string& game_path);
+// Plain file to plain file, written atomically (keeping a damaged save as "<name>.bad").
 bool copy_file(const std::string& from_game_path, const std::string& to_game_path);
 
 }  // namespace pf

@@ -41,8 +41,11 @@ void set_draw_screen(int handle);  // SCREEN_BACK or a make_screen handle
 int draw_screen();
 // Copies a rectangle of the current target into the picture `dst` (same size).
 bool get_draw_screen_graph(int x1, int y1, int x2, int y2, int dst);
-// Writes the current target as a 24-bit BMP.
+// Writes the current target as a 24-bit BMP (a game path, under the program folder).
 bool save_draw_screen_bmp(const std::string& path);
+// Encodes 0xAARRGGBB pixels as a BMP file: 24-bit, or 32-bit with an alpha mask.
+// Pictures made in memory load back through load_graph_mem.
+std::vector<uint8_t> encode_bmp(int w, int h, const uint32_t* argb, bool with_alpha);
 // Reads the current target back as 0xAARRGGBB (tests and screenshots).
 std::vector<uint32_t> read_pixels(int x, int y, int w, int h);
 // Separable Gaussian blur of a picture in place (CPU, rare use).

@@ -23,6 +23,9 @@ bool init(const ScreenSetup& setup);
 // Closes everything init opened. Safe to call twice.
 void shutdown();
 bool is_initialised();
+// Parts of the layer that hold device resources (the sound mixer) register their own
+// close here; shutdown runs them, last registered first, before SDL goes down.
+void on_shutdown(std::function<void()> fn);
 
 // Ends the process with the status after shutting down, as every fatal path and the
 // quit keys do. Tests replace the ending through set_exit_hook (the hook may throw).

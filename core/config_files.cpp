@@ -1,0 +1,226 @@
+#include "core/config_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/save_data.h"
+#include "platform/files.h"
+
+namespace save_io {
+
+void put_le32(std::vector<uint8_t>& out, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  out.push_back(static_cast<uint8_t>(u));
+  out.push_back(static_cast<uint8_t>(u >> 8));
+  out.push_back(static_cast<uint8_t>(u >> 16));
+  out.push_back(static_cast<uint8_t>(u >> 24));
+}
+
+int32_t get_le32(const uint8_t* p) {
+  const uint32_t u = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                     (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<int32_t>(u);
+}
+
+int32_t add_mod(int32_t s, int32_t v) {
+  const int32_t t = static_cast<int32_t>(static_cast<uint32_t>(s) + static_cast<uint32_t>(v));
+  return t % CHECK_MOD;
+}
+
+uint32_t byte_sum_add(uint32_t sum, uint8_t b) {
+  const int32_t widened = static_cast<int8_t>(b);
+  return sum + static_cast<uint32_t>(widened) % static_cast<uint32_t>(CHECK_MOD);
+}
+
+uint32_t byte_sum(const uint8_t* p, size_t n) {
+  uint32_t s = 0;
+  for (size_t i = 0; i < n; ++i) s = byte_sum_add(s, p[i]);
+  return s;
+}
+
+std::vector<uint8_t> byte_sum_file(const std::vector<int32_t>& ints) {
+  std::vector<uint8_t> out;
+  out.reserve(ints.size() * 4 + 4);
+  for (int32_t v : ints) put_le32(out, v);
+  put_le32(out, static_cast<int32_t>(byte_sum(out.data(), out.size())));
+  return out;
+}
+
+bool read_byte_sum_file(const std::vector<uint8_t>& bytes, size_t count,
+                        std::vector<int32_t>& ints) {
+  if (bytes.size() != count * 4 + 4) return false;
+  const uint32_t stored = static_cast<uint32_t>(get_le32(bytes.data() + count * 4));
+  if (byte_sum(bytes.data(), count * 4) != stored) return false;
+  ints.resize(count);
+  for (size_t i = 0; i < count; ++i) ints[i] = get_le32(bytes.data() + i * 4);
+  return true;
+}
+
+void put_decimal(std::vector<uint8_t>& out, int32_t v) {
+  char text[16];
+  const int n = std::snprintf(text, sizeof text, "%d", static_cast<int>(v));
+  out.insert(out.end(), text, text + n);
+}
+
+bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out) {
+  if (p >= end || end - p > 11) return false;
+  bool neg = false;
+  if (*p == '-') {
+    neg = true;
+    ++p;
+  }
+  if (p >= end) return false;
+  int64_t v = 0;
+  for (; p < end; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    v = v * 10 + (*p - '0');
+  }
+  if (neg) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool read_save_file(const std::string& path, std::vector<uint8_t>& out) {
+  out.clear();
+  return pf::read_plain_file(path, out);
+}
+
+bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return pf::write_file_atomic(path, bytes.data(), bytes.size());
+}
+
+void keep_damaged(const std::string& path) { pf::copy_file(path, path + ".bad"); }
+
+std::string save_error_text(int kind, const std::string& title) {
+  if (kind == 0) return title + " file is corrupted";
+  if (kind == 1) return title + " file not found";
+  return title;
+}
+
+}  // namespace save_io
+
+using namespace save_io;
+
+// --- config.dat ---
+
+void save_data::default_config() {
+  static const int defaults[CONFIG_COUNT] = {1, 7, 7, 1, 0, 1, 1, -1, 0, -1, -1, 2, -1, -1, -1, -1};
+  for (int i = 0; i < CONFIG_COUNT; ++i) config[i] = defaults[i];
+}
+
+bool save_data::write_config() const {
+  return write_save_file(CONFIG_PATH, byte_sum_file(std::vector<int32_t>(config.begin(), config.end())));
+}
+
+void save_data::read_config() {
+  std::vector<uint8_t> bytes;
+  if (!read_save_file(CONFIG_PATH, bytes)) {
+    default_config();
+    write_config();
+    return;
+  }
+  std::vector<int32_t> ints;
+  if (read_byte_sum_file(bytes, CONFIG_COUNT, ints)) {
+    for (int i = 0; i < CONFIG_COUNT; ++i) config[i] = ints[i];
+    return;
+  }
+  show_save_error(0, "Config");
+  keep_damaged(CONFIG_PATH);
+  default_config();
+  write_config();
+}
+
+// --- equip.dat ---
+
+void save_data::default_equip() {
+  support_levels.fill(0);
+  weapon_slots.fill(0);
+}
+
+bool save_data::write_equip() const {
+  std::vector<int32_t> ints(support_levels.begin(), support_levels.end());
+  ints.insert(ints.end(), weapon_slots.begin(), weapon_slots.end());
+  return write_save_file(EQUIP_PATH, byte_sum_file(ints));
+}
+
+void save_data::read_equip() {
+  default_equip();
+  std::vector<uint8_t> bytes;
+  if (!read_save_file(EQUIP_PATH, bytes)) {
+    write_equip();
+    return;
+  }
+  std::vector<int32_t> ints;
+  bool ok = read_byte_sum_file(bytes, EQUIP_INTS, ints);
+  // Weapon slots are inventory indexes: one outside the inventory makes the file damaged.
+  for (int i = 0; ok && i < save::WEAPON_SLOTS; ++i) {
+    const int s = ints[save::SUPPORT_SLOTS + i];
+    if (s < -1 || s >= equip::INVENTORY_SIZE) ok = false;
+  }
+  if (ok) {
+    for (int i = 0; i < save::SUPPORT_SLOTS; ++i) support_levels[i] = ints[i];
+    for (int i = 0; i < save::WEAPON_SLOTS; ++i) weapon_slots[i] = ints[save::SUPPORT_SLOTS + i];
+    return;
+  }
+  show_save_error(0, "Equip");
+  keep_damaged(EQUIP_PATH);
+  write_equip();
+}
+
+// --- result.dat ---
+
+void save_data::reset_result() {
+  for (auto& r : results) {
+    r.state = 0;
+    r.progress = 0;
+  }
+}
+
+bool save_data::write_result() const {
+  std::vector<uint8_t> out;
+  out.reserve(RESULT_BLOCK_BYTES + 12);
+  int32_t s = 0;
+  for (const auto& r : results) {
+    put_le32(out, r.state);
+    put_le32(out, r.progress);
+    put_le32(out, r.goal);
+    s = add_mod(s, static_cast<int32_t>(static_cast<uint32_t>(r.state) + static_cast<uint32_t>(r.progress)));
+  }
+  put_decimal(out, s);
+  return write_save_file(RESULT_PATH, out);
+}
+
+void save_data::read_result() {
+  std::vector<uint8_t> bytes;
+  if (!read_save_file(RESULT_PATH, bytes)) {
+    reset_result();
+    write_result();
+    return;
+  }
+  bool ok = bytes.size() > static_cast<size_t>(RESULT_BLOCK_BYTES);
+  int32_t stored = 0;
+  if (ok) ok = parse_decimal(bytes.data() + RESULT_BLOCK_BYTES, bytes.data() + bytes.size(), stored);
+  if (ok) {
+    int32_t s = 0;
+    for (int i = 0; i < save::RESULT_COUNT; ++i) {
+      const uint8_t* p = bytes.data() + i * 12;
+      s = add_mod(s, static_cast<int32_t>(static_cast<uint32_t>(get_le32(p)) +
+                                          static_cast<uint32_t>(get_le32(p + 4))));
+    }
+    ok = (s == stored);
+  }
+  if (ok) {
+    for (int i = 0; i < save::RESULT_COUNT; ++i) {
+      const uint8_t* p = bytes.data() + i * 12;
+      results[i].state = get_le32(p);
+      results[i].progress = get_le32(p + 4);
+      results[i].goal = get_le32(p + 8);
+    }
+    return;
+  }
+  show_save_error(0, "Result");
+  keep_damaged(RESULT_PATH);
+  reset_result();
+  write_result();
+}

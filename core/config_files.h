@@ -1,0 +1,72 @@
+// Configuration, equipment and achievement files, and the little-endian helpers every
+// save file shares.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum config_index {
+  CONFIG_DAMAGE_VOICE = 0,
+  CONFIG_VOL_BGM = 1,
+  CONFIG_VOL_WAV = 2,
+  CONFIG_SCREEN_SHOT = 3,
+  CONFIG_WINDOW_SIZE = 4,
+  CONFIG_HP_GAUGE = 5,
+  CONFIG_NET_RANKING = 6,
+  CONFIG_KEY_CONFIG = 7,
+  CONFIG_PAD_TYPE = 8,
+  CONFIG_RESET = 9,
+  CONFIG_BACK = 10,
+  CONFIG_TUTORIAL = 11,
+  CONFIG_COUNT = 16
+};
+
+namespace save_io {
+
+constexpr int CHECK_MOD = 100000000;
+
+constexpr int CONFIG_FILE_BYTES = CONFIG_COUNT * 4 + 4;  // 68
+constexpr int EQUIP_INTS = 6 + 4;
+constexpr int EQUIP_FILE_BYTES = EQUIP_INTS * 4 + 4;     // 44
+constexpr int RESULT_COUNT = 64;
+constexpr int RESULT_BLOCK_BYTES = RESULT_COUNT * 3 * 4;  // 768
+
+constexpr const char* CONFIG_PATH = "save\\config.dat";
+constexpr const char* EQUIP_PATH = "save\\equip.dat";
+constexpr const char* RESULT_PATH = "save\\result.dat";
+
+void put_le32(std::vector<uint8_t>& out, int32_t v);
+int32_t get_le32(const uint8_t* p);
+
+// s = (s + v) mod 100000000 with 32-bit wrapping sums and a remainder that keeps the
+// sign of the dividend.
+int32_t add_mod(int32_t s, int32_t v);
+
+// The byte rule of config.dat and equip.dat: each byte as a signed 8-bit value, widened,
+// taken as unsigned and reduced mod 100000000, added with 32-bit wrap.
+uint32_t byte_sum_add(uint32_t sum, uint8_t b);
+uint32_t byte_sum(const uint8_t* p, size_t n);
+
+// Ints followed by their four-byte byte sum.
+std::vector<uint8_t> byte_sum_file(const std::vector<int32_t>& ints);
+// False when the size is not exactly ints * 4 + 4 or the sum differs.
+bool read_byte_sum_file(const std::vector<uint8_t>& bytes, size_t count,
+                        std::vector<int32_t>& ints);
+
+// Appends the checksum as decimal text (minus sign when negative, no line end).
+void put_decimal(std::vector<uint8_t>& out, int32_t v);
+// The whole of [p, end) must be one decimal int (optional minus, 1 to 11 characters,
+// inside the int range).
+bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out);
+
+// Reading a save file: plain file only. Returns false when it cannot be opened.
+bool read_save_file(const std::string& path, std::vector<uint8_t>& out);
+// Writing one: atomically (temporary file and rename). False when it failed.
+bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// Keeps a damaged file beside it as <path>.bad before it is replaced.
+void keep_damaged(const std::string& path);
+
+// The notice text of a save-file failure: kind 0 corrupted, 1 not found, else the title.
+std::string save_error_text(int kind, const std::string& title);
+
+}  // namespace save_io

@@ -1,0 +1,68 @@
+#include "core/frame.h"
+
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+frame_timing g_frame_timing;
+
+namespace {
+constexpr int MIN_FRAME_MS = 17;
+
+// Sleeps until close to the deadline and spins only the last millisecond, so a frame
+// never ends early yet the main thread does not burn a whole core.
+void wait_until_frame_end() {
+  if (pf::no_wait()) return;
+  for (;;) {
+    const int left = MIN_FRAME_MS - (pf::now_ms() - g_frame_timing.last_frame_time);
+    if (left <= 0) return;
+    if (left > 1) pf::sleep_ms(left - 1);
+  }
+}
+}  // namespace
+
+void frame_flip() {
+  frame_timing& t = g_frame_timing;
+  t.frame_count += 1;
+  const int now = pf::now_ms();
+  const int since = now - t.last_second_time;
+  if (since > 1000 || since < -1000) {
+    t.last_second_time = now;
+    t.fps_count = t.frame_count;
+    t.frame_count = 0;
+  }
+  // The quit test comes before the flip: the frame being ended is not shown on the way out.
+  if (pf::key_down(pf::key::ESCAPE) && pf::key_down(pf::key::LSHIFT)) pf::exit_program(0);
+  if (!pf::process_messages()) pf::exit_program(0);
+  pf::set_draw_screen(pf::SCREEN_BACK);
+  pf::screen_flip();
+  pf::clear_draw_screen();
+  wait_until_frame_end();
+  t.last_frame_time = pf::now_ms();
+}
+
+void read_debug_keys(debug_switches& sw) {
+  if (sw.key_guard > 0) {
+    sw.key_guard -= 1;
+    if (sw.key_guard > 0) return;
+  } else if (sw.key_guard < 0) {
+    return;
+  }
+  auto pressed = [&](int code) {
+    if (!pf::key_down(code)) return false;
+    sw.key_guard = 30;
+    return true;
+  };
+  if (pressed(pf::key::K1)) sw.page = sw.page == 1 ? 0 : 1;
+  // Keys 2..9, 0, minus and circumflex choose pages 2..12.
+  static constexpr int page_keys[] = {0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                                      0x09, 0x0A, 0x0B, 0x0C, 0x90};
+  for (int i = 0; i < 11; ++i) {
+    const int page = i + 2;
+    if (pressed(page_keys[i])) sw.page = sw.page == page ? 0 : page;
+  }
+  if (pressed(pf::key::F1)) sw.zombie = 1 - sw.zombie;
+  if (pressed(pf::key::F2)) sw.ghost = 1 - sw.ghost;
+  if (pressed(pf::key::F6)) sw.f6 = 1 - sw.f6;
+  if (pressed(pf::key::F11)) sw.f11 = 1 - sw.f11;
+}

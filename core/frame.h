@@ -1,0 +1,27 @@
+// The one place where a frame ends, and the play's debug-key reader.
+#pragma once
+
+// Program-wide frame timing.
+struct frame_timing {
+  int frame_count = 0;
+  int fps_count = 0;
+  int last_second_time = 0;
+  int last_frame_time = 0;
+};
+extern frame_timing g_frame_timing;
+
+// Ends the current frame: counts frames per second, ends the program on Esc + left Shift
+// or a closed window, presents, clears and holds each frame to at least 17 ms.
+void frame_flip();
+
+// The play's debug switches.
+struct debug_switches {
+  int page = 0;       // 0 none, 1..12
+  int key_guard = 0;  // frames
+  int zombie = 0;
+  int ghost = 0;
+  int f6 = 0;
+  int f11 = 0;
+};
+// Reads the debug keys once; the play calls it each frame while debug mode is on.
+void read_debug_keys(debug_switches& sw);

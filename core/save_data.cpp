@@ -1,0 +1,271 @@
+#include "core/save_data.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/system.h"
+
+using namespace save_io;
+
+save_data::save_data()
+    : inventory(equip::INVENTORY_SIZE),
+      equip_lists(equip::LIST_COUNT, equip_list(equip::LIST_SIZE, 0)) {
+  for (auto& it : inventory) {
+    it.reset();
+    it.spare = 0;
+  }
+}
+
+void save_data::show_save_error(int kind, const std::string& title) {
+  notices.push_back(save_error_text(kind, title));
+}
+
+void save_data::count_result(int id, int /*unused*/) {
+  if (id < 0 || id >= save::RESULT_COUNT) return;
+  result_entry& r = results[id];
+  if (r.progress < INT32_MAX) r.progress += 1;
+  if (r.progress > r.goal) r.progress = r.goal;
+}
+
+void save_data::debug_fill_stage_grid() {
+  for (auto& row : reached_grid)
+    for (auto& stage : row)
+      for (int s = 0; s < 4; ++s) stage[s] = 1;
+}
+
+int save_data::play_data_checksum() const {
+  int32_t s = static_cast<int32_t>(static_cast<uint32_t>(player_exp) + static_cast<uint32_t>(player_level) +
+                                   static_cast<uint32_t>(shop_counter) + static_cast<uint32_t>(launch_count));
+  auto pair_sum = [](const stock_record& p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p.state) + static_cast<uint32_t>(p.level));
+  };
+  for (int v : play_counters) s = add_mod(s, v);
+  for (const auto& p : support_stock) s = add_mod(s, pair_sum(p));
+  for (const auto& p : weapon_stock) s = add_mod(s, pair_sum(p));
+  for (int v : hint_flags) s = add_mod(s, v);
+  for (const auto& p : spare_pairs) s = add_mod(s, p.second);
+  for (const auto& it : inventory) {
+    int32_t ints[12];
+    it.to_ints(ints);
+    uint32_t sum = 0;
+    for (int i = 0; i < 11; ++i) sum += static_cast<uint32_t>(ints[i]);
+    s = add_mod(s, static_cast<int32_t>(sum));
+  }
+  for (const auto& list : equip_lists)
+    for (int v : list) s = add_mod(s, v);
+  return s;
+}
+
+std::vector<uint8_t> save_data::play_data_bytes() const {
+  std::vector<uint8_t> out;
+  out.reserve(save::PLAY_DATA_BLOCK_BYTES + save_key.size() + 16);
+  put_le32(out, launch_count);
+  put_le32(out, shop_counter);
+  put_le32(out, player_level);
+  put_le32(out, player_exp);
+  out.insert(out.end(), player_name, player_name + save::NAME_BYTES);
+  for (int v : play_counters) put_le32(out, v);
+  for (const auto& p : support_stock) {
+    put_le32(out, p.state);
+    put_le32(out, p.level);
+  }
+  for (const auto& p : weapon_stock) {
+    put_le32(out, p.state);
+    put_le32(out, p.level);
+  }
+  for (const auto& row : reached_grid)
+    for (const auto& stage : row)
+      for (int v : stage) put_le32(out, v);
+  for (const auto& row : clear_grid)
+    for (const auto& stage : row)
+      for (int v : stage) put_le32(out, v);
+  for (int v : hint_flags) put_le32(out, v);
+  for (const auto& p : spare_pairs) {
+    put_le32(out, p.first);
+    put_le32(out, p.second);
+  }
+  for (const auto& it : inventory) {
+    int32_t ints[12];
+    it.to_ints(ints);
+    for (int32_t v : ints) put_le32(out, v);
+  }
+  for (const auto& list : equip_lists)
+    for (int v : list) put_le32(out, v);
+  out.insert(out.end(), save_key.begin(), save_key.end());
+  out.push_back('\n');
+  put_decimal(out, play_data_checksum());
+  return out;
+}
+
+namespace {
+
+bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A stored record is usable only when its category and weapon id can index the tables.
+bool item_ok(const equip_item& it) {
+  if (it.item_state == equip::ITEM_FREE) {
+    return it.category >= equip::CAT_MAIN && it.category <= equip::CAT_NONE && it.weapon_id >= -1 &&
+           it.weapon_id < 48;
+  }
+  if (it.item_state != equip::ITEM_OWNED) return false;
+  return it.category >= equip::CAT_MAIN && it.category <= equip::CAT_VOBURN && it.weapon_id >= 0 &&
+         it.weapon_id < 48;
+}
+
+}  // namespace
+
+bool save_data::load_play_data_bytes(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() <= static_cast<size_t>(save::PLAY_DATA_BLOCK_BYTES)) return false;
+  // Trailer: the key as one word, white space, then the checksum and nothing after it.
+  const uint8_t* p = bytes.data() + save::PLAY_DATA_BLOCK_BYTES;
+  const uint8_t* end = bytes.data() + bytes.size();
+  while (p < end && is_blank(*p)) ++p;
+  const uint8_t* key_begin = p;
+  while (p < end && !is_blank(*p)) ++p;
+  const uint8_t* key_end = p;
+  if (key_end == key_begin || key_end - key_begin > save::MAX_SAVE_KEY) return false;
+  while (p < end && is_blank(*p)) ++p;
+  int32_t stored = 0;
+  if (!parse_decimal(p, end, stored)) return false;
+
+  save_data d;  // parsed into a copy so that a damaged file changes nothing
+  d.config = config;
+  d.results = results;
+  d.support_levels = support_levels;
+  d.weapon_slots = weapon_slots;
+  d.sc_rate = sc_rate;
+  d.owner = owner;
+  d.notices = notices;
+  const uint8_t* q = bytes.data();
+  auto next = [&q]() {
+    const int32_t v = get_le32(q);
+    q += 4;
+    return v;
+  };
+  d.launch_count = next();
+  d.shop_counter = next();
+  d.player_level = next();
+  d.player_exp = next();
+  std::memcpy(d.player_name, q, save::NAME_BYTES);
+  q += save::NAME_BYTES;
+  if (std::memchr(d.player_name, 0, save::NAME_BYTES) == nullptr) return false;
+  for (int& v : d.play_counters) v = next();
+  for (auto& s : d.support_stock) {
+    s.state = next();
+    s.level = next();
+  }
+  for (auto& s : d.weapon_stock) {
+    s.state = next();
+    s.level = next();
+  }
+  for (auto& row : d.reached_grid)
+    for (auto& stage : row)
+      for (int& v : stage) v = next();
+  for (auto& row : d.clear_grid)
+    for (auto& stage : row)
+      for (int& v : stage) v = next();
+  for (int& v : d.hint_flags) v = next();
+  for (auto& s : d.spare_pairs) {
+    s.first = next();
+    s.second = next();
+  }
+  for (auto& it : d.inventory) {
+    int32_t ints[12];
+    for (int32_t& v : ints) v = next();
+    it.from_ints(ints);
+    if (!item_ok(it)) return false;
+  }
+  for (auto& list : d.equip_lists)
+    for (int& v : list) {
+      v = next();
+      if (v < -1 || v >= equip::INVENTORY_SIZE) return false;
+    }
+  d.save_key.assign(reinterpret_cast<const char*>(key_begin), key_end - key_begin);
+  if (d.play_data_checksum() != stored) return false;
+  *this = std::move(d);
+  return true;
+}
+
+bool save_data::write_play_data() const { return write_save_file(save::PLAY_DATA_PATH, play_data_bytes()); }
+
+bool save_data::read_play_data(const std::string& player_key) {
+  std::vector<uint8_t> bytes;
+  if (!read_save_file(save::PLAY_DATA_PATH, bytes)) {
+    show_save_error(1, "PlayData");
+    reset_play_data(player_key);
+    write_play_data();
+    return false;
+  }
+  if (load_play_data_bytes(bytes)) return true;
+  show_save_error(0, "PlayData");
+  keep_damaged(save::PLAY_DATA_PATH);
+  reset_play_data(player_key);
+  write_play_data();
+  return false;
+}
+
+void save_data::reset_play_data(const std::string& player_key) {
+  launch_count = 0;
+  shop_counter = 0;
+  player_level = 1;
+  player_exp = 0;
+
+  const pf::DateTime now = pf::date_time();
+  char name[32];
+  std::snprintf(name, sizeof name, "ID_%02d%02d%02d%02d%02d%02d", ((now.year % 100) + 100) % 100,
+                ((now.mon % 100) + 100) % 100, ((now.day % 100) + 100) % 100, ((now.hour % 100) + 100) % 100,
+                ((now.min % 100) + 100) % 100, ((now.sec % 100) + 100) % 100);
+  std::memset(player_name, 0, sizeof player_name);
+  std::memcpy(player_name, name, std::min<size_t>(std::strlen(name), save::NAME_BYTES - 1));
+
+  play_counters.fill(0);
+  reset_result();
+  default_config();
+  for (int i = 0; i < save::SUPPORT_ITEMS; ++i) {
+    if (i <= 5) support_stock[i] = {STOCK_ON_SALE, 0};
+    else if (i <= 7) support_stock[i] = {STOCK_HIDDEN, 0};
+    else support_stock[i] = {STOCK_ABSENT, -1};
+  }
+  for (auto& s : weapon_stock) s = {STOCK_ABSENT, -1};
+
+  reached_grid = stage_grid{};
+  clear_grid = stage_grid{};
+  for (int row = 0; row <= 9; ++row) reached_grid[row][1][0] = 1;
+  for (int stage = 0; stage <= 6; ++stage) reached_grid[8][stage][0] = 1;
+
+  // The key is written as one word: keep it one.
+  save_key = player_key;
+  if (save_key.empty() || save_key.size() > static_cast<size_t>(save::MAX_SAVE_KEY) ||
+      std::any_of(save_key.begin(), save_key.end(), [](char c) { return is_blank(static_cast<uint8_t>(c)); }))
+    save_key = "***";
+
+  hint_flags.fill(0);
+  for (auto& p : spare_pairs) p.second = 0;
+  for (auto& it : inventory) it.reset();
+
+  for (int l = 0; l < 3; ++l) std::fill(equip_lists[l].begin(), equip_lists[l].end(), -1);
+  struct start_item {
+    int slot, category, weapon;
+  };
+  static const start_item starting[] = {
+      {0, 0, 3},   {1, 0, 3},   {2, 0, 4},   {3, 0, 5},   {4, 0, 6},   {5, 0, 7},
+      {6, 1, 8},   {7, 1, 8},   {8, 1, 9},   {9, 1, 10},  {10, 1, 11}, {11, 1, 12},
+      {12, 2, 23}, {13, 2, 23}, {15, 2, 23}, {16, 2, 23}, {14, 2, 24}, {17, 2, 24},
+      {18, 3, 9},  {19, 3, 9},  {20, 3, 9},  {21, 3, 9},  {22, 3, 9},  {23, 3, 9},
+  };
+  for (const auto& s : starting) {
+    equip_item& it = inventory[s.slot];
+    it.category = s.category;
+    it.weapon_id = s.weapon;
+    it.item_state = equip::ITEM_OWNED;
+    it.lock_bits = equip::LOCK_STARTER;
+  }
+  equip_lists[0][0] = 0;
+  equip_lists[1][0] = 6;
+  equip_lists[2][0] = 12;
+  equip_lists[3][0] = 18;
+  support_levels.fill(0);
+  weapon_slots = {0, 6, 12, 18};
+  write_equip();
+}

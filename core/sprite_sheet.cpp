@@ -1,0 +1,156 @@
+#include "core/sprite_sheet.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/graphics.h"
+#include "platform/system.h"
+
+namespace {
+
+// Float to int the way a cast truncates, but saturating instead of overflowing.
+int trunc_sat(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483520.0f) return std::numeric_limits<int>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+sprite_sheet::sprite_sheet()
+    : cell_table(SHEET_INITIAL_ROWS, std::vector<int>(SHEET_ROW_COLUMNS, NO_GRAPH)) {}
+
+sprite_sheet::~sprite_sheet() {
+  if (in_use || source != NO_GRAPH || !cell_graphs.empty()) release();
+}
+
+sprite_sheet::sprite_sheet(sprite_sheet&& o) noexcept
+    : in_use(o.in_use),
+      source(o.source),
+      cell_count(o.cell_count),
+      cell_graphs(std::move(o.cell_graphs)),
+      cell_table(std::move(o.cell_table)),
+      row_count(o.row_count),
+      path(std::move(o.path)),
+      size_kb(o.size_kb) {
+  o.in_use = 0;
+  o.source = NO_GRAPH;
+  o.cell_count = 0;
+  o.cell_graphs.clear();
+  o.cell_table.assign(SHEET_INITIAL_ROWS, std::vector<int>(SHEET_ROW_COLUMNS, NO_GRAPH));
+  o.row_count = SHEET_INITIAL_ROWS;
+}
+
+sprite_sheet& sprite_sheet::operator=(sprite_sheet&& o) noexcept {
+  if (this != &o) {
+    release();
+    in_use = o.in_use;
+    source = o.source;
+    cell_count = o.cell_count;
+    cell_graphs = std::move(o.cell_graphs);
+    cell_table = std::move(o.cell_table);
+    row_count = o.row_count;
+    path = std::move(o.path);
+    size_kb = o.size_kb;
+    o.in_use = 0;
+    o.source = NO_GRAPH;
+    o.cell_count = 0;
+    o.cell_graphs.clear();
+    o.cell_table.assign(SHEET_INITIAL_ROWS, std::vector<int>(SHEET_ROW_COLUMNS, NO_GRAPH));
+    o.row_count = SHEET_INITIAL_ROWS;
+  }
+  return *this;
+}
+
+int sprite_sheet::derive_cell(const cells::cell_rect& c) {
+  if (c.row < 0 || c.column < 0) return NO_GRAPH;
+  const int handle = pf::derive_graph(c.x, c.y, c.w, c.h, source);
+  // A rectangle outside the picture yields no graph; the place stays empty and draws nothing.
+  const int stored = handle > 0 ? handle : NO_GRAPH;
+  cell_graphs.push_back(stored);
+  if (c.row >= row_count) {
+    cell_table.resize(static_cast<size_t>(c.row) + 1, std::vector<int>(SHEET_ROW_COLUMNS, NO_GRAPH));
+    row_count = c.row + 1;
+  }
+  std::vector<int>& line = cell_table[static_cast<size_t>(c.row)];
+  if (c.column >= static_cast<int>(line.size())) line.resize(static_cast<size_t>(c.column) + 1, NO_GRAPH);
+  line[static_cast<size_t>(c.column)] = stored;
+  cell_count += 1;
+  if (cell_count > SHEET_MAX_CELLS) {
+    pf::message_box("読み込み限界", "エラー");
+    pf::shutdown();
+    pf::exit_program(0);
+  }
+  return stored;
+}
+
+void sprite_sheet::derive_cells(std::span<const cells::cell_rect> list) {
+  for (const cells::cell_rect& c : list) derive_cell(c);
+}
+
+void sprite_sheet::release() {
+  for (int& g : cell_graphs) {
+    if (g > 0) pf::delete_graph(g);
+    g = NO_GRAPH;
+  }
+  cell_graphs.clear();
+  if (source > 0) pf::delete_graph(source);
+  in_use = 0;
+  source = NO_GRAPH;
+  cell_count = 0;
+  path = "***";
+  size_kb = -1;
+}
+
+int sprite_sheet::cell(int row, int column) const {
+  if (row < 0 || column < 0 || row >= static_cast<int>(cell_table.size())) return NO_GRAPH;
+  const std::vector<int>& line = cell_table[static_cast<size_t>(row)];
+  if (column >= static_cast<int>(line.size())) return NO_GRAPH;
+  return line[static_cast<size_t>(column)];
+}
+
+int sprite_sheet::cell_at(int k) const {
+  if (k < 0 || k >= static_cast<int>(cell_graphs.size())) return NO_GRAPH;
+  return cell_graphs[static_cast<size_t>(k)];
+}
+
+void release_sheet(sprite_sheet*& sheet) {
+  if (sheet) sheet->release();
+  sheet = nullptr;
+}
+
+bool set_blend_kind(int kind, float alpha) {
+  if (kind < BLEND_ALPHA || kind > BLEND_INVSRC) return false;
+  // pf::Blend numbers the kinds as the game does.
+  pf::set_draw_blend_mode(static_cast<pf::Blend>(kind), trunc_sat(alpha * 255.0f));
+  return true;
+}
+
+void blend_draw_rotated(int graph, bool reverse_x, float x, float y, float scale, float angle,
+                        float alpha, int kind) {
+  set_blend_kind(kind, alpha);
+  pf::draw_rota_graph(static_cast<float>(trunc_sat(x)), static_cast<float>(trunc_sat(y)), scale,
+                      angle, graph, true, reverse_x);
+}
+
+void blend_draw_quad(int graph, int kind, float x1, float y1, float x2, float y2, float x3,
+                     float y3, float x4, float y4, float alpha) {
+  set_blend_kind(kind, alpha);
+  auto t = [](float v) { return static_cast<float>(trunc_sat(v)); };
+  pf::draw_modi_graph(t(x1), t(y1), t(x2), t(y2), t(x3), t(y3), t(x4), t(y4), graph, true);
+}
+
+void blend_draw_rect(int graph, int kind, float x, float y, float src_x, float src_y, float w,
+                     float h, float alpha) {
+  set_blend_kind(kind, alpha);
+  pf::draw_rect_graph(trunc_sat(x), trunc_sat(y), trunc_sat(src_x), trunc_sat(src_y), trunc_sat(w),
+                      trunc_sat(h), graph, true);
+}
+
+void blend_draw_stretched(int graph, int kind, float x1, float y1, float x2, float y2,
+                          float alpha) {
+  set_blend_kind(kind, alpha);
+  auto t = [](float v) { return static_cast<float>(trunc_sat(v)); };
+  pf::draw_extend_graph(t(x1), t(y1), t(x2), t(y2), graph, true);
+}

@@ -1,0 +1,138 @@
+#include "core/startup.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/frame.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+lang_settings g_lang;
+
+namespace {
+
+const char* const WINDOW_TITLE = "タリヴェルン / Taliverne";
+
+std::string without_tabs_and_crlf(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\t') continue;
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') { ++i; continue; }
+    out += s[i];
+  }
+  return out;
+}
+
+// Splits like strtok: a run of separators counts as one and empty fields vanish.
+std::vector<std::string> split_fields(const std::string& s, const char* seps) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::strchr(seps, s[i])) ++i;
+    if (i >= s.size()) break;
+    size_t j = i;
+    while (j < s.size() && !std::strchr(seps, s[j])) ++j;
+    out.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+int strtol_int(const std::string& s) {
+  errno = 0;
+  long v = std::strtol(s.c_str(), nullptr, 10);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+void apply_lang_lines(const std::vector<std::string>& lines, lang_settings& out) {
+  int data_lines = 0;
+  for (const std::string& raw : lines) {
+    const std::string line = without_tabs_and_crlf(raw);
+    if (line == "EOF") break;
+    if (line.empty() || line.rfind("//", 0) == 0) continue;
+    const std::vector<std::string> fields = split_fields(raw, ",\n");
+    // A line without both fields keeps the previous values for what it lacks.
+    if (!fields.empty()) {
+      std::string code;
+      for (char c : fields[0]) if (c != '\t') code += c;
+      out.code = code;
+    }
+    if (fields.size() >= 2) out.font_size = strtol_int(fields[1]);
+    if (++data_lines >= 64) break;
+  }
+}
+
+bool lang_code_usable(const std::string& code) {
+  if (code.empty() || code.size() > 8) return false;
+  for (unsigned char c : code) if (!std::isalnum(c)) return false;
+  return true;
+}
+
+lang_settings read_lang_ini() {
+  lang_settings s;
+  const int h = pf::file_open("lang.ini");
+  if (h == 0) {
+    pf::message_box("fileName", "読み込めません");
+    return s;
+  }
+  std::vector<std::string> lines;
+  char buf[512];
+  while (pf::file_gets(buf, sizeof buf, h) >= 0) lines.emplace_back(buf);
+  pf::file_close(h);
+  apply_lang_lines(lines, s);
+  if (!lang_code_usable(s.code)) s.code = "jpn";
+  return s;
+}
+
+std::string lang_folder(const std::string& code) { return "lang\\" + code; }
+
+std::string font_face_for(const std::string& code) {
+  if (code == "eng") return "Arial";
+  if (code == "cn1") return "Microsoft YaHei";
+  if (code == "cn2") return "Microsoft JhengHei";
+  return "";
+}
+
+screen_choice screen_choice_from_args(const std::string& args) {
+  if (args == "window") return screen_choice::windowed;
+  if (args == "fullscreen") return screen_choice::fullscreen;
+  return screen_choice::ask;
+}
+
+void check_version_and_splash() {
+  const int h = pf::file_open("data\\qv_01.dat");
+  if (h == 0) {
+    pf::message_box("バージョンファイルがありません", "error");
+    pf::exit_program(0);
+  }
+  char line[32] = {};
+  if (pf::file_gets(line, sizeof line, h) < 0) line[0] = '\0';
+  pf::file_close(h);
+  if (std::strcmp(line, "q01_v0100") != 0) pf::exit_program(0);
+
+  const int back = pf::load_graph("data\\splash_back.bmp");
+  const int sita = pf::load_graph("data\\splash_sita.bmp");
+  const int aho = pf::load_graph("data\\splash_aho.bmp");
+  for (int i = 0; i < 30; ++i) frame_flip();
+  int h_move = 336;
+  for (int n = 0; n < 60; ++n) {
+    pf::draw_rota_graph(640, 480, 4.0, 0.0, back, true);
+    pf::draw_rota_graph(640, static_cast<float>(2 * h_move), 4.0, 0.0, aho, true);
+    pf::draw_rota_graph(640, 736, 4.0, 0.0, sita, true);
+    if (h_move > 176) h_move -= 8;
+    if (pf::key_down(pf::key::Z)) n += 30;
+    frame_flip();
+  }
+  pf::delete_graph(back);
+  pf::delete_graph(sita);
+  pf::delete_graph(aho);
+}

@@ -1,0 +1,454 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/system.h"
+
+namespace pf {
+
+namespace {
+
+std::mutex g_opener_mutex;
+ArchiveOpener g_opener;
+
+bool ascii_iequal(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool path_exists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+bool is_regular(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_dir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string base_dir() {
+  std::string d = program_dir();
+  if (d.empty()) d = ".";
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// The one entry of `dir` that equals `name` ignoring ASCII case; the smallest such name
+// when several do, so the choice does not depend on the directory order.
+std::string find_icase(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return {};
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (ascii_iequal(n, name) && (best.empty() || n < best)) best = n;
+  }
+  ::closedir(d);
+  return best;
+}
+
+std::vector<std::string> split_rel(const std::string& rel) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= rel.size()) {
+    size_t slash = rel.find('/', start);
+    if (slash == std::string::npos) slash = rel.size();
+    parts.push_back(rel.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return parts;
+}
+
+class PlainStream : public ReadStream {
+ public:
+  PlainStream(int fd, int64_t size) : fd_(fd), size_(size) {}
+  ~PlainStream() override { ::close(fd_); }
+  size_t read(void* dst, size_t n) override {
+    size_t done = 0;
+    auto* out = static_cast<uint8_t*>(dst);
+    while (done < n) {
+      ssize_t r = ::pread(fd_, out + done, n - done, pos_);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      done += static_cast<size_t>(r);
+      pos_ += r;
+    }
+    return done;
+  }
+  bool seek(int64_t pos) override {
+    if (pos < 0) return false;
+    pos_ = pos;
+    return true;
+  }
+  int64_t tell() const override { return pos_; }
+  int64_t size() const override { return size_; }
+
+ private:
+  int fd_;
+  int64_t size_;
+  int64_t pos_ = 0;
+};
+
+std::unique_ptr<ReadStream> open_plain_resolved(const std::string& path) {
+  if (path.empty()) return nullptr;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PlainStream>(fd, static_cast<int64_t>(st.st_size));
+}
+
+bool read_all(ReadStream* s, std::vector<uint8_t>& out) {
+  out.clear();
+  if (!s) return false;
+  int64_t sz = s->size();
+  if (sz > 0 && sz < (int64_t{1} << 30)) out.reserve(static_cast<size_t>(sz));
+  uint8_t chunk[16384];
+  for (;;) {
+    size_t n = s->read(chunk, sizeof chunk);
+    if (n == 0) break;
+    out.insert(out.end(), chunk, chunk + n);
+  }
+  return true;
+}
+
+// One open handle of the kit-style reader, with its own read-ahead.
+struct OpenFile {
+  std::unique_ptr<ReadStream> stream;
+  std::vector<uint8_t> buf;
+  size_t pos = 0;
+  int64_t consumed = 0;  // bytes handed out so far
+  bool stream_end = false;
+
+  size_t available() const { return buf.size() - pos; }
+
+  // Makes at least `want` bytes available when the stream still has them.
+  void fill(size_t want) {
+    while (available() < want && !stream_end) {
+      if (pos > 0) {
+        buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(pos));
+        pos = 0;
+      }
+      size_t old = buf.size();
+      buf.resize(old + 4096);
+      size_t n = stream->read(buf.data() + old, 4096);
+      buf.resize(old + n);
+      if (n == 0) stream_end = true;
+    }
+  }
+  int peek(size_t k) {
+    fill(k + 1);
+    return available() > k ? buf[pos + k] : -1;
+  }
+  void skip(size_t n) {
+    pos += n;
+    consumed += static_cast<int64_t>(n);
+  }
+  void skip_bom() {
+    if (consumed == 0 && peek(0) == 0xEF && peek(1) == 0xBB && peek(2) == 0xBF) skip(3);
+  }
+  // One line or piece of at most `cap` bytes into `out`; false at the end of the file.
+  bool line(std::string& out, size_t cap) {
+    out.clear();
+    skip_bom();
+    if (peek(0) < 0) return false;
+    for (;;) {
+      int c = peek(0);
+      if (c < 0) break;
+      if (c == '\n') {
+        skip(1);
+        break;
+      }
+      if (c == '\r' && peek(1) == '\n') {
+        skip(2);
+        break;
+      }
+      if (out.size() >= cap) break;
+      out.push_back(static_cast<char>(c));
+      skip(1);
+    }
+    return true;
+  }
+};
+
+std::mutex g_handles_mutex;
+std::map<int, std::shared_ptr<OpenFile>> g_handles;
+int g_next_handle = 1;
+
+std::shared_ptr<OpenFile> find_handle(int handle) {
+  std::lock_guard<std::mutex> lock(g_handles_mutex);
+  auto it = g_handles.find(handle);
+  return it == g_handles.end() ? nullptr : it->second;
+}
+
+bool write_all(int fd, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t w = ::write(fd, p + done, size - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+void sync_dir_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  if (dir.empty()) dir = "/";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+void set_archive_opener(ArchiveOpener opener) {
+  std::lock_guard<std::mutex> lock(g_opener_mutex);
+  g_opener = std::move(opener);
+}
+
+std::string normalise_rel_path(const std::string& game_path) {
+  if (game_path.empty() || game_path.find('\0') != std::string::npos) return {};
+  std::string p = game_path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (p[0] == '/') return {};
+  // A drive letter ("C:/...") is an absolute Windows path.
+  if (p.size() >= 2 && p[1] == ':' &&
+      ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')))
+    return {};
+  std::vector<std::string> kept;
+  for (const std::string& part : split_rel(p)) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (kept.empty()) return {};
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(part);
+  }
+  std::string out;
+  for (const std::string& part : kept) {
+    if (!out.empty()) out += '/';
+    out += part;
+  }
+  return out;
+}
+
+std::string resolve_path(const std::string& game_path) {
+  std::string rel = normalise_rel_path(game_path);
+  if (rel.empty()) return {};
+  std::string base = base_dir();
+  std::string exact = join(base, rel);
+  if (path_exists(exact)) return exact;
+  // Walk the components, taking each one's case-insensitive match where the exact name
+  // is missing; once nothing matches, the rest stays as written (a file to be created).
+  std::string cur = base;
+  bool matching = true;
+  for (const std::string& part : split_rel(rel)) {
+    if (matching) {
+      std::string cand = join(cur, part);
+      if (path_exists(cand)) {
+        cur = cand;
+        continue;
+      }
+      std::string found = find_icase(cur, part);
+      if (!found.empty()) {
+        cur = join(cur, found);
+        continue;
+      }
+      matching = false;
+    }
+    cur = join(cur, part);
+  }
+  return cur;
+}
+
+std::unique_ptr<ReadStream> open_read(const std::string& game_path) {
+  std::string rel = normalise_rel_path(game_path);
+  if (rel.empty()) return nullptr;
+  ArchiveOpener opener;
+  {
+    std::lock_guard<std::mutex> lock(g_opener_mutex);
+    opener = g_opener;
+  }
+  if (opener) {
+    if (auto s = opener(rel)) return s;
+  }
+  return open_plain_resolved(resolve_path(rel));
+}
+
+std::unique_ptr<ReadStream> open_plain(const std::string& game_path) {
+  return open_plain_resolved(resolve_path(game_path));
+}
+
+bool read_file(const std::string& game_path, std::vector<uint8_t>& out) {
+  auto s = open_read(game_path);
+  if (!s) {
+    out.clear();
+    return false;
+  }
+  return read_all(s.get(), out);
+}
+
+bool read_plain_file(const std::string& game_path, std::vector<uint8_t>& out) {
+  auto s = open_plain(game_path);
+  if (!s) {
+    out.clear();
+    return false;
+  }
+  return read_all(s.get(), out);
+}
+
+int file_open(const std::string& game_path) {
+  auto s = open_read(game_path);
+  if (!s) return 0;
+  auto f = std::make_shared<OpenFile>();
+  f->stream = std::move(s);
+  std::lock_guard<std::mutex> lock(g_handles_mutex);
+  // Handles stay positive; skip any still in use after a wrap.
+  for (int tries = 0; tries < 1 << 20; ++tries) {
+    int h = g_next_handle;
+    g_next_handle = g_next_handle >= 0x3fffffff ? 1 : g_next_handle + 1;
+    if (!g_handles.count(h)) {
+      g_handles[h] = std::move(f);
+      return h;
+    }
+  }
+  return 0;
+}
+
+int file_gets(char* buf, int size, int handle) {
+  if (!buf || size < 2) return -1;
+  auto f = find_handle(handle);
+  if (!f) {
+    buf[0] = '\0';
+    return -1;
+  }
+  std::string line;
+  if (!f->line(line, static_cast<size_t>(size - 1))) {
+    buf[0] = '\0';
+    return -1;
+  }
+  std::memcpy(buf, line.data(), line.size());
+  buf[line.size()] = '\0';
+  return static_cast<int>(line.size());
+}
+
+bool file_getline(std::string& line, int handle) {
+  auto f = find_handle(handle);
+  if (!f) {
+    line.clear();
+    return false;
+  }
+  return f->line(line, std::string::npos);
+}
+
+size_t file_read(void* dst, size_t n, int handle) {
+  auto f = find_handle(handle);
+  if (!f || !dst) return 0;
+  auto* out = static_cast<uint8_t*>(dst);
+  size_t done = std::min(n, f->available());
+  if (done) std::memcpy(out, f->buf.data() + f->pos, done);
+  f->skip(done);
+  if (done < n && !f->stream_end) {
+    size_t r = f->stream->read(out + done, n - done);
+    if (r == 0) f->stream_end = true;
+    f->consumed += static_cast<int64_t>(r);
+    done += r;
+  }
+  return done;
+}
+
+bool file_eof(int handle) {
+  auto f = find_handle(handle);
+  if (!f) return true;
+  return f->peek(0) < 0;
+}
+
+void file_close(int handle) {
+  std::lock_guard<std::mutex> lock(g_handles_mutex);
+  g_handles.erase(handle);
+}
+
+bool write_file_atomic(const std::string& game_path, const void* data, size_t size) {
+  if (!data && size > 0) return false;
+  std::string target = resolve_path(game_path);
+  if (target.empty() || is_dir(target)) return false;
+  std::string tmp = target + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, data, size) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  sync_dir_of(target);
+  return true;
+}
+
+bool file_exists(const std::string& game_path) {
+  std::string p = resolve_path(game_path);
+  return !p.empty() && is_regular(p);
+}
+
+bool make_dir(const std::string& game_path) {
+  std::string rel = normalise_rel_path(game_path);
+  if (rel.empty()) return false;
+  std::string cur = base_dir();
+  for (const std::string& part : split_rel(rel)) {
+    std::string cand = join(cur, part);
+    if (!path_exists(cand)) {
+      std::string found = find_icase(cur, part);
+      if (!found.empty()) cand = join(cur, found);
+    }
+    if (!is_dir(cand) && ::mkdir(cand.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (!is_dir(cand)) return false;
+    cur = cand;
+  }
+  return true;
+}
+
+bool copy_file(const std::string& from_game_path, const std::string& to_game_path) {
+  std::vector<uint8_t> data;
+  if (!read_plain_file(from_game_path, data)) return false;
+  return write_file_atomic(to_game_path, data.data(), data.size());
+}
+
+}  // namespace pf

@@ -1,0 +1,838 @@
+// Pictures, off-screen targets and every draw, over SDL's renderer.
+// Every texture holds premultiplied alpha; the blend kinds are composed for it.
+#include "platform/graphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "platform/files.h"
+#include "platform/internal.h"
+
+namespace pf {
+namespace detail {
+
+Texture::~Texture() {
+  // The renderer takes its textures with it, so only destroy while it lives.
+  if (renderer()) {
+    if (tex) SDL_DestroyTexture(tex);
+    if (inverted) SDL_DestroyTexture(inverted);
+  }
+}
+
+SDL_Texture* make_static_texture(const uint32_t* px, int w, int h) {
+  SDL_Renderer* r = renderer();
+  if (!r || w <= 0 || h <= 0) return nullptr;
+  SDL_Texture* t =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!t) return nullptr;
+  if (SDL_UpdateTexture(t, nullptr, px, w * 4) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  return t;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::Texture;
+
+constexpr int INDEX_BITS = 20;
+constexpr int INDEX_MASK = (1 << INDEX_BITS) - 1;
+constexpr uint32_t GEN_MAX = 2047;  // keeps handles positive
+constexpr double RAD_TO_DEG = 57.29577951308232;
+
+struct Entry {
+  uint32_t gen = 0;
+  bool used = false;
+  bool screen = false;
+  std::shared_ptr<Texture> tex;
+  SDL_Rect rect{};  // the picture's part of the texture
+  int parent = 0;   // the picture it was derived from; 0 when it owns its pixels
+};
+
+struct GfxState {
+  SDL_Renderer* r = nullptr;
+  SDL_Texture* back = nullptr;
+  std::vector<Entry> slots;
+  std::vector<int> free_slots;
+  int target = SCREEN_BACK;
+  Blend blend = Blend::none;
+  int param = 255;
+  int bright[3] = {255, 255, 255};
+  // Blend modes indexed by kind 0..4 (the inverted kind reuses alpha's).
+  SDL_BlendMode modes[5] = {};
+  bool premultiplied_modes = false;
+};
+
+GfxState& gs() {
+  static GfxState s;
+  return s;
+}
+
+int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+int make_handle(int index, uint32_t gen) {
+  return static_cast<int>((gen << INDEX_BITS) | static_cast<uint32_t>(index));
+}
+
+Entry* slot_of(int handle) {
+  if (handle <= 0) return nullptr;
+  int index = handle & INDEX_MASK;
+  uint32_t gen = static_cast<uint32_t>(handle) >> INDEX_BITS;
+  GfxState& s = gs();
+  if (index >= static_cast<int>(s.slots.size())) return nullptr;
+  Entry& e = s.slots[static_cast<size_t>(index)];
+  if (!e.used || e.gen != gen) return nullptr;
+  return &e;
+}
+
+// The entry when it can be drawn: live, with pixels, and every picture it was derived
+// from still live.
+Entry* drawable(int handle) {
+  Entry* e = slot_of(handle);
+  if (!e || !e->tex || !e->tex->tex) return nullptr;
+  int p = e->parent;
+  for (int depth = 0; p != 0; ++depth) {
+    Entry* pe = slot_of(p);
+    if (!pe || depth > 64) return nullptr;
+    p = pe->parent;
+  }
+  return e;
+}
+
+int new_entry(std::shared_ptr<Texture> tex, const SDL_Rect& rect, int parent, bool screen) {
+  GfxState& s = gs();
+  int index;
+  if (!s.free_slots.empty()) {
+    index = s.free_slots.back();
+    s.free_slots.pop_back();
+  } else {
+    if (s.slots.size() > static_cast<size_t>(INDEX_MASK)) return 0;
+    index = static_cast<int>(s.slots.size());
+    s.slots.emplace_back();
+  }
+  Entry& e = s.slots[static_cast<size_t>(index)];
+  e.gen = e.gen >= GEN_MAX ? 1 : e.gen + 1;
+  e.used = true;
+  e.screen = screen;
+  e.tex = std::move(tex);
+  e.rect = rect;
+  e.parent = parent;
+  return make_handle(index, e.gen);
+}
+
+void release_entry(int index) {
+  GfxState& s = gs();
+  Entry& e = s.slots[static_cast<size_t>(index)];
+  if (!e.used) return;
+  if (e.screen && s.target == make_handle(index, e.gen)) set_draw_screen(SCREEN_BACK);
+  e.used = false;
+  e.tex.reset();
+  e.parent = 0;
+  s.free_slots.push_back(index);
+}
+
+SDL_Texture* current_target_texture() {
+  GfxState& s = gs();
+  if (s.target == SCREEN_BACK) return s.back;
+  Entry* e = drawable(s.target);
+  return e ? e->tex->tex : s.back;
+}
+
+void target_size(int* w, int* h) {
+  *w = 0;
+  *h = 0;
+  SDL_Texture* t = current_target_texture();
+  if (t) SDL_QueryTexture(t, nullptr, nullptr, w, h);
+}
+
+void reset_clip() {
+  if (gs().r) SDL_RenderSetClipRect(gs().r, nullptr);
+}
+
+SDL_BlendMode compose(SDL_BlendFactor sc, SDL_BlendFactor dc, SDL_BlendOperation op,
+                      SDL_BlendFactor sa, SDL_BlendFactor da) {
+  return SDL_ComposeCustomBlendMode(sc, dc, op, sa, da, op);
+}
+
+// Picks the premultiplied modes where the renderer takes custom modes, else the nearest
+// standard ones (the software renderer).
+void choose_blend_modes() {
+  GfxState& s = gs();
+  const SDL_BlendMode custom[5] = {
+      compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA),
+      compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+              SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE),
+      compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
+              SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE),
+      // dst x (src + 1 - src alpha): transparent parts leave the target as it was.
+      compose(SDL_BLENDFACTOR_DST_COLOR, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE),
+      compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA),
+  };
+  const SDL_BlendMode standard[5] = {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
+                                     SDL_BLENDMODE_BLEND, SDL_BLENDMODE_MUL,
+                                     SDL_BLENDMODE_BLEND};
+  bool ok = false;
+  if (SDL_Texture* probe = SDL_CreateTexture(s.r, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+    ok = true;
+    for (SDL_BlendMode m : custom) ok = ok && SDL_SetTextureBlendMode(probe, m) == 0;
+    for (SDL_BlendMode m : custom) ok = ok && SDL_SetRenderDrawBlendMode(s.r, m) == 0;
+    SDL_DestroyTexture(probe);
+  }
+  s.premultiplied_modes = ok;
+  for (int i = 0; i < 5; ++i) s.modes[i] = ok ? custom[i] : standard[i];
+  SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
+}
+
+// Blend mode and modulation for the current state; false when nothing is to be drawn.
+struct DrawState {
+  SDL_BlendMode mode;
+  SDL_Color mod;
+  bool inverted;
+};
+
+DrawState current_draw_state(uint32_t tint, bool trans) {
+  GfxState& s = gs();
+  DrawState d{};
+  int kind = static_cast<int>(s.blend);
+  int p = s.param;
+  if (s.blend == Blend::none || kind < 0 || kind > 4) {
+    d.mode = trans ? s.modes[0] : SDL_BLENDMODE_NONE;
+    p = 255;
+  } else {
+    d.mode = s.modes[kind];
+  }
+  d.inverted = s.blend == Blend::invsrc;
+  const int tc[3] = {static_cast<int>((tint >> 16) & 255), static_cast<int>((tint >> 8) & 255),
+                     static_cast<int>(tint & 255)};
+  // Premultiplied colour scales with the blend parameter as alpha does.
+  const int colour_p = s.premultiplied_modes ? p : 255;
+  Uint8 c[3];
+  for (int i = 0; i < 3; ++i)
+    c[i] = static_cast<Uint8>((tc[i] * s.bright[i] * colour_p + 255 * 255 / 2) / (255 * 255));
+  d.mod = {c[0], c[1], c[2], static_cast<Uint8>(p)};
+  return d;
+}
+
+SDL_Texture* inverted_of(Texture& t) {
+  if (t.inverted) return t.inverted;
+  std::vector<uint32_t> px;
+  if (!t.read(px)) return nullptr;
+  for (uint32_t& v : px) {
+    uint32_t a = v >> 24;
+    uint32_t r = a - std::min(a, (v >> 16) & 255), g = a - std::min(a, (v >> 8) & 255),
+             b = a - std::min(a, v & 255);
+    v = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  t.inverted = detail::make_static_texture(px.data(), t.w, t.h);
+  return t.inverted;
+}
+
+bool src_inside(const SDL_Rect& r, int w, int h) {
+  return r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x <= w - r.w && r.y <= h - r.h;
+}
+
+void draw_entry(Entry& e, const SDL_FRect& dst, double angle_deg, const SDL_FPoint* pivot,
+                SDL_RendererFlip flip, bool trans) {
+  detail::draw_texture(*e.tex, e.rect, dst, angle_deg, pivot, flip, 0xFFFFFF, trans);
+}
+
+std::shared_ptr<Texture> texture_from_pixels(std::vector<uint32_t>& px, int w, int h) {
+  auto t = std::make_shared<Texture>();
+  t->tex = detail::make_static_texture(px.data(), w, h);
+  if (!t->tex) return nullptr;
+  t->w = w;
+  t->h = h;
+  return t;
+}
+
+// Decodes a BMP into premultiplied pixels: alpha where a 32-bit picture carries it,
+// otherwise pure black is transparent.
+bool decode_bmp(const void* data, size_t size, std::vector<uint32_t>& px, int* w, int* h) {
+  if (!data || size < 26 || size > static_cast<size_t>(INT32_MAX)) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+  if (!rw) return false;
+  SDL_Surface* raw = SDL_LoadBMP_RW(rw, 1);
+  if (!raw) return false;
+  bool has_alpha = raw->format->BitsPerPixel == 32 && raw->format->Amask != 0;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return false;
+  *w = s->w;
+  *h = s->h;
+  px.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y) {
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    uint32_t* out = px.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w);
+    for (int x = 0; x < s->w; ++x) {
+      uint32_t v = row[x];
+      if (has_alpha) {
+        uint32_t a = v >> 24;
+        uint32_t r = ((v >> 16) & 255) * a, g = ((v >> 8) & 255) * a, b = (v & 255) * a;
+        out[x] = (a << 24) | (((r + 127) / 255) << 16) | (((g + 127) / 255) << 8) |
+                 ((b + 127) / 255);
+      } else {
+        out[x] = (v & 0xFFFFFF) == 0 ? 0u : (v | 0xFF000000u);
+      }
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+std::shared_ptr<Texture> load_texture_mem(const void* data, size_t size) {
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (!gs().r || !decode_bmp(data, size, px, &w, &h)) return nullptr;
+  return texture_from_pixels(px, w, h);
+}
+
+std::shared_ptr<Texture> load_texture_file(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (!read_file(path, bytes) || bytes.empty()) return nullptr;
+  return load_texture_mem(bytes.data(), bytes.size());
+}
+
+SDL_Rect full_rect(const Texture& t) { return {0, 0, t.w, t.h}; }
+
+// Binomial-free Gaussian weights without the math library: exp(-t) as (1 - t/1024)^1024.
+float exp_neg(float t) {
+  if (t >= 30.0f) return 0.0f;
+  float v = 1.0f - t / 1024.0f;
+  for (int i = 0; i < 10; ++i) v *= v;
+  return v;
+}
+
+void blur_pass(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int w, int h,
+               const std::vector<float>& k, bool horizontal) {
+  const int r = static_cast<int>(k.size() / 2);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float acc[4] = {0, 0, 0, 0};
+      for (int i = -r; i <= r; ++i) {
+        int sx = horizontal ? std::clamp(x + i, 0, w - 1) : x;
+        int sy = horizontal ? y : std::clamp(y + i, 0, h - 1);
+        uint32_t v = in[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
+        float wt = k[static_cast<size_t>(i + r)];
+        acc[0] += wt * static_cast<float>(v >> 24);
+        acc[1] += wt * static_cast<float>((v >> 16) & 255);
+        acc[2] += wt * static_cast<float>((v >> 8) & 255);
+        acc[3] += wt * static_cast<float>(v & 255);
+      }
+      uint32_t c[4];
+      for (int j = 0; j < 4; ++j)
+        c[j] = static_cast<uint32_t>(std::clamp(static_cast<int>(acc[j] + 0.5f), 0, 255));
+      out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+          (c[0] << 24) | (c[1] << 16) | (c[2] << 8) | c[3];
+    }
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+bool Texture::read(std::vector<uint32_t>& out) {
+  SDL_Renderer* r = renderer();
+  if (!r || !tex) return false;
+  out.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  SDL_Texture* prev = SDL_GetRenderTarget(r);
+  SDL_Texture* from = tex;
+  SDL_Texture* scratch = nullptr;
+  if (!target) {
+    // Static pixels come back through a scratch target.
+    scratch = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!scratch) return false;
+    SDL_SetRenderTarget(r, scratch);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(r, tex, nullptr, nullptr);
+    from = scratch;
+  } else {
+    SDL_SetRenderTarget(r, from);
+  }
+  SDL_Rect all{0, 0, w, h};
+  bool ok = SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4) == 0;
+  SDL_SetRenderTarget(r, prev);
+  if (scratch) SDL_DestroyTexture(scratch);
+  return ok;
+}
+
+bool Texture::write(const uint32_t* px, const SDL_Rect* area) {
+  if (!tex || !renderer()) return false;
+  int pitch = (area ? area->w : w) * 4;
+  if (SDL_UpdateTexture(tex, area, px, pitch) != 0) return false;
+  if (inverted) {
+    SDL_DestroyTexture(inverted);
+    inverted = nullptr;
+  }
+  return true;
+}
+
+void draw_texture(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double angle_deg,
+                  const SDL_FPoint* pivot, SDL_RendererFlip flip, uint32_t tint, bool trans) {
+  GfxState& s = gs();
+  if (!s.r || !t.tex) return;
+  DrawState d = current_draw_state(tint, trans);
+  SDL_Texture* tex = d.inverted ? inverted_of(t) : t.tex;
+  if (!tex) return;
+  SDL_SetTextureBlendMode(tex, d.mode);
+  SDL_SetTextureColorMod(tex, d.mod.r, d.mod.g, d.mod.b);
+  SDL_SetTextureAlphaMod(tex, d.mod.a);
+  SDL_RenderCopyExF(s.r, tex, &src, &dst, angle_deg, pivot, flip);
+}
+
+bool graphics_open(SDL_Renderer* r, SDL_Texture* back) {
+  GfxState& s = gs();
+  s.r = r;
+  s.back = back;
+  s.target = SCREEN_BACK;
+  s.blend = Blend::none;
+  s.param = 255;
+  s.bright[0] = s.bright[1] = s.bright[2] = 255;
+  choose_blend_modes();
+  if (SDL_SetRenderTarget(r, back) != 0) return false;
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  return true;
+}
+
+void graphics_close() {
+  GfxState& s = gs();
+  s.slots.clear();
+  s.free_slots.clear();
+  if (s.r) SDL_SetRenderTarget(s.r, nullptr);
+  s.r = nullptr;
+  s.back = nullptr;
+  s.target = SCREEN_BACK;
+}
+
+SDL_Texture* back_texture() { return gs().back; }
+
+}  // namespace detail
+
+int load_graph(const std::string& path) {
+  auto t = load_texture_file(path);
+  return t ? new_entry(t, full_rect(*t), 0, false) : 0;
+}
+
+int load_graph_mem(const void* data, size_t size) {
+  auto t = load_texture_mem(data, size);
+  return t ? new_entry(t, full_rect(*t), 0, false) : 0;
+}
+
+bool load_div_graph(const std::string& path, int count, int columns, int rows, int w, int h,
+                    int* out) {
+  if (!out || count <= 0 || columns <= 0 || rows <= 0 || w <= 0 || h <= 0) return false;
+  auto t = load_texture_file(path);
+  if (!t) return false;
+  // Every cell owns the shared pixels, so releasing one leaves the others drawable.
+  for (int k = 0; k < count; ++k) {
+    int col = k % columns, row = k / columns;
+    SDL_Rect r{col * w, row * h, w, h};
+    bool inside = row < rows && static_cast<int64_t>(col + 1) * w <= t->w &&
+                  static_cast<int64_t>(row + 1) * h <= t->h;
+    out[k] = inside ? new_entry(t, r, 0, false) : 0;
+  }
+  return true;
+}
+
+int derive_graph(int x, int y, int w, int h, int src) {
+  Entry* e = drawable(src);
+  if (!e) return 0;
+  SDL_Rect local{x, y, w, h};
+  if (!src_inside(local, e->rect.w, e->rect.h)) return 0;
+  SDL_Rect r{e->rect.x + x, e->rect.y + y, w, h};
+  auto tex = e->tex;  // new_entry may move the slot table
+  return new_entry(std::move(tex), r, src, false);
+}
+
+bool graph_size(int handle, int* w, int* h) {
+  Entry* e = drawable(handle);
+  if (!e) return false;
+  if (w) *w = e->rect.w;
+  if (h) *h = e->rect.h;
+  return true;
+}
+
+void delete_graph(int handle) {
+  if (slot_of(handle)) release_entry(handle & INDEX_MASK);
+}
+
+void init_graph() {
+  GfxState& s = gs();
+  for (size_t i = 0; i < s.slots.size(); ++i) release_entry(static_cast<int>(i));
+  set_draw_screen(SCREEN_BACK);
+}
+
+bool graph_valid(int handle) { return drawable(handle) != nullptr; }
+
+int make_screen(int w, int h, bool with_alpha) {
+  (void)with_alpha;  // every target keeps alpha; it starts transparent either way
+  GfxState& s = gs();
+  if (!s.r || w <= 0 || h <= 0) return 0;
+  auto t = std::make_shared<Texture>();
+  t->tex = SDL_CreateTexture(s.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t->tex) return 0;
+  SDL_SetTextureScaleMode(t->tex, SDL_ScaleModeNearest);
+  t->target = true;
+  t->w = w;
+  t->h = h;
+  SDL_Texture* prev = SDL_GetRenderTarget(s.r);
+  SDL_SetRenderTarget(s.r, t->tex);
+  SDL_SetRenderDrawColor(s.r, 0, 0, 0, 0);
+  SDL_RenderClear(s.r);
+  SDL_SetRenderTarget(s.r, prev);
+  reset_clip();
+  return new_entry(t, full_rect(*t), 0, true);
+}
+
+void set_draw_screen(int handle) {
+  GfxState& s = gs();
+  if (!s.r) return;
+  if (handle != SCREEN_BACK) {
+    Entry* e = drawable(handle);
+    if (!e || !e->screen) return;
+    s.target = handle;
+    SDL_SetRenderTarget(s.r, e->tex->tex);
+  } else {
+    s.target = SCREEN_BACK;
+    SDL_SetRenderTarget(s.r, s.back);
+  }
+  // A new target starts with its whole area drawable, as in the kit.
+  reset_clip();
+}
+
+int draw_screen() { return gs().target; }
+
+std::vector<uint32_t> read_pixels(int x, int y, int w, int h) {
+  GfxState& s = gs();
+  if (!s.r || w <= 0 || h <= 0) return {};
+  int tw, th;
+  target_size(&tw, &th);
+  SDL_Rect want{x, y, w, h}, all{0, 0, tw, th}, got;
+  std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  if (!SDL_IntersectRect(&want, &all, &got)) return out;
+  std::vector<uint32_t> part(static_cast<size_t>(got.w) * static_cast<size_t>(got.h));
+  if (SDL_RenderReadPixels(s.r, &got, SDL_PIXELFORMAT_ARGB8888, part.data(), got.w * 4) != 0)
+    return out;
+  for (int row = 0; row < got.h; ++row)
+    std::memcpy(&out[static_cast<size_t>(got.y - y + row) * static_cast<size_t>(w) +
+                     static_cast<size_t>(got.x - x)],
+                &part[static_cast<size_t>(row) * static_cast<size_t>(got.w)],
+                static_cast<size_t>(got.w) * 4);
+  return out;
+}
+
+bool get_draw_screen_graph(int x1, int y1, int x2, int y2, int dst) {
+  Entry* e = drawable(dst);
+  if (!e || x2 <= x1 || y2 <= y1) return false;
+  int w = std::min(x2 - x1, e->rect.w), h = std::min(y2 - y1, e->rect.h);
+  std::vector<uint32_t> px = read_pixels(x1, y1, w, h);
+  if (px.empty()) return false;
+  SDL_Rect area{e->rect.x, e->rect.y, w, h};
+  return e->tex->write(px.data(), &area);
+}
+
+std::vector<uint8_t> encode_bmp(int w, int h, const uint32_t* argb, bool with_alpha) {
+  if (w <= 0 || h <= 0 || !argb || static_cast<int64_t>(w) * h > (1 << 26)) return {};
+  const uint32_t bpp = with_alpha ? 4 : 3;
+  const uint32_t header = with_alpha ? 14 + 108 : 14 + 40;  // V4 header carries the masks
+  const uint32_t row_bytes = (static_cast<uint32_t>(w) * bpp + 3) & ~3u;
+  const uint32_t image = row_bytes * static_cast<uint32_t>(h);
+  std::vector<uint8_t> out(header + image, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, header + image);
+  put32(10, header);
+  put32(14, header - 14);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));  // bottom-up rows
+  out[26] = 1;
+  out[28] = static_cast<uint8_t>(bpp * 8);
+  put32(30, with_alpha ? 3 : 0);  // BI_BITFIELDS : BI_RGB
+  put32(34, image);
+  put32(38, 2835);
+  put32(42, 2835);
+  if (with_alpha) {
+    put32(54, 0x00FF0000);
+    put32(58, 0x0000FF00);
+    put32(62, 0x000000FF);
+    put32(66, 0xFF000000);
+    put32(70, 0x73524742);  // 'sRGB'
+  }
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = &out[header + static_cast<size_t>(h - 1 - y) * row_bytes];
+    for (int x = 0; x < w; ++x) {
+      uint32_t v = argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+      uint8_t* p = row + static_cast<size_t>(x) * bpp;
+      p[0] = static_cast<uint8_t>(v);
+      p[1] = static_cast<uint8_t>(v >> 8);
+      p[2] = static_cast<uint8_t>(v >> 16);
+      if (with_alpha) p[3] = static_cast<uint8_t>(v >> 24);
+    }
+  }
+  return out;
+}
+
+bool save_draw_screen_bmp(const std::string& path) {
+  int w, h;
+  target_size(&w, &h);
+  if (w <= 0 || h <= 0) return false;
+  std::vector<uint32_t> px = read_pixels(0, 0, w, h);
+  std::vector<uint8_t> bmp = encode_bmp(w, h, px.data(), false);
+  return !bmp.empty() && write_file_atomic(path, bmp.data(), bmp.size());
+}
+
+bool gaussian_blur(int handle, int pixel_width, int param) {
+  Entry* e = drawable(handle);
+  if (!e || pixel_width <= 0 || param <= 0) return false;
+  // Pixel width is the span of the kernel; param 100 is about one pixel of spread.
+  const int radius = std::clamp(pixel_width / 2, 1, 32);
+  const float sigma = static_cast<float>(param) / 100.0f;
+  std::vector<float> k(static_cast<size_t>(2 * radius + 1));
+  float sum = 0;
+  for (int i = -radius; i <= radius; ++i) {
+    float wt = exp_neg(static_cast<float>(i * i) / (2.0f * sigma * sigma));
+    k[static_cast<size_t>(i + radius)] = wt;
+    sum += wt;
+  }
+  for (float& wt : k) wt /= sum;
+  std::vector<uint32_t> all;
+  if (!e->tex->read(all)) return false;
+  const SDL_Rect r = e->rect;
+  std::vector<uint32_t> a(static_cast<size_t>(r.w) * static_cast<size_t>(r.h)), b(a.size());
+  for (int y = 0; y < r.h; ++y)
+    std::memcpy(&a[static_cast<size_t>(y) * static_cast<size_t>(r.w)],
+                &all[static_cast<size_t>(r.y + y) * static_cast<size_t>(e->tex->w) +
+                     static_cast<size_t>(r.x)],
+                static_cast<size_t>(r.w) * 4);
+  blur_pass(a, b, r.w, r.h, k, true);
+  blur_pass(b, a, r.w, r.h, k, false);
+  return e->tex->write(a.data(), &r);
+}
+
+void screen_flip() {
+  GfxState& s = gs();
+  if (!s.r || !s.back) return;
+  SDL_SetRenderTarget(s.r, nullptr);
+  SDL_RenderSetClipRect(s.r, nullptr);
+  SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(s.r, 0, 0, 0, 255);
+  SDL_RenderClear(s.r);
+  int ow = 0, oh = 0, bw = 0, bh = 0;
+  SDL_GetRendererOutputSize(s.r, &ow, &oh);
+  SDL_QueryTexture(s.back, nullptr, nullptr, &bw, &bh);
+  if (ow > 0 && oh > 0 && bw > 0 && bh > 0) {
+    // Letterboxed: the whole frame at the largest scale that fits.
+    float k = std::min(static_cast<float>(ow) / static_cast<float>(bw),
+                       static_cast<float>(oh) / static_cast<float>(bh));
+    SDL_FRect dst{(static_cast<float>(ow) - bw * k) * 0.5f, (static_cast<float>(oh) - bh * k) * 0.5f,
+                  bw * k, bh * k};
+    SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(s.back, 255, 255, 255);
+    SDL_SetTextureAlphaMod(s.back, 255);
+    SDL_RenderCopyF(s.r, s.back, nullptr, &dst);
+  }
+  SDL_RenderPresent(s.r);
+  SDL_SetRenderTarget(s.r, s.back);
+  SDL_RenderClear(s.r);
+  set_draw_screen(s.target);
+}
+
+void clear_draw_screen() {
+  GfxState& s = gs();
+  if (!s.r) return;
+  SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
+  if (s.target == SCREEN_BACK) SDL_SetRenderDrawColor(s.r, 0, 0, 0, 255);
+  else SDL_SetRenderDrawColor(s.r, 0, 0, 0, 0);
+  SDL_RenderClear(s.r);
+}
+
+void set_draw_area(int x1, int y1, int x2, int y2) {
+  GfxState& s = gs();
+  if (!s.r) return;
+  int tw, th;
+  target_size(&tw, &th);
+  SDL_Rect want{x1, y1, x2 - x1, y2 - y1}, all{0, 0, tw, th}, got{0, 0, 0, 0};
+  if (want.w <= 0 || want.h <= 0 || !SDL_IntersectRect(&want, &all, &got)) {
+    // Nothing drawable: a clip rectangle outside the target.
+    SDL_Rect none{-2, -2, 1, 1};
+    SDL_RenderSetClipRect(s.r, &none);
+    return;
+  }
+  if (SDL_RectEquals(&got, &all)) SDL_RenderSetClipRect(s.r, nullptr);
+  else SDL_RenderSetClipRect(s.r, &got);
+}
+
+void set_draw_blend_mode(Blend kind, int param) {
+  GfxState& s = gs();
+  int k = static_cast<int>(kind);
+  s.blend = (k >= -1 && k <= 4) ? kind : Blend::none;
+  s.param = clamp255(param);
+}
+
+void set_draw_bright(int r, int g, int b) {
+  GfxState& s = gs();
+  s.bright[0] = clamp255(r);
+  s.bright[1] = clamp255(g);
+  s.bright[2] = clamp255(b);
+}
+
+uint32_t get_color(int r, int g, int b) {
+  return (static_cast<uint32_t>(clamp255(r)) << 16) | (static_cast<uint32_t>(clamp255(g)) << 8) |
+         static_cast<uint32_t>(clamp255(b));
+}
+
+void draw_graph(int x, int y, int handle, bool trans) {
+  Entry* e = drawable(handle);
+  if (!e) return;
+  SDL_FRect dst{static_cast<float>(x), static_cast<float>(y), static_cast<float>(e->rect.w),
+                static_cast<float>(e->rect.h)};
+  draw_entry(*e, dst, 0.0, nullptr, SDL_FLIP_NONE, trans);
+}
+
+void draw_rota_graph(float x, float y, double scale, double angle, int handle, bool trans,
+                     bool flip) {
+  Entry* e = drawable(handle);
+  if (!e) return;
+  const float w = static_cast<float>(e->rect.w * scale), h = static_cast<float>(e->rect.h * scale);
+  SDL_FRect dst{x - w * 0.5f, y - h * 0.5f, w, h};
+  draw_entry(*e, dst, angle * RAD_TO_DEG, nullptr, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE,
+             trans);
+}
+
+void draw_rota_graph3(float x, float y, float cx, float cy, double scale_x, double scale_y,
+                      double angle, int handle, bool trans, bool flip) {
+  Entry* e = drawable(handle);
+  if (!e) return;
+  int f = flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  // A negative scale mirrors about the pivot.
+  if (scale_x < 0) {
+    scale_x = -scale_x;
+    cx = static_cast<float>(e->rect.w) - cx;
+    f ^= SDL_FLIP_HORIZONTAL;
+  }
+  if (scale_y < 0) {
+    scale_y = -scale_y;
+    cy = static_cast<float>(e->rect.h) - cy;
+    f ^= SDL_FLIP_VERTICAL;
+  }
+  const float px = static_cast<float>(cx * scale_x), py = static_cast<float>(cy * scale_y);
+  SDL_FRect dst{x - px, y - py, static_cast<float>(e->rect.w * scale_x),
+                static_cast<float>(e->rect.h * scale_y)};
+  SDL_FPoint pivot{px, py};
+  draw_entry(*e, dst, angle * RAD_TO_DEG, &pivot, static_cast<SDL_RendererFlip>(f), trans);
+}
+
+void draw_modi_graph(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                     float y4, int handle, bool trans) {
+  Entry* e = drawable(handle);
+  GfxState& s = gs();
+  if (!e || !s.r) return;
+  DrawState d = current_draw_state(0xFFFFFF, trans);
+  Texture& t = *e->tex;
+  SDL_Texture* tex = d.inverted ? inverted_of(t) : t.tex;
+  if (!tex) return;
+  SDL_SetTextureBlendMode(tex, d.mode);
+  const float u0 = static_cast<float>(e->rect.x) / static_cast<float>(t.w);
+  const float v0 = static_cast<float>(e->rect.y) / static_cast<float>(t.h);
+  const float u1 = static_cast<float>(e->rect.x + e->rect.w) / static_cast<float>(t.w);
+  const float v1 = static_cast<float>(e->rect.y + e->rect.h) / static_cast<float>(t.h);
+  const SDL_Vertex v[4] = {
+      {{x1, y1}, d.mod, {u0, v0}},
+      {{x2, y2}, d.mod, {u1, v0}},
+      {{x3, y3}, d.mod, {u1, v1}},
+      {{x4, y4}, d.mod, {u0, v1}},
+  };
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(s.r, tex, v, 4, idx, 6);
+}
+
+void draw_extend_graph(float x1, float y1, float x2, float y2, int handle, bool trans) {
+  Entry* e = drawable(handle);
+  if (!e) return;
+  int f = SDL_FLIP_NONE;
+  if (x2 < x1) {
+    std::swap(x1, x2);
+    f |= SDL_FLIP_HORIZONTAL;
+  }
+  if (y2 < y1) {
+    std::swap(y1, y2);
+    f |= SDL_FLIP_VERTICAL;
+  }
+  SDL_FRect dst{x1, y1, x2 - x1, y2 - y1};
+  draw_entry(*e, dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(f), trans);
+}
+
+void draw_rect_graph(int dx, int dy, int sx, int sy, int w, int h, int handle, bool trans,
+                     bool flip) {
+  Entry* e = drawable(handle);
+  if (!e || w <= 0 || h <= 0) return;
+  // Clip the rectangle to the picture; the part outside draws nothing.
+  SDL_Rect want{sx, sy, w, h}, pic{0, 0, e->rect.w, e->rect.h}, got;
+  if (!SDL_IntersectRect(&want, &pic, &got)) return;
+  const int cut_left = got.x - sx, cut_right = (sx + w) - (got.x + got.w);
+  const int off_x = flip ? cut_right : cut_left;
+  SDL_Rect src{e->rect.x + got.x, e->rect.y + got.y, got.w, got.h};
+  SDL_FRect dst{static_cast<float>(dx + off_x), static_cast<float>(dy + got.y - sy),
+                static_cast<float>(got.w), static_cast<float>(got.h)};
+  detail::draw_texture(*e->tex, src, dst, 0.0, nullptr,
+                       flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, 0xFFFFFF, trans);
+}
+
+namespace {
+// Sets the renderer's colour and blend for a primitive in the current state.
+bool prepare_primitive(uint32_t color) {
+  GfxState& s = gs();
+  if (!s.r) return false;
+  DrawState d = current_draw_state(color, true);
+  if (s.blend == Blend::none) d.mode = SDL_BLENDMODE_NONE;
+  SDL_Color c = d.mod;
+  if (s.blend == Blend::invsrc) {
+    // The inverted colour of a plain fill, premultiplied.
+    int a = c.a;
+    c.r = static_cast<Uint8>(std::max(0, a - c.r));
+    c.g = static_cast<Uint8>(std::max(0, a - c.g));
+    c.b = static_cast<Uint8>(std::max(0, a - c.b));
+  }
+  SDL_SetRenderDrawBlendMode(s.r, d.mode);
+  SDL_SetRenderDrawColor(s.r, c.r, c.g, c.b, c.a);
+  return true;
+}
+}  // namespace
+
+void draw_box(int x1, int y1, int x2, int y2, uint32_t color, bool fill) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x2 == x1 || y2 == y1 || !prepare_primitive(color)) return;
+  SDL_Rect r{x1, y1, x2 - x1, y2 - y1};
+  if (fill) SDL_RenderFillRect(gs().r, &r);
+  else SDL_RenderDrawRect(gs().r, &r);
+}
+
+void draw_line(int x1, int y1, int x2, int y2, uint32_t color) {
+  if (!prepare_primitive(color)) return;
+  SDL_RenderDrawLine(gs().r, x1, y1, x2, y2);
+}
+
+}  // namespace pf

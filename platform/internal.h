@@ -1,0 +1,57 @@
+// Shared state of the platform layer's window, drawing, text and input parts.
+// Private to platform/ (and its tests): nothing above the layer includes it.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace pf::detail {
+
+// The renderer and the main drawing target; null before init and after shutdown.
+SDL_Renderer* renderer();
+SDL_Window* window();
+bool renderer_is_software();
+
+// A texture in premultiplied alpha, shared by a picture and the pictures derived from it.
+struct Texture {
+  SDL_Texture* tex = nullptr;
+  SDL_Texture* inverted = nullptr;  // made on first inverted-source draw
+  bool target = false;              // a render target (make_screen)
+  int w = 0, h = 0;
+  Texture() = default;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  ~Texture();
+  // Reads the pixels back as premultiplied 0xAARRGGBB.
+  bool read(std::vector<uint32_t>& out);
+  // Replaces the pixels (w x h, premultiplied 0xAARRGGBB) and drops the inverted copy.
+  bool write(const uint32_t* px, const SDL_Rect* area = nullptr);
+};
+
+// Makes a static texture from premultiplied 0xAARRGGBB pixels; null on failure.
+SDL_Texture* make_static_texture(const uint32_t* px, int w, int h);
+
+// Draws the rectangle `src` of a texture into `dst` with the current blend kind,
+// parameter and brightness, tinted further by `tint` (0x00RRGGBB, white for pictures).
+// angle in degrees about the centre `pivot` of dst (null: dst's centre).
+// `trans` false with no blending copies the pixels as they are.
+void draw_texture(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double angle_deg,
+                  const SDL_FPoint* pivot, SDL_RendererFlip flip, uint32_t tint,
+                  bool trans = true);
+
+// Set-up and tear-down of each part, called by init and shutdown.
+bool graphics_open(SDL_Renderer* r, SDL_Texture* back);
+void graphics_close();
+void text_close();
+void input_open();
+void input_close();
+void input_event(const SDL_Event& e);
+
+// The main drawing target, for presenting.
+SDL_Texture* back_texture();
+
+// Kit key code of an SDL scancode, or -1 when the key has none.
+int kit_code_from_scancode(int sdl_scancode);
+
+}  // namespace pf::detail

@@ -1,0 +1,225 @@
+#include "platform/sound_decode.h"
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sound.h"
+
+namespace pf::snd {
+
+namespace {
+
+constexpr int MIN_RATE = 4000;
+constexpr int MAX_RATE = 384000;
+constexpr int DECODE_FRAMES = 1024;  // source frames asked of the decoder at once
+constexpr int BUF_FRAMES = 4096;     // mixer frames handed out at once
+constexpr int MAX_HOLES = 64;        // damaged pages skipped in a row before giving up
+
+// Rate conversion is linear interpolation at exact positions: mixer frame j reads source
+// frame j x rate / SOUND_RATE. Lengths and positions therefore map exactly, which the
+// game's start seconds and loop points rely on; music and effects are made at the
+// mixer's rate anyway, so this is only a fallback.
+int64_t to_mixer_frames(int64_t src_frames, int rate) {
+  return src_frames * SOUND_RATE / rate;
+}
+
+void resample(const std::vector<int16_t>& in, int rate, std::vector<int16_t>& out) {
+  const int64_t src_frames = static_cast<int64_t>(in.size() / 2);
+  const int64_t n = to_mixer_frames(src_frames, rate);
+  out.resize(static_cast<size_t>(n) * 2);
+  for (int64_t j = 0; j < n; ++j) {
+    const int64_t x = j * rate;
+    const int64_t i = x / SOUND_RATE;
+    const float f = static_cast<float>(x % SOUND_RATE) / static_cast<float>(SOUND_RATE);
+    const int64_t k = i + 1 < src_frames ? i + 1 : i;
+    for (int c = 0; c < 2; ++c) {
+      const float a = in[static_cast<size_t>(2 * i + c)];
+      const float b = in[static_cast<size_t>(2 * k + c)];
+      out[static_cast<size_t>(2 * j + c)] = static_cast<int16_t>(std::lrint(a + (b - a) * f));
+    }
+  }
+}
+
+}  // namespace
+
+bool decode_wav(const std::vector<uint8_t>& bytes, std::vector<int16_t>& out) {
+  out.clear();
+  if (bytes.size() < 12 || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) return false;
+  SDL_AudioSpec spec{};
+  Uint8* pcm = nullptr;
+  Uint32 len = 0;
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &len)) return false;
+  bool ok = false;
+  std::vector<int16_t> stereo;
+  SDL_AudioCVT cvt;
+  if (spec.freq >= MIN_RATE && spec.freq <= MAX_RATE && spec.channels >= 1 &&
+      len <= static_cast<Uint32>(INT32_MAX / 16) &&
+      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
+                        spec.freq) >= 0) {
+    // Format and channels only, at the file's rate; the rate is ours to convert.
+    std::vector<uint8_t> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
+    if (len > 0) std::memcpy(work.data(), pcm, len);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    if (!cvt.needed || SDL_ConvertAudio(&cvt) == 0) {
+      const size_t bytes_out = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+      stereo.resize(bytes_out / (2 * sizeof(int16_t)) * 2);
+      if (!stereo.empty()) std::memcpy(stereo.data(), work.data(), stereo.size() * sizeof(int16_t));
+      ok = true;
+    }
+  }
+  SDL_FreeWAV(pcm);
+  if (!ok) return false;
+  if (spec.freq == SOUND_RATE) out = std::move(stereo);
+  else resample(stereo, spec.freq, out);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+
+struct OggStream::Impl {
+  std::unique_ptr<ReadStream> file;
+  OggVorbis_File vf{};
+  bool vf_open = false;
+  int rate = 0;
+  int64_t src_total = 0;  // in source frames
+  // Resampling only: a window of decoded source frames (interleaved stereo) starting at
+  // source frame win_start, and the next mixer frame to produce.
+  std::vector<float> win;
+  int64_t win_start = 0;
+  int win_len = 0;
+  int64_t out_pos = 0;
+  bool eof = false;
+
+  ~Impl() {
+    if (vf_open) ov_clear(&vf);
+  }
+
+  // Decodes the next packet as interleaved stereo into dst. Returns frames, 0 at the
+  // end, -1 on an error.
+  int read(float* dst) {
+    int holes = 0;
+    for (;;) {
+      float** pcm = nullptr;
+      int link = 0;
+      const long n = ov_read_float(&vf, &pcm, DECODE_FRAMES, &link);
+      if (n == OV_HOLE) {
+        if (++holes > MAX_HOLES) return -1;
+        continue;
+      }
+      if (n <= 0) return n == 0 ? 0 : -1;
+      // A chained file may change its layout between links; only the rate must stay.
+      const vorbis_info* vi = ov_info(&vf, link);
+      if (!vi || vi->channels < 1 || vi->rate != rate || n > DECODE_FRAMES) return -1;
+      const float* left = pcm[0];
+      const float* right = vi->channels > 1 ? pcm[1] : pcm[0];
+      for (long i = 0; i < n; ++i) {
+        dst[2 * i] = left[i];
+        dst[2 * i + 1] = right[i];
+      }
+      return static_cast<int>(n);
+    }
+  }
+};
+
+namespace {
+
+size_t cb_read(void* ptr, size_t size, size_t nmemb, void* ds) {
+  if (size == 0 || nmemb == 0) return 0;
+  auto* f = static_cast<ReadStream*>(ds);
+  return f->read(ptr, size * nmemb) / size;
+}
+
+int cb_seek(void* ds, ogg_int64_t off, int whence) {
+  auto* f = static_cast<ReadStream*>(ds);
+  int64_t base = 0;
+  if (whence == SEEK_CUR) base = f->tell();
+  else if (whence == SEEK_END) base = f->size();
+  else if (whence != SEEK_SET) return -1;
+  if (base < 0) return -1;
+  const int64_t target = base + off;
+  if (target < 0) return -1;
+  return f->seek(target) ? 0 : -1;
+}
+
+long cb_tell(void* ds) { return static_cast<long>(static_cast<ReadStream*>(ds)->tell()); }
+
+}  // namespace
+
+OggStream::~OggStream() = default;
+
+std::unique_ptr<OggStream> OggStream::open(std::unique_ptr<ReadStream> file) {
+  if (!file) return nullptr;
+  std::unique_ptr<OggStream> s(new OggStream());
+  s->impl_ = std::make_unique<Impl>();
+  Impl& m = *s->impl_;
+  m.file = std::move(file);
+  const ov_callbacks cbs{cb_read, cb_seek, nullptr, cb_tell};
+  if (ov_open_callbacks(m.file.get(), &m.vf, nullptr, 0, cbs) != 0) return nullptr;
+  m.vf_open = true;
+  const vorbis_info* vi = ov_info(&m.vf, -1);
+  if (!vi || vi->channels < 1 || vi->rate < MIN_RATE || vi->rate > MAX_RATE) return nullptr;
+  if (!ov_seekable(&m.vf)) return nullptr;
+  m.rate = static_cast<int>(vi->rate);
+  m.src_total = std::max<int64_t>(0, ov_pcm_total(&m.vf, -1));
+  s->total_ = to_mixer_frames(m.src_total, m.rate);
+  if (m.rate == SOUND_RATE) {
+    s->buf_.resize(static_cast<size_t>(DECODE_FRAMES) * 2);
+  } else {
+    s->buf_.resize(static_cast<size_t>(BUF_FRAMES) * 2);
+    m.win.resize(static_cast<size_t>(DECODE_FRAMES + 2) * 2);
+  }
+  return s;
+}
+
+int OggStream::decode() {
+  Impl& m = *impl_;
+  if (m.rate == SOUND_RATE) return m.read(buf_.data());
+  int produced = 0;
+  while (produced < BUF_FRAMES && m.out_pos < total_) {
+    const int64_t x = m.out_pos * m.rate;
+    const int64_t i = x / SOUND_RATE;
+    // Bring source frames i and i + 1 into the window.
+    while (!m.eof && m.win_start + m.win_len < i + 2) {
+      const int64_t drop = std::clamp<int64_t>(i - m.win_start, 0, m.win_len);
+      if (drop > 0) {
+        std::memmove(m.win.data(), m.win.data() + 2 * drop,
+                     static_cast<size_t>(m.win_len - drop) * 2 * sizeof(float));
+        m.win_len -= static_cast<int>(drop);
+        m.win_start += drop;
+      }
+      const int n = m.read(m.win.data() + 2 * m.win_len);
+      if (n < 0) return -1;
+      if (n == 0) m.eof = true;
+      m.win_len += n;
+    }
+    if (i < m.win_start || i >= m.win_start + m.win_len) break;  // the stream ran short
+    const float* a = m.win.data() + 2 * (i - m.win_start);
+    const float* b = i + 1 < m.win_start + m.win_len ? a + 2 : a;
+    const float f = static_cast<float>(x % SOUND_RATE) / static_cast<float>(SOUND_RATE);
+    buf_[2 * produced] = a[0] + (b[0] - a[0]) * f;
+    buf_[2 * produced + 1] = a[1] + (b[1] - a[1]) * f;
+    ++produced;
+    ++m.out_pos;
+  }
+  return produced;
+}
+
+bool OggStream::seek(int64_t mixer_frame) {
+  Impl& m = *impl_;
+  const int64_t pos = std::clamp<int64_t>(mixer_frame, 0, total_);
+  const int64_t src = std::min(pos * m.rate / SOUND_RATE, m.src_total);
+  m.out_pos = pos;
+  m.win_start = src;
+  m.win_len = 0;
+  m.eof = false;
+  return ov_pcm_seek(&m.vf, src) == 0;
+}
+
+}  // namespace pf::snd

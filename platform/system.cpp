@@ -1,0 +1,336 @@
+// Window, renderer, time, message boxes and the process end.
+#include "platform/system.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/internal.h"
+
+namespace pf {
+namespace {
+
+struct SystemState {
+  bool initialised = false;
+  bool closed = false;
+  ScreenSetup setup;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* back = nullptr;
+  bool software = false;
+  std::function<void(int)> exit_hook;
+  std::vector<std::function<void()>> shutdown_hooks;
+  std::string program_dir;
+  bool program_dir_set = false;
+};
+
+SystemState& state() {
+  static SystemState s;
+  return s;
+}
+
+double clamp_scale(double s) { return s < 0.5 ? 0.5 : (s > 4.0 ? 4.0 : s); }
+
+void apply_window_size() {
+  SystemState& s = state();
+  if (!s.window || !s.setup.windowed) return;
+  double k = clamp_scale(s.setup.window_scale);
+  SDL_SetWindowSize(s.window, static_cast<int>(s.setup.width * k + 0.5),
+                    static_cast<int>(s.setup.height * k + 0.5));
+}
+
+bool env_is(const char* name, const char* value) {
+  const char* v = std::getenv(name);
+  return v && std::strcmp(v, value) == 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver is unloaded when the display closes, after which the leak checker can no
+// longer name its allocations (and so cannot apply the suppressions for system libraries).
+// Sanitizer builds keep it mapped until the process ends.
+void pin_gl_driver() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") ||
+                     std::strstr(name, "libGLX_mesa") || std::strstr(name, "libLLVM")))
+          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+#else
+void pin_gl_driver() {}
+#endif
+
+}  // namespace
+
+namespace detail {
+SDL_Renderer* renderer() { return state().renderer; }
+SDL_Window* window() { return state().window; }
+bool renderer_is_software() { return state().software; }
+}  // namespace detail
+
+bool init(const ScreenSetup& setup) {
+  SystemState& s = state();
+  if (s.initialised) return true;
+  s.setup = setup;
+  s.closed = false;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return false;
+  }
+  // Audio and pads are optional: a machine without them still plays.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK);
+
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  int w = setup.width, h = setup.height;
+  if (setup.windowed) {
+    double k = clamp_scale(setup.window_scale);
+    w = static_cast<int>(setup.width * k + 0.5);
+    h = static_cast<int>(setup.height * k + 0.5);
+    if (setup.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  } else {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  s.window = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!s.window) {
+    std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+    SDL_Quit();
+    return false;
+  }
+  // Frame pacing is ours (a fixed 17 ms step), so the renderer never waits for vsync.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!s.renderer) {
+    std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
+    SDL_DestroyWindow(s.window);
+    s.window = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(s.renderer, &info);
+  s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+               (info.name && std::strcmp(info.name, "software") == 0);
+  s.back = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                             setup.width, setup.height);
+  if (!s.back || !detail::graphics_open(s.renderer, s.back)) {
+    std::fprintf(stderr, "drawing target: %s\n", SDL_GetError());
+    if (s.back) SDL_DestroyTexture(s.back);
+    s.back = nullptr;
+    SDL_DestroyRenderer(s.renderer);
+    SDL_DestroyWindow(s.window);
+    s.renderer = nullptr;
+    s.window = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  // Scaling the whole frame into the window looks better filtered.
+  SDL_SetTextureScaleMode(s.back, SDL_ScaleModeLinear);
+  detail::input_open();
+  SDL_ShowWindow(s.window);
+  s.initialised = true;
+  return true;
+}
+
+void on_shutdown(std::function<void()> fn) { state().shutdown_hooks.push_back(std::move(fn)); }
+
+void shutdown() {
+  SystemState& s = state();
+  if (!s.initialised) return;
+  s.initialised = false;
+  auto hooks = std::move(s.shutdown_hooks);
+  s.shutdown_hooks.clear();
+  for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
+  detail::text_close();
+  detail::graphics_close();
+  detail::input_close();
+  pin_gl_driver();
+  if (s.back) SDL_DestroyTexture(s.back);
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  if (s.window) SDL_DestroyWindow(s.window);
+  s.back = nullptr;
+  s.renderer = nullptr;
+  s.window = nullptr;
+  SDL_Quit();
+}
+
+bool is_initialised() { return state().initialised; }
+
+void exit_program(int status) {
+  if (state().exit_hook) state().exit_hook(status);
+  shutdown();
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+void set_exit_hook(std::function<void(int)> hook) { state().exit_hook = std::move(hook); }
+
+bool process_messages() {
+  SystemState& s = state();
+  if (s.initialised) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) s.closed = true;
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) s.closed = true;
+      detail::input_event(e);
+    }
+  }
+  poll_input();
+  return !s.closed;
+}
+
+bool window_closed() { return state().closed; }
+
+void set_window_title(const std::string& utf8) {
+  SystemState& s = state();
+  s.setup.title = utf8;
+  if (s.window) SDL_SetWindowTitle(s.window, utf8.c_str());
+}
+
+void set_window_mode(bool windowed) {
+  SystemState& s = state();
+  s.setup.windowed = windowed;
+  if (!s.window) return;
+  SDL_SetWindowFullscreen(s.window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  apply_window_size();
+}
+
+void set_window_scale(double scale) {
+  state().setup.window_scale = clamp_scale(scale);
+  apply_window_size();
+}
+
+int now_ms() { return static_cast<int>(static_cast<uint32_t>(SDL_GetTicks64())); }
+
+DateTime date_time() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void sleep_ms(int ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void wait_vsync(int n) {
+  if (n <= 0 || no_wait()) return;
+  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(n) * 16700));
+}
+
+bool no_wait() { return env_is("TALIVERNE_NOWAIT", "1"); }
+
+bool headless() {
+  const char* drv = SDL_GetCurrentVideoDriver();
+  if (!drv) drv = std::getenv("SDL_VIDEODRIVER");
+  if (drv && (std::strcmp(drv, "dummy") == 0 || std::strcmp(drv, "offscreen") == 0))
+    return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return !(x && *x) && !(wl && *wl);
+}
+
+static void box_to_stderr(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+}
+
+void message_box(const std::string& text, const std::string& caption) {
+  if (no_wait() || headless()) {
+    box_to_stderr(text, caption);
+    return;
+  }
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                               state().window) != 0)
+    box_to_stderr(text, caption);
+}
+
+BoxResult ask_yes_no(const std::string& text, const std::string& caption,
+                     BoxResult headless_answer) {
+  if (no_wait() || headless()) {
+    box_to_stderr(text, caption);
+    return headless_answer;
+  }
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  SDL_MessageBoxData data{};
+  data.flags = SDL_MESSAGEBOX_INFORMATION;
+  data.window = state().window;
+  data.title = caption.c_str();
+  data.message = text.c_str();
+  data.numbuttons = 2;
+  data.buttons = buttons;
+  int pressed = -1;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    box_to_stderr(text, caption);
+    return headless_answer;
+  }
+  return pressed == 1 ? BoxResult::yes : BoxResult::no;
+}
+
+std::string login_name() {
+  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+    return pw->pw_name;
+  if (const char* u = std::getenv("USER"); u && *u) return u;
+  return "";
+}
+
+uint32_t volume_serial() {
+  std::FILE* f = std::fopen("/etc/machine-id", "rb");
+  if (!f) return 0;
+  char buf[9] = {};
+  size_t n = std::fread(buf, 1, 8, f);
+  std::fclose(f);
+  if (n != 8) return 0;
+  uint32_t v = 0;
+  for (char c : std::string_view(buf, 8)) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return 0;
+    v = v * 16u + static_cast<uint32_t>(d);
+  }
+  return v;
+}
+
+const std::string& program_dir() {
+  SystemState& s = state();
+  if (!s.program_dir_set) {
+    s.program_dir_set = true;
+    std::vector<char> buf(4096);
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    std::string exe = n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
+    size_t slash = exe.rfind('/');
+    s.program_dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    if (s.program_dir.empty()) s.program_dir = "/";
+  }
+  return s.program_dir;
+}
+
+void set_program_dir(const std::string& dir) {
+  SystemState& s = state();
+  s.program_dir = dir;
+  s.program_dir_set = true;
+}
+
+}  // namespace pf

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/taliverne_files_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    old_dir_ = pf::program_dir();
+    pf::set_program_dir(root_);
+  }
+  void TearDown() override {
+    pf::set_archive_opener(nullptr);
+    pf::set_program_dir(old_dir_);
+    std::string cmd = "rm -rf '" + root_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  // Writes a file under the temp folder with the exact name given ('/' separators).
+  void put(const std::string& rel, const std::string& bytes) {
+    std::string path = root_ + "/" + rel;
+    for (size_t i = root_.size() + 1; i < path.size(); ++i)
+      if (path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+  }
+  std::string slurp(const std::string& rel) {
+    std::ifstream f(root_ + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  // All lines through file_gets with a buffer of `size` bytes.
+  std::vector<std::string> gets_all(const std::string& rel, int size) {
+    std::vector<std::string> out;
+    int h = pf::file_open(rel);
+    EXPECT_GT(h, 0);
+    std::vector<char> buf(static_cast<size_t>(size));
+    for (int guard = 0; guard < 10000; ++guard) {
+      int n = pf::file_gets(buf.data(), size, h);
+      if (n < 0) break;
+      EXPECT_LT(n, size);
+      EXPECT_EQ(buf[static_cast<size_t>(n)], '\0');
+      out.emplace_back(buf.data(), static_cast<size_t>(n));
+    }
+    pf::file_close(h);
+    return out;
+  }
+  std::string root_;
+  std::string old_dir_;
+};
+
+TEST(PathNormalise, Cases) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"data\\map\\map_01_01.fmf", "data/map/map_01_01.fmf"},
+      {"data/./map//x.bmp", "data/map/x.bmp"},
+      {"data\\map\\..\\font.bmp", "data/font.bmp"},
+      {"a/b/../../c", "c"},
+      {"..\\secret", ""},
+      {"data/../../etc/passwd", ""},
+      {"/etc/passwd", ""},
+      {"\\etc\\passwd", ""},
+      {"C:\\Windows\\win.ini", ""},
+      {"c:/x", ""},
+      {"", ""},
+      {".", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pf::normalise_rel_path(c.in), c.out) << c.in;
+  EXPECT_EQ(pf::normalise_rel_path(std::string("a\0b", 3)), "");
+}
+
+TEST_F(FilesTest, ResolverMapsBackslashesAndCase) {
+  put("data/map/Map_01_01.fmf", "m");
+  put("Lang/ENG/list_title.txt", "t");
+  EXPECT_EQ(pf::resolve_path("data\\map\\Map_01_01.fmf"), root_ + "/data/map/Map_01_01.fmf");
+  EXPECT_EQ(pf::resolve_path("DATA\\MAP\\map_01_01.FMF"), root_ + "/data/map/Map_01_01.fmf");
+  EXPECT_EQ(pf::resolve_path("lang\\eng\\list_title.txt"), root_ + "/Lang/ENG/list_title.txt");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(pf::read_file("lang\\eng\\LIST_TITLE.txt", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "t");
+  // A name that is nowhere keeps its case for the part that does not exist.
+  EXPECT_EQ(pf::resolve_path("DATA\\New\\File.bin"), root_ + "/data/New/File.bin");
+}
+
+TEST_F(FilesTest, ExactNameWinsOverCaseVariant) {
+  put("save/a.dat", "lower");
+  put("save/A.dat", "upper");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(pf::read_file("save\\A.dat", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "upper");
+  ASSERT_TRUE(pf::read_file("save\\a.dat", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "lower");
+}
+
+TEST_F(FilesTest, NoEscapeAboveTheProgramFolder) {
+  // A file beside the program folder must stay out of reach.
+  std::string outside = root_ + "_outside.txt";
+  { std::ofstream(outside) << "secret"; }
+  std::string name = outside.substr(outside.rfind('/') + 1);
+  EXPECT_EQ(pf::resolve_path("..\\" + name), "");
+  EXPECT_EQ(pf::open_read("../" + name), nullptr);
+  EXPECT_EQ(pf::open_plain("data/../../" + name), nullptr);
+  EXPECT_EQ(pf::file_open("..\\" + name), 0);
+  EXPECT_EQ(pf::open_plain(outside), nullptr);  // absolute
+  EXPECT_FALSE(pf::write_file_atomic("../" + name, "x", 1));
+  EXPECT_FALSE(pf::make_dir("../escaped_dir"));
+  std::ifstream f(outside);
+  std::string s;
+  f >> s;
+  EXPECT_EQ(s, "secret");
+  ::unlink(outside.c_str());
+}
+
+TEST_F(FilesTest, DirectoriesAreNotFiles) {
+  ASSERT_TRUE(pf::make_dir("save\\sub"));
+  EXPECT_EQ(pf::open_plain("save\\sub"), nullptr);
+  EXPECT_EQ(pf::file_open("save"), 0);
+  EXPECT_FALSE(pf::file_exists("save"));
+}
+
+TEST_F(FilesTest, LineReading) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int size;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"lf", "a\nbc\n", 64, {"a", "bc"}},
+      {"crlf", "a\r\nbc\r\n", 64, {"a", "bc"}},
+      {"bom", "\xEF\xBB\xBF" "eng,20\r\n", 64, {"eng,20"}},
+      {"bom only at start", "x\n\xEF\xBB\xBFy\n", 64, {"x", "\xEF\xBB\xBFy"}},
+      {"no final line end", "a\nlast", 64, {"a", "last"}},
+      {"empty lines kept", "\n\r\nz", 64, {"", "", "z"}},
+      {"empty file", "", 64, {}},
+      {"bom only", "\xEF\xBB\xBF", 64, {}},
+      {"lone cr is data", "a\rb\n", 64, {"a\rb"}},
+      {"split at size-1", "abcdefgh\n", 4, {"abc", "def", "gh"}},
+      {"exact fit keeps line end", "abc\r\nd\n", 4, {"abc", "d"}},
+      {"split before crlf", "abcdef\r\n", 4, {"abc", "def"}},
+      {"tiny buffer", "ab\n", 2, {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    put("t.txt", c.bytes);
+    EXPECT_EQ(gets_all("t.txt", c.size), c.lines) << c.name;
+  }
+}
+
+TEST_F(FilesTest, LongLineSplitsInto511BytePieces) {
+  std::string line(1500, 'x');
+  put("lang.ini", line + "\r\nend\r\n");
+  auto lines = gets_all("lang.ini", 512);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].size(), 511u);
+  EXPECT_EQ(lines[1].size(), 511u);
+  EXPECT_EQ(lines[2].size(), 478u);
+  EXPECT_EQ(lines[3], "end");
+}
+
+TEST_F(FilesTest, ReaderHandlesAndMisuse) {
+  EXPECT_EQ(pf::file_open("missing.txt"), 0);
+  char buf[8];
+  EXPECT_EQ(pf::file_gets(buf, sizeof buf, 0), -1);
+  EXPECT_EQ(pf::file_gets(buf, sizeof buf, 12345), -1);
+  EXPECT_EQ(pf::file_gets(nullptr, 8, 1), -1);
+  EXPECT_EQ(pf::file_gets(buf, 1, 1), -1);
+  EXPECT_TRUE(pf::file_eof(0));
+  pf::file_close(0);  // harmless
+  put("two.txt", "1\n2\n");
+  int a = pf::file_open("two.txt");
+  int b = pf::file_open("two.txt");
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  EXPECT_NE(a, b);
+  std::string line;
+  ASSERT_TRUE(pf::file_getline(line, a));
+  EXPECT_EQ(line, "1");
+  ASSERT_TRUE(pf::file_getline(line, b));
+  EXPECT_EQ(line, "1");
+  EXPECT_FALSE(pf::file_eof(a));
+  ASSERT_TRUE(pf::file_getline(line, a));
+  EXPECT_EQ(line, "2");
+  EXPECT_TRUE(pf::file_eof(a));
+  EXPECT_FALSE(pf::file_getline(line, a));
+  pf::file_close(a);
+  EXPECT_FALSE(pf::file_getline(line, a));
+  pf::file_close(b);
+}
+
+TEST_F(FilesTest, GetlineReadsWholeLongLinesAndMixesWithRead) {
+  std::string big(100000, 'q');
+  put("big.txt", "\xEF\xBB\xBF" + big + "\r\ntail");
+  int h = pf::file_open("big.txt");
+  std::string line;
+  ASSERT_TRUE(pf::file_getline(line, h));
+  EXPECT_EQ(line, big);
+  char rest[16] = {};
+  EXPECT_EQ(pf::file_read(rest, sizeof rest, h), 4u);
+  EXPECT_STREQ(rest, "tail");
+  EXPECT_TRUE(pf::file_eof(h));
+  pf::file_close(h);
+  // Binary reads never drop a leading byte-order mark.
+  h = pf::file_open("big.txt");
+  uint8_t head[3];
+  ASSERT_EQ(pf::file_read(head, 3, h), 3u);
+  EXPECT_EQ(head[0], 0xEF);
+  pf::file_close(h);
+}
+
+// A stream over an in-memory string, as an archive entry would be.
+class MemStream : public pf::ReadStream {
+ public:
+  explicit MemStream(std::string s) : s_(std::move(s)) {}
+  size_t read(void* dst, size_t n) override {
+    size_t k = std::min(n, s_.size() - pos_);
+    std::memcpy(dst, s_.data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+  bool seek(int64_t p) override {
+    if (p < 0 || static_cast<size_t>(p) > s_.size()) return false;
+    pos_ = static_cast<size_t>(p);
+    return true;
+  }
+  int64_t tell() const override { return static_cast<int64_t>(pos_); }
+  int64_t size() const override { return static_cast<int64_t>(s_.size()); }
+
+ private:
+  std::string s_;
+  size_t pos_ = 0;
+};
+
+TEST_F(FilesTest, ArchiveSeam) {
+  put("data/plain.txt", "from disk\n");
+  put("data/both.txt", "disk copy\n");
+  std::vector<std::string> asked;
+  pf::set_archive_opener([&](const std::string& rel) -> std::unique_ptr<pf::ReadStream> {
+    asked.push_back(rel);
+    if (rel == "data/both.txt") return std::make_unique<MemStream>("archive copy\nline 2");
+    return nullptr;
+  });
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(pf::read_file("data\\both.txt", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "archive copy\nline 2");
+  ASSERT_TRUE(pf::read_file("data\\plain.txt", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "from disk\n");
+  // The kit-style reader goes through the archive too.
+  int h = pf::file_open("data\\both.txt");
+  ASSERT_GT(h, 0);
+  char buf[64];
+  ASSERT_EQ(pf::file_gets(buf, sizeof buf, h), 12);
+  EXPECT_STREQ(buf, "archive copy");
+  ASSERT_EQ(pf::file_gets(buf, sizeof buf, h), 6);
+  EXPECT_STREQ(buf, "line 2");
+  EXPECT_EQ(pf::file_gets(buf, sizeof buf, h), -1);
+  pf::file_close(h);
+  EXPECT_EQ(asked.front(), "data/both.txt");
+  // Plain opens never consult the archive.
+  asked.clear();
+  ASSERT_TRUE(pf::read_plain_file("data\\both.txt", bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "disk copy\n");
+  EXPECT_EQ(pf::open_plain("data\\only_in_archive.txt"), nullptr);
+  EXPECT_TRUE(asked.empty());
+  // Escaping paths never reach the opener either.
+  EXPECT_EQ(pf::open_read("..\\data\\both.txt"), nullptr);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesTarget) {
+  ASSERT_TRUE(pf::make_dir("save"));
+  put("save/play_data.dat", "old contents that are longer");
+  const char data[] = "new\0bytes";
+  ASSERT_TRUE(pf::write_file_atomic("save\\play_data.dat", data, sizeof data));
+  EXPECT_EQ(slurp("save/play_data.dat"), std::string(data, sizeof data));
+  EXPECT_NE(::access((root_ + "/save/play_data.dat.tmp").c_str(), F_OK), 0);
+  // A new file, then an empty one.
+  ASSERT_TRUE(pf::write_file_atomic("save\\url.dat", "http://127.0.0.1:8080/\n", 23));
+  EXPECT_EQ(slurp("save/url.dat"), "http://127.0.0.1:8080/\n");
+  ASSERT_TRUE(pf::write_file_atomic("save\\url.dat", nullptr, 0));
+  EXPECT_EQ(slurp("save/url.dat"), "");
+  EXPECT_NE(::access((root_ + "/save/url.dat.tmp").c_str(), F_OK), 0);
+  // Into a folder that does not exist: fails and leaves nothing.
+  EXPECT_FALSE(pf::write_file_atomic("nowhere\\x.dat", "x", 1));
+  EXPECT_NE(::access((root_ + "/nowhere").c_str(), F_OK), 0);
+}
+
+TEST_F(FilesTest, AtomicWriteKeepsCaseOfExistingFile) {
+  put("Save/Config.dat", "old");
+  ASSERT_TRUE(pf::write_file_atomic("save\\config.dat", "new", 3));
+  EXPECT_EQ(slurp("Save/Config.dat"), "new");
+  EXPECT_NE(::access((root_ + "/save").c_str(), F_OK), 0);
+}
+
+TEST_F(FilesTest, MakeDirAndCopy) {
+  ASSERT_TRUE(pf::make_dir("save\\replay\\deep"));
+  ASSERT_TRUE(pf::make_dir("save\\replay\\deep"));  // already there
+  struct stat st;
+  ASSERT_EQ(::stat((root_ + "/save/replay/deep").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  put("save/result.dat", "abc");
+  ASSERT_TRUE(pf::copy_file("save\\result.dat", "save\\result.dat.bad"));
+  EXPECT_EQ(slurp("save/result.dat.bad"), "abc");
+  EXPECT_TRUE(pf::file_exists("SAVE\\RESULT.DAT"));
+  EXPECT_FALSE(pf::copy_file("save\\missing.dat", "save\\x.dat"));
+  EXPECT_FALSE(pf::file_exists("save\\x.dat"));
+  put("blocker", "f");
+  EXPECT_FALSE(pf::make_dir("blocker\\sub"));
+}
+
+}  // namespace

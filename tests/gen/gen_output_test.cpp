@@ -1,0 +1,223 @@
+// The generator's output: same bytes every run, every sheet fits its picture, files and
+// rows as the game reads them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/cell_tables.h"
+#include "core/tables.h"
+#include "gen_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace gen_test;
+
+namespace {
+
+std::map<std::string, std::vector<uint8_t>> snapshot(const std::string& dir) {
+  std::map<std::string, std::vector<uint8_t>> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string rel = fs::relative(e.path(), dir).string();
+    out[rel] = e.is_regular_file() ? read_all(e.path()) : std::vector<uint8_t>{'/'};
+  }
+  return out;
+}
+
+// Data lines of a language list: "//" and empty lines skipped, "EOF" ends.
+std::vector<std::string> data_lines(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "EOF") break;
+    if (line.empty() || line.rfind("//", 0) == 0) continue;
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t k = s.find(sep, start);
+    out.push_back(s.substr(start, k == std::string::npos ? std::string::npos : k - start));
+    if (k == std::string::npos) return out;
+    start = k + 1;
+  }
+}
+
+}  // namespace
+
+TEST(Generator, WritesTheSameBytesOnEveryRun) {
+  ASSERT_FALSE(shared_data().empty()) << "generator failed: " << generator_path();
+  const std::string second = make_temp_dir();
+  ASSERT_TRUE(run_generator(second));
+  const auto a = snapshot(shared_data());
+  const auto b = snapshot(second);
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [name, bytes] : a) {
+    auto it = b.find(name);
+    ASSERT_NE(it, b.end()) << name;
+    EXPECT_TRUE(it->second == bytes) << name << " differs between runs";
+  }
+  fs::remove_all(second);
+}
+
+TEST(Generator, FailsClearlyWithoutAFolderArgument) {
+  EXPECT_NE(std::system(("'" + generator_path() + "' > /dev/null 2>&1").c_str()), 0);
+}
+
+TEST(Generator, EverySheetFitsItsPicture) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  for (const cells::sheet_layout* l : cells::all_sheets) {
+    const bmp_info info = read_bmp_header(in_dir(dir, l->path));
+    ASSERT_TRUE(info.ok) << l->path;
+    EXPECT_EQ(info.bits, 24) << l->path;
+    EXPECT_EQ(info.width, l->width) << l->path;
+    EXPECT_EQ(info.height, l->height) << l->path;
+    for (const cells::cell_rect& c : l->cells) {
+      EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.w > 0 && c.h > 0 && c.x + c.w <= info.width &&
+                  c.y + c.h <= info.height)
+          << l->path << " cell " << c.row << "," << c.column;
+    }
+  }
+  for (const cells::font_layout& f : cells::fonts) {
+    const bmp_info info = read_bmp_header(in_dir(dir, f.path));
+    ASSERT_TRUE(info.ok) << f.path;
+    EXPECT_EQ(info.width, f.columns * f.cell_w) << f.path;
+    EXPECT_GE(info.height, ((f.cells + f.columns - 1) / f.columns) * f.cell_h) << f.path;
+  }
+  for (const cells::picture_layout* p : {&cells::splash_back, &cells::splash_sita, &cells::splash_aho}) {
+    const bmp_info info = read_bmp_header(in_dir(dir, p->path));
+    EXPECT_TRUE(info.ok && info.width == p->width && info.height == p->height) << p->path;
+  }
+}
+
+TEST(Generator, WritesTheStartUpFilesAndSounds) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(read_all(in_dir(dir, "lang.ini")), std::vector<uint8_t>({'j', 'p', 'n', ',', '2', '0', '\n'}));
+  const std::string qv = "q01_v0100\n";
+  EXPECT_EQ(read_all(in_dir(dir, "data\\qv_01.dat")), std::vector<uint8_t>(qv.begin(), qv.end()));
+  EXPECT_TRUE(fs::is_directory(in_dir(dir, "save")));
+  EXPECT_TRUE(fs::is_empty(in_dir(dir, "save")));
+  for (const char* name : {"cursor", "select_ok", "select_cancel", "result", "clic", "buzzer", "metal_02"}) {
+    const auto b = read_all(in_dir(dir, std::string("sound\\wav_") + name + ".wav"));
+    ASSERT_GT(b.size(), 44u) << name;
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << name;
+    const uint32_t rate = b[24] | b[25] << 8 | b[26] << 16 | uint32_t(b[27]) << 24;
+    EXPECT_EQ(rate, 44100u) << name;
+    EXPECT_EQ(b[34], 16) << name;  // bits per sample
+  }
+}
+
+// Data lines each language file must hold.
+struct lang_rows {
+  const char* file;
+  int rows;
+};
+constexpr lang_rows LANG_ROWS[] = {
+    {"list_result.txt", 40},   {"list_weapon.txt", 48},       {"list_friend.txt", 32},
+    {"list_item.txt", 16},     {"list_title.txt", 13},        {"list_game_mode.txt", 7},
+    {"list_select_stage.txt", 9}, {"list_tutorial.txt", 8},   {"list_character.txt", 7},
+    {"list_continue.txt", 14}, {"list_pause.txt", 4},         {"list_config.txt", 12},
+    {"list_config_key.txt", 14}, {"list_prepare.txt", 6},     {"list_weapon_select.txt", 7},
+    {"list_play_log.txt", 6},  {"comment_medal.txt", 4},      {"text_ending.txt", 2},
+    {"text_tutorial_2.txt", 7},
+};
+constexpr const char* FREE_TEXTS[] = {
+    "start.txt", "comment_pause.txt", "comment_equip_weapon.txt", "comment_equip_item.txt",
+    "comment_shop_item.txt", "comment_shop_weapon.txt", "list_manual.txt", "comment_manual.txt",
+    "text_story.txt", "comment_novel_mode.txt", "comment_ranking_web.txt",
+    "comment_ranking_local.txt", "text_tutorial.txt",
+};
+
+TEST(Generator, LanguageFilesHoldTheRowsTheScreensRead) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  for (const char* lang : {"jpn", "eng"}) {
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(in_dir(dir, std::string("lang\\") + lang))) {
+      (void)e;
+      ++files;
+    }
+    EXPECT_EQ(files, 32) << lang;
+    for (const lang_rows& r : LANG_ROWS) {
+      const auto lines = data_lines(in_dir(dir, std::string("lang\\") + lang + "\\" + r.file));
+      EXPECT_EQ(static_cast<int>(lines.size()), r.rows) << lang << "/" << r.file;
+      for (const std::string& l : lines) EXPECT_LT(l.size(), 512u) << lang << "/" << r.file;
+    }
+    for (const char* name : FREE_TEXTS)
+      EXPECT_FALSE(data_lines(in_dir(dir, std::string("lang\\") + lang + "\\" + name)).empty()) << name;
+    // Tutorial conversations 0..12, in rising order, seven cells each.
+    int last = -1;
+    for (const std::string& l : data_lines(in_dir(dir, std::string("lang\\") + lang + "\\text_tutorial.txt"))) {
+      const auto cells7 = split(l, '|');
+      ASSERT_EQ(cells7.size(), 7u) << l;
+      const int n = std::stoi(cells7[0]);
+      EXPECT_TRUE(n == last || n == last + 1) << l;
+      last = n;
+    }
+    EXPECT_EQ(last, 12);
+    // Name and description in every table list row.
+    for (const char* f : {"list_weapon.txt", "list_friend.txt", "list_item.txt"})
+      for (const std::string& l : data_lines(in_dir(dir, std::string("lang\\") + lang + "\\" + f))) {
+        const auto parts = split(l, '|');
+        ASSERT_EQ(parts.size(), 2u) << l;
+        EXPECT_FALSE(parts[0].empty() || parts[1].empty()) << l;
+        EXPECT_LE(parts[1].size(), 255u) << l;
+      }
+  }
+}
+
+struct csv_shape {
+  const char* path;
+  int rows;
+  int columns;
+};
+
+TEST(Generator, CsvTablesHaveFullRowsAndNoEmptyFields) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  for (const csv_shape s : {csv_shape{"data_02\\list_weapon.csv", 48, 11},
+                            csv_shape{"data\\list_friend.csv", 32, 8},
+                            csv_shape{"data\\list_shop.csv", 16, 9}}) {
+    const auto lines = data_lines(in_dir(dir, s.path));
+    ASSERT_EQ(static_cast<int>(lines.size()), s.rows) << s.path;
+    for (const std::string& l : lines) {
+      const auto f = split(l, ',');
+      EXPECT_EQ(static_cast<int>(f.size()), s.columns) << l;
+      for (const std::string& field : f) EXPECT_FALSE(field.empty()) << l;
+    }
+  }
+  // Weapon row r of rows 0..20 fires pattern r; the fired rows have sane numbers.
+  const auto weapons = data_lines(in_dir(dir, "data_02\\list_weapon.csv"));
+  for (int r = 0; r < 48; ++r) {
+    const auto f = split(weapons[size_t(r)], ',');
+    EXPECT_EQ(tables::weapon_pattern_of(f[0]), r <= 20 ? r : 30) << f[0];
+    EXPECT_GE(std::stoi(f[2]), 1);
+    EXPECT_GE(std::stoi(f[3]), 1);
+    const int score = std::stoi(f[5]), sprite = std::stoi(f[6]), icon = std::stoi(f[7]);
+    EXPECT_TRUE(score >= 0 && score <= 1024);
+    EXPECT_TRUE(sprite >= 0 && sprite <= 12);
+    EXPECT_TRUE(icon >= 0 && icon <= 15);
+    EXPECT_GE(std::stoi(f[9]), 0);
+  }
+  // Friend row r carries the id whose SPC is r (26 and up: the dummy).
+  const auto friends = data_lines(in_dir(dir, "data\\list_friend.csv"));
+  for (int r = 0; r < 32; ++r) {
+    const auto f = split(friends[size_t(r)], ',');
+    EXPECT_EQ(tables::friend_spc_of(f[0]), r < 26 ? r : 27) << f[0];
+  }
+  const auto shop = data_lines(in_dir(dir, "data\\list_shop.csv"));
+  for (const std::string& l : shop) {
+    const auto f = split(l, ',');
+    EXPECT_GE(std::stoi(f[6]), 1) << l;  // price divisor
+    const int icon = std::stoi(f[8]);
+    EXPECT_TRUE(icon >= 0 && icon <= 15) << l;
+  }
+}

@@ -1,0 +1,288 @@
+// Drawing on SDL's dummy driver and software renderer: every call runs, handles are safe,
+// pictures load from memory and files, screens and screenshots work.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr uint32_t ORANGE = 0xC86400;  // (200, 100, 0)
+
+// w x h picture: the left half `colour`, the right half pure black.
+std::vector<uint8_t> half_picture(int w, int h, uint32_t colour, int alpha, bool with_alpha) {
+  std::vector<uint32_t> px(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px[static_cast<size_t>(y * w + x)] =
+          x < w / 2 ? (static_cast<uint32_t>(alpha) << 24) | colour : 0xFF000000u;
+  return pf::encode_bmp(w, h, px.data(), with_alpha);
+}
+
+int load(const std::vector<uint8_t>& bmp) { return pf::load_graph_mem(bmp.data(), bmp.size()); }
+
+uint32_t rgb(uint32_t argb) { return argb & 0xFFFFFF; }
+
+class PfDrawing : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pf::ScreenSetup setup;
+    setup.title = "test";
+    ASSERT_TRUE(pf::init(setup));
+  }
+  static void TearDownTestSuite() { pf::shutdown(); }
+  void SetUp() override {
+    char tmpl[] = "/tmp/taliverne_gfx_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    old_dir_ = pf::program_dir();
+    pf::set_program_dir(root_);
+    pf::set_draw_screen(pf::SCREEN_BACK);
+    pf::set_draw_blend_mode(pf::Blend::none, 255);
+    pf::set_draw_bright(255, 255, 255);
+    pf::clear_draw_screen();
+  }
+  void TearDown() override {
+    pf::init_graph();
+    pf::set_program_dir(old_dir_);
+    std::string cmd = "rm -rf '" + root_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  // Fills the back buffer's corner with a known colour.
+  void backdrop(uint32_t colour) {
+    pf::set_draw_blend_mode(pf::Blend::none, 255);
+    pf::draw_box(0, 0, 64, 64, colour, true);
+  }
+  uint32_t at(int x, int y) { return rgb(pf::read_pixels(x, y, 1, 1).at(0)); }
+
+  std::string root_, old_dir_;
+};
+
+TEST_F(PfDrawing, OpaquePictureAndItsTransparentBlack) {
+  int g = load(half_picture(4, 4, ORANGE, 255, false));
+  ASSERT_NE(g, 0);
+  int w = 0, h = 0;
+  ASSERT_TRUE(pf::graph_size(g, &w, &h));
+  EXPECT_EQ(w, 4);
+  EXPECT_EQ(h, 4);
+  backdrop(0x6496C8);
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  pf::draw_graph(10, 10, g, true);
+  EXPECT_EQ(at(11, 11), ORANGE);
+  EXPECT_EQ(at(13, 11), 0x6496C8u);  // pure black of a 24-bit picture is transparent
+  // Copy without transparency puts the black down too.
+  pf::set_draw_blend_mode(pf::Blend::none, 255);
+  pf::draw_graph(20, 20, g, false);
+  EXPECT_EQ(at(23, 21), 0u);
+}
+
+TEST_F(PfDrawing, AlphaPictureKeepsItsAlpha) {
+  int g = load(half_picture(4, 4, 0xFFFFFF, 0, true));
+  ASSERT_NE(g, 0);
+  backdrop(0x6496C8);
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  pf::draw_graph(10, 10, g, true);
+  EXPECT_EQ(at(11, 11), 0x6496C8u);  // alpha 0 white: nothing
+  EXPECT_EQ(at(13, 11), 0u);         // opaque black in a 32-bit picture is drawn
+}
+
+TEST_F(PfDrawing, BadDataLoadsNothing) {
+  const uint8_t junk[] = {'B', 'M', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                          18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+  EXPECT_EQ(pf::load_graph_mem(junk, sizeof junk), 0);
+  EXPECT_EQ(pf::load_graph_mem(nullptr, 100), 0);
+  std::vector<uint8_t> bmp = half_picture(4, 4, ORANGE, 255, false);
+  EXPECT_EQ(pf::load_graph_mem(bmp.data(), bmp.size() / 2), 0);  // cut short
+  EXPECT_EQ(pf::load_graph("data\\missing.bmp"), 0);
+  int cells[4] = {7, 7, 7, 7};
+  EXPECT_FALSE(pf::load_div_graph("data\\missing.bmp", 4, 2, 2, 2, 2, cells));
+  EXPECT_EQ(cells[0], 7);  // untouched
+}
+
+TEST_F(PfDrawing, HandlesThatDrawNothing) {
+  int g = load(half_picture(8, 8, ORANGE, 255, false));
+  ASSERT_NE(g, 0);
+  int cell = pf::derive_graph(0, 0, 4, 4, g);
+  ASSERT_NE(cell, 0);
+  EXPECT_EQ(pf::derive_graph(6, 6, 4, 4, g), 0);   // past the edge
+  EXPECT_EQ(pf::derive_graph(-1, 0, 2, 2, g), 0);
+  EXPECT_EQ(pf::derive_graph(0, 0, 0, 2, g), 0);
+  EXPECT_EQ(pf::derive_graph(0, 0, 2, 2, 0), 0);
+
+  EXPECT_FALSE(pf::graph_valid(0));
+  EXPECT_FALSE(pf::graph_valid(-1));
+  EXPECT_FALSE(pf::graph_valid(g + 12345));
+  pf::delete_graph(g);
+  EXPECT_FALSE(pf::graph_valid(g));
+  EXPECT_FALSE(pf::graph_valid(cell));  // derived from a released picture
+  pf::delete_graph(g);                  // twice is harmless
+
+  // A new picture may take the old slot but never the old handle.
+  int again = load(half_picture(8, 8, ORANGE, 255, false));
+  EXPECT_NE(again, g);
+  EXPECT_FALSE(pf::graph_valid(g));
+  EXPECT_FALSE(pf::graph_size(g, nullptr, nullptr));
+
+  backdrop(0x6496C8);
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  for (int h : {0, -1, g, cell}) {
+    pf::draw_graph(0, 0, h, true);
+    pf::draw_rota_graph(8, 8, 2.0, 0.5, h, true);
+    pf::draw_modi_graph(0, 0, 16, 0, 16, 16, 0, 16, h, true);
+    pf::draw_extend_graph(0, 0, 16, 16, h, true);
+    pf::draw_rect_graph(0, 0, 0, 0, 4, 4, h, true);
+  }
+  EXPECT_EQ(at(2, 2), 0x6496C8u);
+}
+
+TEST_F(PfDrawing, DivGraphCutsRowByRowFromAFile) {
+  // 3 x 2 cells of 2 x 2, each cell its own colour.
+  std::vector<uint32_t> px(6 * 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) px[static_cast<size_t>(y * 6 + x)] = 0x100000u * (1 + (y / 2) * 3 + x / 2);
+  std::vector<uint8_t> bmp = pf::encode_bmp(6, 4, px.data(), false);
+  ASSERT_TRUE(pf::make_dir("data"));
+  ASSERT_TRUE(pf::write_file_atomic("data\\cells.bmp", bmp.data(), bmp.size()));
+  int cells[8] = {};
+  // Eight asked for, six exist: the last two lie outside the picture.
+  ASSERT_TRUE(pf::load_div_graph("data\\cells.bmp", 8, 3, 3, 2, 2, cells));
+  backdrop(0);
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  for (int k = 0; k < 6; ++k) {
+    ASSERT_TRUE(pf::graph_valid(cells[k])) << k;
+    pf::draw_graph(k * 4, 0, cells[k], true);
+    EXPECT_EQ(at(k * 4 + 1, 1), 0x100000u * static_cast<uint32_t>(k + 1)) << k;
+  }
+  EXPECT_EQ(cells[6], 0);
+  EXPECT_EQ(cells[7], 0);
+  pf::delete_graph(cells[0]);
+  EXPECT_TRUE(pf::graph_valid(cells[1]));  // the other cells keep the pixels
+}
+
+TEST_F(PfDrawing, RectGraphClipsToThePicture) {
+  int g = load(half_picture(8, 8, ORANGE, 255, false));
+  backdrop(0x6496C8);
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  pf::draw_rect_graph(10, 10, 20, 20, 4, 4, g, true);  // wholly outside
+  EXPECT_EQ(at(11, 11), 0x6496C8u);
+  pf::draw_rect_graph(10, 10, -2, 0, 4, 4, g, true);  // half outside: the inside part lands
+  EXPECT_EQ(at(10, 10), 0x6496C8u);
+  EXPECT_EQ(at(12, 10), ORANGE);
+}
+
+TEST_F(PfDrawing, EveryDrawInEveryBlendKindRuns) {
+  int g = load(half_picture(16, 16, ORANGE, 200, true));
+  ASSERT_NE(g, 0);
+  const pf::Blend kinds[] = {pf::Blend::none, pf::Blend::alpha, pf::Blend::add,
+                             pf::Blend::sub, pf::Blend::mul, pf::Blend::invsrc};
+  for (pf::Blend k : kinds) {
+    for (int param : {0, 128, 255, 999, -5}) {
+      pf::set_draw_blend_mode(k, param);
+      pf::set_draw_bright(255, param, 64);
+      pf::draw_graph(0, 0, g, true);
+      pf::draw_graph(0, 0, g, false);
+      pf::draw_rota_graph(100, 100, 1.5, 1.0, g, true, true);
+      pf::draw_rota_graph3(200, 100, 4, 4, -1.0, 2.0, 0.3, g, true, false);
+      pf::draw_modi_graph(10, 10, 50, 20, 40, 60, 5, 40, g, true);
+      pf::draw_extend_graph(300, 300, 250, 340, g, true);
+      pf::draw_rect_graph(400, 400, 2, 2, 8, 8, g, true, true);
+      pf::draw_box(500, 500, 540, 540, pf::get_color(10, 200, 30), true);
+      pf::draw_box(540, 540, 500, 500, pf::get_color(10, 200, 30), false);
+      pf::draw_line(0, 0, 1279, 719, pf::get_color(255, 255, 255));
+      pf::draw_string(600, 600, "テスト Test", pf::get_color(255, 255, 255));
+    }
+  }
+  pf::set_draw_blend_mode(static_cast<pf::Blend>(77), 255);  // unknown kind: no blend
+  pf::draw_graph(0, 0, g, true);
+  pf::set_draw_area(100, 100, 50, 50);  // empty area
+  pf::draw_graph(0, 0, g, true);
+  pf::set_draw_area(0, 0, 1280, 720);
+  pf::screen_flip();
+}
+
+TEST_F(PfDrawing, DrawAreaClips) {
+  backdrop(0);
+  pf::set_draw_area(10, 10, 20, 20);
+  pf::draw_box(0, 0, 64, 64, 0xFFFFFF, true);
+  pf::set_draw_area(0, 0, 1280, 720);
+  EXPECT_EQ(at(5, 5), 0u);
+  EXPECT_EQ(at(15, 15), 0xFFFFFFu);
+  EXPECT_EQ(at(25, 25), 0u);
+}
+
+TEST_F(PfDrawing, ScreensCaptureAndBlur) {
+  int screen = pf::make_screen(32, 32, true);
+  ASSERT_NE(screen, 0);
+  pf::set_draw_screen(screen);
+  EXPECT_EQ(pf::draw_screen(), screen);
+  pf::set_draw_blend_mode(pf::Blend::none, 255);
+  pf::draw_box(8, 8, 24, 24, 0xFFFFFF, true);
+  EXPECT_EQ(pf::read_pixels(16, 16, 1, 1).at(0), 0xFFFFFFFFu);
+  EXPECT_EQ(pf::read_pixels(0, 0, 1, 1).at(0), 0u);  // screens start transparent
+  ASSERT_TRUE(pf::gaussian_blur(screen, 8, 300));
+  uint32_t edge = pf::read_pixels(6, 16, 1, 1).at(0);
+  EXPECT_GT(edge >> 24, 0u);  // the white spread outwards
+  EXPECT_LT(edge >> 24, 255u);
+  pf::set_draw_screen(pf::SCREEN_BACK);
+
+  // Copy the back buffer into a picture and draw it back.
+  backdrop(0x123456);
+  int copy = pf::make_screen(64, 64, false);
+  ASSERT_TRUE(pf::get_draw_screen_graph(0, 0, 64, 64, copy));
+  pf::clear_draw_screen();
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  pf::draw_graph(100, 100, copy, true);
+  EXPECT_EQ(at(110, 110), 0x123456u);
+  pf::delete_graph(copy);
+  EXPECT_FALSE(pf::get_draw_screen_graph(0, 0, 64, 64, copy));
+
+  pf::set_draw_screen(screen);
+  pf::delete_graph(screen);  // the target falls back to the back buffer
+  EXPECT_EQ(pf::draw_screen(), pf::SCREEN_BACK);
+}
+
+TEST_F(PfDrawing, ScreenshotIsA24BitBmpThatLoadsBack) {
+  backdrop(0x6496C8);
+  ASSERT_TRUE(pf::make_dir("save"));
+  ASSERT_TRUE(pf::save_draw_screen_bmp("save\\shot.bmp"));
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(pf::read_plain_file("save\\shot.bmp", bytes));
+  ASSERT_GT(bytes.size(), 54u);
+  EXPECT_EQ(bytes[28], 24);
+  EXPECT_EQ(bytes[18] | bytes[19] << 8, 1280);
+  EXPECT_EQ(bytes[22] | bytes[23] << 8, 720);
+  int g = pf::load_graph("save\\shot.bmp");
+  ASSERT_NE(g, 0);
+  pf::clear_draw_screen();
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  pf::draw_graph(0, 0, g, true);
+  EXPECT_EQ(at(5, 5), 0x6496C8u);
+}
+
+TEST_F(PfDrawing, TextHasWidthAndInk) {
+  pf::change_font("");
+  pf::set_font_size(20);
+  EXPECT_EQ(pf::font_size(), 20);
+  int jw = pf::draw_string_width("タリヴェルン");
+  EXPECT_GT(jw, 60);
+  EXPECT_EQ(pf::draw_string_width(""), 0);
+  pf::change_font("Arial");
+  EXPECT_GT(pf::draw_string_width("Taliverne"), 40);
+  EXPECT_GT(pf::draw_string_width("タリヴェルン"), 60);  // falls back to a face that has it
+  backdrop(0);
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  pf::draw_string(0, 0, "WWW", 0xFFFFFF);
+  std::vector<uint32_t> px = pf::read_pixels(0, 0, 40, 24);
+  int ink = 0;
+  for (uint32_t v : px) ink += rgb(v) != 0;
+  EXPECT_GT(ink, 20);
+  pf::change_font("");
+}
+
+}  // namespace

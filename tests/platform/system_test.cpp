@@ -1,0 +1,126 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "platform/system.h"
+
+namespace {
+
+TEST(SystemSeam, NoWaitFollowsTheEnvironment) {
+  ::setenv("TALIVERNE_NOWAIT", "1", 1);
+  EXPECT_TRUE(pf::no_wait());
+  ::unsetenv("TALIVERNE_NOWAIT");
+  EXPECT_FALSE(pf::no_wait());
+  ::setenv("TALIVERNE_NOWAIT", "0", 1);
+  EXPECT_FALSE(pf::no_wait());
+  ::setenv("TALIVERNE_NOWAIT", "1", 1);
+  EXPECT_TRUE(pf::no_wait());
+}
+
+TEST(SystemSeam, MessageBoxGoesToStandardError) {
+  ::setenv("TALIVERNE_NOWAIT", "1", 1);
+  testing::internal::CaptureStderr();
+  pf::message_box("ファイル読み込みエラー", "data\\missing.bmp");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ファイル読み込みエラー"), std::string::npos);
+  EXPECT_NE(err.find("data\\missing.bmp"), std::string::npos);
+}
+
+TEST(SystemSeam, QuestionReturnsTheGivenAnswer) {
+  ::setenv("TALIVERNE_NOWAIT", "1", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pf::ask_yes_no("full screen?", "タリヴェルン / Taliverne", pf::BoxResult::no),
+            pf::BoxResult::no);
+  EXPECT_EQ(pf::ask_yes_no("full screen?", "タリヴェルン / Taliverne", pf::BoxResult::yes),
+            pf::BoxResult::yes);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("full screen?"), std::string::npos);
+}
+
+TEST(SystemSeam, HeadlessUnderTheDummyDriver) { EXPECT_TRUE(pf::headless()); }
+
+TEST(SystemIdentity, LoginNameIsTheAccountName) {
+  std::string name = pf::login_name();
+  const passwd* pw = getpwuid(geteuid());
+  if (pw && pw->pw_name && *pw->pw_name) {
+    EXPECT_EQ(name, pw->pw_name);
+  } else if (const char* u = std::getenv("USER")) {
+    EXPECT_EQ(name, u);
+  }
+  EXPECT_EQ(name.find('\0'), std::string::npos);
+}
+
+TEST(SystemIdentity, VolumeSerialIsTheMachineIdPrefix) {
+  std::ifstream f("/etc/machine-id");
+  std::string id;
+  if (!(f >> id) || id.size() < 8) {
+    EXPECT_EQ(pf::volume_serial(), 0u);
+    return;
+  }
+  EXPECT_EQ(pf::volume_serial(), static_cast<uint32_t>(std::stoul(id.substr(0, 8), nullptr, 16)));
+}
+
+TEST(SystemProgramDir, IsTheExecutablesFolderUntilSet) {
+  const std::string dir = pf::program_dir();
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  ASSERT_GT(n, 0);
+  std::string exe(buf, static_cast<size_t>(n));
+  EXPECT_EQ(exe.substr(0, exe.rfind('/')), dir);
+  pf::set_program_dir("/tmp/elsewhere");
+  EXPECT_EQ(pf::program_dir(), "/tmp/elsewhere");
+  pf::set_program_dir(dir);
+}
+
+TEST(SystemExit, RunsTheHookWithTheStatus) {
+  int seen = -1;
+  pf::set_exit_hook([&](int status) {
+    seen = status;
+    throw std::runtime_error("exit");
+  });
+  EXPECT_THROW(pf::exit_program(0), std::runtime_error);
+  EXPECT_EQ(seen, 0);
+  pf::set_exit_hook(nullptr);
+}
+
+TEST(SystemTime, ClockRunsForwardAndDateIsSane) {
+  int a = pf::now_ms();
+  pf::sleep_ms(2);
+  EXPECT_GE(pf::now_ms() - a, 2);
+  pf::DateTime d = pf::date_time();
+  EXPECT_GE(d.year, 2020);
+  EXPECT_TRUE(d.mon >= 1 && d.mon <= 12);
+  EXPECT_TRUE(d.day >= 1 && d.day <= 31);
+  EXPECT_TRUE(d.hour >= 0 && d.hour <= 23);
+}
+
+TEST(SystemWindow, ClosingIsSeenAndShutdownIsRepeatable) {
+  pf::ScreenSetup setup;
+  setup.title = "test";
+  ASSERT_TRUE(pf::init(setup));
+  EXPECT_TRUE(pf::is_initialised());
+  EXPECT_TRUE(pf::process_messages());
+  EXPECT_FALSE(pf::window_closed());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_FALSE(pf::process_messages());
+  EXPECT_TRUE(pf::window_closed());
+  pf::set_window_scale(9.0);  // clamps, no crash
+  pf::set_window_title("タリヴェルン");
+  pf::shutdown();
+  pf::shutdown();
+  EXPECT_FALSE(pf::is_initialised());
+  ASSERT_TRUE(pf::init(setup));
+  EXPECT_FALSE(pf::window_closed());
+  pf::shutdown();
+}
+
+}  // namespace

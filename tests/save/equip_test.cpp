@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/equip.h"
+#include "core/random.h"
+#include "core/save_data.h"
+#include "temp_program_dir.h"
+
+namespace {
+
+// The generator's recurrence, kept here to predict draws independently.
+struct lcg {
+  uint32_t s;
+  int next() {
+    s = s * 214013u + 2531011u;
+    return static_cast<int>((s >> 16) & 0x7fff);
+  }
+};
+
+std::vector<equip_item> inventory_with(std::initializer_list<std::pair<int, int>> material_by_slot) {
+  std::vector<equip_item> inv(equip::INVENTORY_SIZE);
+  for (auto [slot, material] : material_by_slot) {
+    inv[slot].category = 0;
+    inv[slot].weapon_id = 3;
+    inv[slot].item_state = equip::ITEM_OWNED;
+    inv[slot].Material = material;
+    inv[slot].LV = material / 100;
+  }
+  return inv;
+}
+
+equip_list list_of(std::initializer_list<int> head) {
+  equip_list l(equip::LIST_SIZE, -1);
+  std::copy(head.begin(), head.end(), l.begin());
+  return l;
+}
+
+}  // namespace
+
+TEST(EquipGenerate, DrawOrderAndInvariants) {
+  // Draws per pattern: 3 shared, pattern 0 adds 2, 1 adds 5, 2 adds 7; then one for the
+  // weapon id in categories 0 to 3.
+  const int draws_by_pattern[3] = {5, 8, 10};
+  for (uint32_t seed = 0; seed < 300; ++seed) {
+    for (int cat = 0; cat <= 4; ++cat) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " category " << cat);
+      lcg g{seed};
+      const int r1 = g.next() % 64;
+      const int r2 = g.next() % 16;
+      const int pattern = (g.next() % 6) / 2;
+      int expected_rarity = (r1 == 1) ? 2 : 0;
+      if (r2 == 1) expected_rarity = 1;
+      const int body = draws_by_pattern[pattern];
+      lcg w{seed};
+      for (int i = 0; i < body; ++i) w.next();
+      const int last = w.next();
+
+      rnd::srand(seed);
+      rnd::reset_draw_count();
+      equip_item it;
+      it.generate(37, 3, cat);
+      EXPECT_EQ(rnd::draw_count(), static_cast<uint64_t>(body + (cat <= 3 ? 1 : 0)));
+      EXPECT_EQ(it.rarity, expected_rarity);
+      EXPECT_EQ(it.LV, 8);  // (37 + 3) / 5
+      EXPECT_EQ(it.category, cat);
+      EXPECT_EQ(it.item_state, equip::ITEM_OWNED);
+      EXPECT_EQ(it.lock_bits, 0);
+      EXPECT_EQ(it.Material, 300 * (it.Pow + it.RecAuto + it.RecChip + it.RecBurn) + 10 * it.rarity);
+      for (int v : {it.RecAuto, it.RecChip, it.RecBurn}) {
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, 30);
+      }
+      if (pattern == 0) {
+        EXPECT_EQ(it.RecAuto + it.RecChip + it.RecBurn, 0);
+      }
+      switch (cat) {
+        case 0: EXPECT_EQ(it.weapon_id, 3 + last % 5); break;
+        case 1: EXPECT_EQ(it.weapon_id, 8 + last % 5); break;
+        case 2: EXPECT_EQ(it.weapon_id, last % 2 == 0 ? 23 : 24); break;
+        case 3: EXPECT_EQ(it.weapon_id, 9); break;
+        default: EXPECT_EQ(it.weapon_id, 4); break;
+      }
+    }
+  }
+}
+
+TEST(EquipGenerate, PatternZeroPowerRange) {
+  // Level 100, bonus 3, pattern 0, quality 100: 58 <= Pow <= 166, Material = 300 x Pow.
+  int seen = 0;
+  for (uint32_t seed = 0; seed < 2000 && seen < 50; ++seed) {
+    lcg g{seed};
+    const int r1 = g.next() % 64;
+    const int r2 = g.next() % 16;
+    const int pattern = (g.next() % 6) / 2;
+    if (pattern != 0 || r1 == 1 || r2 == 1) continue;
+    ++seen;
+    rnd::srand(seed);
+    equip_item it;
+    it.generate(100, 3, 0);
+    EXPECT_GE(it.Pow, 58);
+    EXPECT_LE(it.Pow, 166);
+    EXPECT_EQ(it.Material, 300 * it.Pow);
+    EXPECT_EQ(it.LV, 20);
+  }
+  EXPECT_EQ(seen, 50);
+}
+
+TEST(EquipGenerate, LevelAndBonusAreClamped) {
+  rnd::srand(3);
+  equip_item it;
+  it.generate(0, 0, 1);
+  EXPECT_EQ(it.LV, 1);
+  it.generate(100000, 100000, 1);
+  EXPECT_EQ(it.LV, 102);  // (256 + 256) / 5
+}
+
+TEST(EquipItem, ResetKeepsSpareAndDebugText) {
+  equip_item it;
+  it.spare = 42;
+  it.Pow = 5;
+  it.reset();
+  EXPECT_EQ(it.spare, 42);
+  EXPECT_EQ(it.category, 4);
+  EXPECT_EQ(it.weapon_id, -1);
+  EXPECT_EQ(it.debug_text(), "     *** LV=  0 Pow  0 RecAuto  0 RecChip  0 0 Material=     0");
+  it.category = 2;
+  it.LV = 12;
+  it.Material = 3000;
+  EXPECT_EQ(it.debug_text(), " WIGGLER LV= 12 Pow  0 RecAuto  0 RecChip  0 0 Material=  3000");
+}
+
+TEST(SortEquipList, ExamplesWithLocks) {
+  auto inv = inventory_with({{5, 300}, {7, 600}});
+  auto l = list_of({5, -1, 7});
+  sort_equip_list(l, inv, equip::SORT_BY_MATERIAL);
+  EXPECT_EQ(std::vector<int>(l.begin(), l.begin() + 3), (std::vector<int>{7, 5, -1}));
+
+  inv[5].lock_bits = equip::LOCK_STARTER;
+  l = list_of({5, -1, 7});
+  sort_equip_list(l, inv, equip::SORT_BY_MATERIAL);
+  EXPECT_EQ(std::vector<int>(l.begin(), l.begin() + 3), (std::vector<int>{5, 7, -1}));
+
+  inv[5].lock_bits = equip::LOCK_LOCKED;  // a player's lock does not pin the place
+  l = list_of({5, -1, 7});
+  sort_equip_list(l, inv, equip::SORT_BY_MATERIAL);
+  EXPECT_EQ(l[0], 7);
+}
+
+TEST(SortEquipList, TiesNeverSwapAndKeysDiffer) {
+  auto inv = inventory_with({{40, 500}, {41, 500}, {42, 900}});
+  inv[40].LV = 10;
+  auto l = list_of({41, 40, 42});
+  sort_equip_list(l, inv, equip::SORT_BY_MATERIAL);
+  // 41 and 40 tie and are never swapped with each other; 42 swaps with 41 (an exchange
+  // sort, not a stable one).
+  EXPECT_EQ(std::vector<int>(l.begin(), l.begin() + 3), (std::vector<int>{42, 40, 41}));
+  sort_equip_list(l, inv, equip::SORT_BY_LV);
+  EXPECT_EQ(std::vector<int>(l.begin(), l.begin() + 3), (std::vector<int>{40, 42, 41}));
+}
+
+class Inventory : public TempProgramDir {
+ protected:
+  save_data d;
+  void SetUp() override {
+    TempProgramDir::SetUp();
+    d.reset_play_data("k");
+  }
+  int listed(int cat) const {
+    return static_cast<int>(std::count_if(d.equip_lists[cat].begin(), d.equip_lists[cat].end(),
+                                          [](int e) { return e >= 0; }));
+  }
+};
+
+TEST_F(Inventory, AddFillsFirstFreeSlotAndLists) {
+  rnd::srand(11);
+  const int a = d.add_equip_item(50, 0, 0);
+  const int b = d.add_equip_item(50, 0, 0);
+  EXPECT_EQ(a, 32);
+  EXPECT_EQ(b, 33);
+  EXPECT_EQ(listed(0), 3);
+  EXPECT_NE(std::find(d.equip_lists[0].begin(), d.equip_lists[0].end(), 33), d.equip_lists[0].end());
+  EXPECT_EQ(d.add_equip_item(50, 0, 7), -1);  // no such list
+}
+
+TEST_F(Inventory, FullInventoryChangesNothing) {
+  for (int i = 32; i < 1024; ++i) d.inventory[i].item_state = equip::ITEM_OWNED, d.inventory[i].category = 3,
+                                  d.inventory[i].weapon_id = 9;
+  const auto before = d.play_data_bytes();
+  rnd::srand(1);
+  rnd::reset_draw_count();
+  EXPECT_EQ(d.add_equip_item(50, 0, 1), -1);
+  EXPECT_EQ(rnd::draw_count(), 0u);
+  EXPECT_EQ(d.play_data_bytes(), before);
+}
+
+TEST_F(Inventory, FullListNeverOrphansAWeapon) {
+  rnd::srand(2);
+  // 511 found MAIN weapons plus the starting one fill the list.
+  for (int i = 0; i < 511; ++i) ASSERT_GE(d.add_equip_item(30, 0, 0), 0) << i;
+  EXPECT_EQ(listed(0), 512);
+  EXPECT_EQ(d.add_equip_item(30, 0, 0), -1);
+  // A weapon placed by a play end while the list is full waits unlisted...
+  const int slot = find_free_item_slot(d.inventory);
+  ASSERT_GT(slot, 0);
+  d.inventory[slot].generate(30, 3, 0);
+  d.index_equip_items();
+  EXPECT_EQ(listed(0), 512);
+  for (int i = 32; i < 1024; ++i) {
+    if (d.inventory[i].item_state != equip::ITEM_OWNED || i == slot) continue;
+    EXPECT_NE(std::find(d.equip_lists[0].begin(), d.equip_lists[0].end(), i), d.equip_lists[0].end()) << i;
+  }
+  // ...and is listed once a dismantle makes room.
+  EXPECT_GT(d.dismantle_equip_item(32, equip::SORT_BY_MATERIAL), 0);
+  EXPECT_NE(std::find(d.equip_lists[0].begin(), d.equip_lists[0].end(), slot), d.equip_lists[0].end());
+  EXPECT_EQ(listed(0), 512);
+}
+
+TEST_F(Inventory, DismantleAndLocks) {
+  rnd::srand(4);
+  const int s = d.add_equip_item(60, 0, 1);
+  ASSERT_EQ(s, 32);
+  const int worth = d.inventory[s].Material;
+  d.weapon_slots[1] = s;
+  d.play_counters[0] = 10;
+
+  EXPECT_FALSE(d.set_equip_lock(6, true));  // starting weapon
+  EXPECT_EQ(d.dismantle_equip_item(6, 0), -1);
+  EXPECT_TRUE(d.set_equip_lock(s, true));
+  EXPECT_EQ(d.dismantle_equip_item(s, 0), -1);
+  EXPECT_TRUE(d.set_equip_lock(s, false));
+
+  EXPECT_EQ(d.dismantle_equip_item(s, equip::SORT_BY_LV), worth);
+  EXPECT_EQ(d.play_counters[0], 10 + worth);
+  EXPECT_EQ(d.play_counters[1], worth);
+  EXPECT_EQ(d.inventory[s].item_state, equip::ITEM_FREE);
+  EXPECT_EQ(d.inventory[s].category, equip::CAT_NONE);
+  EXPECT_EQ(std::find(d.equip_lists[1].begin(), d.equip_lists[1].end(), s), d.equip_lists[1].end());
+  EXPECT_EQ(d.weapon_slots[1], d.equip_lists[1][0]);  // re-equipped from the list
+  EXPECT_EQ(d.dismantle_equip_item(s, 0), -1);        // already gone
+  EXPECT_EQ(d.dismantle_equip_item(5000, 0), -1);
+  EXPECT_EQ(d.dismantle_equip_item(-1, 0), -1);
+}
+
+TEST_F(Inventory, IndexListsOwnedFoundWeapons) {
+  d.inventory[100].generate(20, 3, 2);
+  d.inventory[101].generate(20, 3, 3);  // VoBurn: not indexed
+  d.index_equip_items();
+  EXPECT_NE(std::find(d.equip_lists[2].begin(), d.equip_lists[2].end(), 100), d.equip_lists[2].end());
+  EXPECT_EQ(std::find(d.equip_lists[3].begin(), d.equip_lists[3].end(), 101), d.equip_lists[3].end());
+  d.index_equip_items();  // no duplicates
+  EXPECT_EQ(std::count(d.equip_lists[2].begin(), d.equip_lists[2].end(), 100), 1);
+}

@@ -1,0 +1,324 @@
+// The mixer under the platform layer, driven through its test seam.
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "tests/sound/sound_test_fixture.h"
+
+namespace {
+
+using sound_fixtures::write_ogg;
+using sound_fixtures::write_wav;
+
+// left = i, right = -i: every output frame tells which input frame it came from.
+std::vector<int16_t> ramp(int frames) {
+  std::vector<int16_t> s(static_cast<size_t>(frames) * 2);
+  for (int i = 0; i < frames; ++i) {
+    s[2 * static_cast<size_t>(i)] = static_cast<int16_t>(i);
+    s[2 * static_cast<size_t>(i) + 1] = static_cast<int16_t>(-i);
+  }
+  return s;
+}
+
+int max_diff(const int16_t* a, const int16_t* b, int values) {
+  int d = 0;
+  for (int i = 0; i < values; ++i) d = std::max(d, std::abs(a[i] - b[i]));
+  return d;
+}
+
+double rms(const int16_t* a, int values) {
+  double s = 0.0;
+  for (int i = 0; i < values; ++i) s += static_cast<double>(a[i]) * a[i];
+  return std::sqrt(s / std::max(values, 1));
+}
+
+using mixer_test = sound_test;
+
+struct level_case {
+  int volume;
+  double gain;  // (volume / 255)^2
+};
+
+TEST_F(mixer_test, tone_is_heard_at_the_level_of_its_volume) {
+  const std::vector<int16_t> in = sound_fixtures::tone(44100, 2, 4410, 1000.0, 20000);
+  ASSERT_TRUE(write_wav(file("tone.wav"), 44100, 2, in));
+  for (const level_case c : {level_case{255, 1.0}, level_case{128, (128.0 / 255) * (128.0 / 255)},
+                             level_case{40, (40.0 / 255) * (40.0 / 255)}, level_case{0, 0.0}}) {
+    SCOPED_TRACE(c.volume);
+    const int h = pf::load_sound_mem(game_path("tone.wav"));
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(pf::get_sound_total_frames(h), 4410);
+    pf::change_volume_sound_mem(c.volume, h);
+    ASSERT_TRUE(pf::play_sound_mem(h, pf::PlayType::back));
+    const std::vector<int16_t> out = mix(4410);
+    int worst = 0;
+    for (size_t i = 0; i < in.size(); ++i)
+      worst = std::max(worst, std::abs(out[i] - static_cast<int>(std::lround(in[i] * c.gain))));
+    EXPECT_LE(worst, 1);
+    EXPECT_NEAR(peak(out), 20000 * c.gain, 2.0);
+    pf::delete_sound_mem(h);
+  }
+}
+
+TEST_F(mixer_test, voices_add_up_and_volume_clamps) {
+  ASSERT_TRUE(write_wav(file("ramp.wav"), 44100, 2, ramp(1000)));
+  const int a = pf::load_sound_mem(game_path("ramp.wav"));
+  const int b = pf::load_sound_mem(game_path("ramp.wav"));
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  ASSERT_NE(a, b);
+  pf::change_volume_sound_mem(1000, a);  // above the range: full volume
+  pf::play_sound_mem(a, pf::PlayType::back);
+  pf::play_sound_mem(b, pf::PlayType::back);
+  const std::vector<int16_t> out = mix(1000);
+  EXPECT_EQ(out[2 * 500], 1000);
+  EXPECT_EQ(out[2 * 500 + 1], -1000);
+}
+
+TEST_F(mixer_test, other_rates_and_mono_are_converted_to_the_mixer_rate) {
+  std::vector<int16_t> mono(2205);
+  for (int i = 0; i < 2205; ++i) mono[static_cast<size_t>(i)] = static_cast<int16_t>(i);
+  ASSERT_TRUE(write_wav(file("mono.wav"), 22050, 1, mono));
+  const int h = pf::load_sound_mem(game_path("mono.wav"));
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(pf::get_sound_total_frames(h), 4410);
+  pf::play_sound_mem(h, pf::PlayType::back);
+  const std::vector<int16_t> out = mix(4410);
+  for (int j = 0; j < 4400; j += 2) {
+    ASSERT_EQ(out[2 * static_cast<size_t>(j)], j / 2) << j;
+    ASSERT_NEAR(out[2 * static_cast<size_t>(j + 1)], j / 2 + 0.5, 0.5) << j;
+    ASSERT_EQ(out[2 * static_cast<size_t>(j)], out[2 * static_cast<size_t>(j) + 1]) << j;
+  }
+}
+
+TEST_F(mixer_test, a_loop_restarts_at_its_loop_point) {
+  ASSERT_TRUE(write_wav(file("ramp.wav"), 44100, 2, ramp(4410)));
+  const int h = pf::load_sound_mem(game_path("ramp.wav"));
+  ASSERT_GT(h, 0);
+  ASSERT_TRUE(pf::play_sound_mem(h, pf::PlayType::loop));
+  ASSERT_TRUE(pf::set_loop_pos_sound_mem(50, h));  // 2205 frames
+  std::vector<int16_t> out = mix(4410);
+  EXPECT_EQ(out[2 * 4409], 4409);
+  out = mix(10);
+  EXPECT_EQ(out[0], 2205);
+  EXPECT_EQ(out[1], -2205);
+  EXPECT_EQ(out[2 * 9], 2214);
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 2215);
+  EXPECT_TRUE(pf::check_sound_mem(h));
+
+  // A loop point past the end loops from the start.
+  ASSERT_TRUE(pf::set_loop_pos_sound_mem(5000, h));
+  mix(4410 - 2215);
+  out = mix(3);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[2], 1);
+  EXPECT_FALSE(pf::set_loop_pos_sound_mem(-1, h));
+}
+
+TEST_F(mixer_test, a_set_position_is_honoured_and_stop_keeps_it) {
+  ASSERT_TRUE(write_wav(file("ramp.wav"), 44100, 2, ramp(4410)));
+  const int h = pf::load_sound_mem(game_path("ramp.wav"));
+  ASSERT_TRUE(pf::set_current_position_sound_mem(1000, h));
+  ASSERT_TRUE(pf::play_sound_mem(h, pf::PlayType::back, false));
+  std::vector<int16_t> out = mix(100);
+  EXPECT_EQ(out[0], 1000);
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 1100);
+
+  pf::stop_sound_mem(h);
+  EXPECT_FALSE(pf::check_sound_mem(h));
+  out = mix(50);
+  EXPECT_EQ(peak(out), 0);
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 1100);
+
+  pf::play_sound_mem(h, pf::PlayType::back, false);
+  EXPECT_EQ(mix(1)[0], 1100);
+  pf::play_sound_mem(h, pf::PlayType::back, true);
+  EXPECT_EQ(mix(1)[0], 0);
+
+  // Past the end: clamped, and a single play from there is over at once.
+  ASSERT_TRUE(pf::set_current_position_sound_mem(1'000'000, h));
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 4410);
+  EXPECT_FALSE(pf::set_current_position_sound_mem(-5, h));
+}
+
+TEST_F(mixer_test, a_single_play_ends_and_rewinds) {
+  ASSERT_TRUE(write_wav(file("ramp.wav"), 44100, 2, ramp(300)));
+  const int h = pf::load_sound_mem(game_path("ramp.wav"));
+  pf::play_sound_mem(h, pf::PlayType::back);
+  const std::vector<int16_t> out = mix(310);
+  EXPECT_EQ(out[2 * 299], 299);
+  EXPECT_EQ(out[2 * 300], 0);
+  EXPECT_FALSE(pf::check_sound_mem(h));
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 0);
+  // Not from the top after the end plays it again from the start.
+  pf::play_sound_mem(h, pf::PlayType::back, false);
+  EXPECT_EQ(mix(2)[2], 1);
+}
+
+TEST_F(mixer_test, releasing_a_playing_voice_is_safe_and_its_handle_dies) {
+  ASSERT_TRUE(write_wav(file("ramp.wav"), 44100, 2, ramp(4000)));
+  const int a = pf::load_sound_mem(game_path("ramp.wav"));
+  const int b = pf::load_sound_mem(game_path("ramp.wav"));
+  pf::play_sound_mem(a, pf::PlayType::loop);
+  pf::play_sound_mem(b, pf::PlayType::loop);
+  mix(100);
+  pf::delete_sound_mem(a);
+  std::vector<int16_t> out = mix(1);
+  EXPECT_EQ(out[0], 100);  // b alone
+  EXPECT_FALSE(pf::check_sound_mem(a));
+  EXPECT_EQ(pf::get_current_position_sound_mem(a), -1);
+  EXPECT_FALSE(pf::play_sound_mem(a, pf::PlayType::back));
+  pf::delete_sound_mem(a);  // twice: harmless
+  EXPECT_EQ(pf::sound_voice_count(), 1);
+
+  // The freed slot is reused under a new handle; the old one cannot reach it.
+  const int c = pf::load_sound_mem(game_path("ramp.wav"));
+  ASSERT_GT(c, 0);
+  EXPECT_NE(c, a);
+  pf::change_volume_sound_mem(0, a);
+  pf::stop_sound_mem(a);
+  pf::play_sound_mem(c, pf::PlayType::back);
+  out = mix(1);
+  EXPECT_EQ(out[0], 101 + 0);
+
+  for (int bad : {0, -1, 1, 1 << 20}) {
+    EXPECT_FALSE(pf::play_sound_mem(bad, pf::PlayType::back)) << bad;
+    EXPECT_FALSE(pf::check_sound_mem(bad));
+    pf::stop_sound_mem(bad);
+    pf::change_volume_sound_mem(10, bad);
+    pf::delete_sound_mem(bad);
+  }
+  EXPECT_EQ(pf::sound_voice_count(), 2);
+}
+
+TEST_F(mixer_test, voices_are_loaded_and_released_while_another_thread_mixes) {
+  ASSERT_TRUE(write_wav(file("ramp.wav"), 44100, 2, ramp(2000)));
+  ASSERT_TRUE(write_ogg(file("music.ogg"), 44100, 2, 8000));
+  std::atomic<bool> stop{false};
+  std::thread mixer_thread([&] {
+    std::vector<int16_t> buf(256 * 2);
+    while (!stop.load()) pf::sound_mix_for_test(buf.data(), 256);
+  });
+  for (int i = 0; i < 60; ++i) {
+    const int w = pf::load_sound_mem(game_path("ramp.wav"));
+    const int o = pf::load_sound_mem(game_path(i % 3 == 0 ? "music.ogg" : "ramp.wav"));
+    pf::play_sound_mem(w, pf::PlayType::loop);
+    pf::play_sound_mem(o, pf::PlayType::loop);
+    pf::set_current_position_sound_mem(i * 50, o);
+    std::this_thread::yield();
+    pf::delete_sound_mem(o);
+    pf::delete_sound_mem(w);
+  }
+  stop = true;
+  mixer_thread.join();
+  EXPECT_EQ(pf::sound_voice_count(), 0);
+}
+
+TEST_F(mixer_test, an_ogg_streams_and_loops_from_its_loop_point) {
+  ASSERT_TRUE(write_ogg(file("music.ogg"), 44100, 2, 22050));
+  const int h = pf::load_sound_mem(game_path("music.ogg"));
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(pf::get_sound_total_frames(h), 22050);
+  ASSERT_TRUE(pf::play_sound_mem(h, pf::PlayType::loop));
+  ASSERT_TRUE(pf::set_loop_pos_sound_mem(100, h));  // 4410 frames
+  const std::vector<int16_t> first = mix(22050);
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 22050);
+  EXPECT_GT(rms(first.data(), 44100), 3000.0);
+  const std::vector<int16_t> again = mix(4410);
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 8820);
+  EXPECT_TRUE(pf::check_sound_mem(h));
+  // After the end it continues exactly where the loop point is.
+  EXPECT_LE(max_diff(again.data(), first.data() + 2 * 4410, 2 * 4410), 2);
+}
+
+TEST_F(mixer_test, an_ogg_honours_a_set_position_and_ends_a_single_play) {
+  ASSERT_TRUE(write_ogg(file("music.ogg"), 44100, 2, 22050));
+  const int h = pf::load_sound_mem(game_path("music.ogg"));
+  pf::play_sound_mem(h, pf::PlayType::back);
+  const std::vector<int16_t> whole = mix(22050 + 100);
+  EXPECT_FALSE(pf::check_sound_mem(h));
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 0);
+  EXPECT_EQ(peak(std::vector<int16_t>(whole.end() - 200, whole.end())), 0);
+
+  ASSERT_TRUE(pf::set_current_position_sound_mem(11025, h));
+  pf::play_sound_mem(h, pf::PlayType::back, false);
+  const std::vector<int16_t> part = mix(2000);
+  EXPECT_EQ(pf::get_current_position_sound_mem(h), 13025);
+  EXPECT_LE(max_diff(part.data(), whole.data() + 2 * 11025, 2 * 2000), 2);
+}
+
+TEST_F(mixer_test, an_ogg_at_another_rate_counts_mixer_frames) {
+  struct rate_case {
+    int rate, channels, src_frames;
+    int64_t mixer_frames;
+  };
+  for (const rate_case c : {rate_case{22050, 1, 11025, 22050}, rate_case{48000, 2, 12000, 11025}}) {
+    SCOPED_TRACE(c.rate);
+    ASSERT_TRUE(write_ogg(file("other.ogg"), c.rate, c.channels, c.src_frames));
+    const int h = pf::load_sound_mem(game_path("other.ogg"));
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(pf::get_sound_total_frames(h), c.mixer_frames);
+    pf::play_sound_mem(h, pf::PlayType::loop);
+    const int n = static_cast<int>(c.mixer_frames);
+    const std::vector<int16_t> out = mix(n);
+    EXPECT_GT(rms(out.data(), 2 * n), 3000.0);
+    for (size_t i = 0; i < out.size(); i += 2) ASSERT_EQ(out[i], out[i + 1]) << i;
+    const std::vector<int16_t> again = mix(200);
+    EXPECT_EQ(pf::get_current_position_sound_mem(h), 200);
+    EXPECT_LE(max_diff(again.data(), out.data(), 400), 2);
+    pf::delete_sound_mem(h);
+  }
+}
+
+TEST_F(mixer_test, files_that_are_not_sounds_fail_to_load) {
+  struct bad_file {
+    const char* name;
+    std::string bytes;
+  };
+  const bad_file cases[] = {
+      {"empty.wav", ""},
+      {"text.wav", "this is not a sound at all"},
+      {"short.ogg", "OggS"},
+      {"junk.ogg", "OggS" + std::string(300, '\x17')},
+      {"riff.wav", std::string("RIFF\x10\0\0\0WAVEfmt ", 16)},
+  };
+  for (const bad_file& c : cases) {
+    SCOPED_TRACE(c.name);
+    FILE* f = std::fopen(file(c.name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+    EXPECT_EQ(pf::load_sound_mem(game_path(c.name)), -1);
+  }
+  EXPECT_EQ(pf::load_sound_mem(game_path("missing.wav")), -1);
+  EXPECT_EQ(pf::load_sound_mem("..\\..\\etc\\passwd"), -1);
+  EXPECT_EQ(pf::sound_voice_count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The real device path on SDL's dummy driver: the callback mixes on its own thread.
+TEST_F(mixer_test, the_audio_device_plays_a_sound_through_to_its_end) {
+  ASSERT_TRUE(write_wav(file("ramp.wav"), 44100, 2, ramp(4410)));
+  pf::sound_set_test_mode(false);
+  if (!pf::sound_init()) {
+    pf::sound_set_test_mode(true);
+    GTEST_SKIP() << "no audio driver";
+  }
+  const int h = pf::load_sound_mem(game_path("ramp.wav"));
+  ASSERT_GT(h, 0);
+  ASSERT_TRUE(pf::play_sound_mem(h, pf::PlayType::normal));  // waits until the end
+  EXPECT_FALSE(pf::check_sound_mem(h));
+  // Released while the device runs; shutting down releases the rest.
+  pf::play_sound_mem(h, pf::PlayType::loop);
+  pf::delete_sound_mem(h);
+  EXPECT_GT(pf::load_sound_mem(game_path("ramp.wav")), 0);
+  pf::sound_shutdown();
+  EXPECT_EQ(pf::sound_voice_count(), 0);
+  pf::sound_set_test_mode(true);
+}
+
+}  // namespace

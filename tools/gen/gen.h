@@ -1,0 +1,95 @@
+// The stand-in data generator: shared pieces of every file family.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gen {
+
+// ---- Output folder ----
+
+// Sets the program folder that every game path is written under.
+void set_out_dir(const std::string& dir);
+// Game path ("data\menu\x.bmp") to the file path under the program folder.
+std::string out_path(std::string_view game_path);
+// Writes the bytes, making folders as needed; throws on failure.
+void write_bytes(std::string_view game_path, const std::vector<uint8_t>& bytes);
+void write_text(std::string_view game_path, std::string_view text);
+void make_dir(std::string_view game_path);
+
+// ---- Pictures ----
+
+constexpr uint32_t TRANSPARENT = 0x000000;
+
+// 24-bit picture, 0x00RRGGBB; exactly 0 is transparent, so opaque drawing never stores 0.
+struct image {
+  int w = 0;
+  int h = 0;
+  std::vector<uint32_t> px;
+  image(int width, int height) : w(width), h(height), px(size_t(width) * size_t(height), 0) {}
+  uint32_t get(int x, int y) const {
+    return (x < 0 || y < 0 || x >= w || y >= h) ? 0 : px[size_t(y) * size_t(w) + size_t(x)];
+  }
+  void put(int x, int y, uint32_t c);  // opaque; clipped
+  void clear(int x, int y, int cw, int ch);
+};
+
+struct rect {
+  int x, y, w, h;
+};
+
+uint32_t rgb(int r, int g, int b);
+// A colour on the hue circle (0..1) at the given saturation and value.
+uint32_t hsv(double hue, double sat, double val);
+uint32_t mix(uint32_t a, uint32_t b, double t);
+// Distinct hue of the i-th thing.
+double hue_of(int i);
+
+void fill_rect(image& im, rect r, uint32_t c, rect clip);
+void frame_rect(image& im, rect r, int thickness, uint32_t c, rect clip);
+void fill_gradient(image& im, rect r, uint32_t top, uint32_t bottom, rect clip);
+void fill_circle(image& im, double cx, double cy, double radius, uint32_t c, rect clip);
+// Convex polygon (points in order).
+void fill_polygon(image& im, const std::vector<std::pair<double, double>>& pts, uint32_t c,
+                  rect clip);
+
+// Text through SDL_ttf. Faces: 0 label (Latin sans bold), 1 mono, 2 mono italic,
+// 3 Japanese gothic.
+enum face : int { FACE_LABEL = 0, FACE_MONO = 1, FACE_MONO_ITALIC = 2, FACE_JAPANESE = 3 };
+struct glyph_bitmap {
+  int w = 0;
+  int h = 0;
+  std::vector<uint8_t> cover;  // 0..255 coverage
+};
+// Renders UTF-8 text at a point size; empty bitmap when nothing renders.
+glyph_bitmap render_text(face f, int pt, std::string_view utf8);
+// Untrimmed: the bitmap's top is the font's ascent line, as tall as the font.
+glyph_bitmap render_text_raw(face f, int pt, std::string_view utf8);
+int font_ascent(face f, int pt);
+int font_descent(face f, int pt);  // negative below the baseline
+int glyph_advance(face f, int pt, uint32_t codepoint);
+// Largest point size (<= max_pt) at which the text fits w x h; 0 when none does.
+int fit_text(face f, std::string_view utf8, int w, int h, int max_pt);
+// Blits coverage: >= 128 becomes the colour, lighter edges blend into opaque ground only.
+void blit_text(image& im, const glyph_bitmap& g, int x, int y, uint32_t c, rect clip);
+// Centred label that fits the rectangle (skipped when it cannot be read).
+void draw_label(image& im, rect r, std::string_view text, uint32_t c, int max_pt = 40);
+void close_fonts();
+
+std::vector<uint8_t> encode_bmp24(const image& im);
+void write_bmp(std::string_view game_path, const image& im);
+
+// ---- Sounds ----
+
+std::vector<uint8_t> encode_wav16(const std::vector<int16_t>& samples, int rate);
+
+// ---- Families ----
+
+void write_language_files();
+void write_fonts();
+void write_pictures();
+void write_sounds();
+void write_tables();
+
+}  // namespace gen

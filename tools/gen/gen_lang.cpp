@@ -1,0 +1,300 @@
+// lang.ini, the version file and the language folders (Japanese and English texts).
+#include <string>
+#include <vector>
+
+#include "tools/gen/gen.h"
+
+namespace gen {
+
+namespace {
+
+using lines = std::vector<std::string>;
+
+struct lang_file {
+  const char* name;
+  lines eng;
+  lines jpn;
+  bool end_mark = true;  // "EOF" after the last line
+};
+
+const char* const RESULT_IDS[40] = {
+    "ST_01", "ST_02", "ST_03", "ST_04", "ST_05", "ST_06", "EASY", "NORMAL", "HARD_01", "EXTRA_01",
+    "NO_CONTINUE", "SCORE_1", "SCORE_2", "SCORE_3", "SCORE_4", "MAT_1", "MAT_2", "MAT_3", "MAT_4",
+    "TIME_01", "TIME_02", "TIME_04", "TIME_08", "PLAY_08", "PLAY_16", "PLAY_32", "PLAY_64",
+    "FIGHTER_01", "FIGHTER_02", "FIGHTER_03", "FIGHTER_04", "FIGHTER_05", "RANK_100", "CHIP",
+    "MEDAL", "RANK_ITEM", "TOTAL_CHIP", "TOTAL_MEDAL", "TOTAL_RANK_ITEM", "TOTAL_WEP_BOX",
+};
+
+// Achievement labels, in achievement order.
+void result_lines(lines& eng, lines& jpn) {
+  for (int i = 0; i < 6; ++i) {
+    eng.push_back("Clear stage " + std::to_string(i + 1));
+    jpn.push_back("ステージ" + std::to_string(i + 1) + "をクリア");
+  }
+  const char* const e[] = {"Clear Very Hard", "Clear Genocide Hard", "Clear MHN Hard",
+                           "Clear Extra Genocide loop 4", "Clear without continuing",
+                           "Score 2,000,000", "Score 4,000,000", "Score 8,000,000",
+                           "Score 16,000,000", "Earn 100,000 materials", "Earn 400,000 materials",
+                           "Earn 1,600,000 materials", "Earn 6,400,000 materials",
+                           "Play for 1 hour", "Play for 2 hours", "Play for 4 hours",
+                           "Play for 8 hours", "Play 8 times", "Play 16 times", "Play 32 times",
+                           "Play 64 times", "Clear with fighter 1", "Clear with fighter 2",
+                           "Clear with fighter 3", "Clear with fighter 4", "Clear with fighter 5",
+                           "Keep rank 100 for an hour", "Collect 12,800 chips in one run",
+                           "Collect 256 medals in one run", "Collect 128 rank items in one run",
+                           "Collect 100,000 chips", "Collect 5,000 medals",
+                           "Collect 1,000 rank items", "Open 1,000 weapon boxes"};
+  const char* const j[] = {"Very Hardをクリア", "Genocide Hardをクリア", "MHN Hardをクリア",
+                           "Extra Genocide 4周目をクリア", "ノーコンティニューでクリア",
+                           "スコア200万点", "スコア400万点", "スコア800万点", "スコア1600万点",
+                           "素材を10万獲得", "素材を40万獲得", "素材を160万獲得", "素材を640万獲得",
+                           "1時間プレイ", "2時間プレイ", "4時間プレイ", "8時間プレイ",
+                           "8回プレイ", "16回プレイ", "32回プレイ", "64回プレイ",
+                           "僚機1でクリア", "僚機2でクリア", "僚機3でクリア", "僚機4でクリア",
+                           "僚機5でクリア", "ランク100を1時間維持", "1回で12800チップ獲得",
+                           "1回でメダル256枚獲得", "1回でランクアイテム128個獲得",
+                           "チップを累計10万獲得", "メダルを累計5000枚獲得",
+                           "ランクアイテムを累計1000個獲得", "武器箱を累計1000個開けた"};
+  for (const char* s : e) eng.push_back(s);
+  for (const char* s : j) jpn.push_back(s);
+}
+
+// Conversations 0..12 of the tutorial: number|duration|delay|item|value|motion|text.
+void tutorial_lines(lines& eng, lines& jpn) {
+  const char* const e[13][2] = {
+      {"Welcome aboard. Let's learn to fly.", "Press <BT=P03> to use a bomb."},
+      {"Good. Bombs clear the bullets around you.", "Now shoot down the target."},
+      {"Hold <BT=P00> to fire your main weapon.", "Destroy the targets as fast as you can."},
+      {"Well done. Next, recovery.", "Your armor recovers as you collect hearts."},
+      {"You have been hit. Watch your armor.", "Collect hearts to recover it."},
+      {"Bombs come back with time.", "Wait until your bombs are full."},
+      {"Rank items make enemies tougher.", "A high rank brings a high score."},
+      {"Weapon boxes hold new weapons.", "Collect them and equip them later."},
+      {"Use your sub weapon with <BT=P01>.", "Take down the large targets."},
+      {"Final lesson: survive the attack.", "Avoid as many hits as you can."},
+      {"You were hit many times.", "Practice makes perfect."},
+      {"Only a few hits. Nice flying.", "You are ready for the real thing."},
+      {"Not a single hit. Excellent!", "You are ready for the real thing."},
+  };
+  const char* const j[13][2] = {
+      {"ようこそ。飛び方を覚えましょう。", "<BT=P03>でボムを使います。"},
+      {"よくできました。ボムは周りの弾を消します。", "次は標的を撃ち落としましょう。"},
+      {"<BT=P00>を押し続けるとメイン兵装を撃ちます。", "できるだけ早く標的を壊しましょう。"},
+      {"お見事。次は回復です。", "ハートを集めると装甲が回復します。"},
+      {"被弾しました。装甲に注意しましょう。", "ハートを集めて回復しましょう。"},
+      {"ボムは時間とともに戻ります。", "ボムが満タンになるまで待ちましょう。"},
+      {"ランクアイテムで敵が強くなります。", "高いランクは高得点につながります。"},
+      {"武器箱には新しい兵装が入っています。", "集めて後で装備しましょう。"},
+      {"<BT=P01>でサブ兵装を使います。", "大型の標的を倒しましょう。"},
+      {"最後の訓練です。攻撃を耐え抜きましょう。", "できるだけ被弾を避けてください。"},
+      {"何度も被弾しましたね。", "練習あるのみです。"},
+      {"被弾は少しだけ。いい腕です。", "本番の準備はできました。"},
+      {"被弾ゼロ。素晴らしい!", "本番の準備はできました。"},
+  };
+  for (int n = 0; n < 13; ++n)
+    for (int k = 0; k < 2; ++k) {
+      const std::string head = std::to_string(n) + "|4|1|NONE|0|NONE|";
+      eng.push_back(head + e[n][k]);
+      jpn.push_back(head + j[n][k]);
+    }
+}
+
+void card_lines(lines& eng, lines& jpn) {
+  const char* const e[] = {"Use a bomb", "Destroy the targets", "Destroy them quickly",
+                           "Recover your armor", "Fill up your bombs", "Destroy the large targets",
+                           "Avoid the attack"};
+  const char* const j[] = {"ボムを使え", "標的を破壊せよ", "素早く破壊せよ", "装甲を回復せよ",
+                           "ボムを満タンにせよ", "大型標的を破壊せよ", "攻撃を回避せよ"};
+  for (int i = 0; i < 7; ++i) {
+    eng.push_back(std::to_string(i) + "|0|0|NONE|0|NONE|" + e[i]);
+    jpn.push_back(std::to_string(i) + "|0|0|NONE|0|NONE|" + j[i]);
+  }
+}
+
+std::vector<lang_file> language_files() {
+  std::vector<lang_file> f;
+  f.push_back({"start.txt", {"Play in full screen?"}, {"フルスクリーンで起動しますか?"}, false});
+  lang_file result{"list_result.txt", {}, {}};
+  result_lines(result.eng, result.jpn);
+  f.push_back(result);
+  lang_file tut{"text_tutorial.txt", {}, {}};
+  tutorial_lines(tut.eng, tut.jpn);
+  f.push_back(tut);
+  lang_file cards{"text_tutorial_2.txt", {}, {}};
+  card_lines(cards.eng, cards.jpn);
+  f.push_back(cards);
+  f.push_back({"list_title.txt",
+               {"Start a new game.", "Buy support items with your materials.",
+                "Watch a saved replay.", "See the local ranking.", "See the world ranking.",
+                "Change the settings.", "See your play log, results and medals.",
+                "Read the manual.", "Unused.", "Quit the game.", "Unused.", "Unused.", "Unused."},
+               {"ゲームを始めます。", "素材でサポートアイテムを購入します。",
+                "保存したリプレイを再生します。", "ローカルランキングを見ます。",
+                "ワールドランキングを見ます。", "設定を変更します。",
+                "プレイ記録、実績、メダルを見ます。", "マニュアルを読みます。", "未使用。",
+                "ゲームを終了します。", "未使用。", "未使用。", "未使用。"}});
+  f.push_back({"list_game_mode.txt",
+               {"Learn the basics in the tutorial.", "The standard game. Very hard.",
+                "Enemies leave no survivors. Genocide Hard.", "The hardest rules. MHN Hard.",
+                "Loop the stages again and again. Extra Genocide.", "Attack one stage for score.",
+                "Return to the title."},
+               {"チュートリアルで基本を学びます。", "標準のゲームです。とても難しい。",
+                "容赦のない殲滅戦。Genocide Hard。", "最も厳しいルール。MHN Hard。",
+                "何周もステージを繰り返します。Extra Genocide。",
+                "一つのステージでスコアを競います。", "タイトルに戻ります。"}});
+  f.push_back({"list_select_stage.txt",
+               {"Small fighter", "Gun turret", "Battleship", "Bomber", "Tank", "Carrier",
+                "Fortress", "Boss", "Choose the stage to start from."},
+               {"小型戦闘機", "砲台", "戦艦", "爆撃機", "戦車", "空母", "要塞", "ボス",
+                "開始するステージを選んでください。"}});
+  f.push_back({"list_tutorial.txt",
+               {"Bombs: clear the screen.", "Shots: destroy targets.", "Armor and recovery.",
+                "Ranks and rank items.", "Weapon boxes.", "Sub weapons.", "The final exam.",
+                "Return to the mode select."},
+               {"ボム:画面を一掃する。", "ショット:標的を破壊する。", "装甲と回復。",
+                "ランクとランクアイテム。", "武器箱。", "サブ兵装。", "最終試験。",
+                "モード選択に戻ります。"}});
+  f.push_back({"list_character.txt",
+               {"Anopheles: a balanced fighter.", "Fighter 1: fast and light.",
+                "Fighter 2: strong armor.", "Fighter 3: the fastest, but fragile.",
+                "Fighter 4: heavy weapons.", "Unused.", "SPEED / POWER / ARMOR / RANGE"},
+               {"アノフェレス:バランスの取れた機体。", "僚機1:速くて軽い。", "僚機2:装甲が厚い。",
+                "僚機3:最速だが脆い。", "僚機4:重火器を積む。", "未使用。",
+                "速度 / 火力 / 装甲 / 射程"}});
+  f.push_back({"list_continue.txt",
+               {"Hint: bombs cancel bullets.", "Hint: collect hearts to recover.",
+                "Hint: a high rank means a high score.", "Hint: upgrade in the shop.",
+                "Hint: watch the boss's pattern.", "Hint: slow down with the shot held.",
+                "Hint: options protect your sides.", "Hint: medals raise your score.",
+                "Hint: change weapons before you start.", "Unused.",
+                "Hint: each loop is harder.", "Hint: keep your bombs for the boss.",
+                "Hint: weapon boxes hold rare weapons.", "Hint: never give up."},
+               {"ヒント:ボムは弾を消す。", "ヒント:ハートで回復できる。",
+                "ヒント:高ランクは高得点。", "ヒント:ショップで強化しよう。",
+                "ヒント:ボスの攻撃をよく見よう。", "ヒント:ショットを押し続けると低速になる。",
+                "ヒント:オプションは側面を守る。", "ヒント:メダルでスコアが上がる。",
+                "ヒント:出撃前に兵装を替えよう。", "未使用。", "ヒント:周回ごとに難しくなる。",
+                "ヒント:ボムはボス戦まで取っておこう。",
+                "ヒント:武器箱には珍しい兵装がある。", "ヒント:あきらめるな。"}});
+  f.push_back({"list_pause.txt",
+               {"Return to the game.", "Change the settings.", "Retry from the start.",
+                "Quit to the title."},
+               {"ゲームに戻ります。", "設定を変更します。", "最初からやり直します。",
+                "タイトルに戻ります。"}});
+  f.push_back({"comment_pause.txt", {"The game is paused.", "Choose with <BT=M00>."},
+               {"ポーズ中です。", "<BT=M00>で決定します。"}});
+  f.push_back({"list_config.txt",
+               {"Music volume.", "Sound effect volume.", "Window size.", "Screen effects.",
+                "Screenshot range.", "Pad type.", "Net ranking upload.", "Show the frame rate.",
+                "Vibration.", "Message speed.", "Key assignment.", "Return."},
+               {"BGMの音量。", "効果音の音量。", "ウィンドウサイズ。", "画面効果。",
+                "スクリーンショットの範囲。", "パッドの種類。", "ネットランキングへの送信。",
+                "フレームレートの表示。", "振動。", "メッセージ速度。", "キー設定。",
+                "戻ります。"}});
+  {
+    lang_file keys{"list_config_key.txt", {}, {}};
+    const char* const e[] = {"Shot", "Sub weapon", "Hyper", "Bomb", "Slow", "Pause",
+                             "Screenshot", "Spare", "OK", "Back", "Cancel", "Delete",
+                             "Reset to defaults", "Return"};
+    const char* const j[] = {"ショット", "サブ兵装", "ハイパー", "ボム", "低速", "ポーズ",
+                             "スクリーンショット", "予備", "決定", "戻る", "キャンセル", "削除",
+                             "初期設定に戻す", "戻る"};
+    for (int i = 0; i < 14; ++i) {
+      keys.eng.push_back(std::string("Assign the key for: ") + e[i] + ".");
+      keys.jpn.push_back(std::string(j[i]) + "のキーを設定します。");
+    }
+    keys.eng[12] = "Reset every key to its default.";
+    keys.jpn[12] = "すべてのキーを初期設定に戻します。";
+    keys.eng[13] = "Return to the settings.";
+    keys.jpn[13] = "設定に戻ります。";
+    f.push_back(keys);
+  }
+  f.push_back({"list_prepare.txt",
+               {"Start the game with this equipment.", "Choose your weapons.",
+                "Choose your support items.", "Hearts", "Shields", "Bombs"},
+               {"この装備で出撃します。", "兵装を選びます。", "サポートアイテムを選びます。",
+                "ハート", "シールド", "ボム"}});
+  f.push_back({"list_weapon_select.txt",
+               {"MAIN", "SUB", "WIGGLER", "LOCK", "DISMANTLE", "SORT", "BACK"},
+               {"メイン", "サブ", "ウィグラー", "ロック", "分解", "並べ替え", "戻る"}});
+  f.push_back({"comment_equip_weapon.txt",
+               {"Choose a weapon for each slot.", "Locked weapons cannot be dismantled."},
+               {"各スロットの兵装を選んでください。", "ロックした兵装は分解できません。"}});
+  f.push_back({"comment_equip_item.txt",
+               {"Choose the support items to take along.", "Each item adds to the load."},
+               {"持って行くサポートアイテムを選んでください。", "アイテムごとに積載量が増えます。"}});
+  f.push_back({"comment_shop_item.txt",
+               {"Spend materials to raise support items.", "Prices rise with each level."},
+               {"素材を使ってサポートアイテムを強化します。", "レベルが上がるほど高くなります。"}});
+  f.push_back({"comment_shop_weapon.txt", {"Buy weapons with materials."},
+               {"素材で兵装を購入します。"}});
+  f.push_back({"list_play_log.txt",
+               {"Read the manual.", "Read the story.", "See your results.", "See your medals.",
+                "Change your score name.", "Return to the title."},
+               {"マニュアルを読みます。", "ストーリーを読みます。", "実績を見ます。",
+                "メダルを見ます。", "スコアネームを変更します。", "タイトルに戻ります。"}});
+  f.push_back({"comment_medal.txt",
+               {"Gold: clear without a miss.", "Silver: clear without a bomb.",
+                "Bronze: clear the section.", "Empty: not yet cleared."},
+               {"金:ノーミスでクリア。", "銀:ノーボムでクリア。", "銅:区間をクリア。",
+                "空:未クリア。"}});
+  f.push_back({"list_manual.txt",
+               {"Controls|Move with the arrow keys.#rFire with <BT=P00>, bomb with <BT=P03>.",
+                "Armor|Your ship has armor.#rCollect hearts to repair it.",
+                "Bombs|A bomb clears the bullets on screen.",
+                "Rank|The rank rises as you play well.#rEnemies get tougher, scores get higher.",
+                "Items|Chips, medals and weapon boxes drop from enemies.",
+                "Weapons|Equip a main, a sub and a wiggler weapon.",
+                "Shop|Spend materials on support items.",
+                "Replays|Save your best runs and watch them later."},
+               {"操作|方向キーで移動します。#r<BT=P00>でショット、<BT=P03>でボム。",
+                "装甲|機体には装甲があります。#rハートを集めると修理できます。",
+                "ボム|ボムは画面の弾を消します。",
+                "ランク|上手に遊ぶとランクが上がります。#r敵は強くなり、得点も高くなります。",
+                "アイテム|敵はチップ、メダル、武器箱を落とします。",
+                "兵装|メイン、サブ、ウィグラーを装備します。",
+                "ショップ|素材でサポートアイテムを買います。",
+                "リプレイ|良いプレイを保存して後で見られます。"}});
+  f.push_back({"comment_manual.txt", {"Choose a topic with the cursor."},
+               {"カーソルで項目を選んでください。"}});
+  f.push_back({"text_story.txt",
+               {"The sky over Taliverne has fallen silent.", "",
+                "An armada rose from the old fortress in the north.",
+                "Only one fighter is left to answer it.", "#w",
+                "You take off at dawn.", "The fate of the city rides on your wings.", "#e"},
+               {"タリヴェルンの空は静まり返っていた。", "",
+                "北の古い要塞から大艦隊が現れた。", "立ち向かえる戦闘機は一機だけ。", "#w",
+                "夜明けとともに飛び立つ。", "街の運命はその翼に託された。", "#e"}});
+  f.push_back({"comment_novel_mode.txt", {"<BT=M00> next page  <BT=M01> back"},
+               {"<BT=M00> 次のページ  <BT=M01> 戻る"}});
+  f.push_back({"text_ending.txt",
+               {"The fortress has fallen.#rThe sky over Taliverne is quiet again.#rThank you for playing.",
+                "The last loop is over.#rNo enemy is left in the sky.#rYou are a true ace."},
+               {"要塞は陥落した。#rタリヴェルンの空に再び静けさが戻った。#rプレイしてくれてありがとう。",
+                "最後の周回が終わった。#r空にはもう敵はいない。#r真のエースだ。"}});
+  f.push_back({"comment_ranking_web.txt", {"The world ranking from the score server."},
+               {"スコアサーバーのワールドランキングです。"}});
+  f.push_back({"comment_ranking_local.txt", {"Your best scores on this machine."},
+               {"このマシンでのハイスコアです。"}});
+  return f;
+}
+
+std::string joined(const lines& l, bool end_mark) {
+  std::string s;
+  for (const std::string& line : l) s += line + "\n";
+  if (end_mark) s += "EOF\n";
+  return s;
+}
+
+}  // namespace
+
+void write_language_files() {
+  write_text("lang.ini", "jpn,20\n");
+  write_text("data\\qv_01.dat", "q01_v0100\n");
+  for (const lang_file& f : language_files()) {
+    write_text(std::string("lang\\eng\\") + f.name, joined(f.eng, f.end_mark));
+    write_text(std::string("lang\\jpn\\") + f.name, joined(f.jpn, f.end_mark));
+  }
+}
+
+}  // namespace gen

@@ -1,0 +1,26 @@
+// taliverne_gen <program folder>: writes the stand-in data set the game loads.
+#include <cstdio>
+#include <exception>
+
+#include "tools/gen/gen.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+    return 2;
+  }
+  try {
+    gen::set_out_dir(argv[1]);
+    gen::write_language_files();
+    gen::write_tables();
+    gen::write_fonts();
+    gen::write_pictures();
+    gen::write_sounds();
+    gen::make_dir("save");
+    gen::close_fonts();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "taliverne_gen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
