@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -67,16 +68,17 @@ void BM_mix_one_second_of_32_voices(benchmark::State& state) {
     return;
   }
   std::vector<int16_t> out(BLOCK * 2);
+  double seconds = 0.0;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     for (int done = 0; done < pf::SOUND_RATE; done += BLOCK) {
       pf::sound_mix_for_test(out.data(), std::min(BLOCK, pf::SOUND_RATE - done));
       benchmark::DoNotOptimize(out.data());
     }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
-  // time per iteration / 1 s of sound x 100.
-  state.counters["core_pct"] =
-      benchmark::Counter(0.01, benchmark::Counter::kIsIterationInvariantRate |
-                                   benchmark::Counter::kInvert);
+  // Mixing time per second of sound, in percent of one core.
+  state.counters["core_pct"] = benchmark::Counter(seconds * 100.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_mix_one_second_of_32_voices)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void depth_sort_exchange(const float* z, int n, int* order) {
   for (int i = 0; i < n; ++i) order[i] = i;
@@ -28,12 +29,22 @@ void depth_sorter::sort(const float* z, int n, int* order) {
       return;
     }
   }
+  // One integer key per entry: ascending keys are descending depths, ties by gathered
+  // index, so a plain integer sort does the work.
+  keys_.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    float v = z[i];
+    if (v == 0.0f) v = 0.0f;  // -0 and +0 are one depth
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const uint32_t ascending = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    keys_[static_cast<size_t>(i)] = (static_cast<uint64_t>(~ascending) << 32) | static_cast<uint32_t>(i);
+  }
+  std::sort(keys_.begin(), keys_.end());
   by_depth_.resize(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) by_depth_[static_cast<size_t>(i)] = i;
-  std::sort(by_depth_.begin(), by_depth_.end(), [z](int a, int b) {
-    if (z[a] != z[b]) return z[a] > z[b];
-    return a < b;
-  });
+  for (int i = 0; i < n; ++i) {
+    by_depth_[static_cast<size_t>(i)] = static_cast<int>(keys_[static_cast<size_t>(i)] & 0xffffffffu);
+  }
 
   tree_.assign(static_cast<size_t>(n) + 1, 0);
   auto tree_add = [this, n](int index) {

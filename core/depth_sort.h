@@ -2,6 +2,7 @@
 // game's exchange sort has always produced (neither stable nor reversed); the fast form
 // gives exactly that order at the cost of an ordinary sort.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 // The exchange sort itself, quadratic: for each position p, every later entry k that is
@@ -15,6 +16,7 @@ class depth_sorter {
   void sort(const float* z, int n, int* order);
 
  private:
+  std::vector<uint64_t> keys_;  // depth key (deepest first) above, gathered index below
   std::vector<int> by_depth_;
   std::vector<int> tree_;   // counts of deeper entries by gathered index
   std::vector<int> ring_;

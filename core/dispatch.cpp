@@ -79,6 +79,18 @@ void project_to_screen(const object& o, float x, float& sx, float& sy, float y, 
 }
 
 namespace {
+main_draw_backend default_backend() {
+  return {blend_draw_rotated, blend_draw_quad, blend_draw_rect, pf::set_draw_bright};
+}
+}  // namespace
+
+main_draw_backend& draw_backend() {
+  static main_draw_backend b = default_backend();
+  return b;
+}
+void reset_draw_backend() { draw_backend() = default_backend(); }
+
+namespace {
 int bright_byte(float cap, float c) {
   return trunc_int(std::min(cap, std::max(0.0f, c)) * 255.0f);
 }
@@ -88,8 +100,9 @@ float list_at(const std::vector<float>& v, size_t i) { return i < v.size() ? v[i
 void object_main::draw() {
   if (sheet_row == -1 || sheet == nullptr || (STATE != LIVE && STATE != DEATH)) return;
   if (parent == nullptr || !parent->camera.built()) return;
+  const main_draw_backend& out = draw_backend();
   const int graph = sheet->cell(sheet_row, anim_frame);
-  pf::set_draw_bright(bright_byte(bright, color_r), bright_byte(bright, color_g),
+  out.bright(bright_byte(bright, color_r), bright_byte(bright, color_g),
                       bright_byte(bright, color_b));
 
   const object_camera& cam = parent->cam();
@@ -109,7 +122,7 @@ void object_main::draw() {
   switch (draw_kind) {
     case 0: {
       if (!perspective) {
-        blend_draw_rotated(graph, flip, X + ox, Y + oy, SCALE, rot, alpha, blend_kind);
+        out.rotated(graph, flip, X + ox, Y + oy, SCALE, rot, alpha, blend_kind);
         break;
       }
       if (!(Z > 1000.0f)) break;
@@ -117,10 +130,10 @@ void object_main::draw() {
       const float px = (X - cam.X + cam.ofs_x) * k;
       const float py = (Y - cam.Y + cam.ofs_y) * k;
       if (proj_mode == 1) {
-        blend_draw_rotated(graph, flip, center_x + px, 360.0f + py, SCALE * k, rot, alpha,
+        out.rotated(graph, flip, center_x + px, 360.0f + py, SCALE * k, rot, alpha,
                            blend_kind);
       } else if (proj_mode == 2) {
-        blend_draw_rotated(graph, flip, center_x + px, 360.0f + py, SCALE, rot, alpha, blend_kind);
+        out.rotated(graph, flip, center_x + px, 360.0f + py, SCALE, rot, alpha, blend_kind);
       } else {
         // Wave raster: one source row a line, shifted by two cosine waves.
         const float w = list_at(draw_x, 0);
@@ -135,7 +148,7 @@ void object_main::draw() {
                                                          list_at(draw_y, 5)) - base;
           const float dx = left + list_at(draw_x, 4) * fcos(2.0f * pi_f * fi / w * list_at(draw_x, 3) +
                                                             list_at(draw_x, 5));
-          blend_draw_rect(graph, blend_kind, dx, top + fi, 0.0f, s, w, 1.0f, alpha);
+          out.rect(graph, blend_kind, dx, top + fi, 0.0f, s, w, 1.0f, alpha);
         }
       }
       break;
@@ -156,7 +169,7 @@ void object_main::draw() {
           cy[i] = 360.0f + (draw_y[static_cast<size_t>(i)] - cam.Y + cam.ofs_y) * k;
         }
       }
-      blend_draw_quad(graph, blend_kind, cx[0], cy[0], cx[1], cy[1], cx[3], cy[3], cx[2], cy[2],
+      out.quad(graph, blend_kind, cx[0], cy[0], cx[1], cy[1], cx[3], cy[3], cx[2], cy[2],
                       alpha);
       break;
     }
@@ -164,7 +177,7 @@ void object_main::draw() {
       if (draw_x.size() < 3 || draw_y.size() < 3) break;
       const float x = perspective ? center_x + draw_x[0] : draw_x[0] + ox;
       const float y = perspective ? 360.0f + draw_y[0] : draw_y[0] + oy;
-      blend_draw_rect(graph, blend_kind, x, y, draw_x[1], draw_y[1], draw_x[2], draw_y[2], alpha);
+      out.rect(graph, blend_kind, x, y, draw_x[1], draw_y[1], draw_x[2], draw_y[2], alpha);
       break;
     }
     default:

@@ -25,3 +25,17 @@ depth_factor depth_projection(float z);
 // The world point (x, y) at depth z mapped onto the screen plane, with the camera of the
 // object's play (argument order as the callers have always written it).
 void project_to_screen(const object& o, float x, float& sx, float& sy, float y, float z);
+
+// The picture draws object_main::draw goes through (the blend draws and the brightness);
+// tests put recorders here to check the geometry.
+struct main_draw_backend {
+  void (*rotated)(int graph, bool reverse_x, float x, float y, float scale, float angle,
+                  float alpha, int kind);
+  void (*quad)(int graph, int kind, float x1, float y1, float x2, float y2, float x3, float y3,
+               float x4, float y4, float alpha);
+  void (*rect)(int graph, int kind, float x, float y, float src_x, float src_y, float w, float h,
+               float alpha);
+  void (*bright)(int r, int g, int b);
+};
+main_draw_backend& draw_backend();
+void reset_draw_backend();

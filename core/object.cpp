@@ -51,7 +51,12 @@ float work_value::as_float() const {
 // --- object -----------------------------------------------------------------------
 
 object::object() { object_serial = 0; }
-object::object(const object& o) = default;
+// Copies (the menus' growable entry lists) are constructions too.
+object::object(const object& o)
+    : STATE(o.STATE), CNT(o.CNT), MODE(o.MODE), X(o.X), Y(o.Y), Z(o.Z), owner(o.owner),
+      parent(o.parent), name(o.name) {
+  object_serial = 0;
+}
 
 int object::set_object_state(int state) {
   CNT = 0;

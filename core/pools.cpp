@@ -58,15 +58,13 @@ object_main* game_main::create_object_in_pool(object_main* pool, int count, int 
   return take_slot(this, pool, count, kind, spc);
 }
 
-object_hud* game_main::create_hud_object(object_hud* pool, int, int, int spc) {
-  if (pool == nullptr) pool = hud_pool.data();
-  return take_slot(this, pool, pool == hud_pool.data() ? hud_pool.count : HUD_POOL_SIZE, HUD, spc);
+// The pool argument is the callers' form; the play has one HUD and one card array.
+object_hud* game_main::create_hud_object(object_hud*, int, int, int spc) {
+  return take_slot(this, hud_pool.data(), hud_pool.count, HUD, spc);
 }
 
-object_card* game_main::create_card_object(object_card* pool, int, int, int spc) {
-  if (pool == nullptr) pool = card_pool.data();
-  return take_slot(this, pool, pool == card_pool.data() ? card_pool.count : CARD_POOL_SIZE,
-                   OBJ_CARD, spc);
+object_card* game_main::create_card_object(object_card*, int, int, int spc) {
+  return take_slot(this, card_pool.data(), card_pool.count, OBJ_CARD, spc);
 }
 
 void game_main::update_all_objects() {

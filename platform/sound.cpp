@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "platform/sound_decode.h"
+#include "platform/system.h"
 
 namespace pf {
 
@@ -59,7 +60,13 @@ struct Mixer {
   bool audio_subsystem = false;  // we called SDL_InitSubSystem
   bool init_tried = false;
   bool test_mode = false;
+  bool hook_registered = false;
   int voices = 0;
+
+  // At process exit the audio thread must be gone before the voices are.
+  ~Mixer() {
+    if (device) SDL_CloseAudioDevice(device);
+  }
 };
 
 Mixer& mixer() {
@@ -206,6 +213,14 @@ bool open_device(Mixer& m) {
   m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts if needed
   if (!m.device) return false;
   SDL_PauseAudioDevice(m.device, 0);
+  if (!m.hook_registered) {
+    // The device must close before SDL goes down with the rest of the layer.
+    m.hook_registered = true;
+    on_shutdown([] {
+      mixer().hook_registered = false;
+      sound_shutdown();
+    });
+  }
   return true;
 }
 

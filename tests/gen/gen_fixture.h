@@ -40,13 +40,24 @@ inline std::filesystem::path in_dir(const std::string& dir, std::string game_pat
 }
 
 // One generated data set shared by the tests of this program.
+// Removed when the test program ends.
+struct temp_data {
+  std::string dir;
+  temp_data() {
+    dir = make_temp_dir();
+    if (!dir.empty() && !run_generator(dir)) {
+      std::filesystem::remove_all(dir);
+      dir.clear();
+    }
+  }
+  ~temp_data() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+};
 inline const std::string& shared_data() {
-  static const std::string dir = [] {
-    std::string d = make_temp_dir();
-    if (d.empty() || !run_generator(d)) return std::string();
-    return d;
-  }();
-  return dir;
+  static const temp_data data;
+  return data.dir;
 }
 
 struct bmp_info {

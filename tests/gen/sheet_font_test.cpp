@@ -181,7 +181,7 @@ TEST_F(LoadedData, A128thSheetIsRefusedAndAMissingPictureEndsTheProgram) {
 TEST_F(LoadedData, BitmapTextDrawsEveryByteOfEveryFont) {
   load_bitmap_fonts();
   for (int f = 0; f < cells::FONT_COUNT; ++f) {
-    EXPECT_TRUE(pf::graph_valid(font_glyphs[f]['A'])) << f;
+    EXPECT_TRUE(pf::graph_valid(font_glyphs[f]['0'])) << f;
     EXPECT_EQ(font_glyphs[f][255], 0) << f;
   }
   EXPECT_TRUE(pf::graph_valid(font_glyphs[cells::FONT_LARGE][cells::GLYPH_DELETE]));

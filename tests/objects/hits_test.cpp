@@ -275,3 +275,38 @@ TEST_F(hits, AreaHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+class score : public play_fixture {};
+
+TEST_F(score, RankMultiplierCapAndOneExtendPerCall) {
+  struct { int rank; int value; int booked; } cases[] = {
+      {0, 10, 10}, {9, 10, 10}, {10, 10, 20}, {100, 10, 110}, {100, 200000000, 1000000000},
+      {50, -5, 0},
+  };
+  for (auto c : cases) {
+    play.run_tally = score_tally{};
+    play.rank = c.rank;
+    play.add_score(SCORE_ENEMY, c.value);
+    EXPECT_EQ(play.run_tally.v[6], c.booked) << c.rank << "/" << c.value;
+  }
+  object_main* p = make_player();
+  play.extend_count = 1;
+  play.extend_progress = 0;
+  play.extend_threshold = 100;
+  play.extend_step = 100;
+  play.rank = 0;
+  play.add_score(SCORE_HIT, 1000);  // several extends' worth: one extend
+  EXPECT_EQ(play.extend_count, 2);
+  EXPECT_EQ(play.extend_progress, 0);
+  EXPECT_EQ(play.extend_threshold, 200);
+  EXPECT_EQ(p->hp_max, 4);
+  EXPECT_EQ(play.friend_pool[1].SPC, FR_SHIELD_BC);
+  play.add_score(SCORE_HIT, 200);
+  play.add_score(SCORE_HIT, 300);
+  EXPECT_EQ(play.extend_count, 4);
+  EXPECT_EQ(play.extend_threshold, 200 + 100 + 900);
+}
+
+}  // namespace

@@ -57,6 +57,15 @@ TEST(ObjectModel, ConstructingResetsSerial) {
   object_serial = 77;
   object_main o;
   EXPECT_EQ(object_serial, 0);
+  o.prepare(EFX, 5);
+  o.X = 3.0f;
+  o.plist1.push_back(work_value(2.5f));
+  object_serial = 12;
+  object_main copy(o);
+  EXPECT_EQ(object_serial, 0);
+  EXPECT_EQ(copy.X, 3.0f);
+  EXPECT_EQ(copy.SPC, 5);
+  EXPECT_EQ(copy.plist1.at(0).as_float(), 2.5f);
 }
 
 TEST(ObjectAnimation, LoopPeriodPingpong) {

@@ -1,4 +1,6 @@
 // The mixer under the platform layer, driven through its test seam.
+#include <stdlib.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -303,6 +305,7 @@ namespace {
 // The real device path on SDL's dummy driver: the callback mixes on its own thread.
 TEST_F(mixer_test, the_audio_device_plays_a_sound_through_to_its_end) {
   ASSERT_TRUE(write_wav(file("ramp.wav"), 44100, 2, ramp(4410)));
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a real sound card in tests
   pf::sound_set_test_mode(false);
   if (!pf::sound_init()) {
     pf::sound_set_test_mode(true);

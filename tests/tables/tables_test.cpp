@@ -237,3 +237,29 @@ TEST_F(Tables, UnsafeLanguageCodeFallsBack) {
   tables::load_shop_table(t, "eng");
   EXPECT_EQ(t[0].name, "Eng");
 }
+
+// The generated stand-in tables load without a rejected row in both languages.
+TEST(GeneratedTables, LoadCleanly) {
+  const std::string dir = TEST_PROGRAM_DIR;
+  if (!std::filesystem::exists(dir + "/data/list_shop.csv")) GTEST_SKIP() << "no generated data";
+  const std::string old = pf::program_dir();
+  pf::set_program_dir(dir);
+  for (const char* code : {"jpn", "eng"}) {
+    SCOPED_TRACE(code);
+    shop_table_t s;
+    weapon_table_t w;
+    friend_table_t f;
+    const auto rs = tables::load_shop_table(s, code);
+    const auto rw = tables::load_weapon_table(w, code);
+    const auto rf = tables::load_friend_table(f, code);
+    for (const auto* r : {&rs, &rw, &rf}) {
+      EXPECT_TRUE(r->csv_found);
+      EXPECT_TRUE(r->lang_found);
+      EXPECT_TRUE(r->rejected_lines.empty());
+      EXPECT_TRUE(r->rejected_lang_lines.empty());
+    }
+    for (int i = 0; i <= 20; ++i) EXPECT_EQ(w[i].pattern, i);
+    for (const auto& row : s) EXPECT_GE(tables::support_price(row, 1), 0);
+  }
+  pf::set_program_dir(old);
+}

@@ -118,7 +118,9 @@ TEST_F(X11Pixels, BlendKindsOnPremultipliedColour) {
     pf::set_draw_bright(255, 255, 255);
     EXPECT_RGB_NEAR(at(11, 11), c.expect.r, c.expect.g, c.expect.b);
     // The black half of a 24-bit picture is transparent in every kind.
-    if (c.alpha == 255) EXPECT_EQ(at(13, 11), BACKDROP);
+    if (c.alpha == 255) {
+      EXPECT_EQ(at(13, 11), BACKDROP);
+    }
     pf::delete_graph(g);
   }
 }

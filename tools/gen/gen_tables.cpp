@@ -116,7 +116,7 @@ const shop_row SHOP[16] = {
 std::string csv_name(const char* eng) {
   std::string s(eng);
   for (char& c : s)
-    if (c == ' ' || c == ',') c = '_';
+    if (c == ',') c = ';';
   return s;
 }
 
