@@ -63,6 +63,8 @@ struct GfxState {
   std::vector<Entry> slots;
   std::vector<int> free_slots;
   int target = SCREEN_BACK;
+  SDL_Rect area{};         // the draw area of the current target
+  bool area_full = true;   // the whole target
   Blend blend = Blend::none;
   int param = 255;
   int bright[3] = {255, 255, 255};
@@ -153,8 +155,14 @@ void target_size(int* w, int* h) {
   if (t) SDL_QueryTexture(t, nullptr, nullptr, w, h);
 }
 
+void apply_clip() {
+  GfxState& s = gs();
+  if (s.r) SDL_RenderSetClipRect(s.r, s.area_full ? nullptr : &s.area);
+}
+
 void reset_clip() {
-  if (gs().r) SDL_RenderSetClipRect(gs().r, nullptr);
+  gs().area_full = true;
+  apply_clip();
 }
 
 SDL_BlendMode compose(SDL_BlendFactor sc, SDL_BlendFactor dc, SDL_BlendOperation op,
@@ -499,7 +507,7 @@ int make_screen(int w, int h, bool with_alpha) {
   SDL_SetRenderDrawColor(s.r, 0, 0, 0, 0);
   SDL_RenderClear(s.r);
   SDL_SetRenderTarget(s.r, prev);
-  reset_clip();
+  apply_clip();
   return new_entry(t, full_rect(*t), 0, true);
 }
 
@@ -511,6 +519,11 @@ void set_draw_screen(int handle) {
     if (!e || !e->screen) return;
     s.target = handle;
     SDL_SetRenderTarget(s.r, e->tex->tex);
+    // It is about to be drawn into, so an inverted copy of it would go stale.
+    if (e->tex->inverted) {
+      SDL_DestroyTexture(e->tex->inverted);
+      e->tex->inverted = nullptr;
+    }
   } else {
     s.target = SCREEN_BACK;
     SDL_SetRenderTarget(s.r, s.back);
@@ -656,7 +669,9 @@ void screen_flip() {
   SDL_RenderPresent(s.r);
   SDL_SetRenderTarget(s.r, s.back);
   SDL_RenderClear(s.r);
-  set_draw_screen(s.target);
+  // Back to the target and draw area the game had set.
+  SDL_SetRenderTarget(s.r, current_target_texture());
+  apply_clip();
 }
 
 void clear_draw_screen() {
@@ -676,12 +691,13 @@ void set_draw_area(int x1, int y1, int x2, int y2) {
   SDL_Rect want{x1, y1, x2 - x1, y2 - y1}, all{0, 0, tw, th}, got{0, 0, 0, 0};
   if (want.w <= 0 || want.h <= 0 || !SDL_IntersectRect(&want, &all, &got)) {
     // Nothing drawable: a clip rectangle outside the target.
-    SDL_Rect none{-2, -2, 1, 1};
-    SDL_RenderSetClipRect(s.r, &none);
-    return;
+    s.area = {-2, -2, 1, 1};
+    s.area_full = false;
+  } else {
+    s.area = got;
+    s.area_full = SDL_RectEquals(&got, &all);
   }
-  if (SDL_RectEquals(&got, &all)) SDL_RenderSetClipRect(s.r, nullptr);
-  else SDL_RenderSetClipRect(s.r, &got);
+  apply_clip();
 }
 
 void set_draw_blend_mode(Blend kind, int param) {

@@ -116,6 +116,8 @@ bool init(const ScreenSetup& setup) {
   // Frame pacing is ours (a fixed 17 ms step), so the renderer never waits for vsync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  // Naming the driver turns batching off unless asked for; nothing here calls GL directly.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   if (!s.renderer) {

@@ -206,14 +206,22 @@ TEST_F(PfDrawing, EveryDrawInEveryBlendKindRuns) {
   pf::screen_flip();
 }
 
-TEST_F(PfDrawing, DrawAreaClips) {
-  backdrop(0);
+TEST_F(PfDrawing, DrawAreaClipsAndLastsUntilChanged) {
   pf::set_draw_area(10, 10, 20, 20);
+  pf::screen_flip();  // the area outlives the frame
+  backdrop(0);        // clipped too
   pf::draw_box(0, 0, 64, 64, 0xFFFFFF, true);
   pf::set_draw_area(0, 0, 1280, 720);
   EXPECT_EQ(at(5, 5), 0u);
   EXPECT_EQ(at(15, 15), 0xFFFFFFu);
   EXPECT_EQ(at(25, 25), 0u);
+
+  pf::set_draw_area(30, 30, 20, 20);  // empty: nothing is drawn
+  pf::draw_box(0, 0, 64, 64, 0x00FF00, true);
+  pf::set_draw_screen(pf::SCREEN_BACK);  // choosing a target opens the whole of it
+  pf::draw_box(40, 40, 41, 41, 0x0000FF, true);
+  EXPECT_EQ(at(15, 15), 0xFFFFFFu);
+  EXPECT_EQ(at(40, 40), 0x0000FFu);
 }
 
 TEST_F(PfDrawing, ScreensCaptureAndBlur) {
