@@ -106,8 +106,16 @@ bool init(const ScreenSetup& setup) {
   } else {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
-  s.window = SDL_CreateWindow(setup.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, w, h, flags);
+  int pos = SDL_WINDOWPOS_CENTERED;
+  SDL_DisplayMode desktop{};
+  if (!setup.windowed && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0) {
+    // Made at the desktop's size so that it covers the screen even where no window
+    // manager carries out the full-screen request.
+    w = desktop.w;
+    h = desktop.h;
+    pos = 0;
+  }
+  s.window = SDL_CreateWindow(setup.title.c_str(), pos, pos, w, h, flags);
   if (!s.window) {
     std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
     SDL_Quit();
