@@ -259,7 +259,8 @@ void object_map::reset() {
   triples.clear();
   chip_grid.clear();
   chip_cells.clear();
-  map_w = map_h = placement_count = next_placement = map_i5 = map_i6 = map_i7 = 0;
+  map_w = map_h = placement_count = next_placement = map_i5 = chip_mode = 0;
+  chip_sheet = nullptr;
 }
 const char* object_map::debug_text(char* buffer) {
   std::snprintf(buffer, 256,
@@ -277,7 +278,7 @@ void object_scene::draw() { if (object_hooks<object_scene>::draw) object_hooks<o
 void object_scene::reset() {
   maps.clear();
   Area = 0;
-  map_start_y = 0;
+  map_start_y = 0.0f;
   scene_signal = 0;
 }
 const char* object_scene::debug_text(char* buffer) {

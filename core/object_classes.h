@@ -14,8 +14,22 @@ struct object_hooks {
   static inline void (*draw)(T&) = nullptr;
 };
 
+// One enemy placement of a tile map, built by the map loader.
 struct placement_record {
-  int v[7] = {};
+  float trigger = 0.0f;  // map Y past which the enemy is made (before depth scaling)
+  float dx = 0.0f;       // cell centre from the map centre
+  float dy = 0.0f;
+  float row_y = 0.0f;
+  int param = 0;         // layer-2 byte
+  int code = 0;          // layer-1 byte
+  int index = 0;         // position in the list; a zeroed record never matches past 0
+};
+
+// The chip under a world point (object_map::query_cell).
+struct map_cell_query {
+  int code = 255;
+  float x = 0.0f;  // position from the map's top-left corner
+  float y = 0.0f;
 };
 
 // A tile-map layer.
@@ -26,6 +40,13 @@ class object_map : public object_chr {
   const char* debug_text(char* buffer) override;
   void reset() override;
 
+  // Tile-map operations (play/map.cpp).
+  bool load_fmf(const std::string& path);
+  map_cell_query query_cell(float x, float y, int flag) const;
+  void push_out(object_main& obj);
+  void load_chip_sheet();
+  void draw_chips();
+
   std::vector<placement_record> placements;
   std::vector<int> triples;  // three ints a record
   std::vector<uint8_t> chip_grid;
@@ -35,8 +56,8 @@ class object_map : public object_chr {
   int placement_count = 0;
   int next_placement = 0;
   int map_i5 = 0;
-  int map_i6 = 0;
-  int map_i7 = 0;
+  int chip_mode = 0;  // 1: drawn as chips from chip_sheet
+  sprite_sheet* chip_sheet = nullptr;
 };
 
 // A stage script.
@@ -49,10 +70,10 @@ class object_scene : public object_chr {
 
   std::vector<obj_link> maps;
   int Area = 0;
-  int map_start_y = 0;
+  float map_start_y = 0.0f;
   int scene_signal = 0;
-  int scene_i4 = 0;
-  int scene_i5 = 0;
+  int card_count = 0;
+  int card_timer = 0;
 };
 
 // A HUD element.

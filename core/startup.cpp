@@ -5,11 +5,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "core/bitmap_font.h"
 #include "core/frame.h"
+#include "core/game_loop.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/http.h"
 #include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/text.h"
 #include "platform/system.h"
 
 lang_settings g_lang;
@@ -135,4 +141,67 @@ void check_version_and_splash() {
   pf::delete_graph(back);
   pf::delete_graph(sita);
   pf::delete_graph(aho);
+}
+
+namespace {
+
+std::string joined_args(int argc, char** argv) {
+  std::string s;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) s += ' ';
+    s += argv[i];
+  }
+  return s;
+}
+
+// The first line of start.txt, read as a plain file; false when it cannot be opened.
+bool read_start_question(const std::string& code, std::string& question) {
+  std::vector<uint8_t> bytes;
+  if (!pf::read_plain_file(lang_folder(code) + "\\start.txt", bytes)) return false;
+  size_t i = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
+  for (; i < bytes.size() && bytes[i] != '\n'; ++i) question += static_cast<char>(bytes[i]);
+  if (!question.empty() && question.back() == '\r') question.pop_back();
+  return true;
+}
+
+}  // namespace
+
+int program_main(int argc, char** argv) {
+  pf::http_global_init();
+  g_lang = read_lang_ini();
+  const std::string face = font_face_for(g_lang.code);
+
+  bool windowed = true;
+  switch (screen_choice_from_args(joined_args(argc, argv))) {
+    case screen_choice::windowed: windowed = true; break;
+    case screen_choice::fullscreen: windowed = false; break;
+    case screen_choice::ask: {
+      std::string question;
+      if (!read_start_question(g_lang.code, question)) return -1;
+      windowed = pf::ask_yes_no(question, WINDOW_TITLE, pf::BoxResult::no) != pf::BoxResult::yes;
+      break;
+    }
+  }
+
+  pf::ScreenSetup setup;
+  setup.title = WINDOW_TITLE;
+  setup.windowed = windowed;
+  setup.resizable = windowed;
+  setup.window_scale = 1.0;
+  if (!pf::init(setup)) return -1;
+  if (!face.empty()) pf::change_font(face);
+  pf::set_create_sound_data_type(3);
+
+  check_version_and_splash();
+  load_bitmap_fonts();
+  register_scenes();
+
+  {
+    auto loop = std::make_unique<game_loop>();
+    loop->context = loop.get();
+    loop->run();
+  }
+  pf::shutdown();
+  return 0;
 }

@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -317,7 +316,8 @@ std::shared_ptr<Texture> load_texture_file(const std::string& path) {
 
 SDL_Rect full_rect(const Texture& t) { return {0, 0, t.w, t.h}; }
 
-// Binomial-free Gaussian weights without the math library: exp(-t) as (1 - t/1024)^1024.
+// Gaussian weights with plain arithmetic (transcendental functions belong to the game's
+// math module): exp(-t) as (1 - t/1024)^1024, close enough for a blur.
 float exp_neg(float t) {
   if (t >= 30.0f) return 0.0f;
   float v = 1.0f - t / 1024.0f;
@@ -770,6 +770,9 @@ void draw_modi_graph(float x1, float y1, float x2, float y2, float x3, float y3,
   SDL_Texture* tex = d.inverted ? inverted_of(t) : t.tex;
   if (!tex) return;
   SDL_SetTextureBlendMode(tex, d.mode);
+  // The vertices carry the tint; keep the texture's own modulation neutral.
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
   const float u0 = static_cast<float>(e->rect.x) / static_cast<float>(t.w);
   const float v0 = static_cast<float>(e->rect.y) / static_cast<float>(t.h);
   const float u1 = static_cast<float>(e->rect.x + e->rect.w) / static_cast<float>(t.w);

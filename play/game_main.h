@@ -1,6 +1,7 @@
-// The play scene. This first version holds the pools and the play state that the object
-// model, the camera and the hit rules use; the play-scene work completes it.
+// The play scene: one whole play from set-up to the recorded result, and the play-wide
+// state every object reaches through its parent.
 #pragma once
+#include <array>
 #include <vector>
 
 #include "core/depth_sort.h"
@@ -9,7 +10,9 @@
 #include "core/object.h"
 #include "core/object_classes.h"
 #include "core/pools.h"
+#include "core/equip.h"
 #include "core/sound.h"
+#include "play/messages.h"
 
 // Score categories of add_score.
 enum score_category : int {
@@ -38,10 +41,25 @@ constexpr int PLAY_SOUND_RANK_UP = 70;
 constexpr int PLAY_SOUND_EXTEND = 24;
 constexpr int PLAY_SOUND_PLAYER_HIT = 11;
 
+constexpr int STAGE_TALLY_COUNT = 8;
+constexpr int FOUND_WEAPON_COUNT = 64;
+constexpr int RANK_GAUGE_STEP = 8192;
+constexpr int RANK_MAX = 100;
+
 class game_main : public game_frame {
  public:
   game_main();
   ~game_main() override;
+
+  // One whole play: set-up, frames until the close flag, teardown, recording. Returns 0 and
+  // leaves next_scene at 8 (recorded) or 0.
+  int run() override;
+  // The steps of run, in order (tests drive them one by one).
+  void set_up();
+  void run_frame();
+  void tear_down();
+  // Records the run when it counts; sets next_scene.
+  void record_run();
 
   // Builds every pool (elements EMPTY) in the play's order; afterwards object_serial is 0.
   void build_pools();
@@ -71,8 +89,34 @@ class game_main : public game_frame {
   object_camera& cam() { return camera[0]; }
   const object_camera& cam() const { return camera[0]; }
 
-  // Play rules used by the hits (minimal forms; the play-scene work completes them).
+  // Score, extends, rank and medals.
   void add_score(int category, int value);
+  void check_rank_up();
+  void check_medals();
+  void show_stage_result();
+  void spawn_screen_fade(float start_alpha, float step);
+  void spawn_screen_efx(float x, float y, int frames);
+  int equipment_bonus(int stat) const;
+  // Material rate of the play by game mode (percent of a coin's value).
+  int material_rate() const;
+
+  // Sheets and sounds of the play.
+  void load_play_sheets();
+  void load_play_sounds();
+  void release_play_sounds();
+
+  // In-play messages.
+  void load_messages();
+  void load_card_messages();
+  int queue_conversation(int group, int list);
+  void queue_damage_voice(const int lines[8]);
+
+  // Debug overlay and screenshots.
+  void draw_debug_pool_list();
+  void draw_debug_overlay();
+  void draw_debug_object_list(object_main* pool, int count, int kind, const char* title);
+  void save_screenshot();
+  void capture_screen();
 
   // Context values the objects read.
   int loop_number() const;
@@ -94,9 +138,25 @@ class game_main : public game_frame {
   object_pool<object_window> window_pool;
 
   object_main* player = nullptr;
-  score_tally stage_tallies[8];
+  std::array<sprite_sheet*, 8> player_sheets{};
+  std::array<sprite_sheet*, 6> ui_sheets{};
+  std::array<sprite_sheet*, 8> efx_sheets{};
+  sprite_sheet* enemy_sheet = nullptr;
+  sprite_sheet* shot_sheet_1 = nullptr;
+  sprite_sheet* shot_sheet_2 = nullptr;
+  sprite_sheet* bullet_sheet = nullptr;
+  sprite_sheet* tama_sheet = nullptr;
+  sprite_sheet* alpha_sheet = nullptr;
+  sprite_sheet* item_sheet = nullptr;
+  sprite_sheet* gauge_sheet = nullptr;
+  sprite_sheet* caution_sheet = nullptr;
+  score_tally stage_tallies[STAGE_TALLY_COUNT];
   score_tally run_tally;
   ::sound_table sound_table = make_sound_table();
+  std::array<std::array<int, 8>, 8> section_grid{};
+  message_table_t message_table;
+  std::array<message_queue_entry, MESSAGE_QUEUE_SIZE> message_queue{};
+  std::vector<message_record> card_messages;
   int stage = 0;
   int section = 0;
   int section_bombs = 0;
@@ -107,16 +167,42 @@ class game_main : public game_frame {
   int extend_progress = 0;
   int extend_threshold = 0;
   int extend_step = 0;
+  int materials = 0;
+  int draw_skip = 0;
+  int shot_key_latch = 0;
+  int pause_guard = 0;
+  int queue_pos = 0;
   int medal_level = 1;
   float view_width = 384.0f;
   float view_height = 320.0f;
+  float scroll_xv = 0.0f;
+  float scroll_speed = 16.0f;
+  float scroll_zv = 0.0f;
+  // page, key guard, ZOMBIE, GHOST, f6 = the overlay, f11 = the drop list
   debug_switches debug;
+  int shot_boost = 0;  // the "SHOT x10" debug switch (no key sets it)
+  int screen_capture = 0;
+  int found_notice_timer = 0;
+  int found_notice_count = 0;
   object_hud* shadow_hud = nullptr;
   int rank = 0;
   int rank_gauge = 0;
   int rank_item_gauge = 0;
   int rank_items_dropped = 0;
   int box_gauge = 0;
+  int screen_efx_on = 0;
+  int hud_hold = 1;
+  int rank_flash = 0;
+  int found_index = 0;
+  int stages_cleared = 0;
+  int clear_level = 0;
+  int medals_taken = 0;
+  int rank_items_taken = 0;
+  int chips_taken = 0;
+  int boxes_taken = 0;
+  std::array<equip_item, FOUND_WEAPON_COUNT> found_weapons{};
+
+  // --- members added by other modules ---
 
  private:
   std::vector<object*> draw_list_;

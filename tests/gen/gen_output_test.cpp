@@ -8,7 +8,7 @@
 
 #include "core/cell_tables.h"
 #include "core/tables.h"
-#include "gen_fixture.h"
+#include "../support/generated_data.h"
 
 namespace fs = std::filesystem;
 using namespace gen_test;

@@ -10,7 +10,7 @@
 #include "core/game_menu.h"
 #include "core/sprite_sheet.h"
 #include "core/tables.h"
-#include "gen_fixture.h"
+#include "../support/generated_data.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 
@@ -114,7 +114,9 @@ TEST_F(LoadedData, CellsOutsideThePictureOrNeverCutDrawNothing) {
   ASSERT_NE(s, nullptr);
   for (const empty_case& c : cases) {
     pf::clear_draw_screen();
-    if (c.cut.row >= 0) EXPECT_EQ(s->derive_cell(c.cut), NO_GRAPH) << c.what;
+    if (c.cut.row >= 0) {
+      EXPECT_EQ(s->derive_cell(c.cut), NO_GRAPH) << c.what;
+    }
     const int g = s->cell(c.row, c.column);
     EXPECT_EQ(g, NO_GRAPH) << c.what;
     blend_draw_rotated(g, false, 640.0f, 360.0f, 4.0f, 0.0f, 1.0f, BLEND_ADD);

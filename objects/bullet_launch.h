@@ -1,0 +1,24 @@
+// The launch record of an enemy bullet and the launch that applies it.
+#pragma once
+#include <cstdint>
+
+class object_main;
+
+// Eight 32-bit fields, in this order; enemy code fills a cleared record field by field.
+struct bullet_launch {
+  float x = 0.0f;
+  float y = 0.0f;
+  float spare1 = 0.0f;  // not read by the launch
+  float angle = 0.0f;   // radians, any range
+  float speed = 0.0f;
+  int32_t spare2 = 0;   // not read by the launch
+  int32_t delay = 0;    // frames before the bullet moves
+  int32_t look = 0;     // the behaviour's parameter, usually the sheet row
+
+  void clear() { *this = bullet_launch{}; }
+};
+static_assert(sizeof(bullet_launch) == 32);
+
+// Places the bullet (made by create_object, still SET) and gives it the common values;
+// its behaviour sets itself up on its first update. A null bullet (pool full) is ignored.
+void launch_bullet_enemy(object_main* bullet, bullet_launch rec);
