@@ -1,5 +1,10 @@
 #include "core/frame.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -8,6 +13,48 @@ frame_timing g_frame_timing;
 
 namespace {
 constexpr int MIN_FRAME_MS = 17;
+
+int env_int(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::atoi(v) : 0;
+}
+
+// Test seams for the real-window checks: TALIVERNE_TEST_FRAMES=N ends the program with
+// status 0 after N frames; TALIVERNE_SHOT_FRAMES="a,b,..." with TALIVERNE_SHOT_DIR saves
+// the frames with those numbers as shot_<n>.bmp (in that folder of the program folder)
+// before they are shown.
+struct frame_seams {
+  int end_after = env_int("TALIVERNE_TEST_FRAMES");
+  std::vector<int> shots;
+  std::string shot_dir;
+  int frames = 0;
+  frame_seams() {
+    if (const char* d = std::getenv("TALIVERNE_SHOT_DIR")) shot_dir = d;
+    if (const char* f = std::getenv("TALIVERNE_SHOT_FRAMES")) {
+      std::string s = f;
+      size_t i = 0;
+      while (i < s.size()) {
+        size_t j = s.find(',', i);
+        if (j == std::string::npos) j = s.size();
+        shots.push_back(std::atoi(s.substr(i, j - i).c_str()));
+        i = j + 1;
+      }
+    }
+  }
+};
+
+frame_seams& seams() {
+  static frame_seams s;
+  return s;
+}
+
+void run_frame_seams() {
+  frame_seams& s = seams();
+  s.frames += 1;
+  if (!s.shot_dir.empty() && std::find(s.shots.begin(), s.shots.end(), s.frames) != s.shots.end())
+    pf::save_draw_screen_bmp(s.shot_dir + "/shot_" + std::to_string(s.frames) + ".bmp");
+  if (s.end_after > 0 && s.frames > s.end_after) pf::exit_program(0);
+}
 
 // Sleeps until close to the deadline and spins only the last millisecond, so a frame
 // never ends early yet the main thread does not burn a whole core.
@@ -35,6 +82,7 @@ void frame_flip() {
   if (pf::key_down(pf::key::ESCAPE) && pf::key_down(pf::key::LSHIFT)) pf::exit_program(0);
   if (!pf::process_messages()) pf::exit_program(0);
   pf::set_draw_screen(pf::SCREEN_BACK);
+  run_frame_seams();
   pf::screen_flip();
   pf::clear_draw_screen();
   wait_until_frame_end();

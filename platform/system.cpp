@@ -327,12 +327,13 @@ const std::string& program_dir() {
   SystemState& s = state();
   if (!s.program_dir_set) {
     s.program_dir_set = true;
-    std::vector<char> buf(4096);
-    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    std::string exe = n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : std::string();
-    size_t slash = exe.rfind('/');
-    s.program_dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
-    if (s.program_dir.empty()) s.program_dir = "/";
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    size_t len = n > 0 ? static_cast<size_t>(n) : 0;
+    while (len > 0 && buf[len - 1] != '/') --len;  // drop the file name
+    if (len == 0) s.program_dir = ".";
+    else if (len == 1) s.program_dir = "/";
+    else s.program_dir.assign(buf, len - 1);
   }
   return s.program_dir;
 }
