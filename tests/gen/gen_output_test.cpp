@@ -55,7 +55,12 @@ TEST(Generator, WritesTheSameBytesOnEveryRun) {
   ASSERT_FALSE(shared_data().empty()) << "generator failed: " << generator_path();
   const std::string second = make_temp_dir();
   ASSERT_TRUE(run_generator(second));
-  const auto a = snapshot(shared_data());
+  // The build's own run is the first; its folder also holds the program and test saves.
+  auto a = snapshot(shared_data());
+  std::erase_if(a, [](const auto& entry) {
+    const std::string& name = entry.first;
+    return name.rfind("save/", 0) == 0 || name.rfind("taliverne", 0) == 0 || name.rfind('.', 0) == 0;
+  });
   const auto b = snapshot(second);
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [name, bytes] : a) {

@@ -207,7 +207,8 @@ TEST(Http, SilentServerTimesOut) {
   EXPECT_EQ(r.status, 0);
   // Far above the time-out: only a request that never gives up fails this.
   EXPECT_LT(spent, std::chrono::seconds(5));
-  EXPECT_EQ(server.connections(), 1);
+  // The connection may still sit in the listen backlog when the request gives up.
+  EXPECT_LE(server.connections(), 1);
 }
 
 TEST(Http, StatusLineThenStallCountsAsAnswered) {

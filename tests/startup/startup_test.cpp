@@ -21,26 +21,14 @@ struct exit_called : std::runtime_error {
   explicit exit_called(int s) : std::runtime_error("exit"), status(s) {}
 };
 
-// A fresh program folder holding a copy of the generated data and no save files.
-struct program_folder {
-  std::string dir;
+// A fresh program folder over the generated data, with no save files.
+struct program_folder : gen_test::program_copy {
   program_folder() {
-    dir = gen_test::make_temp_dir();
-    fs::copy(gen_test::shared_data(), dir, fs::copy_options::recursive);
-    fs::remove_all(fs::path(dir) / "save");
-    fs::create_directories(fs::path(dir) / "save");
     pf::set_program_dir(dir);
     pf::set_exit_hook([](int status) { throw exit_called(status); });
   }
-  ~program_folder() {
-    pf::set_exit_hook(nullptr);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  void write(const std::string& rel, const std::string& text) const {
-    std::ofstream(fs::path(dir) / rel, std::ios::binary) << text;
-  }
-  bool exists(const std::string& rel) const { return fs::exists(fs::path(dir) / rel); }
+  ~program_folder() { pf::set_exit_hook(nullptr); }
+  void write(const std::string& rel, const std::string& text) const { replace_file(rel, text); }
 };
 
 struct kit_up {
@@ -96,7 +84,7 @@ TEST(LangIni, CodesUnfitForPathsFallBackToJapanese) {
   const lang_settings s = read_lang_ini();
   EXPECT_EQ(s.code, "eng");
   EXPECT_EQ(s.font_size, 16);
-  fs::remove(fs::path(folder.dir) / "lang.ini");
+  folder.remove_file("lang.ini");
   EXPECT_EQ(read_lang_ini().code, "jpn");
 }
 
@@ -150,7 +138,7 @@ TEST(StartUp, VersionFileDecidesWhetherTheProgramGoesOn) {
                {nullptr, false}};
   for (const auto& c : cases) {
     if (c.content) folder.write("data/qv_01.dat", c.content);
-    else fs::remove(fs::path(folder.dir) / "data/qv_01.dat");
+    else folder.remove_file("data/qv_01.dat");
     bool went_on = true;
     try {
       check_version_and_splash();

@@ -39,26 +39,53 @@ inline std::filesystem::path in_dir(const std::string& dir, std::string game_pat
   return std::filesystem::path(dir) / game_path;
 }
 
-// One generated data set shared by the tests of this program.
-// Removed when the test program ends.
-struct temp_data {
-  std::string dir;
-  temp_data() {
-    dir = make_temp_dir();
-    if (!dir.empty() && !run_generator(dir)) {
-      std::filesystem::remove_all(dir);
-      dir.clear();
-    }
-  }
-  ~temp_data() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-};
+// The data set the build generated beside the program; read it, never write it.
 inline const std::string& shared_data() {
-  static const temp_data data;
-  return data.dir;
+  static const std::string dir = TEST_PROGRAM_DIR;
+  return dir;
 }
+
+// A fresh program folder over the generated data: folders are real and files are links, so
+// a test may add, replace or remove files (replace_file drops the link first) without
+// touching the shared data. The save folder starts empty. Removed on destruction.
+struct program_copy {
+  std::string dir;
+  program_copy() {
+    namespace fs = std::filesystem;
+    dir = make_temp_dir();
+    const fs::path src(shared_data());
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+      const fs::path rel = fs::relative(e.path(), src);
+      const std::string top = rel.begin()->string();
+      if (top == "save" || top == "taliverne" || top.rfind('.', 0) == 0) continue;
+      if (e.is_directory()) {
+        fs::create_directories(fs::path(dir) / rel);
+      } else if (e.is_regular_file()) {
+        fs::create_directories((fs::path(dir) / rel).parent_path());
+        fs::create_symlink(e.path(), fs::path(dir) / rel);
+      }
+    }
+    fs::create_directories(fs::path(dir) / "save");
+  }
+  ~program_copy() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  program_copy(const program_copy&) = delete;
+  program_copy& operator=(const program_copy&) = delete;
+
+  std::filesystem::path path(const std::string& rel) const { return std::filesystem::path(dir) / rel; }
+  void replace_file(const std::string& rel, const std::string& content) const {
+    std::error_code ec;
+    std::filesystem::remove(path(rel), ec);
+    std::ofstream(path(rel), std::ios::binary) << content;
+  }
+  void remove_file(const std::string& rel) const {
+    std::error_code ec;
+    std::filesystem::remove(path(rel), ec);
+  }
+  bool exists(const std::string& rel) const { return std::filesystem::exists(path(rel)); }
+};
 
 struct bmp_info {
   int width = 0;

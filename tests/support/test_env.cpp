@@ -13,3 +13,9 @@ struct test_environment {
   }
 } const environment_set_up;
 }  // namespace
+
+#ifndef TEST_DUMMY_DRIVERS
+// Under the real display, LeakSanitizer's exit-time scan can crash inside the GL driver's
+// threads; these programs test pixels and windows, the logic programs keep the leak checks.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif

@@ -48,8 +48,10 @@ TEST(X11RealWindow, TestScreenShowsAndEndsWithStatusZero) {
   // about a second, long enough to be photographed.
   std::vector<std::string> env_store;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TALIVERNE_", 10) != 0) env_store.emplace_back(*e);
-  env_store.emplace_back("TALIVERNE_TEST_FRAMES=60");
+    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+      env_store.emplace_back(*e);
+  env_store.emplace_back("TALIVERNE_TEST_FRAMES=400");
+  env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
   std::vector<char*> envp;
   for (std::string& s : env_store) envp.push_back(s.data());
   envp.push_back(nullptr);

@@ -36,20 +36,20 @@ int distinct_colours(const fs::path& bmp) {
 
 TEST(X11StartUp, SplashThenSceneLoopFromAFreshFolder) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr);
-  const std::string dir = gen_test::make_temp_dir();
-  fs::copy(gen_test::shared_data(), dir, fs::copy_options::recursive);
-  fs::remove_all(fs::path(dir) / "save");
-  fs::create_directories(fs::path(dir) / "save");
+  const gen_test::program_copy folder;
+  const std::string& dir = folder.dir;
   fs::create_directories(fs::path(dir) / "shots");
+  // A real copy: the program finds its folder through its own path.
   fs::copy_file(TEST_PROGRAM_DIR "/taliverne", fs::path(dir) / "taliverne");
 
   std::vector<std::string> env_store;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "SDL_", 4) != 0)
+    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "SDL_", 4) != 0 &&
+        std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
       env_store.emplace_back(*e);
   // Frame 45 lies in the splash; by frame 270 the new player's notice is over and the
   // scene loop shows its first scene.
-  for (const char* v : {"TALIVERNE_NOWAIT=1", "TALIVERNE_TEST_FRAMES=280",
+  for (const char* v : {"ASAN_OPTIONS=detect_leaks=0", "TALIVERNE_NOWAIT=1", "TALIVERNE_TEST_FRAMES=280",
                         "TALIVERNE_SHOT_DIR=shots", "TALIVERNE_SHOT_FRAMES=45,270"})
     env_store.emplace_back(v);
   std::vector<char*> envp;
@@ -81,5 +81,4 @@ TEST(X11StartUp, SplashThenSceneLoopFromAFreshFolder) {
   std::error_code ec;
   fs::copy_file(splash, keep / "startup_splash.bmp", fs::copy_options::overwrite_existing, ec);
   fs::copy_file(scene, keep / "startup_scene0.bmp", fs::copy_options::overwrite_existing, ec);
-  fs::remove_all(dir, ec);
 }
