@@ -161,6 +161,370 @@ inline constexpr sheet_layout wall_manual_system_sheet{"data\\wall_manual_system
 inline constexpr sheet_layout wall_manual_key_sheet{"data\\wall_manual_key.bmp", 1280, 720,
                                                     full_screen_cells, cell_look::panel};
 
+// ---- Player fighters: one sheet per playable character, loaded by the player's set-up. ----
+
+// Row 0, cells 0..8: banking left (0..3), level (4), banking right (5..8).
+inline constexpr auto fighter_cells = grid<9>(0, 0, 5, 0, 0, 192, 192);
+inline constexpr sheet_layout fighter_sheets[5] = {
+    {"data_02\\friend_01.bmp", 960, 384, fighter_cells, cell_look::ship},
+    {"data_02\\friend_02.bmp", 960, 384, fighter_cells, cell_look::ship},
+    {"data_02\\friend_03.bmp", 960, 384, fighter_cells, cell_look::ship},
+    {"data_02\\friend_04.bmp", 960, 384, fighter_cells, cell_look::ship},
+    {"data_02\\friend_05.bmp", 960, 384, fighter_cells, cell_look::ship},
+};
+
+// ---- Title, stage select: the menu screens' pictures of data_02. ----
+
+inline constexpr cell_rect menu_title_cells[] = {{0, 0, 0, 0, 1280, 720}};
+inline constexpr sheet_layout menu_title_sheets[2] = {
+    {"data_02\\menu_title_01.bmp", 1280, 720, menu_title_cells, cell_look::panel},
+    {"data_02\\menu_title_02.bmp", 1280, 720, menu_title_cells, cell_look::panel},
+};
+inline constexpr auto menu_logo_cells = grid<2>(0, 0, 1, 0, 0, 256, 64, true);
+inline constexpr sheet_layout menu_logo_sheet{"data_02\\menu_logo.bmp", 256, 128, menu_logo_cells,
+                                              cell_look::panel};
+// Eight enemies, (r, 0) at (64 r, 0); the stage select's legend and the play's tutorial
+// effects share it.
+inline constexpr auto teki_tutorial_cells = grid<8>(0, 0, 8, 0, 0, 64, 64, true);
+inline constexpr sheet_layout teki_tutorial_sheet{"data_02\\teki_tutorial.bmp", 512, 64,
+                                                  teki_tutorial_cells, cell_look::sprite};
+
+// ---- Stage scripts of stages 1 to 3: enemy, boss and background sheets of the scene's
+// ---- plist3, the map pictures and the caution banners. ----
+
+inline constexpr cell_rect stage_full_1024_cells[] = {{0, 0, 0, 0, 1024, 1024}};
+inline constexpr cell_rect stage_full_512x1024_cells[] = {{0, 0, 0, 0, 512, 1024}};
+inline constexpr cell_rect stage_full_1024x2048_cells[] = {{0, 0, 0, 0, 1024, 2048}};
+inline constexpr cell_rect stage_full_2048_cells[] = {{0, 0, 0, 0, 2048, 2048}};
+inline constexpr cell_rect stage_full_2048x1024_cells[] = {{0, 0, 0, 0, 2048, 1024}};
+
+inline constexpr sheet_layout bg_st_01_01_sheet{"data\\map\\bg_st_01_01.bmp", 1024, 1024,
+                                                stage_full_1024_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_01_02_sheet{"data\\map\\bg_st_01_02.bmp", 1024, 1024,
+                                                stage_full_1024_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_02_sheet{"data\\map\\bg_st_02.bmp", 1024, 1024,
+                                             stage_full_1024_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_03_01_sheet{"data\\map\\bg_st_03_01.bmp", 512, 1024,
+                                                stage_full_512x1024_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_03_ground_01_sheet{"data\\map\\bg_st_03_ground_01.bmp", 1024,
+                                                       1024, stage_full_1024_cells,
+                                                       cell_look::panel};
+inline constexpr sheet_layout bg_st_03_ground_02_sheet{"data\\map\\bg_st_03_ground_02.bmp", 1024,
+                                                       1024, stage_full_1024_cells,
+                                                       cell_look::panel};
+inline constexpr sheet_layout bg_st_03_02_01_sheet{"data\\map\\bg_st_03_02_01.bmp", 1024, 1024,
+                                                   stage_full_1024_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_03_02_02_sheet{"data\\map\\bg_st_03_02_02.bmp", 1024, 1024,
+                                                   stage_full_1024_cells, cell_look::panel};
+inline constexpr sheet_layout map_st_04_boss_floor_sheet{"data\\map\\map_st_04_boss_floor.bmp",
+                                                         1024, 1024, stage_full_1024_cells,
+                                                         cell_look::panel};
+inline constexpr sheet_layout map_st_04_boss_01_sheet{"data\\map\\map_st_04_boss_01.bmp", 2048,
+                                                      1024, stage_full_2048x1024_cells,
+                                                      cell_look::panel};
+inline constexpr sheet_layout map_st_04_boss_02_sheet{"data\\map\\map_st_04_boss_02.bmp", 2048,
+                                                      1024, stage_full_2048x1024_cells,
+                                                      cell_look::panel};
+inline constexpr sheet_layout map_st_04_boss_03_sheet{"data\\map\\map_st_04_boss_03.bmp", 2048,
+                                                      1024, stage_full_2048x1024_cells,
+                                                      cell_look::panel};
+
+// Map pictures: one chip of the map is 64 x 64 pixels of its picture. The map generator
+// paints them from the chip layer, so they are not in all_sheets.
+inline constexpr sheet_layout map_st_01_01_sheet{"data\\map\\map_st_01_01.bmp", 1024, 2048,
+                                                 stage_full_1024x2048_cells, cell_look::panel};
+inline constexpr sheet_layout map_st_01_02_sheet{"data\\map\\map_st_01_02.bmp", 1024, 2048,
+                                                 stage_full_1024x2048_cells, cell_look::panel};
+inline constexpr sheet_layout map_st_02_01_sheet{"data\\map\\map_st_02_01.bmp", 2048, 2048,
+                                                 stage_full_2048_cells, cell_look::panel};
+inline constexpr sheet_layout map_st_02_02_sheet{"data\\map\\map_st_02_02.bmp", 2048, 2048,
+                                                 stage_full_2048_cells, cell_look::panel};
+inline constexpr sheet_layout map_st_03_02_sheet{"data\\map\\map_st_03_02.bmp", 2048, 2048,
+                                                 stage_full_2048_cells, cell_look::panel};
+
+inline constexpr auto teki_st_01_midboss_cells =
+    join(join(join(std::array<cell_rect, 2>{{{0, 0, 0, 0, 256, 256}, {1, 0, 256, 0, 256, 384}}},
+                   grid<7>(2, 0, 7, 0, 384, 128, 64)),
+              grid<6>(3, 0, 6, 0, 256, 32, 64)),
+         std::array<cell_rect, 1>{{{0, 1, 512, 0, 256, 256}}});
+inline constexpr sheet_layout teki_st_01_midboss_sheet{"data\\teki_st_01_midboss.bmp", 896, 448,
+                                                       teki_st_01_midboss_cells,
+                                                       cell_look::ship};
+inline constexpr cell_rect teki_st_01_boss_cells[] = {
+    {0, 0, 0, 0, 256, 448},   {1, 0, 256, 0, 256, 256}, {2, 0, 512, 0, 192, 320},
+    {2, 1, 512, 0, 192, 320}, {2, 2, 512, 0, 192, 320}, {2, 3, 512, 0, 192, 320},
+    {2, 4, 512, 0, 192, 320}, {2, 5, 512, 0, 192, 320}, {2, 6, 512, 0, 192, 320},
+    {3, 0, 768, 0, 128, 448}, {3, 1, 896, 0, 128, 448},
+};
+inline constexpr sheet_layout teki_st_01_boss_sheet{"data\\teki_st_01_boss.bmp", 1024, 448,
+                                                    teki_st_01_boss_cells, cell_look::ship};
+inline constexpr cell_rect teki_st_02_01_cells[] = {
+    {0, 0, 0, 0, 256, 256},     {1, 0, 256, 0, 192, 256},   {2, 0, 448, 0, 256, 192},
+    {3, 0, 704, 0, 64, 192},    {4, 0, 768, 0, 64, 192},    {5, 0, 0, 256, 256, 256},
+    {5, 1, 256, 256, 256, 256}, {6, 0, 512, 256, 128, 128}, {6, 1, 512, 384, 128, 128},
+    {7, 0, 256, 512, 192, 256}, {8, 0, 0, 512, 256, 256},
+};
+inline constexpr sheet_layout teki_st_02_01_sheet{"data\\teki_st_02_01.bmp", 832, 768,
+                                                  teki_st_02_01_cells, cell_look::ship};
+inline constexpr cell_rect teki_st_02_midboss_cells[] = {
+    {0, 0, 0, 0, 640, 704}, {1, 0, 640, 0, 256, 512}, {2, 0, 640, 512, 64, 128}};
+inline constexpr sheet_layout teki_st_02_midboss_sheet{"data\\teki_st_02_midboss.bmp", 896, 704,
+                                                       teki_st_02_midboss_cells,
+                                                       cell_look::ship};
+inline constexpr cell_rect teki_st_02_boss_cells[] = {
+    {0, 0, 0, 0, 576, 512},     {1, 0, 0, 512, 320, 320},   {2, 0, 576, 0, 320, 640},
+    {3, 0, 896, 0, 128, 128},   {4, 0, 320, 512, 128, 192}, {5, 0, 448, 512, 128, 192},
+    {6, 0, 320, 704, 192, 192},
+};
+inline constexpr sheet_layout teki_st_02_boss_sheet{"data\\teki_st_02_boss.bmp", 1024, 896,
+                                                    teki_st_02_boss_cells, cell_look::ship};
+inline constexpr cell_rect teki_st_03_01_cells[] = {
+    {0, 0, 0, 0, 192, 384},     {1, 0, 192, 0, 192, 320},   {2, 0, 832, 128, 64, 64},
+    {3, 0, 384, 0, 192, 192},   {4, 0, 576, 0, 128, 192},   {5, 0, 704, 0, 128, 192},
+    {6, 0, 832, 0, 128, 64},    {7, 0, 384, 192, 320, 192}, {8, 0, 896, 0, 128, 128},
+    {9, 0, 704, 192, 64, 128},  {10, 0, 0, 384, 128, 256},  {11, 0, 128, 384, 128, 192},
+    {12, 0, 256, 384, 256, 192}, {13, 0, 512, 384, 64, 192}, {14, 0, 896, 128, 128, 192},
+};
+inline constexpr sheet_layout teki_st_03_01_sheet{"data\\teki_st_03_01.bmp", 1024, 640,
+                                                  teki_st_03_01_cells, cell_look::ship};
+inline constexpr cell_rect teki_st_03_midboss_cells[] = {
+    {0, 0, 0, 0, 256, 256},     {0, 1, 448, 256, 256, 256}, {1, 0, 256, 0, 128, 64},
+    {1, 1, 384, 0, 128, 64},    {1, 2, 512, 0, 128, 64},    {1, 3, 640, 0, 128, 64},
+    {1, 4, 256, 64, 128, 64},   {1, 5, 384, 64, 128, 64},   {1, 6, 512, 64, 128, 64},
+    {1, 7, 640, 64, 128, 64},   {2, 0, 256, 128, 32, 64},   {2, 1, 288, 128, 32, 64},
+    {2, 2, 320, 128, 32, 64},   {2, 3, 352, 128, 32, 64},   {2, 4, 384, 128, 32, 64},
+    {2, 5, 416, 128, 32, 64},   {3, 0, 128, 256, 128, 448}, {4, 0, 0, 256, 128, 448},
+    {5, 0, 256, 256, 192, 192}, {6, 0, 448, 128, 192, 128}, {7, 0, 768, 0, 64, 128},
+    {8, 0, 832, 0, 64, 64},     {9, 0, 256, 448, 128, 512},
+};
+inline constexpr sheet_layout teki_st_03_midboss_sheet{"data\\teki_st_03_midboss.bmp", 896, 960,
+                                                       teki_st_03_midboss_cells,
+                                                       cell_look::ship};
+inline constexpr auto teki_st_04_boss_cells =
+    join(join(join(std::array<cell_rect, 3>{{{0, 0, 0, 0, 256, 256},
+                                             {1, 0, 256, 0, 256, 192},
+                                             {2, 0, 512, 0, 128, 192}}},
+                   grid<8>(3, 0, 8, 0, 256, 64, 64)),
+              join(std::array<cell_rect, 1>{{{3, 8, 0, 320, 64, 64}}},
+                   grid<8>(4, 0, 4, 0, 640, 256, 128))),
+         grid<2>(5, 0, 2, 0, 512, 128, 128));
+inline constexpr sheet_layout teki_st_04_boss_sheet{"data\\teki_st_04_boss.bmp", 1024, 896,
+                                                    teki_st_04_boss_cells, cell_look::ship};
+
+// Caution banners: the banner cuts these six cells itself (text pieces, stripe, wipe bar).
+inline constexpr cell_rect caution_cells[] = {
+    {0, 0, 0, 0, 672, 256},   {1, 0, 0, 256, 672, 64},   {2, 0, 0, 320, 256, 64},
+    {3, 0, 0, 384, 256, 32},  {4, 0, 256, 320, 64, 32},  {5, 0, 0, 448, 512, 64},
+};
+inline constexpr sheet_layout caution_st_01_01_sheet{"data\\caution_st_01_01.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_01_02_sheet{"data\\caution_st_01_02.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_02_01_sheet{"data\\caution_st_02_01.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_02_02_sheet{"data\\caution_st_02_02.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_03_02_sheet{"data\\caution_st_03_02.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+
+// ---- Play sheets: loaded by every play in this order (play_sheet_order). ----
+
+// rows x cols cells of w x h, row-major; cell (first_row + r, c) at (x0 + c w, y0 + r h).
+template <int ROWS, int COLS>
+constexpr std::array<cell_rect, ROWS * COLS> play_block(int first_row, int x0, int y0, int w,
+                                                        int h) {
+  std::array<cell_rect, ROWS * COLS> out{};
+  for (int r = 0; r < ROWS; ++r)
+    for (int c = 0; c < COLS; ++c)
+      out[r * COLS + c] = cell_rect{first_row + r, c, x0 + c * w, y0 + r * h, w, h};
+  return out;
+}
+template <size_t N>
+constexpr std::array<cell_rect, N> cell_list(const cell_rect (&list)[N]) {
+  std::array<cell_rect, N> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = list[i];
+  return out;
+}
+// Row 0 cell c and row 1 cell c made in turn, row 1 dy lower.
+template <int N>
+constexpr std::array<cell_rect, 2 * N> play_pairs(int per_line, int w, int h, int dy) {
+  std::array<cell_rect, 2 * N> out{};
+  for (int c = 0; c < N; ++c) {
+    const int x = (c % per_line) * w, y = (c / per_line) * h;
+    out[2 * c] = cell_rect{0, c, x, y, w, h};
+    out[2 * c + 1] = cell_rect{1, c, x, y + dy, w, h};
+  }
+  return out;
+}
+
+// Bombs (row 0) and their small looks (row 1).
+inline constexpr auto jiki_002_cells =
+    join(grid<8>(0, 0, 4, 0, 0, 256, 256), grid<8>(1, 0, 4, 0, 512, 128, 128));
+inline constexpr sheet_layout jiki_002_sheet{"data\\jiki_002.bmp", 1024, 768, jiki_002_cells,
+                                             cell_look::sprite};
+inline constexpr auto efx_shield_cells = play_pairs<8>(4, 128, 128, 256);
+inline constexpr sheet_layout efx_shield_sheet{"data\\efx_shield.bmp", 512, 512,
+                                               efx_shield_cells, cell_look::sprite};
+inline constexpr auto jiki_001_cells =
+    join(join(join(grid<9>(0, 0, 5, 0, 256, 192, 192), grid<2>(1, 0, 2, 0, 0, 64, 64)),
+              cell_list({{2, 0, 768, 448, 192, 192}})),
+         join(grid<4>(3, 0, 4, 0, 768, 64, 64), grid<4>(4, 0, 4, 256, 64, 64, 64)));
+inline constexpr sheet_layout jiki_001_sheet{"data\\jiki_001.bmp", 960, 832, jiki_001_cells,
+                                             cell_look::ship};
+inline constexpr auto friend_xx_cells = grid<5>(0, 0, 5, 0, 0, 192, 192, true);
+inline constexpr sheet_layout friend_xx_sheet{"data_02\\friend_xx.bmp", 960, 192,
+                                              friend_xx_cells, cell_look::ship};
+inline constexpr auto teki_st_00_00_cells = join(
+    join(join(play_block<6, 2>(0, 0, 0, 128, 128), grid<2>(6, 0, 2, 0, 768, 128, 256)),
+         join(grid<2>(7, 0, 2, 256, 576, 256, 256), grid<2>(8, 0, 2, 256, 832, 192, 192))),
+    join(cell_list({{9, 0, 256, 0, 384, 320},
+                    {10, 0, 256, 320, 384, 256},
+                    {11, 0, 640, 0, 256, 256},
+                    {12, 0, 640, 256, 192, 192},
+                    {13, 0, 832, 256, 192, 192}}),
+         grid<6>(14, 0, 6, 640, 448, 32, 64)));
+inline constexpr sheet_layout teki_st_00_00_sheet{"data\\teki_st_00_00.bmp", 1024, 1024,
+                                                  teki_st_00_00_cells, cell_look::ship};
+inline constexpr auto efx_01_cells = join(
+    join(join(join(grid<8>(0, 0, 8, 0, 0, 64, 64),
+                   cell_list({{1, 0, 0, 704, 256, 256}, {2, 0, 0, 448, 64, 64}})),
+              join(grid<8>(3, 0, 8, 0, 576, 64, 64),
+                   cell_list({{4, 0, 256, 384, 128, 128},
+                              {5, 0, 192, 448, 64, 64},
+                              {6, 0, 0, 448, 64, 64},
+                              {7, 0, 384, 384, 128, 128}}))),
+         join(join(grid<16>(8, 0, 8, 0, 128, 64, 64), cell_list({{9, 0, 448, 512, 64, 128}})),
+              join(grid<4>(10, 0, 4, 0, 640, 32, 32),
+                   cell_list({{11, 0, 0, 672, 256, 32},
+                              {12, 0, 512, 384, 128, 128},
+                              {13, 0, 256, 640, 64, 64},
+                              {14, 0, 256, 704, 256, 256},
+                              {15, 0, 128, 640, 128, 32},
+                              {16, 0, 512, 512, 256, 256}})))),
+    join(join(join(grid<4>(17, 0, 4, 256, 512, 32, 32),
+                   cell_list({{18, 0, 0, 960, 512, 64},
+                              {19, 0, 640, 384, 128, 128},
+                              {20, 0, 384, 512, 64, 64}})),
+              join(join(grid<8>(21, 0, 8, 0, 416, 32, 32), grid<4>(22, 0, 4, 0, 64, 32, 32)),
+                   join(grid<4>(23, 0, 4, 128, 64, 32, 32), grid<2>(24, 0, 2, 0, 96, 64, 32)))),
+         join(join(join(grid<8>(26, 0, 4, 512, 0, 128, 128),
+                        cell_list({{27, 0, 512, 256, 64, 64}, {28, 0, 640, 768, 128, 128}})),
+                   join(join(grid<4>(29, 0, 4, 256, 320, 16, 16),
+                             grid<2>(30, 0, 2, 256, 336, 32, 16)),
+                        cell_list({{31, 0, 640, 896, 128, 128}}))),
+              join(join(join(grid<8>(32, 0, 8, 0, 64, 64, 64), grid<8>(33, 0, 8, 0, 128, 64, 64)),
+                        join(grid<8>(34, 0, 8, 0, 128, 64, 64),
+                             cell_list({{35, 0, 768, 384, 128, 128}}))),
+                   join(join(grid<8>(36, 0, 8, 384, 320, 16, 16),
+                             cell_list({{37, 0, 512, 320, 64, 64}})),
+                        grid<8>(38, 0, 8, 0, 256, 64, 64))))));
+inline constexpr sheet_layout efx_01_sheet{"data\\efx_01.bmp", 1024, 1024, efx_01_cells,
+                                           cell_look::sprite};
+inline constexpr auto efx_magic_circle_cells =
+    join(cell_list({{0, 0, 0, 0, 768, 768}}), grid<2>(1, 0, 1, 768, 0, 256, 256));
+inline constexpr sheet_layout efx_magic_circle_sheet{"data\\efx_magic_circle.bmp", 1024, 768,
+                                                     efx_magic_circle_cells, cell_look::sprite};
+inline constexpr auto efx_frag_cells =
+    join(play_block<8, 16>(0, 0, 0, 64, 64), play_block<5, 16>(9, 0, 512, 32, 32));
+inline constexpr sheet_layout efx_frag_sheet{"data\\efx_frag.bmp", 1024, 672, efx_frag_cells,
+                                             cell_look::sprite};
+// Row 3 lies below the picture (y 4096 and 8192) on purpose: those cells draw nothing.
+inline constexpr cell_rect efx_message_cells[] = {
+    {0, 0, 0, 0, 256, 128},  {1, 0, 0, 128, 192, 64},  {2, 0, 0, 192, 192, 64},
+    {3, 0, 192, 0, 32, 32},  {3, 1, 192, 4096, 32, 32}, {3, 2, 192, 8192, 32, 32},
+};
+inline constexpr sheet_layout efx_message_sheet{"data\\efx_message.bmp", 256, 256,
+                                                efx_message_cells, cell_look::sprite};
+inline constexpr auto efx_alpha_01_cells =
+    join(join(cell_list({{0, 0, 0, 384, 128, 128}}), grid<16>(1, 0, 8, 0, 256, 32, 32)),
+         join(grid<16>(2, 0, 8, 0, 0, 128, 128),
+              cell_list({{3, 0, 256, 256, 256, 256}, {4, 0, 128, 384, 128, 128}})));
+inline constexpr sheet_layout efx_alpha_01_sheet{"data\\efx_alpha_01.bmp", 1024, 512,
+                                                 efx_alpha_01_cells, cell_look::sprite};
+inline constexpr auto bullet_friend_01_cells =
+    join(play_block<13, 16>(0, 0, 0, 64, 64), grid<8>(15, 0, 8, 0, 896, 128, 128));
+inline constexpr sheet_layout bullet_friend_01_sheet{"data\\bullet_friend_01.bmp", 1024, 1024,
+                                                     bullet_friend_01_cells, cell_look::ship};
+inline constexpr auto bullet_friend_02_cells =
+    join(join(join(grid<4>(0, 0, 4, 0, 0, 96, 64), grid<8>(1, 0, 8, 0, 64, 64, 64)),
+              join(grid<3>(2, 0, 3, 0, 512, 256, 256), grid<2>(3, 0, 2, 0, 256, 256, 256))),
+         join(grid<4>(4, 0, 2, 512, 0, 256, 256),
+              join(grid<2>(8, 0, 2, 0, 512, 256, 256), cell_list({{9, 0, 768, 512, 256, 256}}))));
+inline constexpr sheet_layout bullet_friend_02_sheet{"data\\bullet_friend_02.bmp", 1024, 768,
+                                                     bullet_friend_02_cells, cell_look::sprite};
+inline constexpr auto bullet_enemy_01_cells = join(
+    join(join(play_block<11, 8>(0, 0, 0, 64, 64), grid<8>(14, 0, 8, 512, 0, 128, 128)),
+         join(grid<8>(16, 0, 8, 0, 704, 64, 64), grid<8>(21, 0, 8, 0, 704, 64, 64))),
+    join(join(join(grid<4>(22, 0, 4, 512, 640, 128, 128), grid<4>(23, 0, 4, 512, 896, 128, 128)),
+              cell_list({{24, 0, 0, 672, 64, 32}, {24, 1, 0, 640, 64, 32},
+                         {25, 0, 512, 0, 128, 128}})),
+         join(grid<8>(30, 0, 8, 0, 832, 64, 64),
+              join(grid<8>(31, 0, 8, 0, 960, 64, 64), grid<8>(32, 0, 8, 0, 896, 64, 64)))));
+// Rows 15 (zig-zag missile) and 18 (flaring bullet) that enemy bullets draw, in free space.
+inline constexpr auto bullet_enemy_01_more_cells =
+    join(bullet_enemy_01_cells,
+         join(grid<8>(15, 0, 8, 1024, 128, 64, 64), grid<8>(18, 0, 8, 1024, 192, 64, 64)));
+inline constexpr sheet_layout bullet_enemy_01_sheet{"data\\bullet_enemy_01.bmp", 1536, 1024,
+                                                    bullet_enemy_01_more_cells, cell_look::sprite};
+inline constexpr auto tama_03_cells =
+    join(grid<4>(0, 0, 4, 0, 0, 128, 128), cell_list({{1, 0, 0, 256, 64, 64}}));
+inline constexpr sheet_layout tama_03_sheet{"data\\tama_03.bmp", 512, 320, tama_03_cells,
+                                            cell_look::sprite};
+// Rows 0 and 1 are cut together, column by column.
+inline constexpr auto item_cells = join(
+    join(play_pairs<16>(16, 64, 64, 64),
+         join(grid<6>(2, 0, 6, 0, 256, 128, 128),
+              cell_list({{2, 6, 768, 256, 128, 192}, {2, 7, 896, 256, 128, 192}}))),
+    join(join(cell_list({{6, 0, 0, 128, 128, 128}, {7, 0, 128, 128, 128, 128}}),
+              grid<3>(8, 0, 3, 512, 128, 128, 128)),
+         join(join(grid<2>(16, 0, 1, 256, 128, 256, 64), cell_list({{17, 0, 896, 128, 64, 64}})),
+              grid<8>(18, 0, 8, 0, 960, 64, 64))));
+inline constexpr sheet_layout item_sheet{"data\\item.bmp", 1024, 1024, item_cells,
+                                         cell_look::sprite};
+inline constexpr cell_rect gauge_cells[] = {
+    {0, 0, 32, 128, 32, 64},   {0, 1, 32, 64, 32, 64},    {0, 2, 256, 0, 32, 64},
+    {0, 3, 288, 0, 32, 64},    {0, 4, 320, 0, 32, 64},    {0, 5, 352, 0, 32, 64},
+    {0, 6, 640, 0, 64, 512},   {0, 7, 64, 64, 32, 64},    {1, 0, 0, 128, 32, 64},
+    {1, 1, 0, 64, 32, 64},     {1, 2, 128, 0, 32, 64},    {1, 3, 160, 0, 32, 64},
+    {1, 4, 192, 0, 32, 64},    {1, 5, 224, 0, 32, 64},    {1, 6, 576, 0, 64, 512},
+    {2, 0, 704, 32, 32, 480},  {2, 1, 768, 32, 32, 480},  {2, 6, 512, 0, 64, 512},
+    {3, 2, 0, 0, 32, 64},      {3, 3, 32, 0, 32, 64},     {3, 4, 64, 0, 32, 64},
+    {3, 5, 96, 0, 32, 64},     {4, 0, 0, 192, 132, 8},    {4, 1, 0, 200, 128, 4},
+    {5, 0, 192, 64, 64, 64},   {5, 1, 256, 64, 64, 64},   {5, 2, 320, 64, 64, 64},
+    {5, 3, 384, 64, 64, 64},   {7, 0, 0, 512, 512, 64},   {7, 1, 0, 576, 480, 64},
+    {7, 2, 0, 640, 480, 64},   {7, 3, 0, 704, 480, 64},   {7, 4, 0, 768, 480, 64},
+    {8, 0, 0, 384, 512, 64},   {8, 1, 0, 448, 480, 32},   {8, 2, 0, 480, 480, 32},
+    {10, 0, 512, 832, 320, 64}, {10, 1, 0, 288, 256, 32},
+};
+inline constexpr sheet_layout gauge_sheet{"data\\gauge.bmp", 832, 896, gauge_cells,
+                                          cell_look::panel};
+inline constexpr cell_rect caution_common_cells[] = {{0, 0, 0, 0, 512, 64}};
+inline constexpr sheet_layout caution_common_sheet{"data\\caution_common.bmp", 512, 64,
+                                                   caution_common_cells, cell_look::panel};
+inline constexpr auto efx_circle_cells = grid<2>(0, 0, 2, 0, 0, 256, 256, true);
+inline constexpr sheet_layout efx_circle_sheet{"data\\efx_circle.bmp", 512, 256,
+                                               efx_circle_cells, cell_look::sprite};
+inline constexpr auto chat_window_cells = grid<2>(0, 0, 1, 0, 0, 512, 96, true);
+inline constexpr sheet_layout chat_window_sheet{"data\\chat_window.bmp", 512, 192,
+                                                chat_window_cells, cell_look::panel};
+inline constexpr auto gate_01_cells = grid<2>(0, 0, 2, 0, 0, 512, 832, true);
+inline constexpr sheet_layout gate_01_sheet{"data\\gate_01.bmp", 1024, 832, gate_01_cells,
+                                            cell_look::panel};
+inline constexpr auto gate_02_cells = grid<2>(0, 0, 1, 0, 0, 832, 448, true);
+inline constexpr sheet_layout gate_02_sheet{"data\\gate_02.bmp", 832, 896, gate_02_cells,
+                                            cell_look::panel};
+
+// Sheets only the play loads. The tutorial enemies (teki_tutorial) are in all_sheets.
+inline constexpr const sheet_layout* play_sheets[] = {
+    &jiki_002_sheet,      &efx_shield_sheet,       &jiki_001_sheet,
+    &friend_xx_sheet,     &teki_st_00_00_sheet,    &efx_01_sheet,
+    &efx_magic_circle_sheet, &efx_frag_sheet,      &efx_message_sheet,
+    &efx_alpha_01_sheet,  &bullet_friend_01_sheet, &bullet_friend_02_sheet,
+    &bullet_enemy_01_sheet, &tama_03_sheet,        &item_sheet,
+    &gauge_sheet,         &caution_common_sheet,   &efx_circle_sheet,
+    &chat_window_sheet,   &gate_01_sheet,          &gate_02_sheet,
+};
+
 // ---- Pictures drawn whole (no cells): the splash. ----
 
 struct picture_layout {
@@ -178,6 +542,19 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &button_sheet,          &menu_equip_sheet,        &menu_weapon_sheet,
     &menu_wep_select_sheet, &menu_result_title_sheet, &medal_sheet,
     &medal_exp_sheet,       &wall_manual_system_sheet, &wall_manual_key_sheet,
+    &menu_title_sheets[0],  &menu_title_sheets[1],    &menu_logo_sheet,
+    &teki_tutorial_sheet,
+    &fighter_sheets[0],     &fighter_sheets[1],       &fighter_sheets[2],
+    &fighter_sheets[3],     &fighter_sheets[4],
+    // stages 1 to 3
+    &bg_st_01_01_sheet, &bg_st_01_02_sheet, &bg_st_02_sheet, &bg_st_03_01_sheet,
+    &bg_st_03_ground_01_sheet, &bg_st_03_ground_02_sheet, &bg_st_03_02_01_sheet,
+    &bg_st_03_02_02_sheet, &map_st_04_boss_floor_sheet, &map_st_04_boss_01_sheet,
+    &map_st_04_boss_02_sheet, &map_st_04_boss_03_sheet, &teki_st_01_midboss_sheet,
+    &teki_st_01_boss_sheet, &teki_st_02_01_sheet, &teki_st_02_midboss_sheet,
+    &teki_st_02_boss_sheet, &teki_st_03_01_sheet, &teki_st_03_midboss_sheet,
+    &teki_st_04_boss_sheet, &caution_st_01_01_sheet, &caution_st_01_02_sheet,
+    &caution_st_02_01_sheet, &caution_st_02_02_sheet, &caution_st_03_02_sheet,
 };
 
 }  // namespace cells

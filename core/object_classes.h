@@ -122,16 +122,65 @@ class object_input : public object {
   int ints[8] = {};
 };
 
-// An in-play window.
+// A dialog window (window host scenes and the play's window pool). Its behaviour by
+// window kind, the open and close steps and the frame live in menus/object_window.cpp.
+class menu_window;
+struct sprite_sheet;
+struct window_row {
+  std::string label;
+  std::string text;
+};
 class object_window : public object {
  public:
   object_window();
   void update() override;
   void draw() override;
-  int window_kind = 11;
-  int width = 128;
-  int height = 64;
+
+  // Values before opening; the arrays, repeat_count, line_height and font_size stay.
+  void reset();
+  void window_open_step();
+  void window_close_step();
+  // Nine-piece frame at (X, Y, width, height), or at the given rectangle, at frame_alpha.
+  void draw_frame();
+  void draw_frame_at(int x, int y, int w, int h);
+  // Fills the texts of `rows` from a list file of the language folder.
+  void load_window_list(const std::string& file_name);
+
+  std::vector<std::string> comment_texts;  // used by the ranking window
+  int window_i13 = 13;
+  int window_kind = 11;  // 11: nothing happens until a kind is set
+  float content_alpha = 0.0f;
+  float frame_alpha = 0.0f;
+  menu_window* host = nullptr;
+  object_window* parent_window = nullptr;
+  object_window* link_window = nullptr;  // used by the ranking window
+  int window_i0 = 0;
+  int input = 0;
+  int column = 0;
+  int cursor = 0;
+  int grid_columns = 0;
+  int grid_rows = 0;
+  int repeat_count = 0;
+  int width = 0;
+  int height = 0;
+  int target_width = 128;
+  int target_height = 64;
+  int item_count = 0;
+  int input_latch = 0;
+  int row_height = 0;
+  int line_height = 0;
+  int font_size = 0;
+  int focus = 0;      // 1 while the window takes input
+  int confirmed = 0;  // outcome a child window leaves in its parent
+  int page = 0;
+  int page_timer = 0;
   std::string caption;
   std::string title;
+  std::vector<sprite_sheet*> window_sheets;
+  std::vector<window_row> rows;
+  std::vector<window_row> choice_rows;
+  std::vector<int> row_ids;
+  std::vector<std::vector<int>> value_orders;
+  std::vector<int> surfaces;  // off-screen graphs the window owns
   sound_clip music;
 };

@@ -1,8 +1,10 @@
 #include "core/game_loop.h"
+#include "menus/register_menus.h"
 
 // Every scene the program has; ids without an entry get the placeholder screen.
 void register_scenes() {
   static bool done = false;
   if (done) return;
   done = true;
+  register_menu_scenes();
 }

@@ -37,14 +37,36 @@ struct score_tally {
   int total() const;
 };
 
+constexpr int STAGE_TALLY_COUNT = 8;
 constexpr int PLAY_SOUND_RANK_UP = 70;
 constexpr int PLAY_SOUND_EXTEND = 24;
 constexpr int PLAY_SOUND_PLAYER_HIT = 11;
 
-constexpr int STAGE_TALLY_COUNT = 8;
 constexpr int FOUND_WEAPON_COUNT = 64;
 constexpr int RANK_GAUGE_STEP = 8192;
 constexpr int RANK_MAX = 100;
+
+class game_main;
+struct rank_entry;
+
+// What the last recorded run left for the result screens.
+struct play_result_record {
+  score_tally last_run_tally;
+  score_tally last_stage_tallies[STAGE_TALLY_COUNT];
+  int last_fps = 0;
+  int last_time_ms = 0;
+};
+extern play_result_record last_play_result;
+
+// Screens and services the play opens; their own modules define them.
+// The pause menu, run modally over the play (its parent is the play).
+void run_pause_menu(game_main& play);
+// The ending screen for ending number 0 or 1, run modally after the play.
+void run_ending(game_loop& loop, int ending_number);
+// Sends a recorded result to the score server for the board.
+void upload_play_result(game_loop& loop, const rank_entry& entry, int board);
+// Scene 1 in the scene registry.
+void register_play_scene();
 
 class game_main : public game_frame {
  public:

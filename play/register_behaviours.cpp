@@ -1,9 +1,25 @@
 #include "play/register_behaviours.h"
 
 // Each family's registration function; one line per family below.
+void register_bullet_behaviours();
+void register_beam_behaviours();
+void register_efx_behaviours();
+void register_efx2_behaviours();
+void register_enemy_behaviours();
+void register_hud_behaviours();
+void register_player_behaviours();
+void register_stage_behaviours();
 
 void register_play_behaviours() {
   static bool done = false;
   if (done) return;
   done = true;
+  register_bullet_behaviours();
+  register_beam_behaviours();
+  register_efx_behaviours();
+  register_efx2_behaviours();
+  register_enemy_behaviours();
+  register_hud_behaviours();
+  register_player_behaviours();
+  register_stage_behaviours();
 }

@@ -91,5 +91,10 @@ void write_fonts();
 void write_pictures();
 void write_sounds();
 void write_tables();
+void write_play_sheets();
+void write_play_sounds();
+void write_menu_music();
+void write_maps();
+void write_stage_data();
 
 }  // namespace gen

@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
     gen::write_fonts();
     gen::write_pictures();
     gen::write_sounds();
+    gen::write_play_sheets();
+    gen::write_play_sounds();
+    gen::write_menu_music();
+    gen::write_maps();
+    gen::write_stage_data();
     gen::make_dir("save");
     gen::close_fonts();
   } catch (const std::exception& e) {

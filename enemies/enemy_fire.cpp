@@ -1,0 +1,107 @@
+#include "enemies/enemy_fire.h"
+
+#include "core/dispatch.h"
+#include "core/math.h"
+#include "enemies/enemy_frame.h"
+#include "objects/bullet_enemy.h"
+#include "play/game_main.h"
+
+namespace {
+constexpr int SOUND_SHOT_GUN = 32;
+constexpr float REVENGE_REACH = 424.0f;  // the view's half size plus a margin of 64
+
+int launch_volley(object_main& e, const volley_plan& v, bool ring) {
+  int launched = 0;
+  for (int i = 0; i < v.rows; ++i) {
+    const float angle =
+        ring ? two_pi_f * static_cast<float>(i) / static_cast<float>(v.rows) + v.aim
+             : v.aim + (static_cast<float>(1 - v.rows) * 0.5f + static_cast<float>(i)) * v.spread;
+    for (int j = 0; j < v.columns; ++j) {
+      bullet_launch rec;
+      rec.clear();
+      rec.x = v.x;
+      rec.y = v.y;
+      rec.angle = angle;
+      rec.speed = v.speed + static_cast<float>(j) * v.speed_step;
+      rec.delay = j * v.delay_step;
+      rec.look = v.look;
+      object_main* b = launch_enemy_bullet(e, v.bullet_kind, rec);
+      if (b == nullptr) continue;
+      if (v.life >= 0) b->tail2 = v.life;
+      launched += 1;
+    }
+  }
+  return launched;
+}
+}  // namespace
+
+int fire_interval(int base, int R, int rank_cut, int H, int hard_cut) {
+  return clamp_int(61, base - R * rank_cut / 100 - H * hard_cut, 65535);
+}
+
+bool shot_sign_due(int counter, int interval) {
+  return interval > 0 && counter >= 1 && counter % interval == 1;
+}
+
+bool volley_due(int counter, int interval, int lead) {
+  return interval > 0 && counter >= 1 && counter % interval == lead;
+}
+
+void muzzle_point(const object_main& e, float offset_angle, float distance, float& x, float& y) {
+  x = e.X + fcos(e.ANGLE + offset_angle) * distance;
+  y = e.Y + fsin(e.ANGLE + offset_angle) * distance;
+}
+
+object_main* launch_enemy_bullet(object_main& e, int bullet_kind, const bullet_launch& rec) {
+  game_main* play = e.parent;
+  if (play == nullptr) return nullptr;
+  object_main* b = play->create_main(BULLETENEMY, bullet_kind);
+  if (b == nullptr) return nullptr;
+  launch_bullet_enemy(b, rec);
+  return b;
+}
+
+int fire_fan(object_main& e, const volley_plan& v) { return launch_volley(e, v, false); }
+
+int fire_ring(object_main& e, const volley_plan& v) {
+  if (v.rows <= 0) return 0;
+  return launch_volley(e, v, true);
+}
+
+void fire_revenge_bullets(object_main& e, int level) {
+  const enemy_env env = read_enemy_env(e);
+  if (env.H <= 0 || e.MODE != 1) return;
+  if (e.CNT % 8 != 4 || e.CNT >= env.R / 30 * 5 + 8) return;
+  game_main* play = e.parent;
+  if (play == nullptr) return;
+  float sx = 0.0f;
+  float sy = 0.0f;
+  project_to_screen(e, e.X, sx, sy, e.Y, e.Z);
+  const float cx = play->camera.built() ? play->cam().X : 0.0f;
+  const float cy = play->camera.built() ? play->cam().Y : 0.0f;
+  const bool inside = cx - REVENGE_REACH < sx && sx < cx + REVENGE_REACH &&
+                      cy - REVENGE_REACH < sy && sy < cy + REVENGE_REACH;
+  if (!inside) return;
+
+  float mx = 0.0f;
+  float my = 0.0f;
+  muzzle_point(e, 0.0f, 0.0f, mx, my);
+  float lx = 0.0f;
+  float ly = 0.0f;
+  project_to_screen(e, mx, lx, ly, my, e.Z);
+  enemy_play_sound(e, SOUND_SHOT_GUN, 1.0f);
+
+  volley_plan v;
+  v.bullet_kind = EB_NORMAL;
+  v.x = lx;
+  v.y = ly;
+  v.aim = angle_to(lx, ly, env.player_x, env.player_y);
+  v.rows = 2 * level + 1;
+  v.columns = level / 2 + 1;
+  v.spread = 0.3f;
+  v.speed = static_cast<float>(env.R / 25) + 6.0f + static_cast<float>(level);
+  v.delay_step = 4;
+  v.look = 3;
+  v.life = 180;
+  fire_fan(e, v);
+}

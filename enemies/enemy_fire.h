@@ -1,0 +1,46 @@
+// How enemies fire: the fire-counter timing, muzzle points, launching one bullet through a
+// launch record, aimed fans and rings, and the revenge volley of a dying wreck. The sign
+// shown before a volley is show_shot_sign (objects/efx.h).
+#pragma once
+#include "core/object.h"
+#include "objects/bullet_launch.h"
+
+// clamp_int(61, base - R x rank_cut / 100 - H x hard_cut, 65535), integer division.
+int fire_interval(int base, int R, int rank_cut, int H, int hard_cut);
+// The sign frame: counter >= 1 and counter mod interval = 1.
+bool shot_sign_due(int counter, int interval);
+// The volley frame: counter >= 1 and counter mod interval = lead.
+bool volley_due(int counter, int interval, int lead);
+
+// The enemy's position plus `distance` along its ANGLE + `offset_angle`.
+void muzzle_point(const object_main& e, float offset_angle, float distance, float& x, float& y);
+
+// Creates one enemy bullet of the kind and launches it with the record; null (nothing
+// launched) when the pool is full.
+object_main* launch_enemy_bullet(object_main& e, int bullet_kind, const bullet_launch& rec);
+
+// A volley laid out as rows x columns. Each row turns the direction by the spread; each
+// column adds speed_step to the speed and delay_step to the launch delay.
+struct volley_plan {
+  int bullet_kind = 0;  // EB_NORMAL
+  float x = 0.0f;
+  float y = 0.0f;
+  float aim = 0.0f;     // the fan's centre, or the ring's turn
+  int rows = 1;
+  int columns = 1;
+  float spread = 0.0f;  // fans only
+  float speed = 0.0f;
+  float speed_step = 0.0f;
+  int delay_step = 0;
+  int look = 0;
+  int life = -1;        // below 0: the launch's 960 stays
+};
+// Rows centred on the aim (row i at aim + ((1 - rows) x 0.5 + i) x spread), launched row by
+// row; a bullet the pool cannot give is skipped. The number launched.
+int fire_fan(object_main& e, const volley_plan& v);
+// Row i at 2 pi x i / rows + aim.
+int fire_ring(object_main& e, const volley_plan& v);
+
+// The MHN revenge volley of a wreck in its burning phase; call every DEATH frame right
+// after explode_enemy. level 0..3: (2 level + 1) directions of (level / 2 + 1) bullets.
+void fire_revenge_bullets(object_main& e, int level);

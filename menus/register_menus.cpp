@@ -1,0 +1,45 @@
+#include "menus/register_menus.h"
+
+#include <memory>
+
+#include "core/game_loop.h"
+#include "menus/game_mode_select.h"
+#include "menus/game_stage_select.h"
+#include "menus/game_title.h"
+#include "menus/menu_window.h"
+#include "menus/select_charactor.h"
+
+namespace {
+
+// A window host whose first window is of `kind` in the array `selector`. Null (the
+// switcher's stand-in is shown) while no module provides that kind of window, since a
+// host without a working window could never be left.
+std::unique_ptr<game_frame> make_window_host(game_loop& loop, int kind, int selector) {
+  const bool available = selector == 1 ? static_cast<bool>(menu_window::ranking_window_factory)
+                                       : window_kind_registered(kind);
+  if (!available) return nullptr;
+  auto host = std::make_unique<menu_window>();
+  host->context = &loop;
+  host->host_kind = kind;
+  host->add_window(selector);
+  return host;
+}
+
+}  // namespace
+
+void register_menu_scenes() {
+  install_window_behaviour();
+  register_scene(SCENE_TITLE, [](game_loop&) { return std::make_unique<game_title>(); });
+  register_scene(SCENE_MODE_SELECT, [](game_loop&) { return std::make_unique<game_mode_select>(); });
+  register_scene(SCENE_STAGE_SELECT,
+                 [](game_loop&) { return std::make_unique<game_stage_select>(); });
+  register_scene(SCENE_SELECT_CHARACTER,
+                 [](game_loop&) { return std::make_unique<select_charactor>(); });
+  register_scene(SCENE_RANKING_LOCAL,
+                 [](game_loop& l) { return make_window_host(l, WINDOW_RANKING, 1); });
+  register_scene(SCENE_CONFIG_WINDOW,
+                 [](game_loop& l) { return make_window_host(l, WINDOW_CONFIG_LIST, 0); });
+  register_scene(SCENE_DATA_WINDOW,
+                 [](game_loop& l) { return make_window_host(l, WINDOW_GAME_DATA, 0); });
+  // Scene 23 has no window kind at all; the switcher's stand-in leads back to the title.
+}

@@ -1,0 +1,106 @@
+#include "menus/select_charactor.h"
+
+#include "core/game_loop.h"
+#include "core/lang_text.h"
+#include "platform/graphics.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int RSD_ST_02 = 1;
+constexpr int RSD_ST_03 = 2;
+constexpr int RSD_NO_CONTINUE = 10;
+constexpr int PLAY_HOURS = 3;
+constexpr int MODE_MHN_HARD = 4;
+
+struct character_item {
+  const char* label;
+  int character;
+};
+constexpr character_item ITEMS[8] = {{"Anopheles", 1}, {"Culex", 2},  {"Aedes", 3},
+                                     {"Mansonia", 4},  {"Armigeres", 5}, {"Nokndhi", 1},
+                                     {"Tukuyu", 2},    {"Back", CHARACTER_NONE}};
+
+bool achieved(const game_loop& g, int result) {
+  return g.save_data.results[static_cast<size_t>(result)].state == 2;
+}
+
+}  // namespace
+
+void select_charactor::init() {
+  game_loop& g = loop();
+  start_select_music();
+  list_x = 128;
+  list_y = 96;
+  row_height = 30;
+  line_height = g.font_size * 14 / 10;
+  column = 0;
+  cursor = 0;
+  input_latch = 1;
+  alpha = 0.0f;
+  rows.assign(16, list_item{});
+  load_list_text("list_character.txt");
+  for (list_item& r : rows) r.text = strip_tabs_cr(r.text);
+  for (size_t i = 0; i < 8; ++i) {
+    rows[i].label = ITEMS[i].label;
+    rows[i].item_id = ITEMS[i].character;
+  }
+  pf::set_font_size(g.font_size);
+
+  row_ids = {0};
+  if (achieved(g, RSD_ST_02)) row_ids.push_back(1);
+  if (achieved(g, RSD_NO_CONTINUE)) row_ids.push_back(2);
+  if (g.save_data.play_counters[PLAY_HOURS] >= 1) row_ids.push_back(3);
+  if (achieved(g, RSD_ST_03)) row_ids.push_back(4);
+  item_count = static_cast<int>(row_ids.size());
+  g.character = 9;
+}
+
+void select_charactor::draw() {
+  pf::set_draw_bright(255, 255, 255);
+  draw_common_background();
+  draw_glyphs("Character Select", 2, list_x + 16, 48, 32);
+  draw_frame(list_x - 8, list_y - 8, 648, 6 * row_height + 8);
+  draw_frame(list_x - 8, list_y + 216, 648, 12 * row_height + 8);
+  for (int m = 0; m < item_count; ++m)
+    draw_glyphs(rows[static_cast<size_t>(row_ids[static_cast<size_t>(m)])].label, 2, list_x + 52,
+                list_y + (row_height + 4) * m + 16, 32);
+  draw_glyphs(">", 2, list_x + 20, list_y + (row_height + 4) * cursor + 16, 32);
+  if (cursor >= 0 && cursor < item_count) {
+    pf::set_draw_bright(0, 255, 192);
+    draw_help(list_x, list_y + 224, 640,
+              rows[static_cast<size_t>(row_ids[static_cast<size_t>(cursor)])].text);
+  }
+  pf::set_draw_bright(255, 255, 255);
+}
+
+void select_charactor::update() {
+  game_loop& g = loop();
+  input_word = g.read_input_word();
+  if (input_latch == 0) {
+    move_cursor_wrapping();
+    if (menu_ok() && cursor >= 0 && cursor < item_count) {
+      play_menu_se(SE_SELECT_OK);
+      const int c = rows[static_cast<size_t>(row_ids[static_cast<size_t>(cursor)])].item_id;
+      if (c != CHARACTER_NONE) {
+        g.character = c;
+        return_scene = next_scene;
+        if (g.game_mode == MODE_MHN_HARD) {
+          g.sel_stage = 1;
+          g.sel_section = 0;
+          g.continues_used = 0;
+          next_scene = SCENE_GAME_MAIN;
+        } else {
+          next_scene = SCENE_STAGE_SELECT;
+        }
+        fade_state = 2;
+      }
+    }
+    if (menu_back()) {
+      fade_state = 2;
+      next_scene = SCENE_MODE_SELECT;
+      play_menu_se(SE_SELECT_CANCEL);
+    }
+  }
+  release_latch(LATCH_MASK_8);
+}

@@ -1,0 +1,34 @@
+// Scenery behind the map layers that the stage scripts lay out: the distant-view tiles and
+// the cloud pieces. Both only create and set up objects; the objects move themselves.
+#pragma once
+
+class object_main;
+class object_scene;
+
+constexpr int TK_DISTVIEW = 219;
+constexpr int EFX_ST_03_BG_01 = 162;
+
+// Two rows of `count` distant-view tiles from the scene's sheet `sheet_index`; type 3 and 4
+// wave, type 5 is flat. Returns the last tile made (null when none).
+object_main* build_background_layer(object_scene& scene, float tile_w, int count, float tile_h,
+                                    float depth, float speed, int sheet_index, int type);
+
+// One cloud piece carried by the scene (EFX_ST_03_BG_01); the caller sets what differs.
+struct cloud_piece {
+  float scale;
+  float z;
+  float x;
+  float y;
+  int sheet_index;
+  int sheet_row;
+  int ilist[4];
+  float near_z;  // FT7
+  float far_z;   // FT8
+  float draw_w1; // draw_x[1]
+  float draw_h1; // draw_y[1]
+  float angle;
+};
+object_main* spawn_cloud_piece(object_scene& scene, const cloud_piece& piece);
+
+// The two cloud grids of stage 4.
+void spawn_cloud_field(object_scene& scene);

@@ -1,0 +1,166 @@
+// Stage scripts: the object_scene that paces a stage's scroll, creates its map layers,
+// banners and bosses, keeps the progress records and hands over to the next stage.
+// This file holds the framework every script shares; the scripts themselves live in
+// play/stage_*.cpp and register by SPC.
+#pragma once
+#include "core/cell_tables.h"
+
+class game_main;
+class object_main;
+class object_map;
+class object_scene;
+struct sprite_sheet;
+
+enum scene_script_spc : int {
+  SCENE_STAGE_01 = 1,
+  SCENE_STAGE_02 = 2,
+  SCENE_STAGE_03 = 3,
+  SCENE_STAGE_04 = 4,
+  SCENE_STAGE_05 = 5,
+  SCENE_STAGE_06 = 6,
+  SCENE_TUTORIAL = 32,
+  SCENE_SELECT_PREVIEW = 33,
+};
+
+// Phases (MODE) of a stage script.
+enum stage_phase : int {
+  PHASE_FIRST_MAP = 0,
+  PHASE_TO_MIDBOSS = 1,
+  PHASE_MIDBOSS = 2,
+  PHASE_SECOND_MAP = 3,
+  PHASE_TO_BOSS = 4,
+  PHASE_BOSS = 5,
+  PHASE_GAME_END = 97,
+  PHASE_NEXT_STAGE = 98,
+  PHASE_LEAVE = 99,
+};
+
+constexpr int EFX_CAUTION = 110;
+constexpr int FR_SHIELD = 3;
+constexpr int BOSS_PRESET_HP = 10000;
+constexpr const char* BOSS_MUSIC = "sound\\qv_01_boss_01.ogg";
+constexpr const char* CLEAR_MUSIC = "sound\\qv_01_clear.ogg";
+
+// The SPC of a play's first scene: the tutorial in game mode 0, else by the chosen stage
+// (0, 7, 8 and anything unknown give a scene without a script).
+int first_scene_spc(int game_mode, int sel_stage);
+// Creates the play's first stage script for the chosen stage and start section (Area).
+// Null when the scene pool is full.
+object_scene* create_stage_scene(game_main& play, int stage, int section);
+
+using scene_script = void (*)(object_scene&);
+// A script runs for its SPC while the scene is SET or LIVE; death and grave are common.
+void register_scene_script(int spc, scene_script script);
+scene_script find_scene_script(int spc);
+// Map and scene hooks and the scripts of stages 1 to 3.
+void register_stage_behaviours();
+void register_stage_01_03_scripts();
+// One frame of a scene (the SCENE pool's update).
+void scene_update(object_scene& scene);
+
+// ---- Steps the scripts share ----
+
+struct stage_start {
+  float map_start_y;
+  int mode;
+  int second;
+};
+
+struct stage_setup {
+  int stage;
+  int screen_efx_on;
+  float tail5;
+  int sheet_slots;
+  const char* music;
+  stage_start starts[4];
+};
+
+// Set-up steps 1 to 4 (state, counters, targets, the empty sheet list).
+void begin_stage_setup(object_scene& scene, const stage_setup& setup);
+// Set-up steps 6 to 9 (lists, scroll, start by Area, music).
+void finish_stage_setup(object_scene& scene, const stage_setup& setup);
+
+// Eases by at most step toward target.
+void ease_toward(float& value, float target, float step);
+void ease_speed(object_scene& scene, float target, float step);
+void ease_width(object_scene& scene, float target, float step);
+// XV and YV from the play's scroll, Y advanced by the scroll speed.
+void apply_scroll(object_scene& scene);
+void music_fade_in(object_scene& scene);
+void switch_to_boss_music(object_scene& scene);
+// Rank gauge: factor x (a + b) + 8 L + 10 H + base.
+void add_rank_gauge(object_scene& scene, int factor, int base, bool only_while_player_live);
+
+// Loads (and cuts) a sheet into the scene's list, releasing what the entry held.
+sprite_sheet* load_scene_sheet(object_scene& scene, int index, const cells::sheet_layout& layout);
+sprite_sheet* scene_sheet(const object_scene& scene, int index);
+void release_scene_sheet(object_scene& scene, int index);
+
+// section := n; continue point := this stage and section; reached grid.
+void start_section(object_scene& scene, int section);
+
+struct section_map {
+  int spc;
+  int w;
+  int h;
+  const char* fmf;
+  float depth;          // added to screen_depth (and tail5 when with_tail5)
+  bool with_tail5;
+  int scene_sheet;      // -1 when the map does not draw a scene sheet
+  const cells::sheet_layout* scene_sheet_layout;  // loaded into that entry first, if set
+  const cells::sheet_layout* own_picture;         // loaded into the map's own plist3[0]
+  bool own_list;        // a one-entry plist3 of its own (empty without own_picture)
+  float bright;
+  float ft1;
+  bool depth_marks;     // stage 1: three depth values in flist2
+};
+// Creates a map layer of the scene into maps[slot] at Y; null when the pool is full.
+object_map* create_section_map(object_scene& scene, const section_map& spec, int slot, float y);
+
+struct map_section_phase {
+  float fast;      // target while CNT <= 119
+  float cruise;    // target from CNT 120
+  bool ease_always;
+  float width;
+  float width_step;
+  bool fade_in;    // while CNT < 480
+  int map_frame;
+  bool map_once;   // only while FF2 is 0
+  int section;
+  int slot;
+  float end_y;
+  section_map map;
+};
+// One frame of a map section phase; extra (may be null) runs after the scroll.
+void run_map_section(object_scene& scene, const map_section_phase& phase,
+                     void (*extra)(object_scene&));
+// After a section ends: CNT, Y, FF2 := 0, MODE + 1, clear bits.
+void end_map_section(object_scene& scene);
+
+// One frame of a transit (MODE 1 to the mid-boss with fade-in, MODE 4 to the boss with the
+// boss music); the banner at CNT 120. True on the frame the transit ends.
+bool run_transit(object_scene& scene, const cells::sheet_layout& caution, int sparks_first);
+object_main* create_caution(object_scene& scene, const cells::sheet_layout& caution,
+                            int sparks_first);
+
+struct boss_def {
+  int spc;
+  int sheet_index;
+  const cells::sheet_layout* sheet;
+  float depth;
+  float jitter_sign;  // +1 plus jitter, -1 minus jitter
+  float x;
+  float y;
+  bool clear_link2;
+};
+// Loads the boss sheet, creates the boss in plist1[0], starts the section.
+object_main* spawn_boss(object_scene& scene, const boss_def& boss, int section);
+// The boss in plist1[0] when it is set and in GRAVE.
+bool boss_in_grave(const object_scene& scene);
+object_main* current_boss(const object_scene& scene);
+// Boss fallen: result, progress records, phase 97 or 98.
+void finish_stage(object_scene& scene);
+
+// Phases 97, 98 and 99; 98 creates the next stage's scene. scroll: 98 eases to 16 and
+// scrolls; kill_maps: 98 also sets maps[0] and maps[1] to DEATH.
+void run_end_phases(object_scene& scene, bool scroll, bool kill_maps);

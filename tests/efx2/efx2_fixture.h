@@ -1,0 +1,114 @@
+// A play with its pools, a live camera and player, stand-in sheets and every effect.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "core/dispatch.h"
+#include "core/math.h"
+#include "core/object_classes.h"
+#include "core/random.h"
+#include "core/sprite_sheet.h"
+#include "objects/efx.h"
+#include "objects/efx2.h"
+#include "play/game_main.h"
+
+using namespace efx2;
+
+class efx2_fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clear_behaviours();
+    register_efx_behaviours();
+    register_efx2_behaviours();
+    play.build_pools();
+    object_serial = 1;
+    object_camera& cam = play.cam();
+    cam.parent = &play;
+    cam.STATE = SET;
+    cam.SPC = 1;
+    for (int i = 0; i < 8; ++i) play.efx_sheets[static_cast<size_t>(i)] = &efx_sheets[i];
+    play.player_sheets[2] = &player_2;
+    play.item_sheet = &item;
+    player = play.create_main(FRIEND, 0);
+    player->STATE = LIVE;
+    player->X = 100.0f;
+    player->Y = 200.0f;
+    player->Z = screen_depth;
+    player->SCALE = 1.0f;
+    play.player = player;
+    rnd::srand(0);
+  }
+  void TearDown() override { clear_behaviours(); }
+
+  object_main* make(int spc, float x = 0.0f, float y = 0.0f) {
+    object_main* e = create_efx_at(&play, spc, x, y, screen_depth);
+    EXPECT_NE(e, nullptr);
+    return e;
+  }
+
+  // A stage script object for scenery pieces.
+  object_scene* make_scene() {
+    auto* s = static_cast<object_scene*>(play.create_object(SCENE, 0));
+    s->STATE = LIVE;
+    return s;
+  }
+
+  static uint64_t draws_of_update(object_main& o) {
+    const uint64_t before = rnd::draw_count();
+    o.update();
+    return rnd::draw_count() - before;
+  }
+
+  // Updates until the effect leaves LIVE and DEATH; the number of updates (-1: limit).
+  static int run_until_gone(object_main& o, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+      o.update();
+      if (o.STATE != LIVE && o.STATE != DEATH) return n;
+    }
+    return -1;
+  }
+
+  // Updates until the condition holds after an update; that update's number (-1: limit).
+  static int run_until(object_main& o, int limit, const std::function<bool()>& cond) {
+    for (int n = 1; n <= limit; ++n) {
+      o.update();
+      if (cond()) return n;
+    }
+    return -1;
+  }
+
+  // Effects of one SPC in use (not EMPTY).
+  int count_spc(int spc) const {
+    int n = 0;
+    for (int i = 0; i < play.efx_pool.count; ++i) {
+      const object_main& e = play.efx_pool[i];
+      n += (e.STATE != EMPTY && e.SPC == spc) ? 1 : 0;
+    }
+    return n;
+  }
+  object_main* find_spc(int spc, int nth = 0) {
+    for (int i = 0; i < play.efx_pool.count; ++i) {
+      object_main& e = play.efx_pool[i];
+      if (e.STATE != EMPTY && e.SPC == spc && nth-- == 0) return &e;
+    }
+    return nullptr;
+  }
+  // Takes every free slot with an effect that has no behaviour.
+  void fill_efx_pool() {
+    for (object_main& o : play.efx_pool) {
+      if (o.STATE != EMPTY) continue;
+      o.prepare(EFX, 26);
+      o.reset();
+      o.parent = &play;
+    }
+  }
+
+ public:
+  game_main play;
+  object_main* player = nullptr;
+  sprite_sheet efx_sheets[8];
+  sprite_sheet player_2;
+  sprite_sheet item;
+};

@@ -1,0 +1,116 @@
+// A program folder of its own (generated data linked in, a fresh save folder), the kit up
+// on the dummy drivers and a game loop ready for a play.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/bitmap_font.h"
+#include "core/dispatch.h"
+#include "core/game_loop.h"
+#include "core/input.h"
+#include "core/tables.h"
+#include "play/game_main.h"
+#include "play/register_behaviours.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+#include "rules_fixture.h"
+
+struct play_exit : std::runtime_error {
+  int status;
+  explicit play_exit(int s) : std::runtime_error("exit"), status(s) {}
+};
+
+class play_scene_fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/taliverne_play_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    const fs::path src(TEST_PROGRAM_DIR);
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+      const fs::path rel = fs::relative(e.path(), src);
+      if (rel.begin()->string() == "save") continue;
+      if (e.is_directory()) {
+        fs::create_directories(fs::path(dir_) / rel);
+      } else if (e.is_regular_file()) {
+        fs::create_directories((fs::path(dir_) / rel).parent_path());
+        fs::create_symlink(e.path(), fs::path(dir_) / rel);
+      }
+    }
+    fs::create_directories(fs::path(dir_) / "save");
+    old_dir_ = pf::program_dir();
+    pf::set_program_dir(dir_);
+    pf::set_exit_hook([](int s) { throw play_exit(s); });
+    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
+    load_bitmap_fonts();
+    pf::clear_injected();
+    clear_behaviours();
+    register_play_behaviours();
+
+    loop_ = std::make_unique<game_loop>();
+    game_loop& g = *loop_;
+    reset_key_config(g.keys);
+    g.language = "jpn";
+    g.save_data.owner = &g;
+    g.save_data.reset_play_data(g.player_key);
+    for (int i = 0; i < 40; ++i) g.save_data.results[static_cast<size_t>(i)].goal = ACHIEVEMENT_GOALS[i];
+    tables::load_shop_table(g.shop_table, g.language);
+    tables::load_weapon_table(g.weapon_table, g.language);
+    tables::load_friend_table(g.friend_table, g.language);
+    tables::load_character_table(g.character_table);
+    g.character = 0;
+    g.game_mode = 2;
+    g.sel_stage = 1;
+    next_scene = SCENE_GAME_MAIN;
+  }
+
+  void TearDown() override {
+    pf::clear_injected();
+    play_.reset();
+    if (loop_) stop_sound_clip(loop_->music);
+    loop_.reset();
+    clear_behaviours();
+    pf::init_sound_mem();
+    pf::shutdown();
+    pf::set_exit_hook(nullptr);
+    pf::set_program_dir(old_dir_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  game_main& new_play() {
+    play_ = std::make_unique<game_main>();
+    play_->context = loop_.get();
+    return *play_;
+  }
+  // Set-up and n frames, the first `drawn` of them drawn (reading the screen back for the
+  // capture is slow on the software renderer); the rest run as fast-forward frames.
+  void play_frames(game_main& p, int n, int drawn = 5) {
+    p.set_up();
+    for (int i = 0; i < n && p.close_flag == 0; ++i) {
+      p.draw_skip = i < drawn ? 0 : 1;
+      p.run_frame();
+    }
+    p.draw_skip = 0;
+  }
+  // The end of the play as the death sequence leaves it.
+  void finish(game_main& p) {
+    p.close_flag = 1;
+    p.tear_down();
+    p.record_run();
+  }
+  bool exists(const std::string& rel) const { return std::filesystem::exists(dir_ + "/" + rel); }
+
+  game_loop& loop() { return *loop_; }
+  std::string dir_;
+  std::string old_dir_;
+  std::unique_ptr<game_loop> loop_;
+  std::unique_ptr<game_main> play_;
+};

@@ -1,0 +1,242 @@
+// A whole play on the dummy drivers: set-up, frames, teardown and the recorded run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "core/cell_tables.h"
+#include "core/config_files.h"
+#include "core/random.h"
+#include "core/rank_list.h"
+#include "play/play_sheets.h"
+#include "play/play_sounds.h"
+#include "play/score.h"
+#include "play_scene_fixture.h"
+
+namespace {
+
+using PlayScene = play_scene_fixture;
+
+// Width and height of a BMP file.
+std::pair<int, int> bmp_size(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::vector<uint8_t> h(26, 0);
+  f.read(reinterpret_cast<char*>(h.data()), 26);
+  auto le = [&](int o) { return int(h[o] | h[o + 1] << 8 | h[o + 2] << 16 | uint32_t(h[o + 3]) << 24); };
+  return {le(18), le(22)};
+}
+
+TEST_F(PlayScene, EveryPlaySheetExistsAtItsLayoutSize) {
+  for (const play_sheet_entry& e : play_sheet_order) {
+    const std::string p = dir_ + "/" + [&] {
+      std::string s = e.layout->path;
+      for (char& c : s) if (c == '\\') c = '/';
+      return s;
+    }();
+    const auto [w, h] = bmp_size(p);
+    EXPECT_EQ(w, e.layout->width) << e.layout->path;
+    EXPECT_EQ(h, e.layout->height) << e.layout->path;
+  }
+  for (const play_sound_file& f : play_sound_files)
+    EXPECT_TRUE(exists(std::string("sound/wav_") + f.name + ".wav")) << f.name;
+}
+
+TEST_F(PlayScene, SetUpLoadsSheetsSoundsAndTheFirstObjects) {
+  loop().save_data.weapon_slots.fill(-1);
+  loop().save_data.support_levels.fill(0);
+  game_main& p = new_play();
+  p.set_up();
+  EXPECT_EQ(loop().area_left, 280);
+  EXPECT_EQ(loop().area_center_x, 640);
+  for (const play_sheet_entry& e : play_sheet_order) {
+    sprite_sheet* s = play_sheet_member(p, e);
+    ASSERT_NE(s, nullptr) << e.layout->path;
+    EXPECT_EQ(s->cell_count, static_cast<int>(e.layout->cells.size())) << e.layout->path;
+  }
+  EXPECT_EQ(p.player_sheets[4], nullptr);
+  EXPECT_EQ(p.ui_sheets[2], nullptr);
+  int loaded = 0;
+  for (int i = 0; i < SOUND_TABLE_SIZE; ++i) loaded += p.sound_table[static_cast<size_t>(i)].handle > 0;
+  EXPECT_EQ(loaded, 73);
+  EXPECT_EQ(p.sound_table[0].handle, 0);
+  EXPECT_EQ(p.sound_table[63].handle, 0);
+  EXPECT_GT(p.sound_table[70].handle, 0);
+  EXPECT_FLOAT_EQ(p.sound_table[76].base_volume, 1.0f);
+  EXPECT_FLOAT_EQ(p.sound_table[1].base_volume, 0.7f);
+
+  ASSERT_NE(p.player, nullptr);
+  EXPECT_FLOAT_EQ(p.player->Y, 120.0f);
+  EXPECT_EQ(p.player->SPC, tables::character_row(loop().character_table, 0).SPC);
+  EXPECT_EQ(p.extend_threshold, tables::character_row(loop().character_table, 0).extend_threshold);
+  ASSERT_NE(p.shadow_hud, nullptr);
+  EXPECT_EQ(p.shadow_hud->SPC, 14);
+  const int hud_spcs[] = {4, 6, 15, 14, 17};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p.hud_pool[i].SPC, hud_spcs[i]);
+  EXPECT_EQ(p.hud_pool[4].MODE, 10);
+  EXPECT_EQ(p.scene_pool[0].SPC, 1);
+  EXPECT_EQ(p.efx_pool[0].SPC, 53);  // the opening fade
+  EXPECT_EQ(rnd::seed(), 0u);
+  EXPECT_EQ(loop().play_time_ms, 1000);
+  EXPECT_EQ(loop().play_frames, 60);
+  EXPECT_EQ(loop().save_data.sc_rate, 83);  // mode 2 with nothing equipped: 10000 / 120
+  ASSERT_GE(p.card_messages.size(), 7u);
+  EXPECT_NE(p.card_messages[0].text, "---");
+  EXPECT_NE(p.message_table[0][0][0].motion, MSG_MOTION_END);
+  p.tear_down();
+  for (const play_sheet_entry& e : play_sheet_order) EXPECT_EQ(play_sheet_member(p, e), nullptr);
+  for (const sound_entry& s : p.sound_table) EXPECT_EQ(s.handle, 0);
+  EXPECT_FALSE(p.friend_pool.built());
+}
+
+TEST_F(PlayScene, HundredsOfFramesRunAndARecordedRunIsSaved) {
+  game_main& p = new_play();
+  play_frames(p, 300);
+  EXPECT_EQ(p.frame_counter, 300);
+  EXPECT_EQ(loop().play_frames, 360);
+  EXPECT_EQ(loop().save_data.play_counters[4], 300);
+  p.materials = 1234;
+  p.add_score(SCORE_ENEMY, 3000000);
+  p.found_weapons[0].item_state = equip::ITEM_OWNED;
+  p.found_weapons[0].category = equip::CAT_MAIN;
+  p.found_weapons[0].weapon_id = 3;
+  p.found_weapons[0].LV = 7;
+  finish(p);
+  EXPECT_EQ(next_scene, SCENE_GAME_OVER);
+  EXPECT_EQ(loop().last_materials, 1234);
+  EXPECT_EQ(loop().found_count, 1);
+  EXPECT_EQ(loop().found_new, 1);
+  EXPECT_EQ(p.found_weapons[0].item_state, 0);
+  EXPECT_EQ(loop().save_data.play_counters[0], 1234);
+  EXPECT_EQ(loop().save_data.play_counters[1], 1234);
+  EXPECT_EQ(loop().save_data.play_counters[2], 1);
+  EXPECT_EQ(last_play_result.last_run_tally.v[7], 3000000);
+  EXPECT_EQ(loop().save_data.player_exp, 3000);
+  EXPECT_TRUE(exists("save/rank_list_easy.dat"));
+  EXPECT_TRUE(exists("save/play_data.dat"));
+  EXPECT_TRUE(exists("save/result.dat"));
+  rank_list list;
+  ASSERT_TRUE(list.read("rank_list_easy.dat"));
+  int ours = 0;
+  for (const rank_entry& e : list.entries)
+    if (std::string(e.version) == "v1034" && e.start_stage == 1 && e.character == 0 &&
+        e.fps == loop().play_fps && e.total() == 3000000)
+      ++ours;
+  EXPECT_EQ(ours, 1);
+  // The weapon found went into the inventory.
+  bool placed = false;
+  for (const equip_item& it : loop().save_data.inventory)
+    placed = placed || (it.item_state == equip::ITEM_OWNED && it.weapon_id == 3 && it.LV == 7);
+  EXPECT_TRUE(placed);
+}
+
+TEST_F(PlayScene, UnrecordedEndsGoToTheTitle) {
+  struct row { int mode, replay, scene_at_end; };
+  for (const row& r : std::vector<row>{{0, 0, 1}, {2, 1, 1}, {2, 0, 0}}) {
+    loop().game_mode = r.mode;
+    loop().replay_playing = r.replay;
+    loop().save_data.play_counters[2] = 0;
+    game_main& p = new_play();
+    play_frames(p, 5);
+    next_scene = r.scene_at_end;
+    finish(p);
+    EXPECT_EQ(next_scene, SCENE_TITLE) << r.mode << "/" << r.replay;
+    EXPECT_EQ(loop().save_data.play_counters[2], 0);
+    EXPECT_FALSE(exists("save/rank_list_easy.dat"));
+  }
+}
+
+TEST_F(PlayScene, TwoPlaysDrawTheSameRandomSequence) {
+  uint32_t seeds[2];
+  for (uint32_t& s : seeds) {
+    game_main& p = new_play();
+    play_frames(p, 120);
+    s = rnd::seed();
+    p.tear_down();
+  }
+  EXPECT_EQ(seeds[0], seeds[1]);
+}
+
+TEST_F(PlayScene, PauseKeysAreIgnoredWhileTheGuardRuns) {
+  game_main& p = new_play();
+  play_frames(p, 2);
+  p.draw_skip = 1;
+  pf::inject_key(28, true);
+  p.run_frame();
+  EXPECT_EQ(p.pause_guard, 29);
+  p.run_frame();
+  EXPECT_EQ(p.pause_guard, 28);
+  pf::clear_injected();
+  for (int i = 0; i < 28; ++i) p.run_frame();
+  EXPECT_EQ(p.pause_guard, 0);
+  p.tear_down();
+}
+
+TEST_F(PlayScene, ThePlayRunsWithoutAStageScript) {
+  loop().sel_stage = 0;  // a scene kind with no script
+  game_main& p = new_play();
+  play_frames(p, 200);
+  EXPECT_EQ(p.frame_counter, 200);
+  p.tear_down();
+}
+
+TEST_F(PlayScene, AnHourOfFramesMovesIntoTheHourCounter) {
+  loop().save_data.play_counters[4] = FRAMES_PER_HOUR - 2;
+  game_main& p = new_play();
+  play_frames(p, 2);
+  EXPECT_EQ(loop().save_data.play_counters[3], 1);
+  EXPECT_EQ(loop().save_data.play_counters[4], 0);
+  p.tear_down();
+}
+
+TEST_F(PlayScene, ScreenshotsOfTheWholeScreenOrTheGameArea) {
+  game_main& p = new_play();
+  p.set_up();
+  namespace fs = std::filesystem;
+  auto shots = [&] {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_ + "/save"))
+      if (e.path().extension() == ".bmp") out.push_back(e.path());
+    return out;
+  };
+  loop().save_data.config[CONFIG_SCREEN_SHOT] = 2;
+  p.save_screenshot();
+  auto files = shots();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename().string().size(), 18u);  // YYYYMMDDhhmmss.bmp
+  EXPECT_EQ(bmp_size(files[0].string()), std::make_pair(512, 720));
+  fs::remove(files[0]);
+  loop().save_data.config[CONFIG_SCREEN_SHOT] = 1;
+  p.save_screenshot();
+  files = shots();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(bmp_size(files[0].string()), std::make_pair(1280, 720));
+  fs::remove(files[0]);
+  loop().save_data.config[CONFIG_SCREEN_SHOT] = 7;
+  p.save_screenshot();
+  EXPECT_TRUE(shots().empty());
+  p.capture_screen();
+  const int first = p.screen_capture;
+  EXPECT_GT(first, 0);
+  p.capture_screen();
+  EXPECT_GT(p.screen_capture, 0);
+  p.tear_down();
+  EXPECT_EQ(p.screen_capture, 0);
+}
+
+TEST_F(PlayScene, DebugPagesAndOverlayDrawWithManyObjects) {
+  loop().debug_mode = 1;
+  game_main& p = new_play();
+  p.set_up();
+  for (int i = 0; i < 300; ++i) p.create_object(ENEMY, 0);
+  p.debug.f6 = 1;
+  p.debug.f11 = 1;
+  p.found_weapons[0].item_state = equip::ITEM_OWNED;
+  for (int page = 0; page <= 12; ++page) {
+    p.debug.page = page;
+    p.draw_debug_pool_list();
+    p.draw_debug_overlay();
+  }
+  p.tear_down();
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Tile maps of stages 1 to 3 (.fmf) and the pictures the maps draw, painted from the chip
+// layer so that land, walls and open water show where the map's collision has them.
+#include <string>
+#include <vector>
+
+#include "core/cell_tables.h"
+#include "play/map.h"
+#include "tools/gen/gen.h"
+
+namespace gen {
+
+namespace {
+
+constexpr uint8_t OPEN = 255;
+constexpr uint8_t LAND = 1;        // solid
+constexpr uint8_t GROUND = 200;    // drawn, not solid
+constexpr uint8_t RIDGE = 210;     // drawn, not solid
+
+struct placement {
+  int row;
+  int col;
+  int code;
+  int param;
+};
+
+struct map_design {
+  const char* path;
+  int w;
+  int h;
+  std::vector<uint8_t> chips;  // row by row from the top
+  std::vector<placement> placements;
+  uint32_t open_colour;
+  uint32_t land_colour;
+  uint32_t ground_colour;
+};
+
+map_design blank(const char* path, int w, int h, uint32_t open, uint32_t land, uint32_t ground) {
+  return {path, w, h, std::vector<uint8_t>(size_t(w) * size_t(h), OPEN), {}, open, land, ground};
+}
+
+void set_chip(map_design& m, int row, int col, uint8_t c) {
+  if (row >= 0 && row < m.h && col >= 0 && col < m.w) m.chips[size_t(row) * size_t(m.w) + size_t(col)] = c;
+}
+
+// One placement on every second row from the bottom up, codes in turn, columns spread.
+void spread(map_design& m, const std::vector<int>& codes, int first_row, int last_row, int col_lo,
+            int col_hi, int param) {
+  int i = 0;
+  for (int row = first_row; row >= last_row; row -= 2, ++i) {
+    const int span = col_hi - col_lo + 1;
+    const int col = col_lo + (i * 5 + row) % span;
+    m.placements.push_back({row, col, codes[size_t(i) % codes.size()], param});
+  }
+}
+
+std::vector<uint8_t> encode(const map_design& m) {
+  std::vector<uint8_t> out = fmf_header(m.w, m.h);
+  const size_t cells = size_t(m.w) * size_t(m.h);
+  std::vector<uint8_t> codes(cells, PLACEMENT_NONE), params(cells, 255);
+  for (const placement& p : m.placements) {
+    const size_t at = size_t(p.row) * size_t(m.w) + size_t(p.col);
+    codes[at] = uint8_t(p.code);
+    params[at] = uint8_t(p.param);
+  }
+  out.insert(out.end(), m.chips.begin(), m.chips.end());
+  out.insert(out.end(), codes.begin(), codes.end());
+  out.insert(out.end(), params.begin(), params.end());
+  return out;
+}
+
+// 64 pixels a chip: open, solid and decorated chips in their colours, a light grid, row
+// numbers every fourth row and a ring where an enemy is placed.
+void paint_picture(const map_design& m, const cells::sheet_layout& layout) {
+  image im(layout.width, layout.height);
+  const rect all{0, 0, im.w, im.h};
+  for (int row = 0; row < m.h; ++row) {
+    for (int col = 0; col < m.w; ++col) {
+      const uint8_t c = m.chips[size_t(row) * size_t(m.w) + size_t(col)];
+      uint32_t colour = m.open_colour;
+      if (c < CHIP_SOLID_LIMIT) colour = m.land_colour;
+      else if (c != OPEN) colour = m.ground_colour;
+      const double shade = ((row + col) % 2) ? 0.08 : 0.0;
+      fill_rect(im, {col * 64, row * 64, 64, 64}, mix(colour, 0xffffff, shade), all);
+    }
+  }
+  for (int x = 0; x < im.w; x += 64) fill_rect(im, {x, 0, 1, im.h}, 0x506070, all);
+  for (int y = 0; y < im.h; y += 64) fill_rect(im, {0, y, im.w, 1}, 0x506070, all);
+  for (int row = 0; row < m.h; row += 4)
+    draw_label(im, {4, row * 64 + 4, 56, 24}, std::to_string(row), 0xf0f0ff, 20);
+  for (const placement& p : m.placements) {
+    const double cx = p.col * 64 + 32, cy = p.row * 64 + 32;
+    fill_circle(im, cx, cy, 20, 0xffe060, all);
+    fill_circle(im, cx, cy, 14, mix(m.open_colour, 0x202020, 0.3), all);
+  }
+  write_bmp(layout.path, im);
+}
+
+// Stage 1: a channel of water between two shores; ships keep to the water.
+map_design stage1_map(const char* path, int variant) {
+  map_design m = blank(path, 16, 32, 0x2060b0, 0x5a8040, 0x80a060);
+  for (int row = 0; row < m.h; ++row) {
+    const int shore = 2 + ((row / 4 + variant) % 3 == 0 ? 1 : 0);
+    for (int col = 0; col < shore; ++col) set_chip(m, row, col, LAND);
+    for (int col = m.w - shore; col < m.w; ++col) set_chip(m, row, col, LAND);
+    if (row % 8 == 5) set_chip(m, row, 7 + variant, LAND);  // a small island
+  }
+  spread(m, {16, 17, 16}, 30, 4, 4, 11, 255);                     // ships on the water
+  spread(m, {1, 2, 6, 9, 3, 10, 12, 13}, 29, 3, 3, 12, 255);      // fliers
+  spread(m, {4, 7, 8, 5}, 27, 7, 0, 1, 255);                      // guns on the shore
+  // A ship that waits a second, facing down-right.
+  m.placements.push_back({12, 9, 17, 0x13});
+  return m;
+}
+
+// Stage 2: open ground with ridges; towers and pods stand on it.
+map_design stage2_map(const char* path, int variant) {
+  map_design m = blank(path, 32, 32, 0x6a5a40, 0x4a3a28, 0x8a7a58);
+  for (int row = 0; row < m.h; ++row)
+    for (int col = 0; col < m.w; ++col)
+      if ((row * 7 + col * 3 + variant) % 11 == 0) set_chip(m, row, col, RIDGE);
+  spread(m, {34, 35}, 30, 4, 6, 25, 0x24);
+  spread(m, {1, 2, 6, 9, 3, 10, 12, 13}, 29, 3, 4, 27, 255);
+  spread(m, {4, 7, 8}, 27, 9, 2, 29, 255);
+  return m;
+}
+
+// Stage 3: sky above scattered ground; helicopters, hovers and big craft.
+map_design stage3_map(const char* path, int w, int h) {
+  map_design m = blank(path, w, h, 0x4a7ab0, 0x506048, 0x78a070);
+  for (int row = 0; row < m.h; ++row)
+    for (int col = 0; col < m.w; ++col)
+      if ((row / 3 + col / 4) % 5 == 0) set_chip(m, row, col, GROUND);
+  spread(m, {49, 50, 51, 53, 54, 52}, h - 2, 4, 3, w - 4, 255);
+  spread(m, {1, 2, 6, 9, 3, 10, 12, 13}, h - 3, 5, 2, w - 3, 255);
+  return m;
+}
+
+// Stage-3 boss arena: walls at both sides, open floor between; two rising necks (each
+// neck's fall counts one, two end the fight), hatches, gates and watch towers.
+map_design arena_map() {
+  map_design m = blank("data\\map\\map_04_boss.fmf", 32, 16, 0x404858, 0x687080, 0x586070);
+  for (int row = 0; row < m.h; ++row) {
+    for (int col = 0; col < 5; ++col) set_chip(m, row, col, LAND);
+    for (int col = 27; col < 32; ++col) set_chip(m, row, col, LAND);
+  }
+  m.placements = {
+      {6, 12, 78, 255}, {6, 19, 78, 255},  // necks
+      {10, 8, 75, 0x10}, {10, 23, 75, 0x20},  // hatches
+      {3, 6, 76, 0}, {3, 25, 76, 1},          // gates, one a side
+      {12, 10, 77, 0x24}, {12, 21, 77, 0x24},  // watch towers
+  };
+  return m;
+}
+
+map_design arena_floor_map() {
+  map_design m = blank("data\\map\\map_04_boss_floor.fmf", 16, 16, 0x383c48, 0x505868, 0x485060);
+  for (int row = 0; row < m.h; ++row)
+    for (int col = 0; col < m.w; ++col)
+      if ((row + col) % 4 == 0) set_chip(m, row, col, GROUND);
+  return m;
+}
+
+void write_map(const map_design& m) { write_bytes(m.path, encode(m)); }
+
+}  // namespace
+
+void write_maps() {
+  const map_design s1a = stage1_map("data\\map\\map_01_01.fmf", 0);
+  const map_design s1b = stage1_map("data\\map\\map_01_02.fmf", 1);
+  const map_design s2a = stage2_map("data\\map\\map_02_01.fmf", 0);
+  const map_design s2b = stage2_map("data\\map\\map_02_02.fmf", 5);
+  const map_design s3a = stage3_map("data\\map\\map_03_01.fmf", 16, 32);
+  const map_design s3b = stage3_map("data\\map\\map_03_02.fmf", 32, 32);
+  for (const map_design* m : {&s1a, &s1b, &s2a, &s2b, &s3a, &s3b}) write_map(*m);
+  write_map(arena_map());
+  write_map(arena_floor_map());
+
+  paint_picture(s1a, cells::map_st_01_01_sheet);
+  paint_picture(s1b, cells::map_st_01_02_sheet);
+  paint_picture(s2a, cells::map_st_02_01_sheet);
+  paint_picture(s2b, cells::map_st_02_02_sheet);
+  paint_picture(s3b, cells::map_st_03_02_sheet);
+}
+
+}  // namespace gen
