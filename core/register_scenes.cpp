@@ -1,5 +1,6 @@
 #include "core/game_loop.h"
 #include "menus/register_menus.h"
+#include "play/game_main.h"
 
 // Every scene the program has; ids without an entry get the placeholder screen.
 void register_scenes() {
@@ -7,4 +8,5 @@ void register_scenes() {
   if (done) return;
   done = true;
   register_menu_scenes();
+  register_play_scene();
 }

@@ -557,6 +557,35 @@ bool get_draw_screen_graph(int x1, int y1, int x2, int y2, int dst) {
   Entry* e = drawable(dst);
   if (!e || x2 <= x1 || y2 <= y1) return false;
   int w = std::min(x2 - x1, e->rect.w), h = std::min(y2 - y1, e->rect.h);
+  GfxState& s = gs();
+  SDL_Texture* from = current_target_texture();
+  // A screen made by make_screen is a render target: copy on the GPU, which costs nothing
+  // next to reading the pixels back (screen effects capture every frame).
+  if (e->tex->target && e->tex->tex != from && from) {
+    SDL_Rect src{x1, y1, w, h};
+    SDL_Rect dst{e->rect.x, e->rect.y, w, h};
+    SDL_BlendMode old_mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(from, &old_mode);
+    Uint8 cr = 255, cg = 255, cb = 255, ca = 255;
+    SDL_GetTextureColorMod(from, &cr, &cg, &cb);
+    SDL_GetTextureAlphaMod(from, &ca);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_SetRenderTarget(s.r, e->tex->tex);
+    SDL_RenderSetClipRect(s.r, nullptr);
+    const bool ok = SDL_RenderCopy(s.r, from, &src, &dst) == 0;
+    SDL_SetRenderTarget(s.r, from);
+    SDL_SetTextureBlendMode(from, old_mode);
+    SDL_SetTextureColorMod(from, cr, cg, cb);
+    SDL_SetTextureAlphaMod(from, ca);
+    apply_clip();
+    if (e->tex->inverted) {
+      SDL_DestroyTexture(e->tex->inverted);
+      e->tex->inverted = nullptr;
+    }
+    if (ok) return true;
+  }
   std::vector<uint32_t> px = read_pixels(x1, y1, w, h);
   if (px.empty()) return false;
   SDL_Rect area{e->rect.x, e->rect.y, w, h};

@@ -1,5 +1,7 @@
 // Files, BMP and WAV writers.
+#include <vorbis/vorbisenc.h>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -111,6 +113,70 @@ std::vector<uint8_t> encode_wav16(const std::vector<int16_t>& samples, int rate)
   put32(b, data);
   for (int16_t s : samples) put16(b, uint16_t(s));
   return b;
+}
+
+// Mono 44,100 Hz Ogg Vorbis; the fixed stream serial keeps the bytes the same on every run.
+std::vector<uint8_t> encode_ogg(const std::vector<float>& samples, int serial, float quality) {
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, 1, 44100, quality) != 0) {
+    vorbis_info_clear(&vi);
+    throw std::runtime_error("vorbis encoder set-up failed");
+  }
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, serial);
+
+  std::vector<uint8_t> out;
+  ogg_page og;
+  auto put_page = [&]() {
+    out.insert(out.end(), og.header, og.header + og.header_len);
+    out.insert(out.end(), og.body, og.body + og.body_len);
+  };
+  ogg_packet header, header_comm, header_code;
+  vorbis_analysis_headerout(&vd, &vc, &header, &header_comm, &header_code);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &header_comm);
+  ogg_stream_packetin(&os, &header_code);
+  while (ogg_stream_flush(&os, &og) != 0) put_page();
+
+  constexpr size_t CHUNK = 4096;
+  size_t pos = 0;
+  bool eos = false;
+  while (!eos) {
+    const size_t count = std::min(CHUNK, samples.size() - pos);
+    if (count == 0) {
+      vorbis_analysis_wrote(&vd, 0);
+    } else {
+      float** buffer = vorbis_analysis_buffer(&vd, int(count));
+      std::memcpy(buffer[0], samples.data() + pos, count * sizeof(float));
+      vorbis_analysis_wrote(&vd, int(count));
+      pos += count;
+    }
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      ogg_packet op;
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        ogg_stream_packetin(&os, &op);
+        while (ogg_stream_pageout(&os, &og) != 0) {
+          put_page();
+          if (ogg_page_eos(&og)) eos = true;
+        }
+      }
+    }
+  }
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  return out;
 }
 
 }  // namespace gen

@@ -1,7 +1,5 @@
 // The menu music: short Ogg Vorbis loops (44,100 Hz mono, a fixed stream serial) for the
 // title and the selection screens.
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -55,79 +53,10 @@ std::vector<float> render(const tune& t) {
   return out;
 }
 
-std::vector<uint8_t> encode_ogg(const std::vector<float>& samples) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, RATE, 0.1f) != 0) {
-    vorbis_info_clear(&vi);
-    throw std::runtime_error("vorbis encoder set-up failed");
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, OGG_SERIAL);
-
-  std::vector<uint8_t> bytes;
-  ogg_page og;
-  auto put_page = [&] {
-    bytes.insert(bytes.end(), og.header, og.header + og.header_len);
-    bytes.insert(bytes.end(), og.body, og.body + og.body_len);
-  };
-  ogg_packet h1, h2, h3;
-  vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
-  ogg_stream_packetin(&os, &h1);
-  ogg_stream_packetin(&os, &h2);
-  ogg_stream_packetin(&os, &h3);
-  while (ogg_stream_flush(&os, &og) != 0) put_page();
-
-  constexpr int CHUNK = 4096;
-  size_t pos = 0;
-  bool eos = false;
-  while (!eos) {
-    const int count = static_cast<int>(std::min<size_t>(CHUNK, samples.size() - pos));
-    if (count > 0) {
-      float** buffer = vorbis_analysis_buffer(&vd, count);
-      std::memcpy(buffer[0], samples.data() + pos, sizeof(float) * static_cast<size_t>(count));
-      pos += static_cast<size_t>(count);
-    }
-    vorbis_analysis_wrote(&vd, count);
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og) != 0) {
-          put_page();
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-    if (count == 0 && !eos) {
-      // Everything is in; the last flush above ends the stream.
-      while (ogg_stream_flush(&os, &og) != 0) {
-        put_page();
-        if (ogg_page_eos(&og)) eos = true;
-      }
-      eos = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return bytes;
-}
-
 }  // namespace
 
 void write_menu_music() {
-  for (const tune& t : TUNES) write_bytes(t.path, encode_ogg(render(t)));
+  for (const tune& t : TUNES) write_bytes(t.path, encode_ogg(render(t), OGG_SERIAL, 0.1f));
 }
 
 }  // namespace gen

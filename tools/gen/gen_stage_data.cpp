@@ -1,7 +1,5 @@
 // Music of stages 1 to 3: Ogg Vorbis at 44,100 Hz, long enough for every start second the
 // stage scripts use. The stream serial is fixed so that every run writes the same bytes.
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -48,69 +46,6 @@ std::vector<float> synth(const tune& t) {
       out[start + i] = float(0.25 * env * std::sin(2.0 * M_PI * hz * s));
     }
   }
-  return out;
-}
-
-std::vector<uint8_t> encode_ogg(const std::vector<float>& samples, int serial) {
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, RATE, 0.0f) != 0) {
-    vorbis_info_clear(&vi);
-    throw std::runtime_error("vorbis encoder set-up failed");
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-
-  std::vector<uint8_t> out;
-  ogg_page og;
-  auto put_page = [&]() {
-    out.insert(out.end(), og.header, og.header + og.header_len);
-    out.insert(out.end(), og.body, og.body + og.body_len);
-  };
-  ogg_packet header, header_comm, header_code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &header_comm, &header_code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &header_comm);
-  ogg_stream_packetin(&os, &header_code);
-  while (ogg_stream_flush(&os, &og) != 0) put_page();
-
-  constexpr size_t CHUNK = 4096;
-  size_t pos = 0;
-  bool eos = false;
-  while (!eos) {
-    const size_t count = std::min(CHUNK, samples.size() - pos);
-    if (count == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buffer = vorbis_analysis_buffer(&vd, int(count));
-      std::memcpy(buffer[0], samples.data() + pos, count * sizeof(float));
-      vorbis_analysis_wrote(&vd, int(count));
-      pos += count;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og) != 0) {
-          put_page();
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
   return out;
 }
 
