@@ -514,6 +514,11 @@ inline constexpr auto gate_02_cells = grid<2>(0, 0, 1, 0, 0, 832, 448, true);
 inline constexpr sheet_layout gate_02_sheet{"data\\gate_02.bmp", 832, 896, gate_02_cells,
                                             cell_look::panel};
 
+// ---- Around play: the pre-game menu's new-weapon mark. ----
+inline constexpr cell_rect menu_new_cells[] = {{0, 0, 0, 0, 64, 32}};
+inline constexpr sheet_layout menu_new_sheet{"data_02\\menu_new.bmp", 64, 32, menu_new_cells,
+                                             cell_look::sprite};
+
 // Sheets only the play loads. The tutorial enemies (teki_tutorial) are in all_sheets.
 inline constexpr const sheet_layout* play_sheets[] = {
     &jiki_002_sheet,      &efx_shield_sheet,       &jiki_001_sheet,
@@ -555,6 +560,8 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &teki_st_02_boss_sheet, &teki_st_03_01_sheet, &teki_st_03_midboss_sheet,
     &teki_st_04_boss_sheet, &caution_st_01_01_sheet, &caution_st_01_02_sheet,
     &caution_st_02_01_sheet, &caution_st_02_02_sheet, &caution_st_03_02_sheet,
+    // around play
+    &menu_new_sheet,
 };
 
 }  // namespace cells

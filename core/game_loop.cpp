@@ -9,6 +9,7 @@
 #include "core/config_files.h"
 #include "core/frame.h"
 #include "core/lang_text.h"
+#include "core/sprite_sheet.h"
 #include "core/startup.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -40,6 +41,9 @@ class scene_placeholder : public game_frame {
     int latch = 1;
     for (;;) {
       const bool any = pf::any_key_down() || pf::pad_state() != 0;
+      // The screen before may have left a faded-out blend mode set.
+      set_blend_kind(BLEND_ALPHA, 1.0f);
+      pf::set_draw_bright(255, 255, 255);
       char line[96];
       std::snprintf(line, sizeof line, "SCENE %d", id_);
       draw_bitmap_text(64, 64, line, 2);

@@ -179,7 +179,8 @@ void game_main::save_screenshot() {
 }
 
 void game_main::capture_screen() {
-  if (screen_capture > 0) pf::delete_graph(screen_capture);
-  screen_capture = pf::make_screen(1280, 720, false);
+  // One target for the whole play: the capture runs every frame.
+  if (screen_capture <= 0 || !pf::graph_valid(screen_capture))
+    screen_capture = pf::make_screen(1280, 720, false);
   if (screen_capture > 0) pf::get_draw_screen_graph(0, 0, 1280, 720, screen_capture);
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "../support/generated_data.h"
 #include "core/bitmap_font.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
@@ -29,22 +30,8 @@ struct play_exit : std::runtime_error {
 class play_scene_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/taliverne_play_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const fs::path src(TEST_PROGRAM_DIR);
-    for (const auto& e : fs::recursive_directory_iterator(src)) {
-      const fs::path rel = fs::relative(e.path(), src);
-      if (rel.begin()->string() == "save") continue;
-      if (e.is_directory()) {
-        fs::create_directories(fs::path(dir_) / rel);
-      } else if (e.is_regular_file()) {
-        fs::create_directories((fs::path(dir_) / rel).parent_path());
-        fs::create_symlink(e.path(), fs::path(dir_) / rel);
-      }
-    }
-    fs::create_directories(fs::path(dir_) / "save");
+    folder_ = std::make_unique<gen_test::program_copy>();
+    dir_ = folder_->dir;
     old_dir_ = pf::program_dir();
     pf::set_program_dir(dir_);
     pf::set_exit_hook([](int s) { throw play_exit(s); });
@@ -81,8 +68,7 @@ class play_scene_fixture : public ::testing::Test {
     pf::shutdown();
     pf::set_exit_hook(nullptr);
     pf::set_program_dir(old_dir_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    folder_.reset();
   }
 
   game_main& new_play() {
@@ -109,6 +95,7 @@ class play_scene_fixture : public ::testing::Test {
   bool exists(const std::string& rel) const { return std::filesystem::exists(dir_ + "/" + rel); }
 
   game_loop& loop() { return *loop_; }
+  std::unique_ptr<gen_test::program_copy> folder_;
   std::string dir_;
   std::string old_dir_;
   std::unique_ptr<game_loop> loop_;

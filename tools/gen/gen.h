@@ -83,6 +83,8 @@ void write_bmp(std::string_view game_path, const image& im);
 // ---- Sounds ----
 
 std::vector<uint8_t> encode_wav16(const std::vector<int16_t>& samples, int rate);
+// Mono 44,100 Hz Ogg Vorbis with a fixed stream serial.
+std::vector<uint8_t> encode_ogg(const std::vector<float>& samples, int serial, float quality = 0.0f);
 
 // ---- Families ----
 
@@ -94,7 +96,9 @@ void write_tables();
 void write_play_sheets();
 void write_play_sounds();
 void write_menu_music();
+void write_menus2_data();
 void write_maps();
 void write_stage_data();
+void write_demos();
 
 }  // namespace gen

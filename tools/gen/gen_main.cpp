@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
     gen::write_play_sheets();
     gen::write_play_sounds();
     gen::write_menu_music();
+    gen::write_menus2_data();
     gen::write_maps();
     gen::write_stage_data();
+    gen::write_demos();
     gen::make_dir("save");
     gen::close_fonts();
   } catch (const std::exception& e) {
