@@ -451,4 +451,17 @@ bool copy_file(const std::string& from_game_path, const std::string& to_game_pat
   return write_file_atomic(to_game_path, data.data(), data.size());
 }
 
+size_t MemoryStream::read(void* dst, size_t n) {
+  const size_t k = std::min(n, bytes_.size() - pos_);
+  std::memcpy(dst, bytes_.data() + pos_, k);
+  pos_ += k;
+  return k;
+}
+
+bool MemoryStream::seek(int64_t pos) {
+  if (pos < 0 || static_cast<size_t>(pos) > bytes_.size()) return false;
+  pos_ = static_cast<size_t>(pos);
+  return true;
+}
+
 }  // namespace pf

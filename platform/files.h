@@ -22,6 +22,20 @@ class ReadStream {
   virtual int64_t size() const = 0;
 };
 
+// A stream over bytes held in memory (a decompressed archive entry).
+class MemoryStream : public ReadStream {
+ public:
+  explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  size_t read(void* dst, size_t n) override;
+  bool seek(int64_t pos) override;
+  int64_t tell() const override { return static_cast<int64_t>(pos_); }
+  int64_t size() const override { return static_cast<int64_t>(bytes_.size()); }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+};
+
 // The archive reader plugs in here: given the program-relative path with '/' separators,
 // it returns a stream or nullptr to let the plain file be used.
 using ArchiveOpener = std::function<std::unique_ptr<ReadStream>(const std::string& rel_path)>;

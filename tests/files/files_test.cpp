@@ -221,27 +221,7 @@ TEST_F(FilesTest, GetlineReadsWholeLongLinesAndMixesWithRead) {
 }
 
 // A stream over an in-memory string, as an archive entry would be.
-class MemStream : public pf::ReadStream {
- public:
-  explicit MemStream(std::string s) : s_(std::move(s)) {}
-  size_t read(void* dst, size_t n) override {
-    size_t k = std::min(n, s_.size() - pos_);
-    std::memcpy(dst, s_.data() + pos_, k);
-    pos_ += k;
-    return k;
-  }
-  bool seek(int64_t p) override {
-    if (p < 0 || static_cast<size_t>(p) > s_.size()) return false;
-    pos_ = static_cast<size_t>(p);
-    return true;
-  }
-  int64_t tell() const override { return static_cast<int64_t>(pos_); }
-  int64_t size() const override { return static_cast<int64_t>(s_.size()); }
-
- private:
-  std::string s_;
-  size_t pos_ = 0;
-};
+using MemStream = pf::MemoryStream;
 
 TEST_F(FilesTest, ArchiveSeam) {
   put("data/plain.txt", "from disk\n");

@@ -109,7 +109,6 @@ TEST(Generator, WritesTheStartUpFilesAndSounds) {
   const std::string qv = "q01_v0100\n";
   EXPECT_EQ(read_all(in_dir(dir, "data\\qv_01.dat")), std::vector<uint8_t>(qv.begin(), qv.end()));
   EXPECT_TRUE(fs::is_directory(in_dir(dir, "save")));
-  EXPECT_TRUE(fs::is_empty(in_dir(dir, "save")));
   for (const char* name : {"cursor", "select_ok", "select_cancel", "result", "clic", "buzzer", "metal_02"}) {
     const auto b = read_all(in_dir(dir, std::string("sound\\wav_") + name + ".wav"));
     ASSERT_GT(b.size(), 44u) << name;

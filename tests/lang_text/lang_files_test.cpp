@@ -197,27 +197,7 @@ TEST_F(LangFiles, ReadLimits) {
 }
 
 // An archive entry for the language folder is read like the plain file.
-class StringStream : public pf::ReadStream {
- public:
-  explicit StringStream(std::string s) : s_(std::move(s)) {}
-  size_t read(void* dst, size_t n) override {
-    size_t k = std::min(n, s_.size() - pos_);
-    std::memcpy(dst, s_.data() + pos_, k);
-    pos_ += k;
-    return k;
-  }
-  bool seek(int64_t p) override {
-    if (p < 0 || static_cast<size_t>(p) > s_.size()) return false;
-    pos_ = static_cast<size_t>(p);
-    return true;
-  }
-  int64_t tell() const override { return static_cast<int64_t>(pos_); }
-  int64_t size() const override { return static_cast<int64_t>(s_.size()); }
-
- private:
-  std::string s_;
-  size_t pos_ = 0;
-};
+using StringStream = pf::MemoryStream;
 
 TEST_F(LangFiles, ReadsFromArchive) {
   pf::set_archive_opener([](const std::string& rel) -> std::unique_ptr<pf::ReadStream> {
