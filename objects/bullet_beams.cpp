@@ -17,19 +17,7 @@
 
 object_main* beam_fire(const object_main& from, int spc, float x, float y, float angle,
                        float speed, int delay, int look) {
-  if (from.parent == nullptr) return nullptr;
-  object_main* b = from.parent->create_main(BULLETENEMY, spc);
-  if (b == nullptr) return nullptr;
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  rec.look = look;
-  launch_bullet_enemy(b, rec);
-  return b;
+  return fire_bullet_enemy(from, spc, x, y, angle, speed, delay, look);
 }
 
 bool beam_link_ended(const object_chr* o) {

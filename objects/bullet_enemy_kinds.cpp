@@ -32,19 +32,7 @@ void play_sound(const object_main& b, int entry, float factor) {
 // A new bullet of this SPC launched from the record; null when the pool is full.
 object_main* fire(const object_main& from, int spc, float x, float y, float angle, float speed,
                   int delay, int look) {
-  if (from.parent == nullptr) return nullptr;
-  object_main* b = from.parent->create_main(BULLETENEMY, spc);
-  if (b == nullptr) return nullptr;
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  rec.look = look;
-  launch_bullet_enemy(b, rec);
-  return b;
+  return fire_bullet_enemy(from, spc, x, y, angle, speed, delay, look);
 }
 
 // Waits out the delay; true once flying. At the go, a bullet without its glow (FF2 set)

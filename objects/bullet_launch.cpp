@@ -2,6 +2,7 @@
 
 #include "core/math.h"
 #include "core/object.h"
+#include "play/game_main.h"
 
 void launch_bullet_enemy(object_main* bullet, bullet_launch rec) {
   if (bullet == nullptr) return;
@@ -22,4 +23,21 @@ void launch_bullet_enemy(object_main* bullet, bullet_launch rec) {
   b.tail2 = 960;
   b.XV = fcos(b.ANGLE) * rec.speed;
   b.YV = fsin(b.ANGLE) * rec.speed;
+}
+
+object_main* fire_bullet_enemy(const object_main& from, int spc, float x, float y, float angle,
+                               float speed, int delay, int look) {
+  if (from.parent == nullptr) return nullptr;
+  object_main* b = from.parent->create_main(BULLETENEMY, spc);
+  if (b == nullptr) return nullptr;
+  bullet_launch rec;
+  rec.clear();
+  rec.x = x;
+  rec.y = y;
+  rec.angle = angle;
+  rec.speed = speed;
+  rec.delay = delay;
+  rec.look = look;
+  launch_bullet_enemy(b, rec);
+  return b;
 }
