@@ -4,7 +4,10 @@
 #include "core/dispatch.h"
 #include "core/math.h"
 #include "core/object.h"
+#include "enemies/enemy_fire.h"
 #include "enemies/enemy_frame.h"
+#include "enemies/enemy_steer.h"
+#include "objects/bullet_enemy.h"
 #include "objects/option.h"
 #include "play/game_main.h"
 
@@ -103,6 +106,48 @@ inline void mirrored_offset(float s, float dx, float dy, float& offset, float& d
   float a = 0.0f;
   vector_to_polar(a, dist, dx, dy);
   offset = -(pi_f / 2.0f + a) * s;
+}
+
+// A volley of rows x columns in row-major order: bullet (i, j) flies at
+// row_angle(i) + j x angle_step with speed + i x row_speed_step + j x speed_step and
+// waits j x delay_step. ring: row_angle(i) = 2 pi i / rows + aim, else the fan
+// aim + ((1 - rows) x 0.5 + i) x spread.
+struct grid_volley {
+  float x = 0.0f, y = 0.0f, aim = 0.0f;
+  int rows = 1, columns = 1;
+  bool ring = false;
+  float spread = 0.0f;
+  float speed = 0.0f, speed_step = 0.0f, row_speed_step = 0.0f;
+  float angle_step = 0.0f;
+  int delay_step = 0;
+  int look = 0;
+  int life = -1;
+  int kind = EB_NORMAL;
+};
+inline int fire_grid(object_main& e, const grid_volley& v) {
+  int n = 0;
+  for (int i = 0; i < v.rows; ++i) {
+    const float fi = static_cast<float>(i);
+    const float base =
+        v.ring ? two_pi_f * fi / static_cast<float>(v.rows) + v.aim
+               : v.aim + (static_cast<float>(1 - v.rows) * 0.5f + fi) * v.spread;
+    for (int j = 0; j < v.columns; ++j) {
+      const float fj = static_cast<float>(j);
+      bullet_launch rec;
+      rec.clear();
+      rec.x = v.x;
+      rec.y = v.y;
+      rec.angle = base + fj * v.angle_step;
+      rec.speed = v.speed + fi * v.row_speed_step + fj * v.speed_step;
+      rec.delay = j * v.delay_step;
+      rec.look = v.look;
+      object_main* b = launch_enemy_bullet(e, v.kind, rec);
+      if (b == nullptr) continue;
+      if (v.life >= 0) b->tail2 = v.life;
+      n += 1;
+    }
+  }
+  return n;
 }
 
 inline float side_sign(const object_chr& e) { return static_cast<float>(2 * e.flip_x - 1); }

@@ -4,8 +4,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/internal.h"
 
@@ -161,7 +165,55 @@ void input_event(const SDL_Event& e) {
 }
 }  // namespace detail
 
+namespace {
+
+// Test seam for whole-program runs: TALIVERNE_INPUT_SCRIPT names a text file of lines
+// "<frame> down|up <kit key code>" (code decimal or 0x hex; '#' starts a comment). From the
+// given frame on, the key is held or released exactly as injected keys are.
+struct script_step {
+  long frame;
+  int code;
+  bool down;
+};
+
+struct input_script {
+  std::vector<script_step> steps;
+  size_t next = 0;
+  long frame = 0;
+  input_script() {
+    const char* path = std::getenv("TALIVERNE_INPUT_SCRIPT");
+    if (!path) return;
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      long frame = 0;
+      char what[16] = {};
+      char code_text[32] = {};
+      if (line[0] == '#' || std::sscanf(line, "%ld %15s %31s", &frame, what, code_text) != 3)
+        continue;
+      const long code = std::strtol(code_text, nullptr, 0);
+      if (code < 0 || code >= key::COUNT) continue;
+      steps.push_back({frame, static_cast<int>(code), std::strcmp(what, "down") == 0});
+    }
+    std::fclose(f);
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const script_step& a, const script_step& b) { return a.frame < b.frame; });
+  }
+  void advance() {
+    ++frame;
+    while (next < steps.size() && steps[next].frame <= frame) {
+      inject_key(steps[next].code, steps[next].down);
+      ++next;
+    }
+  }
+};
+
+}  // namespace
+
 void poll_input() {
+  static input_script script;
+  script.advance();
   InputState& s = is();
   std::memset(s.keys, 0, sizeof s.keys);
   if (!s.open) return;

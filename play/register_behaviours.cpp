@@ -9,6 +9,7 @@ void register_enemy_behaviours();
 void register_hud_behaviours();
 void register_player_behaviours();
 void register_stage_behaviours();
+void register_stage_enemies();
 
 void register_play_behaviours() {
   static bool done = false;
@@ -22,4 +23,5 @@ void register_play_behaviours() {
   register_hud_behaviours();
   register_player_behaviours();
   register_stage_behaviours();
+  register_stage_enemies();
 }

@@ -1,0 +1,84 @@
+// The distant-view tile: scenery far behind the play plane, living in the ENEMY pool. The
+// two rows of a layer leapfrog each other as they scroll; a layer fades in when built and
+// out when its scene closes or changes section.
+#include <algorithm>
+#include <vector>
+
+#include "core/math.h"
+#include "core/object_classes.h"
+#include "enemies/stage1_enemies.h"
+#include "enemies/stage_enemy_common.h"
+#include "play/background.h"
+
+using namespace stage_enemy;
+
+namespace {
+
+constexpr int FADE_OUT = 99;
+constexpr int LAYER_CHANGE = 1;
+
+int layer_type(const object_main& e) { return e.FF7; }
+bool pulses(const object_main& e) { return e.FF8 != 0; }
+
+float list_at(const std::vector<float>& v, size_t i, float fallback) {
+  return i < v.size() ? v[i] : fallback;
+}
+
+void advance_wave(std::vector<float>& v) {
+  if (v.size() < 6) return;
+  v[5] = wrap_angle(v[5] + v[2]);
+  if (v[5] >= two_pi_f) v[5] -= two_pi_f;
+}
+
+void update_distview(object_main& e, const enemy_env&) {
+  if (e.STATE == SET) {
+    e.name = "TK_DISTVIEW";
+    e.STATE = LIVE;
+  }
+  if (e.STATE == LIVE) {
+    const object_chr* owner = e.link.get();
+    const float owner_yv = owner != nullptr ? owner->YV : 0.0f;
+    e.XV = owner != nullptr ? owner->XV : 0.0f;
+    e.YV = owner_yv;
+    const int type = layer_type(e);
+    if (type == 3 || type == 4) e.YV *= 0.9f;
+    e.Y += e.YV;
+    const float g = proj_of(e.Z);
+    const float h = list_at(e.draw_y, 0, 0.0f);
+    const float rows = list_at(e.draw_y, 1, 2.0f);
+    const float edge = (h * 0.5f + 360.0f) * g;
+    const float jump = (h - 0.05f) * rows * g;
+    if (owner_yv > 0.0f && e.Y > edge) e.Y -= jump;
+    if (owner_yv < 0.0f && e.Y < -edge) e.Y += jump;
+    if (e.proj_mode == 3) {
+      advance_wave(e.draw_x);
+      advance_wave(e.draw_y);
+    }
+    const object_scene* scene = e.target.scene();
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      if (pulses(e)) {
+        e.FT1 = wrap_angle(e.FT1 + 0.04f);
+        e.FT2 = fcos(e.FT1);
+        e.alpha = (e.FT2 + 1.0f) * 0.5f;
+      } else {
+        e.alpha = std::min(1.0f, e.alpha + 0.02f);
+      }
+      if (scene != nullptr && (scene->MODE == 99 || scene->scene_signal == LAYER_CHANGE)) {
+        e.CNT = 0;
+        e.MODE = FADE_OUT;
+      }
+    } else if (e.MODE == FADE_OUT) {
+      e.CNT += 1;
+      e.alpha -= 0.05f;
+      e.Z += 0.001f;
+      if (e.alpha < 0.0f) e.set_object_state(DEATH);
+    }
+    if (e.STATE == LIVE && is_dead_or_gone(owner)) e.set_object_state(DEATH);
+  }
+  if (e.STATE == DEATH) e.set_object_state(GRAVE);
+}
+
+}  // namespace
+
+void register_distant_view() { register_enemy_kind(TK_DISTVIEW, update_distview); }

@@ -1,0 +1,11 @@
+#include "enemies/stage1_enemies.h"
+
+void register_stage_enemies() {
+  register_stage0_formations();
+  register_stage0_gunships();
+  register_stage0_ground();
+  register_stage1_ships();
+  register_stage1_midboss();
+  register_stage1_boss();
+  register_distant_view();
+}

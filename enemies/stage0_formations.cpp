@@ -1,0 +1,261 @@
+// The small fliers of the stage-0 set: a rotating formation of five round an unseen
+// centre, and an unseen spawner that sends seven waves of three weaving fliers.
+#include <algorithm>
+
+#include "core/math.h"
+#include "enemies/enemy_attach.h"
+#include "enemies/enemy_death.h"
+#include "enemies/enemy_fire.h"
+#include "enemies/enemy_parts.h"
+#include "enemies/stage1_enemies.h"
+#include "enemies/stage_enemy_common.h"
+#include "objects/efx.h"
+
+using namespace stage_enemy;
+
+namespace {
+
+constexpr int FORMATION_SIZE = 5;
+constexpr int WAVES = 7;
+
+// A placed flier's map position carried to the play plane; the start point keeps it.
+void carry_from_map(object_main& e) {
+  const object_chr* carrier = enemy_carrier(e);
+  float f = carrier != nullptr ? proj_of(carrier->Z) : 1.0f;
+  // A layer at the camera's own depth would divide by zero; it counts as the play plane.
+  if (!(fabs_f(f) > 1e-6f)) f = 1.0f;
+  e.X = e.X / f;
+  e.Y = e.Y / f - 512.0f;
+  e.ofs_x = e.X;
+  e.ofs_y = e.Y;
+}
+
+// The shared sign and fan of both fliers; the fan follows the facing.
+void flier_fire(object_main& e, const enemy_env& env, int interval) {
+  const int fc = e.fire_counter;
+  if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 24.0f, 60, 4.0f);
+  if (volley_due(fc, interval, 60) && in_view(e, e.X, e.Y, 64.0f)) {
+    grid_volley v;
+    muzzle_point(e, 0.0f, 24.0f, v.x, v.y);
+    sound(e, SE_SHOT_GUN);
+    v.aim = e.ANGLE;
+    v.rows = env.R / 35 * 2 + env.H * 2 + 1;
+    v.columns = env.R / 40 + 1;
+    v.spread = 0.4f;
+    v.speed = static_cast<float>(env.R) * 0.15f + 5.0f + static_cast<float>(env.H * 4);
+    v.delay_step = 2;
+    v.look = 4;
+    v.life = env.R * 5 + 120;
+    fire_grid(e, v);
+  }
+}
+
+void flier_death(object_main& e) {
+  explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
+  fire_revenge_bullets(e, 0);
+}
+
+// ---- TK_ST_00_001: the formation centre ----
+
+void formation_turn(object_main& e) { e.rot = wrap_angle(e.rot + e.ANGLE * e.FT3); }
+
+void update_formation(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) {
+    e.STATE = LIVE;
+    e.hit_r = 48.0f;
+    e.hit_flags = 0;
+    e.Z = screen_depth + 2.0f + static_cast<float>(e.ID % 128) * 0.001f;
+    carry_from_map(e);
+    e.Y = -872.0f;
+    set_hp(e, 500);
+    e.score_value = 0;
+    set_drops(e, 0, 0);
+    e.sheet = nullptr;
+    e.sheet_row = 0;
+    e.ANGLE = sign_f(e.X + 0.1f);
+    e.next_parts().assign(FORMATION_SIZE, work_value(nullptr));
+    for (int i = 0; i < FORMATION_SIZE; ++i) {
+      object_main* p = spawn_enemy_part(e, &e, TK_ST_00_002, i);
+      if (p != nullptr) e.next_parts()[size_t(i)] = work_value(static_cast<object_chr*>(p));
+    }
+    e.FT1 = 8.0f;
+    e.FT2 = 0.0f;
+    e.FT3 = 0.0f;
+    e.SPEED = 8.0f;
+  }
+  if (e.STATE == LIVE) {
+    const float sx = e.ofs_x;
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      ease(e.FT1, 8.0f, 0.1f);
+      steer(e, sx + 8.0f * sign_f(-sx), -256.0f, 0.1f, 4.0f, e.FT1, 0.5f, 0.3f, 32.0f, 0.9f);
+      ease(e.FT3, 0.03f, 0.001f);
+      formation_turn(e);
+      if (e.CNT >= 121) {
+        e.CNT = 0;
+        e.MODE = 1;
+      }
+    } else if (e.MODE == 1) {
+      e.CNT += 1;
+      ease(e.FT1, 4.0f, 0.1f);
+      steer(e, env.player_x - 128.0f * sign_f(-sx), -256.0f, 0.05f, 2.0f, e.FT1, 0.5f, 0.3f, 32.0f,
+            0.9f);
+      ease(e.FT3, 0.01f, 0.001f);
+      formation_turn(e);
+      if (e.CNT >= 241) {
+        e.CNT = 0;
+        e.MODE = 2;
+      }
+    } else if (e.MODE == 2) {
+      e.CNT += 1;
+      ease(e.FT1, 8.0f, 0.1f);
+      steer(e, sx, 2000.0f, 0.05f, 2.0f, e.FT1, 1.0f, 1.2f, 8.0f, 1.2f);
+      ease(e.FT3, 0.01f, 0.001f);
+      formation_turn(e);
+      e.FT2 += 0.1f;
+      e.Y += e.FT2;
+    }
+    e.X += e.XV;
+    e.Y += e.YV;
+    if (e.MODE == 2 && e.Y > 616.0f) e.set_object_state(GRAVE);
+  }
+  if (e.STATE == DEATH) explode_enemy(e, make_explosion(60, 0.0f, 1, 0, 0, 0));
+}
+
+// ---- TK_ST_00_002: the formation flier ----
+
+void update_formation_flier(object_main& e, const enemy_env& env) {
+  const int index = e.FF1;
+  if (e.STATE == SET) {
+    e.STATE = LIVE;
+    e.proj_mode = 1;
+    e.ANGLE = pi_f / 2.0f;
+    e.fire_counter = env.R * 80 / 100 - index * 8 - 90;
+    e.gauge_value = 1;
+    e.register_shadow();
+  }
+  if (e.STATE == LIVE) {
+    const object_main* centre = enemy_owner(e);
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      if (e.CNT == 60) e.hit_flags = 1;
+      float tx = e.X;
+      float ty = e.Y;
+      if (centre != nullptr) {
+        tx = centre->X;
+        ty = centre->Y;
+        if (index != 4) {
+          const float a = static_cast<float>(index) * pi_f / 2.0f + centre->rot;
+          tx += fcos(a) * 160.0f;
+          ty += fsin(a) * 160.0f;
+        }
+      }
+      e.turn = angle_to(e.X, e.Y, tx, ty);
+      e.SPEED = std::min(distance(e.X, e.Y, tx, ty), 8.0f);
+      e.XV = fcos(e.turn) * e.SPEED;
+      e.YV = fsin(e.turn) * e.SPEED;
+      e.rot = wrap_angle(pi_f / 2.0f + e.ANGLE);
+      e.fire_counter += 1;
+      const int interval = 180 - env.R * 110 / 100;
+      const int residue = e.fire_counter % interval;
+      const float limit = (residue > 40 && residue < 180) ? 0.001f : 0.01f;
+      e.ANGLE = turn_toward_point(e.ANGLE, e.X, e.Y, env.player_x, env.player_y, limit);
+      flier_fire(e, env, interval);
+      if (centre == nullptr || centre->STATE == GRAVE || centre->STATE == EMPTY) e.MODE = 1;
+    } else if (e.MODE == 1) {
+      e.XV = 0.0f;
+      e.YV += 0.01f;
+    }
+    e.X += e.XV;
+    e.Y += e.YV;
+    if (e.Y > 488.0f) e.set_object_state(GRAVE);
+  }
+  if (e.STATE == DEATH) flier_death(e);
+}
+
+// ---- TK_ST_00_ZAKO_02_ROOT: the wave spawner ----
+
+void update_wave_spawner(object_main& e, const enemy_env&) {
+  if (e.STATE == SET) {
+    e.STATE = LIVE;
+    e.name = "TK_ST_00_ZAKO_02_ROOT";
+    e.hit_r = 48.0f;
+    e.hit_flags = 0;
+    set_hp(e, 10000);
+    e.sheet = nullptr;
+    e.sheet_row = 0;
+  }
+  if (e.STATE == LIVE) {
+    e.PROJ = proj_of(e.Z);
+    const object_chr* carrier = enemy_carrier(e);
+    e.YV = carrier != nullptr ? carrier->YV : 0.0f;
+    e.Y += e.YV;
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      if (e.Y > static_cast<float>(e.FF1 * 64 - 360) * e.PROJ) {
+        e.CNT = 0;
+        e.MODE = 1;
+      }
+    } else if (e.MODE == 1) {
+      e.CNT += 1;
+      if (e.CNT % 20 == 1) {
+        for (int i = 0; i < 3; ++i) spawn_enemy_part(e, &e, TK_ST_00_ZAKO_02, i);
+        e.FF2 += 1;
+      }
+      if (e.FF2 >= WAVES) e.set_object_state(DEATH);
+    }
+  }
+  if (e.STATE == DEATH) {
+    e.CNT += 1;
+    if (e.CNT >= 7) e.set_object_state(GRAVE);
+  }
+}
+
+// ---- TK_ST_00_ZAKO_02: the weaving flier ----
+
+void update_weaver(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) {
+    e.STATE = LIVE;
+    e.name = "TK_ST_00_ZAKO_02";
+    e.proj_mode = 1;
+    e.ANGLE = pi_f / 2.0f;
+    e.fire_counter = env.R * 80 / 100 - e.FF1 * 8 - 90;
+    e.gauge_value = 1;
+    e.ofs_x = e.X;
+    e.YV = 16.0f;
+    e.aux1 = sign_f(-e.X);
+    e.register_shadow();
+    e.hit_flags = 0;
+    e.FF3 = 0;  // set once it has come into the view
+  }
+  if (e.STATE == LIVE) {
+    e.rot = wrap_angle(pi_f / 2.0f + e.ANGLE);
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      if (e.FF3 == 0 && e.Y > -360.0f) {
+        e.FF3 = 1;
+        e.hit_flags = 1;
+      }
+      e.XV += e.aux1 * 0.2f;
+      if (fabs_f(e.XV) > 4.0f) e.aux1 = sign_f(e.ofs_x - e.X);
+      ease(e.YV, e.Y < -616.0f ? 16.0f : 4.0f, 0.5f);
+      e.fire_counter += 1;
+      const int interval = 180 - env.R * 110 / 100;
+      e.ANGLE = turn_toward_point(e.ANGLE, e.X, e.Y, env.player_x, env.player_y, 0.01f);
+      flier_fire(e, env, interval);
+    }
+    e.X += e.XV;
+    e.Y += e.YV;
+    if (e.Y > 488.0f) e.set_object_state(GRAVE);
+  }
+  if (e.STATE == DEATH) flier_death(e);
+}
+
+}  // namespace
+
+void register_stage0_formations() {
+  register_enemy_kind(TK_ST_00_001, update_formation);
+  register_enemy_kind(TK_ST_00_002, update_formation_flier);
+  register_enemy_kind(TK_ST_00_ZAKO_02_ROOT, update_wave_spawner);
+  register_enemy_kind(TK_ST_00_ZAKO_02, update_weaver);
+}

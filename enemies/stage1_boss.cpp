@@ -1,0 +1,422 @@
+// The stage-1 boss: a winged body with two shoulders (each with an arm of ten feather
+// segments) and a hip with a tail of fifteen. The body alternates ring attacks at the
+// player's level with sunken phases in which the shoulders fire missiles.
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/math.h"
+#include "core/random.h"
+#include "enemies/enemy_attach.h"
+#include "enemies/enemy_death.h"
+#include "enemies/enemy_fire.h"
+#include "enemies/enemy_parts.h"
+#include "enemies/enemy_steer.h"
+#include "enemies/stage1_enemies.h"
+#include "enemies/stage_enemy_common.h"
+#include "objects/efx.h"
+
+using namespace stage_enemy;
+
+namespace {
+
+constexpr int BOSS_SHEET = 3;
+constexpr int ARM_SEGMENTS = 10;
+constexpr int TAIL_SEGMENTS = 15;
+constexpr int PHASE_PAIRS = 2;
+constexpr int DEPART = 99;
+
+float plane() { return screen_depth; }
+
+void fade_by_depth(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f); }
+
+// ---- body ----
+
+void body_set_up(object_main& e, const enemy_env& env) {
+  e.name = "TK_ST_01_BOSS";
+  e.main_aux16 = 3;
+  e.proj_mode = 1;
+  e.STATE = LIVE;
+  e.hit_r = 128.0f;
+  e.hit_flags = 0;
+  e.X = -640.0f;
+  e.Y = 1024.0f;
+  set_hp(e, enemy_hp_bonus(e, 12000) + env.R * 50 + env.H * 4000 + 18000);
+  e.score_value = 30000;
+  set_drops(e, 8, 8, 4, 2);
+  e.sheet = enemy_source_sheet(e, BOSS_SHEET);
+  e.sheet_row = 0;
+  e.gauge_value = 20;
+  attach_boss_gauge(e);
+  e.register_shadow();
+  e.next_parts().assign(3, work_value(nullptr));
+  const int kinds[3] = {TK_ST_01_BOSS_HIP, TK_ST_01_BOSS_SHOULDER, TK_ST_01_BOSS_SHOULDER};
+  const int index[3] = {0, 0, 1};
+  for (int k = 0; k < 3; ++k) {
+    if (object_main* p = spawn_enemy_part(e, &e, kinds[k], index[k]))
+      e.next_parts()[size_t(k)] = work_value(static_cast<object_chr*>(p));
+  }
+  e.FF2 = 0;  // attack-and-sink pairs done
+  e.ZV = 0.0f;
+  e.FT1 = 4.0f;
+  e.SPEED = 4.0f;
+  e.ANGLE = 1.5f * pi_f;
+  e.turn = e.ANGLE;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+}
+
+void body_rings(object_main& e, const enemy_env& env) {
+  e.fire_counter += 1;
+  const int residue = e.fire_counter % 120;
+  if (residue == 40) show_shot_sign(e, 0.0f, 64.0f, 60, 10.0f);
+  if (residue == 100 && in_view(e, e.X, e.Y, 256.0f)) {
+    sound(e, SE_SHOT_GABON);
+    grid_volley v;
+    muzzle_point(e, 0.0f, 64.0f, v.x, v.y);
+    v.ring = true;
+    v.aim = e.ANGLE;
+    v.rows = env.R / 20 + env.H * 6 + 16;
+    v.columns = env.R / 30 + 4;
+    v.delay_step = 3;
+    v.speed = static_cast<float>(env.R) * 0.15f + 7.0f + static_cast<float>(env.H * 4);
+    v.look = 0;
+    fire_grid(e, v);
+  }
+}
+
+void fight_steer(object_main& e, const enemy_env& env, float base_x, float base_y) {
+  e.ANGLE = turn_toward_angle(e.ANGLE, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
+  ease(e.FT1, 8.0f, 0.1f);
+  const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
+  const float tx = clamp_f(-360.0f, p * 128.0f + base_x, 360.0f);
+  const float ty = static_cast<float>(((e.CNT / 100) % 2) * 64) + base_y;
+  steer(e, tx, ty, 0.1f, 2.0f, e.FT1, 0.3f, 0.2f, 128.0f, 0.9f);
+}
+
+void body_live(object_main& e, const enemy_env& env) {
+  fade_by_depth(e);
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  if (e.MODE >= 1 && e.MODE <= 98) e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1;
+  const float near = plane() + 16.0f;
+  const float ground_limit = plane() + enemy_ground_depth(e) - 64.0f;
+  if (e.MODE == 0) {
+    e.CNT += 1;
+    ease(e.FT1, 12.0f, 0.1f);
+    steer(e, 640.0f, -1024.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, 0.9f);
+    if (e.Y > -512.0f) {
+      e.ANGLE = turn_toward_angle(e.ANGLE, e.turn, 0.1f);
+    } else {
+      e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.03f);
+    }
+    const float t = e.CNT >= 120 ? near : ground_limit;
+    e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
+    if (e.Z > ground_limit) e.ZV = std::min(e.ZV, 0.0f);
+    if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
+    if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
+    if (e.CNT >= 301 && fabs_f(t - e.Z) < 8.0f) {
+      e.CNT = 0;
+      e.MODE = 1;
+      e.ZV = 0.0f;
+      e.Z = t;
+      e.hit_flags = 1;
+      e.fire_counter = -120;
+    }
+  } else if (e.MODE == 1) {
+    e.CNT += 1;
+    fight_steer(e, env, env.player_x, -256.0f);
+    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
+    if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
+    body_rings(e, env);
+    if (e.CNT >= 601) {
+      e.CNT = 0;
+      e.MODE = 2;
+      e.fire_counter = -120;
+    }
+  } else if (e.MODE == 2) {
+    e.CNT += 1;
+    fight_steer(e, env, 0.0f, -160.0f);
+    const float d = plane() + enemy_ground_depth(e) - 32.0f;
+    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
+    if (e.Z > d) e.ZV = 0.0f;
+    if (fabs_f(d - e.Z) < 16.0f) e.ZV *= 0.8f;
+    if (e.CNT >= 601) {
+      e.CNT = 0;
+      e.MODE = 1;
+      e.fire_counter = -120;
+      e.FF2 += 1;
+      if (e.FF2 >= PHASE_PAIRS) e.MODE = DEPART;
+    }
+  } else if (e.MODE == DEPART) {
+    e.CNT += 1;
+    e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
+    ease(e.FT1, 16.0f, 0.1f);
+    steer(e, 0.0f, 2560.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f);
+    e.PROJ = proj_of(e.Z);
+    if (fabs_f(e.Y) > e.PROJ * 872.0f) {
+      e.set_object_state(GRAVE);
+      return;
+    }
+  }
+  e.X += e.XV;
+  e.Y += e.YV;
+  e.Z += e.ZV;
+}
+
+void update_boss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) body_set_up(e, env);
+  if (e.STATE == LIVE) body_live(e, env);
+  if (e.STATE == DEATH) {
+    play_stage_clear_jingle(e);
+    destroy_boss(e);
+  }
+}
+
+// ---- shoulders ----
+
+void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env) {
+  const float s = side_sign(e);
+  const int fc = e.fire_counter;
+  const int R = env.R;
+  const int H = env.H;
+  float off = 0.0f;
+  float dist = 0.0f;
+  mirrored_offset(s, -11.0f, -36.0f, off, dist);
+  if (fc >= 1 && fc % 300 == 1) {
+    show_shot_sign(e, off, dist, 60, 10.0f);
+    e.FT3 = 0.0f;
+  }
+  const int k = 35 - R / 10;
+  if (fc >= 1 && fc % 300 > 60 && fc % k == 1) {
+    show_shot_sign(e, off, dist, 20, 2.0f);
+    e.FT3 = wrap_angle(e.FT3 + 0.2f);
+    if (in_view(e, e.X, e.Y, 256.0f)) {
+      grid_volley v;
+      float mx = 0.0f;
+      float my = 0.0f;
+      muzzle_point(e, off, dist, mx, my);
+      carry(e, mx, my, v.x, v.y);
+      sound(e, SE_SHOT_DON);
+      v.ring = true;
+      v.aim = e.ANGLE + e.FT3 * s;
+      v.rows = R / 30 + H * 2 + 3;
+      v.columns = R / 30 + 3;
+      v.speed = 3.0f + static_cast<float>(R) * 0.1f + static_cast<float>(H * 4);
+      v.speed_step = 1.0f;
+      v.look = 4;
+      fire_grid(e, v);
+    }
+  }
+  if (body.MODE == 2) {
+    mirrored_offset(s, 33.0f, 110.0f, off, dist);
+    if (fc % 180 == 60) show_shot_sign(e, off, dist, 60, 10.0f);
+    if (fc % 180 == 120) {
+      sound(e, SE_SHOT_MISSILE);
+      float mx = 0.0f;
+      float my = 0.0f;
+      muzzle_point(e, off, dist, mx, my);
+      launch_missiles(e, mx, my, R / 20 + H * 4 + 5, 0.3f, 5.0f);
+    }
+  }
+}
+
+// The segments of a chain, made by their shoulder or hip.
+void spawn_chain(object_main& e, int kind, int count) {
+  e.seg_count() = count;
+  e.next_parts().assign(size_t(count), work_value(nullptr));
+  for (int i = 0; i < count; ++i) {
+    if (object_main* p = spawn_enemy_part(e, &e, kind, i))
+      e.next_parts()[size_t(i)] = work_value(static_cast<object_chr*>(p));
+  }
+}
+
+void update_shoulder(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) {
+    e.name = "TK_ST_01_BOSS_SHOULDER";
+    e.main_aux16 = 3;
+    e.proj_mode = 1;
+    e.STATE = LIVE;
+    e.explosion_sound = SE_BOMB_01;
+    e.register_shadow();
+    attach_zako_gauge(e);
+    e.FF3 = 0;  // the body's MODE when last looked
+    spawn_chain(e, TK_ST_01_032, ARM_SEGMENTS);
+  }
+  object_main* body = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    fade_by_depth(e);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    const float s = side_sign(e);
+    if (body != nullptr) {
+      if (e.MODE == 0) {
+        e.CNT += 1;
+        if (body->MODE != 0) {
+          e.CNT = 0;
+          e.MODE = 1;
+          e.fire_counter = -120;
+          e.hit_flags = 1;
+          e.FF3 = body->MODE;
+        }
+      } else if (e.MODE == 1) {
+        e.CNT += 1;
+        e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1;
+        if (body->MODE != e.FF3) {
+          e.fire_counter = 0;
+          e.FF3 = body->MODE;
+        }
+        e.fire_counter += 1;
+        shoulder_fire(e, *body, env);
+      }
+      if (e.MODE != 99) {
+        e.FT2 = wrap_angle(e.FT2 + 0.03f);
+        e.FT1 = fcos(e.FT2) * 0.2f * s;
+        e.ANGLE = body->ANGLE + e.FT1;
+        float px = 0.0f;
+        float py = 0.0f;
+        mirrored_point(body->X, body->Y, body->ANGLE, s, -101.0f, 77.0f, px, py);
+        mirrored_point(px, py, e.ANGLE, s, -108.0f, -80.0f, e.X, e.Y);
+        e.Z = body->Z + e.ofs_z;
+        if (body->STATE == DEATH) {
+          start_break_off(e, *body, 8.0f);
+          e.hit_flags = 0;
+        }
+      }
+    }
+    if (e.MODE == 99) {
+      e.CNT += 1;
+      e.XV = fcos(e.turn) * e.SPEED;
+      e.YV = fsin(e.turn) * e.SPEED;
+      e.ZV += 0.02f;
+      e.SPEED *= 0.99f;
+      e.ANGLE += e.FT4;
+      e.X += e.XV;
+      e.Y += e.YV;
+      e.Z += e.ZV;
+      if (e.CNT >= 121) e.set_object_state(DEATH);
+    }
+    if (e.STATE == LIVE && (body == nullptr || body->STATE == GRAVE)) e.set_object_state(GRAVE);
+  }
+  if (e.STATE == DEATH) {
+    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+    fire_revenge_bullets(e, 1);
+  }
+}
+
+// ---- hip ----
+
+void update_hip(object_main& e, const enemy_env&) {
+  if (e.STATE == SET) {
+    e.name = "TK_ST_01_BOSS_HIP";
+    e.main_aux16 = 3;
+    e.proj_mode = 1;
+    e.STATE = LIVE;
+    e.explosion_sound = SE_BOMB_01;
+    e.register_shadow();
+    attach_zako_gauge(e);
+    spawn_chain(e, TK_ST_01_033, TAIL_SEGMENTS);
+  }
+  object_main* body = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    if (body == nullptr || body->STATE == GRAVE) {
+      e.set_object_state(GRAVE);
+      return;
+    }
+    fade_by_depth(e);
+    e.ANGLE = body->ANGLE;
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    copy_owner_flash(e);
+    if (e.MODE == 0 && body->MODE != 0) e.MODE = 1;
+    e.X = body->X + 244.0f * fcos(body->ANGLE + pi_f);
+    e.Y = body->Y + 244.0f * fsin(body->ANGLE + pi_f);
+    e.Z = body->Z + e.ofs_z;
+    if (e.MODE != 99 && body->STATE == DEATH) {
+      e.MODE = 99;
+      e.CNT = 0;
+      e.hit_flags = 1;
+    }
+    if (e.MODE == 99) {
+      e.bright = body->bright;
+      e.CNT += 1;
+      if (e.CNT >= 361) e.set_object_state(DEATH);
+    }
+  }
+  if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+}
+
+// ---- arm and tail segments ----
+
+void update_segment(object_main& e, const enemy_env&) {
+  const bool tail = e.SPC == TK_ST_01_033;
+  const int index = e.seg_index();
+  const int half = e.seg_count() / 2;
+  const int c = tail ? std::abs(index - half) : index;
+  if (e.STATE == SET) {
+    e.proj_mode = 1;
+    e.STATE = LIVE;
+    e.register_shadow();
+    e.main_f1 = 0.0f;
+    e.FT5 = e.turn;  // the base angle; turn becomes the break-off direction
+    e.FT2 = static_cast<float>(c) * 0.15f;
+  }
+  object_main* owner = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    e.rot = e.ANGLE - pi_f / 2.0f;
+    e.CNT += 1;
+    if (e.MODE == 0 && owner != nullptr && owner->MODE != 0) {
+      e.MODE = 1;
+      e.fire_counter = 0;
+      e.hit_flags = 1;
+    }
+    const bool lit = tail ? (e.CNT / 3) % 3 == c % 3 : (e.CNT / 2) % 5 == index % 5;
+    e.blend_kind = lit ? 0 : 1;
+    if (e.MODE != 99 && owner != nullptr) {
+      e.FT2 = wrap_angle(e.FT2 + 0.06f);
+      float ax = 0.0f;
+      float ay = 0.0f;
+      if (tail) {
+        e.FT1 = fcos(e.FT2) * 0.1f;
+        const float k = index == half ? 0.0f : sign_f(static_cast<float>(index) - 7.5f);
+        e.ANGLE = owner->ANGLE + e.FT5 + e.FT1 * k;
+        ax = owner->X + 20.0f * fcos(owner->ANGLE + pi_f);
+        ay = owner->Y + 20.0f * fsin(owner->ANGLE + pi_f);
+      } else {
+        const float s = side_sign(e);
+        e.FT1 = fcos(e.FT2) * 0.5f;
+        e.ANGLE = (e.FT5 + e.FT1 - 0.35f * pi_f) * s + owner->ANGLE;
+        const float attach_angle = e.draw_x.empty() ? 0.0f : e.draw_x[0];
+        const float attach_len = e.draw_y.empty() ? 0.0f : e.draw_y[0];
+        ax = owner->X + attach_len * fcos(owner->ANGLE - attach_angle * s);
+        ay = owner->Y + attach_len * fsin(owner->ANGLE - attach_angle * s);
+      }
+      e.X = ax + 184.0f * e.SCALE * fcos(e.ANGLE + pi_f);
+      e.Y = ay + 184.0f * e.SCALE * fsin(e.ANGLE + pi_f);
+      e.Z = owner->Z + e.ofs_z;
+      if (owner->STATE == DEATH) start_break_off(e, *owner, 4.0f);
+    }
+    if (e.MODE == 99) {
+      e.XV = fcos(e.turn) * e.SPEED;
+      e.YV = fsin(e.turn) * e.SPEED;
+      e.ZV += 0.1f;
+      e.SPEED *= 0.99f;
+      e.ANGLE += e.FT4;
+      e.X += e.XV;
+      e.Y += e.YV;
+      e.Z += e.ZV;
+      e.alpha -= 0.02f;
+      if (e.alpha < 0.1f) e.set_object_state(DEATH);
+    }
+    if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
+  }
+  if (e.STATE == DEATH) {
+    e.CNT += 1;
+    if (e.CNT >= 7) e.set_object_state(GRAVE);
+  }
+}
+
+}  // namespace
+
+void register_stage1_boss() {
+  register_enemy_kind(TK_ST_01_BOSS, update_boss);
+  register_enemy_kind(TK_ST_01_BOSS_SHOULDER, update_shoulder);
+  register_enemy_kind(TK_ST_01_BOSS_HIP, update_hip);
+  register_enemy_kind(TK_ST_01_032, update_segment);
+  register_enemy_kind(TK_ST_01_033, update_segment);
+}

@@ -1,0 +1,457 @@
+// The stage-1 mid-boss: a body that rises from the ground and fights for 1800 frames, a head
+// held in front of it, two wings with fans and homing missiles, and the missile itself
+// (which the stage-1 boss's shoulders fire too).
+#include <algorithm>
+
+#include "core/hits.h"
+#include "core/math.h"
+#include "core/random.h"
+#include "enemies/enemy_attach.h"
+#include "enemies/enemy_death.h"
+#include "enemies/enemy_fire.h"
+#include "enemies/enemy_parts.h"
+#include "enemies/enemy_steer.h"
+#include "enemies/stage_enemy_common.h"
+#include "enemies/stage1_enemies.h"
+#include "objects/efx.h"
+
+using namespace stage_enemy;
+
+namespace {
+
+constexpr int BOSS_SHEET = 3;
+constexpr int EFX_SMOKE_PUFF = EFX_058;
+constexpr float NEAR_OFFSET = 16.0f;
+
+float play_plane() { return screen_depth; }
+
+void turn_angle_to(object_main& e, float target, float step) {
+  e.ANGLE = turn_toward_angle(e.ANGLE, target, step);
+}
+
+// ---- body ----
+
+void body_set_up(object_main& e, const enemy_env& env) {
+  e.name = "TK_ST_01_MIDBOSS";
+  e.proj_mode = 1;
+  e.STATE = LIVE;
+  e.hit_r = 128.0f;
+  e.hit_flags = 0;
+  e.ofs_x = e.X;
+  e.ofs_y = e.Y;
+  e.ANGLE = 1.5f * pi_f;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  e.turn = e.ANGLE;
+  e.SPEED = 8.0f;
+  e.FT1 = 8.0f;
+  e.ZV = 0.0f;
+  set_hp(e, enemy_hp_bonus(e, 10000) + env.H * 2000 + 10000);
+  e.score_value = 20000;
+  set_drops(e, 8, 8, 4, 1);
+  e.explosion_sound = SE_BOMB_02;
+  e.gauge_value = 10;
+  e.sheet = enemy_source_sheet(e, BOSS_SHEET);
+  e.sheet_row = 0;
+  attach_boss_gauge(e);
+  e.register_shadow();
+  e.next_parts().assign(3, work_value(nullptr));
+  const int kinds[3] = {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING};
+  const int index[3] = {0, 0, 1};
+  for (int k = 0; k < 3; ++k) {
+    if (object_main* p = spawn_enemy_part(e, &e, kinds[k], index[k]))
+      e.next_parts()[size_t(k)] = work_value(static_cast<object_chr*>(p));
+  }
+}
+
+void body_fire(object_main& e, const enemy_env& env) {
+  e.fire_counter += 1;
+  const int fc = e.fire_counter;
+  const int residue = fc % 180;
+  const int R = env.R;
+  const int H = env.H;
+  if (residue == 40) show_shot_sign(e, 0.0f, 108.0f, 60, 10.0f);
+  if (residue > 100 && fc % 20 == 1 && in_view(e, e.X, e.Y, 256.0f)) {
+    sound(e, SE_SHOT_DON);
+    grid_volley v;
+    muzzle_point(e, 0.0f, 108.0f, v.x, v.y);
+    v.aim = e.ANGLE;
+    v.rows = R / 30 + H * 2 + 3;
+    v.columns = R / 20 + 1;
+    v.spread = 0.03f;
+    v.speed = 6.0f + static_cast<float>(R / 10) * 0.4f + static_cast<float>(H * 4);
+    v.speed_step = 0.2f;
+    v.look = 0;
+    fire_grid(e, v);
+  }
+  if (R >= 51 && residue > 60 && fc % 60 == 0 && in_view(e, e.X, e.Y, 64.0f)) {
+    sound(e, SE_SHOT_DON);
+    grid_volley v;
+    muzzle_point(e, 0.0f, 108.0f, v.x, v.y);
+    v.ring = true;
+    v.aim = e.ANGLE;
+    v.rows = R / 6 + H * 2 + 1;
+    v.columns = R / 25 + 1;
+    v.angle_step = 0.03f;
+    v.speed = 8.0f + static_cast<float>(R / 10) * 0.2f + static_cast<float>(H * 4);
+    v.speed_step = 0.6f;
+    v.delay_step = 2;
+    v.look = 1;
+    fire_grid(e, v);
+  }
+}
+
+void body_live(object_main& e, const enemy_env& env) {
+  depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  const float sx = e.ofs_x + 8.0f * sign_f(-e.ofs_x);
+  const float near = play_plane() + NEAR_OFFSET;
+  if (e.MODE == 0) {
+    e.CNT += 1;
+    ease(e.FT1, 16.0f, 0.1f);
+    steer(e, sx, -320.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, 0.9f);
+    if (e.Y < 0.0f) turn_angle_to(e, pi_f / 2.0f, 0.1f);
+    if (e.CNT >= 101) {
+      e.ZV += clamp_f(-1.0f, near - e.Z, 1.0f);
+      if (fabs_f(near - e.Z) < 64.0f) e.ZV *= 0.9f;
+    }
+    e.Z += e.ZV;
+    if (e.CNT >= 121 && fabs_f(near - e.Z) < 8.0f) {
+      e.CNT = 0;
+      e.MODE = 1;
+      e.ZV = 0.0f;
+      e.Z = near;
+      e.hit_flags = 1;
+    }
+  } else if (e.MODE == 1) {
+    e.CNT += 1;
+    turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
+    ease(e.FT1, 8.0f, 0.1f);
+    const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
+    const float tx = clamp_f(-360.0f, p * 128.0f + env.player_x, 360.0f);
+    const float ty = static_cast<float>(((e.CNT / 100) % 2) * 64 - 320);
+    steer(e, tx, ty, 0.1f, 2.0f, e.FT1, 0.3f, 0.2f, 128.0f, 0.9f);
+    body_fire(e, env);
+    if (e.CNT >= 1801) {
+      e.CNT = 0;
+      e.MODE = 2;
+    }
+  } else if (e.MODE == 2) {
+    e.CNT += 1;
+    turn_angle_to(e, pi_f / 2.0f, 0.01f);
+    ease(e.FT1, 16.0f, 0.1f);
+    steer(e, sx, 2560.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f);
+    if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) e.set_object_state(GRAVE);
+  }
+  e.X += e.XV;
+  e.Y += e.YV;
+}
+
+int size_mod(const object_main& e) { return std::max(1, trunc_int(e.hit_r)); }
+
+// Shells, fire, a flash, the screen distortion, the shake and the sound of the first frame.
+void body_blast(object_main& e) {
+  game_main* play = e.parent;
+  const float size = e.hit_r;
+  const int k1 = trunc_int(size / 32.0f) + 2;
+  float phi = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
+  for (int i = 0; i < k1 && play != nullptr; ++i) {
+    object_main* s = play->create_main(EFX, EFX_EXP_SHELL);
+    if (s == nullptr) continue;
+    const float a = two_pi_f * static_cast<float>(i) / static_cast<float>(k1) + phi;
+    const float r = static_cast<float>(rnd::rand() % size_mod(e)) * 0.8f + size * 0.2f;
+    s->X = e.X + fcos(a) * r;
+    s->Y = e.Y + fsin(a) * r;
+    s->proj_mode = 1;
+    s->Z = e.Z - 0.2f;
+    s->ANGLE = a;
+    s->SPEED = r / 10.0f + size / 16.0f + 4.0f;
+    s->SCALE = 1.0f + std::min(1.0f, static_cast<float>(rnd::rand() % size_mod(e)) / 96.0f);
+    s->target = e.target;
+    s->main_aux16 = e.main_aux16;
+  }
+  const int k2 = trunc_int(size) / 16 + 2;
+  phi = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
+  for (int i = 0; i < k2 && play != nullptr; ++i) {
+    object_main* f = play->create_main(EFX, EFX_EXP_FIRE);
+    if (f == nullptr) continue;
+    const float a = two_pi_f * static_cast<float>(i) / static_cast<float>(k2) + phi;
+    const float r = static_cast<float>(rnd::rand() % size_mod(e)) * 0.8f + size * 0.2f;
+    f->X = e.X + fcos(a) * r;
+    f->Y = e.Y + fsin(a) * r;
+    f->proj_mode = 1;
+    f->Z = e.Z - 0.15f;
+    f->ANGLE = a;
+    f->SPEED = r / 64.0f;
+    f->SCALE = 1.0f + std::min(1.0f, static_cast<float>(rnd::rand() % size_mod(e)) / 96.0f);
+  }
+  if (play != nullptr) {
+    if (object_main* fl = create_efx_at(play, EFX_FLASH_BIG, e.X, e.Y, e.Z + 1.0f))
+      fl->SCALE = size / 16.0f;
+    play->spawn_screen_efx(e.X, e.Y, 16);
+    if (play->camera.built()) camera_shake(&play->cam(), 16.0f, 1.0f, 16);
+  }
+  enemy_play_sound(e, e.explosion_sound, 1.0f);
+}
+
+void body_death(object_main& e) {
+  if (e.MODE == 0) {
+    e.anim_frame = 1;
+    e.CNT = 0;
+    e.color_r = e.color_g = e.color_b = 1.0f;
+    body_blast(e);
+    e.MODE = 1;
+  }
+  if (e.MODE == 1) {
+    e.CNT += 1;
+    turn_angle_to(e, 1.5f * pi_f, 0.05f);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    const bool leaving = e.CNT >= 120;
+    ease(e.FT1, leaving ? 16.0f : 2.0f, 0.3f);
+    steer(e, 0.0f, leaving ? -10000.0f : 0.0f, 0.1f, 2.0f, e.FT1, 1.0f, 0.8f);
+    if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) {
+      e.set_object_state(GRAVE);
+      return;
+    }
+    e.X += e.XV;
+    e.Y += e.YV;
+  }
+}
+
+void update_midboss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) body_set_up(e, env);
+  if (e.STATE == LIVE) body_live(e, env);
+  if (e.STATE == DEATH) body_death(e);
+}
+
+// ---- head ----
+
+void update_head(object_main& e, const enemy_env&) {
+  if (e.STATE == SET) {
+    e.proj_mode = 1;
+    e.STATE = LIVE;
+    e.register_shadow();
+  }
+  const object_main* owner = enemy_owner(e);
+  if (e.STATE == LIVE && owner != nullptr) {
+    e.ANGLE = owner->ANGLE;
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    copy_owner_flash(e);
+    e.anim_loop(0, 0, 5);
+    if (e.MODE == 0 && owner->MODE != 0) e.MODE = 1;
+    e.X = owner->X + 96.0f * fcos(owner->ANGLE);
+    e.Y = owner->Y + 96.0f * fsin(owner->ANGLE);
+    e.Z = owner->Z + e.ofs_z;
+  }
+  if ((e.STATE == LIVE || e.STATE == DEATH) && (owner == nullptr || owner->STATE == GRAVE))
+    e.set_object_state(GRAVE);
+}
+
+// ---- wings ----
+
+void wing_fire(object_main& e, const enemy_env& env) {
+  const float s = side_sign(e);
+  const int fc = e.fire_counter;
+  const int residue = fc % 180;
+  const int R = env.R;
+  const int H = env.H;
+  float off = 0.0f;
+  float dist = 0.0f;
+  mirrored_offset(s, 73.0f, -176.0f, off, dist);
+  if (residue == 1) show_shot_sign(e, off, dist, 60, 10.0f);
+  if (residue == 60 && in_view(e, e.X, e.Y, 256.0f)) {
+    sound(e, SE_SHOT_DOSIN);
+    grid_volley v;
+    muzzle_point(e, off, dist, v.x, v.y);
+    v.aim = e.ANGLE;
+    v.rows = R / 30 + H * 2 + 3;
+    v.columns = R / 20 + 4;
+    v.spread = 0.2f;
+    v.speed = 3.0f + static_cast<float>(R / 10) * 0.15f + static_cast<float>(H * 4);
+    v.speed_step = 1.0f;
+    v.look = 0;
+    fire_grid(e, v);
+  }
+  if (fc >= 361) {
+    mirrored_offset(s, -6.0f, -86.0f, off, dist);
+    if (residue == 60) show_shot_sign(e, off, dist, 60, 10.0f);
+    if (residue == 120) {
+      sound(e, SE_SHOT_MISSILE);
+      float mx = 0.0f;
+      float my = 0.0f;
+      muzzle_point(e, off, dist, mx, my);
+      launch_missiles(e, mx, my, R / 30 + H * 2 + 5, 0.4f, 4.0f);
+    }
+  }
+}
+
+void update_wing(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) {
+    e.name = "TK_ST_01_MIDBOSS_WING";
+    e.main_aux16 = 4;
+    e.proj_mode = 1;
+    e.STATE = LIVE;
+    e.explosion_sound = SE_BOMB_01;
+    e.register_shadow();
+  }
+  object_main* owner = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    copy_owner_flash(e);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      if (owner != nullptr && owner->MODE != 0) {
+        e.CNT = 0;
+        e.MODE = 1;
+        e.fire_counter = 0;
+      }
+    } else if (e.MODE == 1) {
+      e.CNT += 1;
+      e.fire_counter += 1;
+      wing_fire(e, env);
+    }
+    if (e.MODE != 99 && owner != nullptr) {
+      e.ANGLE = owner->ANGLE;
+      mirrored_point(owner->X, owner->Y, owner->ANGLE, side_sign(e), -154.0f, -57.0f, e.X, e.Y);
+      e.Z = owner->Z + e.ofs_z;
+      if (owner->STATE == DEATH) start_break_off(e, *owner, 6.0f);
+    }
+    if (e.MODE == 99) {
+      e.CNT += 1;
+      e.XV = fcos(e.turn) * e.SPEED;
+      e.YV = fsin(e.turn) * e.SPEED;
+      e.ZV += 0.1f;
+      e.SPEED *= 0.99f;
+      e.ANGLE += e.FT4;
+      e.X += e.XV;
+      e.Y += e.YV;
+      e.Z += e.ZV;
+      if (e.CNT >= 31) e.set_object_state(DEATH);
+    }
+    if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
+  }
+  if (e.STATE == DEATH) {
+    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
+    fire_revenge_bullets(e, 0);
+  }
+}
+
+// ---- missile ----
+
+void missile_depth(object_main& e, float limit) {
+  const float low = play_plane() + 1.0f + e.ofs_z;
+  e.ZV = clamp_f(-limit, low - e.Z, limit);
+  e.X += e.XV;
+  e.Y += e.YV;
+  e.Z += e.ZV;
+  e.Z = clamp_f(low, e.Z, play_plane() + 10000.0f);
+}
+
+void update_missile(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) {
+    e.proj_mode = 1;
+    e.STATE = LIVE;
+    e.sheet = e.parent != nullptr ? e.parent->enemy_sheet : nullptr;
+    e.sheet_row = 14;
+    e.anim_frame = 0;
+    e.hit_r = 16.0f;
+    e.SCALE = 1.0f;
+    e.hit_flags = 0;
+    set_hp(e, enemy_hp_bonus(e, 30) + 20);
+    e.score_value = 0;
+    e.main_f1 = 0.0f;
+    set_drops(e, 0, 0);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    e.FT4 = static_cast<float>(2 * (e.seg_index() % 2) - 1) * 0.3f;
+    e.turn = e.ANGLE;
+    e.register_shadow();
+    bullet_launch rec;
+    rec.clear();
+    rec.x = e.X;
+    rec.y = e.Y;
+    if (object_main* body = launch_enemy_bullet(e, EB_089, rec))
+      body->link = obj_link(static_cast<object_chr*>(&e));
+  }
+  if (e.STATE == LIVE) {
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    e.anim_loop(0, 0, 5);
+    e.hit_flags = e.Z > play_plane() + 16.0f ? 0 : 1;
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      e.SPEED = clamp_f(1.0f, e.SPEED * 0.99f, 128.0f);
+      e.XV = fcos(e.turn) * e.SPEED;
+      e.YV = fsin(e.turn) * e.SPEED;
+      missile_depth(e, 8.0f);
+      e.ANGLE = wrap_angle(e.ANGLE + e.FT4);
+      if (e.CNT >= 31 && fabs_f(0.1f * pi_f - e.ANGLE) < 0.2f) {
+        e.CNT = 0;
+        e.MODE = 1;
+        e.hit_flags = 1;
+      }
+    } else if (e.MODE == 1) {
+      e.CNT += 1;
+      e.SPEED = clamp_f(1.0f, e.SPEED + 0.4f, 10.0f);
+      if (e.CNT % 2 == 0 && e.parent != nullptr) {
+        if (object_main* puff = e.parent->create_main(EFX, EFX_SMOKE_PUFF)) {
+          puff->X = e.X + fcos(e.ANGLE + pi_f) * 16.0f;
+          puff->Y = e.Y + fsin(e.ANGLE + pi_f) * 16.0f;
+          puff->Z = e.Z + 0.2f - static_cast<float>(puff->ID % 1024) * 0.0001f;
+        }
+      }
+      if (e.CNT < 60 && e.CNT % 2 == 0)
+        e.ANGLE = turn_toward_point(e.ANGLE, e.X, e.Y, env.player_x, env.player_y, 0.1f);
+      e.XV = fcos(e.ANGLE) * e.SPEED;
+      e.YV = fsin(e.ANGLE) * e.SPEED;
+      missile_depth(e, 32.0f);
+    }
+    e.PROJ = proj_of(e.Z);
+    const float half = e.parent != nullptr ? e.parent->view_width : 384.0f;
+    if (fabs_f(e.X) > (half + 128.0f) * e.PROJ || fabs_f(e.Y) > e.PROJ * 488.0f)
+      e.set_object_state(GRAVE);
+  }
+  if (e.STATE == DEATH) {
+    sound(e, SE_BOMB_SHELL);
+    if (e.parent != nullptr) {
+      if (object_main* f = create_efx_at(e.parent, EFX_EXP_FIRE, e.X, e.Y, e.Z - 0.2f)) {
+        f->ANGLE = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
+        f->SPEED = 0.0f;
+        f->SCALE = 1.0f;
+        f->blend_kind = 0;
+      }
+    }
+    e.set_object_state(GRAVE);
+  }
+}
+
+}  // namespace
+
+// A fan of n missiles from (x, y): missile i faces ((1 - n) / 2 + i) x spread - the
+// launcher's ANGLE.
+void launch_missiles(object_main& launcher, float x, float y, int n, float spread, float speed) {
+  for (int i = 0; i < n; ++i) {
+    object_main* m = spawn_enemy_part(launcher, &launcher, TK_ST_01_019, i);
+    if (m == nullptr) continue;
+    m->X = x;
+    m->Y = y;
+    m->ANGLE = (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * spread - launcher.ANGLE;
+    m->SPEED = speed;
+  }
+}
+
+// MODE 99 of a part leaving its dying owner: the direction away from the owner and a spin
+// of either sense.
+void start_break_off(object_main& part, const object_main& owner, float speed) {
+  part.MODE = 99;
+  part.CNT = 0;
+  part.turn = angle_to(owner.X, owner.Y, part.X, part.Y);
+  const float spin = static_cast<float>(rnd::rand() % 10 + 2) * 0.001f;
+  part.FT4 = rnd::rand() % 2 == 0 ? spin : -spin;
+  part.SPEED = speed;
+  part.ZV = 0.0f;
+}
+
+void register_stage1_midboss() {
+  register_enemy_kind(TK_ST_01_MIDBOSS, update_midboss);
+  register_enemy_kind(TK_ST_01_027, update_head);
+  register_enemy_kind(TK_ST_01_MIDBOSS_WING, update_wing);
+  register_enemy_kind(TK_ST_01_019, update_missile);
+}
