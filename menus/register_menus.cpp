@@ -7,7 +7,12 @@
 #include "menus/game_stage_select.h"
 #include "menus/game_title.h"
 #include "menus/menu_window.h"
+#include "menus/game_over.h"
+#include "menus/menu_continue.h"
+#include "menus/menu_prepare.h"
+#include "menus/name_input.h"
 #include "menus/select_charactor.h"
+#include "menus/select_input_device.h"
 
 namespace {
 
@@ -41,5 +46,11 @@ void register_menu_scenes() {
                  [](game_loop& l) { return make_window_host(l, WINDOW_CONFIG_LIST, 0); });
   register_scene(SCENE_DATA_WINDOW,
                  [](game_loop& l) { return make_window_host(l, WINDOW_GAME_DATA, 0); });
+  register_scene(SCENE_GAME_OVER, [](game_loop&) { return std::make_unique<game_over>(); });
+  register_scene(SCENE_CONTINUE, [](game_loop&) { return std::make_unique<menu_continue>(); });
+  register_scene(SCENE_PREPARE, [](game_loop&) { return std::make_unique<menu_prepare>(); });
+  register_modal(modal_screen::input_device,
+                 [](game_loop&) { return std::make_unique<select_input_device>(); });
+  register_modal(modal_screen::name_input, [](game_loop&) { return std::make_unique<name_input>(); });
   // Scene 23 has no window kind at all; the switcher's stand-in leads back to the title.
 }

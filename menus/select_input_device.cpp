@@ -61,6 +61,8 @@ void select_input_device::update() {
     }
     if (input_word & PLAY_ACTION_MASK) {
       play_menu_se(SE_SELECT_OK);
+      // Latched so that a held button sounds once, not every frame.
+      input_latch = 1;
       if (column != POS_MIDDLE) {
         frame_counter = 0;
         fade_state = 2;

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/object.h"
+#include "core/random.h"
+#include "menus/menu_pause.h"
+#include "menus/menu_prepare.h"
+#include "menus2_fixture.h"
+#include "play/game_main.h"
+
+namespace {
+
+using namespace keys2;
+
+// A pause menu whose keys a script sets frame by frame (from its draw, so they act in the
+// next frame's update), for driving the blocking run.
+class scripted_pause : public menu_pause {
+ public:
+  std::function<void(int)> script;
+  int drawn = 0;
+  void draw() override {
+    menu_pause::draw();
+    pf::clear_injected();
+    if (script) script(drawn);
+    ++drawn;
+  }
+};
+
+class Pause : public menu_fixture {
+ protected:
+  void SetUp() override {
+    menu_fixture::SetUp();
+    play.context = &loop();
+  }
+  // Opens the menu and runs nine of its ten fade-in frames.
+  void open_pause(menu_pause& m) {
+    m.context = &loop();
+    m.paused_play = &play;
+    m.init();
+    for (int i = 0; i < 9; ++i) step(m, {});
+    ASSERT_EQ(m.fade_state, 0);
+  }
+  static void step(menu_pause& m, std::initializer_list<int> keys) {
+    hold(keys);
+    m.pause_frame();
+    pf::clear_injected();
+  }
+  game_main play;
+};
+
+TEST_F(Pause, ItemsAndTheirOutcome) {
+  struct pause_case {
+    const char* name;
+    std::vector<int> keys;  // pressed one per two frames
+    int menu_closed;
+    int play_close;
+  };
+  const pause_case cases[] = {
+      {"back to game", {OK}, 1, 0},
+      {"cancel", {BACK}, 1, 0},
+      {"up wraps to quit", {UP, OK}, 1, 1},
+      {"down three to quit", {DOWN, DOWN, DOWN, OK}, 1, 1},
+      {"manual stays", {DOWN, OK}, 0, 0},
+      {"config stays", {DOWN, DOWN, OK}, 0, 0},
+      {"config then back to game", {DOWN, DOWN, OK, UP, UP, OK}, 1, 0},
+  };
+  for (const pause_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    play.close_flag = 5;
+    menu_pause m;
+    open_pause(m);
+    step(m, {});
+    EXPECT_EQ(m.fade_state, 1);
+    for (int k : c.keys) {
+      step(m, {k});
+      if (m.close_flag) break;
+      step(m, {});
+    }
+    EXPECT_EQ(m.close_flag, c.menu_closed);
+    if (c.name == std::string("cancel")) {
+      EXPECT_EQ(play.close_flag, 5);  // cancel leaves the play's flag alone
+    } else {
+      EXPECT_EQ(play.close_flag, c.play_close);
+    }
+  }
+}
+
+TEST_F(Pause, RunSetsTheSceneAndKeepsSerialAndRandomSequence) {
+  struct run_case {
+    const char* name;
+    std::vector<int> keys;
+    int scene;
+    int play_close;
+  };
+  const run_case cases[] = {
+      {"quit", {UP, 0, OK}, SCENE_TITLE, 1},
+      {"resume", {OK}, SCENE_GAME_MAIN, 0},
+      {"config then resume", {DOWN, 0, DOWN, 0, OK, 0, UP, 0, UP, 0, OK}, SCENE_GAME_MAIN, 0},
+  };
+  for (const run_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rnd::srand(12345);
+    rnd::rand();
+    object_serial = 4321;
+    const uint32_t seed = rnd::seed();
+    play.close_flag = 0;
+    next_scene = SCENE_GAME_MAIN;
+    scripted_pause m;
+    m.context = &loop();
+    m.paused_play = &play;
+    m.script = [&](int n) {
+      // What a nested screen may do to the play's numbering and random sequence.
+      object o;
+      (void)o;
+      rnd::rand();
+      const int first = 11;  // after the fade-in and one frame to free the latch
+      const int i = n - first;
+      if (i >= 0 && i < static_cast<int>(c.keys.size()) && c.keys[static_cast<size_t>(i)] != 0)
+        pf::inject_key(c.keys[static_cast<size_t>(i)], true);
+      if (n > 200) pf::inject_key(BACK, true);  // never hang
+    };
+    m.run();
+    EXPECT_LT(m.drawn, 200);
+    EXPECT_EQ(next_scene, c.scene);
+    EXPECT_EQ(play.close_flag, c.play_close);
+    EXPECT_EQ(rnd::seed(), seed);
+    EXPECT_EQ(object_serial, 4321);
+  }
+}
+
+TEST_F(Pause, RunPauseMenuResumesOnBack) {
+  // Back held throughout: the latch frees only when no low key is held, so only a key
+  // that is nothing but menu back can act. Map back to Escape alone.
+  loop().keys.menu_key_table[KEY_ROW_KEY][1] = pf::key::ESCAPE;
+  rnd::srand(99);
+  object_serial = 77;
+  play.close_flag = 0;
+  next_scene = SCENE_GAME_MAIN;
+  hold({pf::key::ESCAPE});
+  run_pause_menu(play);
+  pf::clear_injected();
+  EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
+  EXPECT_EQ(play.close_flag, 0);
+  EXPECT_EQ(rnd::seed(), 99u);
+  EXPECT_EQ(object_serial, 77);
+}
+
+// ---- pre-game menu ----
+
+class Prepare : public menu_fixture {
+ protected:
+  void ready(menu_prepare& m) {
+    open(m);
+    frame(m);
+  }
+};
+
+TEST_F(Prepare, NewPlayerRateAndRankTarget) {
+  loop().save_data.support_levels.fill(0);
+  EXPECT_EQ(prepare_score_rate(loop()), 100);
+  EXPECT_EQ(next_rank_exp(1), 15000);
+  loop().save_data.support_levels[0] = 2;
+  const int load = loop().shop_table.empty() ? 0 : loop().shop_table[0].load;
+  EXPECT_EQ(prepare_score_rate(loop()), 10000 / (100 + 2 * load));
+}
+
+TEST_F(Prepare, ScoreRateNeverDividesByZero) {
+  loop().save_data.support_levels.fill(0);
+  ASSERT_FALSE(loop().shop_table.empty());
+  loop().shop_table[0].load = -1;
+  loop().save_data.support_levels[0] = 100;
+  EXPECT_EQ(prepare_score_rate(loop()), 0);
+}
+
+TEST_F(Prepare, StartBackAndWrap) {
+  next_scene = SCENE_PREPARE;
+  return_scene = 0;
+  {
+    menu_prepare m;
+    ready(m);
+    press(m, UP);
+    EXPECT_EQ(m.cursor, menu_prepare::ITEM_SUPPORT);
+    press(m, DOWN);
+    EXPECT_EQ(m.cursor, menu_prepare::ITEM_START);
+    press(m, OK);
+    EXPECT_EQ(m.fade_state, 2);
+    EXPECT_EQ(next_scene, SCENE_STAGE_SELECT);
+    EXPECT_EQ(return_scene, SCENE_PREPARE);
+  }
+  next_scene = SCENE_PREPARE;
+  menu_prepare m;
+  ready(m);
+  press(m, BACK);
+  EXPECT_EQ(next_scene, SCENE_MODE_SELECT);
+}
+
+TEST_F(Prepare, LatchFreesAfterAHeldKeyIsReleased) {
+  menu_prepare m;
+  open(m);
+  for (int i = 0; i < 5; ++i) frame(m, {DOWN});  // held from the screen before
+  EXPECT_EQ(m.cursor, 0);
+  frame(m);
+  EXPECT_EQ(m.input_latch, 0);
+  press(m, DOWN);
+  EXPECT_EQ(m.cursor, 1);
+  press(m, OK);  // weapon inventory: returns at once, the screen stays
+  EXPECT_EQ(m.fade_state, 1);
+  press(m, DOWN);
+  EXPECT_EQ(m.cursor, 2);
+}
+
+}  // namespace
