@@ -282,14 +282,7 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     }
     if (e.MODE == 99) {
       e.CNT += 1;
-      e.XV = fcos(e.turn) * e.SPEED;
-      e.YV = fsin(e.turn) * e.SPEED;
-      e.ZV += 0.02f;
-      e.SPEED *= 0.99f;
-      e.ANGLE += e.FT4;
-      e.X += e.XV;
-      e.Y += e.YV;
-      e.Z += e.ZV;
+      drift_broken_part(e, 0.02f);
       if (e.CNT >= 121) e.set_object_state(DEATH);
     }
     if (e.STATE == LIVE && (body == nullptr || body->STATE == GRAVE)) e.set_object_state(GRAVE);
@@ -392,14 +385,7 @@ void update_segment(object_main& e, const enemy_env&) {
       if (owner->STATE == DEATH) start_break_off(e, *owner, 4.0f);
     }
     if (e.MODE == 99) {
-      e.XV = fcos(e.turn) * e.SPEED;
-      e.YV = fsin(e.turn) * e.SPEED;
-      e.ZV += 0.1f;
-      e.SPEED *= 0.99f;
-      e.ANGLE += e.FT4;
-      e.X += e.XV;
-      e.Y += e.YV;
-      e.Z += e.ZV;
+      drift_broken_part(e, 0.1f);
       e.alpha -= 0.02f;
       if (e.alpha < 0.1f) e.set_object_state(DEATH);
     }

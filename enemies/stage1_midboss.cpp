@@ -317,14 +317,7 @@ void update_wing(object_main& e, const enemy_env& env) {
     }
     if (e.MODE == 99) {
       e.CNT += 1;
-      e.XV = fcos(e.turn) * e.SPEED;
-      e.YV = fsin(e.turn) * e.SPEED;
-      e.ZV += 0.1f;
-      e.SPEED *= 0.99f;
-      e.ANGLE += e.FT4;
-      e.X += e.XV;
-      e.Y += e.YV;
-      e.Z += e.ZV;
+      drift_broken_part(e, 0.1f);
       if (e.CNT >= 31) e.set_object_state(DEATH);
     }
     if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
@@ -447,6 +440,17 @@ void start_break_off(object_main& part, const object_main& owner, float speed) {
   part.FT4 = rnd::rand() % 2 == 0 ? spin : -spin;
   part.SPEED = speed;
   part.ZV = 0.0f;
+}
+
+void drift_broken_part(object_main& part, float sink) {
+  part.XV = fcos(part.turn) * part.SPEED;
+  part.YV = fsin(part.turn) * part.SPEED;
+  part.ZV += sink;
+  part.SPEED *= 0.99f;
+  part.ANGLE += part.FT4;
+  part.X += part.XV;
+  part.Y += part.YV;
+  part.Z += part.ZV;
 }
 
 void register_stage1_midboss() {
