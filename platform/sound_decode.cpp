@@ -51,17 +51,17 @@ bool decode_wav(const std::vector<uint8_t>& bytes, std::vector<int16_t>& out) {
   if (bytes.size() < 12 || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return false;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav_format{};
   Uint8* pcm = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &len)) return false;
+  if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &pcm, &len)) return false;
   bool ok = false;
   std::vector<int16_t> stereo;
   SDL_AudioCVT cvt;
-  if (spec.freq >= MIN_RATE && spec.freq <= MAX_RATE && spec.channels >= 1 &&
+  if (wav_format.freq >= MIN_RATE && wav_format.freq <= MAX_RATE && wav_format.channels >= 1 &&
       len <= static_cast<Uint32>(INT32_MAX / 16) &&
-      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
-                        spec.freq) >= 0) {
+      SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16SYS, 2,
+                        wav_format.freq) >= 0) {
     // Format and channels only, at the file's rate; the rate is ours to convert.
     std::vector<uint8_t> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
     if (len > 0) std::memcpy(work.data(), pcm, len);
@@ -76,8 +76,8 @@ bool decode_wav(const std::vector<uint8_t>& bytes, std::vector<int16_t>& out) {
   }
   SDL_FreeWAV(pcm);
   if (!ok) return false;
-  if (spec.freq == SOUND_RATE) out = std::move(stereo);
-  else resample(stereo, spec.freq, out);
+  if (wav_format.freq == SOUND_RATE) out = std::move(stereo);
+  else resample(stereo, wav_format.freq, out);
   return true;
 }
 

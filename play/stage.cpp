@@ -229,24 +229,24 @@ void start_section(object_scene& s, int section) {
   mark_mode_reached(s);
 }
 
-object_map* create_section_map(object_scene& s, const section_map& spec, int slot, float y) {
+object_map* create_section_map(object_scene& s, const section_map& plan, int slot, float y) {
   game_main& play = *s.parent;
-  if (spec.scene_sheet >= 0 && spec.scene_sheet_layout != nullptr)
-    load_scene_sheet(s, spec.scene_sheet, *spec.scene_sheet_layout);
-  object_chr* o = play.create_object(MAP, spec.spc);
+  if (plan.scene_sheet >= 0 && plan.scene_sheet_layout != nullptr)
+    load_scene_sheet(s, plan.scene_sheet, *plan.scene_sheet_layout);
+  object_chr* o = play.create_object(MAP, plan.spc);
   if (o == nullptr) return nullptr;
   auto* m = static_cast<object_map*>(o);
-  m->Z = (spec.with_tail5 ? s.tail5 : 0.0f) + screen_depth + spec.depth;
-  m->map_w = spec.w;
-  m->map_h = spec.h;
-  m->load_fmf(spec.fmf);
-  if (spec.own_list) m->plist3.assign(1, work_value(nullptr));
+  m->Z = (plan.with_tail5 ? s.tail5 : 0.0f) + screen_depth + plan.depth;
+  m->map_w = plan.w;
+  m->map_h = plan.h;
+  m->load_fmf(plan.fmf);
+  if (plan.own_list) m->plist3.assign(1, work_value(nullptr));
   sprite_sheet* picture = nullptr;
-  if (spec.own_picture != nullptr) {
-    picture = play.load_sheet_cells(*spec.own_picture);
+  if (plan.own_picture != nullptr) {
+    picture = play.load_sheet_cells(*plan.own_picture);
     m->plist3.assign(1, work_value(picture));
-  } else if (spec.scene_sheet >= 0) {
-    picture = scene_sheet(s, spec.scene_sheet);
+  } else if (plan.scene_sheet >= 0) {
+    picture = scene_sheet(s, plan.scene_sheet);
   }
   m->Y = y;
   m->sheet = picture;
@@ -254,9 +254,9 @@ object_map* create_section_map(object_scene& s, const section_map& spec, int slo
   m->link0 = obj_link(&s);
   m->link = obj_link(&s);
   m->target = obj_link(&s);
-  m->bright = spec.bright;
-  m->FT1 = spec.ft1;
-  if (spec.depth_marks)
+  m->bright = plan.bright;
+  m->FT1 = plan.ft1;
+  if (plan.depth_marks)
     m->flist2 = {screen_depth + 256.0f, screen_depth + 260.0f, screen_depth + 320.0f};
   if (slot >= 0 && slot < static_cast<int>(s.maps.size())) s.maps[size_t(slot)] = obj_link(m);
   return m;

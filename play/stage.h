@@ -115,7 +115,7 @@ struct section_map {
   bool depth_marks;     // stage 1: three depth values in flist2
 };
 // Creates a map layer of the scene into maps[slot] at Y; null when the pool is full.
-object_map* create_section_map(object_scene& scene, const section_map& spec, int slot, float y);
+object_map* create_section_map(object_scene& scene, const section_map& plan, int slot, float y);
 
 struct map_section_phase {
   float fast;      // target while CNT <= 119
