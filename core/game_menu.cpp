@@ -177,3 +177,17 @@ void game_menu::start_select_music() const {
   load_sound_clip(context->music, SELECT_MUSIC, 1.0f);
   play_bgm(context->music, 0, 1.0f, 0);
 }
+
+void game_menu::draw_row_labels_and_help(int pitch, int help_y, int help_width) const {
+  auto row_of = [&](int m) -> const list_item& {
+    return rows[static_cast<size_t>(row_ids[static_cast<size_t>(m)])];
+  };
+  for (int m = 0; m < item_count; ++m)
+    draw_glyphs(row_of(m).label, 2, list_x + 52, list_y + pitch * m + 16, 32);
+  draw_glyphs(">", 2, list_x + 20, list_y + pitch * cursor + 16, 32);
+  if (cursor >= 0 && cursor < item_count) {
+    pf::set_draw_bright(0, 255, 192);
+    draw_help(list_x, help_y, help_width, row_of(cursor).text);
+  }
+  pf::set_draw_bright(255, 255, 255);
+}

@@ -55,6 +55,9 @@ class game_menu : public game_frame {
   void auto_repeat(int limit);
   // Help text at the configured line height, through the loop's keys and button sheet.
   void draw_help(int x, int y, int width, const std::string& text) const;
+  // The labels of the listed rows `pitch` apart, the cursor mark, and the help text of the
+  // row under the cursor at (list_x, help_y).
+  void draw_row_labels_and_help(int pitch, int help_y, int help_width) const;
   // Each byte of the text and then the closing zero byte as glyphs of a bitmap font,
   // glyph k centred at (x + k * step, y), with blend_draw_rotated at the menu's alpha.
   void draw_glyphs(std::string_view text, int font, int x, int y, int step) const;

@@ -74,16 +74,7 @@ void game_mode_select::draw() {
   draw_glyphs("GameModeSelect", 2, list_x + 16, 48, 32);
   draw_frame(list_x - 8, list_y - 8, 1032, item_count * row_height + 8);
   draw_frame(list_x - 8, list_y + 280, 1032, 7 * row_height + 8);
-  for (int m = 0; m < item_count; ++m)
-    draw_glyphs(rows[static_cast<size_t>(row_ids[static_cast<size_t>(m)])].label, 2, list_x + 52,
-                list_y + row_height * m + 16, 32);
-  draw_glyphs(">", 2, list_x + 20, list_y + row_height * cursor + 16, 32);
-  if (cursor >= 0 && cursor < item_count) {
-    pf::set_draw_bright(0, 255, 192);
-    draw_help(list_x, list_y + 288, 1024,
-              rows[static_cast<size_t>(row_ids[static_cast<size_t>(cursor)])].text);
-  }
-  pf::set_draw_bright(255, 255, 255);
+  draw_row_labels_and_help(row_height, list_y + 288, 1024);
 }
 
 void game_mode_select::update() {
