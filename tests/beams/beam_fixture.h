@@ -8,55 +8,26 @@
 #include "core/dispatch.h"
 #include "core/math.h"
 #include "core/random.h"
+#include "../bullets/bullet_fixture.h"
 #include "objects/bullet_beams.h"
 #include "objects/bullet_enemy.h"
 #include "objects/bullet_launch.h"
 #include "play/game_main.h"
 
-class beam_fixture : public ::testing::Test {
+class beam_fixture : public bullet_fixture {
  public:
   void SetUp() override {
-    clear_behaviours();
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = LIVE;
-    cam.SPC = 1;
-    play.extend_threshold = 1 << 30;
-    register_bullet_behaviours();
+    bullet_fixture::SetUp();
     register_beam_behaviours();
-    player = play.create_main(FRIEND, 17);
-    player->STATE = LIVE;
-    player->hp = player->hp_max = 3;
-    player->X = 300.0f;
-    player->Y = 300.0f;
-    player->hit_r = 4.0f;
-    player->hit_flags = 0;
-    play.player = player;
     enemy = play.create_main(ENEMY, 1);
     enemy->STATE = LIVE;
     enemy->X = 0.0f;
     enemy->Y = -100.0f;
     enemy->Z = screen_depth;
     enemy->ANGLE = pi_f / 2.0f;
+    // The enemy's creation must not count as a draw of the bullets under test.
     rnd::srand(0);
     rnd::reset_draw_count();
-  }
-  void TearDown() override { clear_behaviours(); }
-
-  object_main* launch(int spc, float x, float y, float angle, float speed, int delay, int look) {
-    object_main* b = play.create_main(BULLETENEMY, spc);
-    bullet_launch rec;
-    rec.clear();
-    rec.x = x;
-    rec.y = y;
-    rec.angle = angle;
-    rec.speed = speed;
-    rec.delay = delay;
-    rec.look = look;
-    launch_bullet_enemy(b, rec);
-    return b;
   }
 
   // One walk of the bullet pool in slot order, as the play does it; returns the draws.
@@ -106,7 +77,5 @@ class beam_fixture : public ::testing::Test {
     again->STATE = LIVE;
   }
 
-  game_main play;
-  object_main* player = nullptr;
   object_main* enemy = nullptr;
 };

@@ -11,7 +11,7 @@
 #include "play/game_main.h"
 
 class bullet_fixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     clear_behaviours();
     play.build_pools();
