@@ -30,6 +30,22 @@ int rand_size(const object_main& e) { return rnd::rand() % size_modulus(e); }
 float proj_of(float z) { return (z - 1000.0f) / (view_focal * 360.0f); }
 float ground_of(const object_main& e) { return screen_depth + enemy_ground_depth(e); }
 
+// One frame of a wreck drifting and sinking; it bounces off the ground `margin` above it.
+// True on a frame with a bounce.
+bool drift_wreck(object_main& e, float damping, float margin) {
+  e.drift_speed = e.drift_speed * damping;
+  e.XV = fcos(e.drift_angle) * e.drift_speed;
+  e.YV = fsin(e.drift_angle) * e.drift_speed;
+  e.ZV += 0.2f;
+  e.X += e.XV;
+  e.Y += e.YV;
+  e.Z += e.ZV;
+  if (e.Z <= ground_of(e) - margin) return false;
+  e.ZV = e.ZV * -0.2f;
+  e.Z += e.ZV;
+  return true;
+}
+
 object_main* make_efx(object_main& e, int spc) {
   return e.parent != nullptr ? e.parent->create_main(EFX, spc) : nullptr;
 }
@@ -188,18 +204,8 @@ void wreck_burning(object_main& e, const explosion_params& rec) {
 
   if (!rides) {
     if (e.bright > 0.5f) e.bright -= 0.005f;
-    e.drift_speed = e.drift_speed * 0.999f;
-    e.XV = fcos(e.drift_angle) * e.drift_speed;
-    e.YV = fsin(e.drift_angle) * e.drift_speed;
-    e.ZV += 0.2f;
-    e.X += e.XV;
-    e.Y += e.YV;
-    e.Z += e.ZV;
-    if (e.Z > ground_of(e) - 8.0f) {
-      e.CNT = rec.fall_frames + 1;
-      e.ZV = e.ZV * -0.2f;
-      e.Z += e.ZV;
-    }
+    // Touching the ground ends the fall at once.
+    if (drift_wreck(e, 0.999f, 8.0f)) e.CNT = rec.fall_frames + 1;
   }
 
   if (e.CNT > rec.fall_frames) {
@@ -241,17 +247,7 @@ void wreck_burning(object_main& e, const explosion_params& rec) {
 
 void wreck_fade(object_main& e, const explosion_params& rec) {
   e.CNT += 1;
-  e.drift_speed = e.drift_speed * 0.9f;
-  e.XV = fcos(e.drift_angle) * e.drift_speed;
-  e.YV = fsin(e.drift_angle) * e.drift_speed;
-  e.ZV += 0.2f;
-  e.X += e.XV;
-  e.Y += e.YV;
-  e.Z += e.ZV;
-  if (e.Z > ground_of(e) - 4.0f) {
-    e.ZV = e.ZV * -0.2f;
-    e.Z += e.ZV;
-  }
+  drift_wreck(e, 0.9f, 4.0f);
   if (rec.rides_carrier != 1) e.rot = wrap_angle(e.rot + e.turn);
   e.alpha -= 0.05f;
   if (e.alpha < 0.01f) e.set_object_state(GRAVE);

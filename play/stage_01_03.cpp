@@ -34,6 +34,16 @@ constexpr map_section_phase stage1_second{1.0f, 1.0f, true, 448.0f, 4.0f, true, 
 constexpr boss_def stage1_midboss{25, 3, &teki_st_01_midboss_sheet, -256.0f, 1.0f, 0.0f, 616.0f, false};
 constexpr boss_def stage1_boss{29, 3, &teki_st_01_boss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
 
+// After the mid-boss: the scroll starts again from the top of the second map.
+void begin_second_map(object_scene& s, float map_start_y) {
+  s.CNT = 0;
+  s.Y = 0.0f;
+  s.FF2 = 0;
+  s.map_start_y = map_start_y;
+  s.MODE = PHASE_SECOND_MAP;
+  record_section_clear(s);
+}
+
 void stage_01(object_scene& s) {
   if (s.STATE == SET) {
     begin_stage_setup(s, stage1_setup);
@@ -57,12 +67,7 @@ void stage_01(object_scene& s) {
     if (boss_in_grave(s)) {
       s.plist1[0] = work_value(nullptr);
       release_scene_sheet(s, 3);
-      s.CNT = 0;
-      s.Y = 0.0f;
-      s.FF2 = 0;
-      s.map_start_y = -3184.0f;
-      s.MODE = PHASE_SECOND_MAP;
-      record_section_clear(s);
+      begin_second_map(s, -3184.0f);
     }
   }
   if (s.MODE == PHASE_SECOND_MAP) run_map_section(s, stage1_second, nullptr);
@@ -123,12 +128,7 @@ void stage_02(object_scene& s) {
     if (s.CNT == 6) spawn_boss(s, stage2_midboss, 1);
     if (boss_in_grave(s)) {
       s.plist1[0] = work_value(nullptr);
-      s.CNT = 0;
-      s.Y = 0.0f;
-      s.FF2 = 0;
-      s.map_start_y = -3184.0f;
-      s.MODE = PHASE_SECOND_MAP;
-      record_section_clear(s);
+      begin_second_map(s, -3184.0f);
     }
   }
   if (s.MODE == PHASE_SECOND_MAP) run_map_section(s, stage2_second, nullptr);
@@ -378,14 +378,9 @@ void stage_03(object_scene& s) {
     }
     if (s.CNT == 181) s.scene_signal = 0;
     if (s.CNT > 360) {
-      s.CNT = 0;
       s.X = 0.0f;
-      s.Y = 0.0f;
       s.XV = 0.0f;
-      s.FF2 = 0;
-      s.map_start_y = -3584.0f;
-      s.MODE = PHASE_SECOND_MAP;
-      record_section_clear(s);
+      begin_second_map(s, -3584.0f);
     }
   }
   run_end_phases(s, false, true);

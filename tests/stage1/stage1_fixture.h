@@ -12,46 +12,22 @@
 #include "core/random.h"
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_frame.h"
+#include "../enemyframe/enemy_fixture.h"
 #include "enemies/stage1_enemies.h"
 #include "play/game_main.h"
 
-class stage1_fixture : public ::testing::Test {
+class stage1_fixture : public enemy_fixture {
  protected:
   void SetUp() override {
-    clear_behaviours();
-    clear_enemy_kinds();
-    register_enemy_behaviours();
+    enemy_fixture::SetUp();
     register_stage_enemies();
-    play.context = &loop;
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = LIVE;
-    cam.SPC = 1;
-    play.enemy_sheet = &common_sheet;
-    stage = static_cast<object_scene*>(play.create_object(SCENE, 1));
-    stage->STATE = LIVE;
-    stage->tail5 = 640.0f;
-    stage->plist3.assign(8, work_value(nullptr));
-    for (int i = 0; i < 8; ++i) stage->plist3[size_t(i)] = work_value(&stage_sheets[i]);
     layer = static_cast<object_map*>(play.create_object(MAP, 1));
     layer->STATE = LIVE;
     layer->Z = screen_depth;  // the play plane: placed positions stay as they are
-    player = play.create_main(FRIEND, 17);
-    player->STATE = LIVE;
-    player->X = 0.0f;
-    player->Y = 200.0f;
-    player->Z = screen_depth;
-    player->hit_r = 8.0f;
+    player = make_player();
     player->hit_flags = 0;  // no body contact: it would bounce and draw sparks
-    play.player = player;
     rnd::srand(0);
     rnd::reset_draw_count();
-  }
-  void TearDown() override {
-    clear_behaviours();
-    clear_enemy_kinds();
   }
 
   void set_env(int R, int H, int L = 0) {
@@ -127,11 +103,6 @@ class stage1_fixture : public ::testing::Test {
     return 0;
   }
 
-  game_loop loop;
-  game_main play;
-  object_scene* stage = nullptr;
   object_map* layer = nullptr;
   object_main* player = nullptr;
-  sprite_sheet common_sheet;
-  sprite_sheet stage_sheets[8];
 };
