@@ -8,8 +8,10 @@ void register_efx2_behaviours();
 void register_enemy_behaviours();
 void register_hud_behaviours();
 void register_player_behaviours();
+void register_play_input();
 void register_stage_behaviours();
 void register_stage_enemies();
+void register_play_input();
 
 void register_play_behaviours() {
   static bool done = false;
@@ -22,6 +24,8 @@ void register_play_behaviours() {
   register_enemy_behaviours();
   register_hud_behaviours();
   register_player_behaviours();
+  register_play_input();
   register_stage_behaviours();
   register_stage_enemies();
+  register_play_input();
 }

@@ -240,3 +240,52 @@ TEST_F(PlayScene, DebugPagesAndOverlayDrawWithManyObjects) {
 }
 
 }  // namespace
+
+namespace {
+int live_count(const object_pool<object_main>& pool) {
+  int n = 0;
+  for (int i = 0; i < pool.count; ++i) n += pool[i].STATE != EMPTY ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+// The keys reach the player only through the play's input object, which records them; the
+// same log played back with no keys held flies the same way.
+TEST_F(PlayScene, HeldKeysAreRecordedAndDriveThePlayerAndTheLogPlaysBack) {
+  float x[2] = {};
+  int shots[2] = {};
+  for (int pass = 0; pass < 2; ++pass) {
+    loop().replay_playing = pass;
+    loop().input_pos = 0;  // as the replay screens and the title's demo do
+    game_main& p = new_play();
+    p.set_up();
+    if (pass == 0) {
+      pf::inject_key(pf::key::Z, true);
+      pf::inject_key(pf::key::LEFT, true);
+    }
+    p.draw_skip = 1;
+    for (int i = 0; i < 60; ++i) {
+      if (i == 10) pf::inject_key(pf::key::LEFT, false);
+      p.run_frame();
+    }
+    pf::clear_injected();
+    ASSERT_NE(p.player, nullptr);
+    x[pass] = p.player->X;
+    shots[pass] = live_count(p.bullet_friend_pool);
+    if (pass == 0) {
+      EXPECT_EQ(loop().input_log.at(0), 0);
+      EXPECT_EQ(loop().input_log.at(1), 0x10 | IN_LEFT);
+      EXPECT_EQ(loop().input_log.at(10), 0x10 | IN_LEFT);
+      EXPECT_EQ(loop().input_log.at(11), 0x10);
+      EXPECT_EQ(loop().input_log.at(61), 0);
+      EXPECT_EQ(p.input_pool[0].ints[1], 0);
+      EXPECT_EQ(p.input_pool[0].ints[3], 1);
+    }
+    p.tear_down();
+  }
+  EXPECT_LT(x[0], 0.0f);
+  EXPECT_GT(x[0], -150.0f);  // ten frames of movement, not stopped at an edge
+  EXPECT_GT(shots[0], 0);
+  EXPECT_EQ(x[1], x[0]);
+  EXPECT_EQ(shots[1], shots[0]);
+}
