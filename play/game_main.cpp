@@ -312,7 +312,9 @@ void game_main::record_run() {
 
   run_tally.v[7] = run_tally.total();
   for (score_tally& t : stage_tallies) t.v[7] = t.total();
-  rank_entry entry;
+  // The game loop's record: the game-over and continue screens show it.
+  rank_entry& entry = loop.current_result;
+  entry = rank_entry{};
   std::copy(std::begin(run_tally.v), std::end(run_tally.v), entry.run_tally);
   for (int s = 0; s < STAGE_TALLY_COUNT; ++s)
     std::copy(std::begin(stage_tallies[s].v), std::end(stage_tallies[s].v), entry.stage_tallies[s]);

@@ -1,9 +1,9 @@
-// Stand-ins for screens and services the play calls that other modules provide. Each is
-// weak, so the module's own definition replaces it when that module is linked.
+// Stand-ins for screens and services the play calls that no module provides yet. Each is
+// weak, so a module's own definition replaces it; once one exists, its stand-in must go,
+// or a program that reaches the module only through this call keeps the empty stand-in.
 #include "core/game_loop.h"
 #include "core/rank_list.h"
 #include "play/game_main.h"
 
-__attribute__((weak)) void run_pause_menu(game_main&) {}
 __attribute__((weak)) void run_ending(game_loop&, int) {}
 __attribute__((weak)) void upload_play_result(game_loop&, const rank_entry&, int) {}

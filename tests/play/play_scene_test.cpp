@@ -110,6 +110,9 @@ TEST_F(PlayScene, HundredsOfFramesRunAndARecordedRunIsSaved) {
   EXPECT_EQ(loop().save_data.play_counters[1], 1234);
   EXPECT_EQ(loop().save_data.play_counters[2], 1);
   EXPECT_EQ(last_play_result.last_run_tally.v[7], 3000000);
+  // The game-over screen shows the game loop's record of the run.
+  EXPECT_EQ(loop().current_result.total(), 3000000);
+  EXPECT_EQ(loop().current_result.stage_tallies[1][7], 3000000);
   EXPECT_EQ(loop().save_data.player_exp, 3000);
   EXPECT_TRUE(exists("save/rank_list_easy.dat"));
   EXPECT_TRUE(exists("save/play_data.dat"));
