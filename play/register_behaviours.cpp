@@ -11,7 +11,6 @@ void register_player_behaviours();
 void register_play_input();
 void register_stage_behaviours();
 void register_stage_enemies();
-void register_play_input();
 
 void register_play_behaviours() {
   static bool done = false;
@@ -27,5 +26,4 @@ void register_play_behaviours() {
   register_play_input();
   register_stage_behaviours();
   register_stage_enemies();
-  register_play_input();
 }
