@@ -331,7 +331,7 @@ void game_main::record_run() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char date[16];
+  char date[32];
   std::snprintf(date, sizeof date, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday);
   rank_entry::set_text(entry.date, sizeof entry.date, date);

@@ -1,0 +1,168 @@
+// Frames of a scripted stage-1 play, stood up in-process: the shot held, the ship sweeping
+// and drifting, a bomb every ten seconds. Logic only (the fast-forward frames), and drawn
+// and presented on whatever renderer the environment gives (dummy video driver: software;
+// a display: OpenGL). Each iteration plays the same frames from a fresh play; set-up is not
+// timed. A play that ends (death or stage end) is followed by a new one.
+//
+// Counters: fps and ms_per_frame over the timed frames, p50_ms / p99_ms / max_ms of single
+// frames, objects = mean live objects a frame, peak_rss_mib = VmHWM after the run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "play_rig.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+int live_objects(game_main& p) {
+  int n = 0;
+  auto count = [&](auto& pool) {
+    for (const auto& o : pool) n += o.STATE != EMPTY;
+  };
+  count(p.friend_pool);
+  count(p.enemy_pool);
+  count(p.efx_pool);
+  count(p.item_pool);
+  count(p.bullet_friend_pool);
+  count(p.bullet_enemy_pool);
+  count(p.hud_pool);
+  count(p.number_pool);
+  return n;
+}
+
+bench_rig::play_rig& rig() {
+  static bench_rig::play_rig r;
+  return r;
+}
+
+struct run_figures {
+  std::vector<double> frame_ms;
+  double object_samples = 0.0;
+  double object_sum = 0.0;
+  int plays = 0;
+};
+
+// Keeps the scripted ship alive so that a run sees the whole stage (mid-boss and boss), not
+// the first minute over and over: hits still land, only the last one is taken back.
+void keep_alive(game_main& p) {
+  if (p.player != nullptr && p.player->hp < 3) p.player->hp = 3;
+}
+
+bool in_stage1(const game_main& p) { return p.close_flag == 0 && p.stage <= 1; }
+
+// The scripted play for `frames` frames (0: until stage 1 is over); drawn frames are drawn
+// and presented. A play that closes early is followed by a new one.
+void scripted_run(benchmark::State& state, int frames, bool drawn, run_figures& fig) {
+  bench_rig::play_rig& r = rig();
+  state.PauseTiming();
+  game_main* p = &r.new_play();
+  fig.plays += 1;
+  state.ResumeTiming();
+  int frame_in_play = 0;
+  for (int f = 0; frames == 0 || f < frames; ++f) {
+    if (!in_stage1(*p)) {
+      if (frames == 0) break;
+      state.PauseTiming();
+      p = &r.new_play();
+      fig.plays += 1;
+      frame_in_play = 0;
+      state.ResumeTiming();
+    }
+    bench_rig::script_keys(frame_in_play++);
+    keep_alive(*p);
+    p->draw_skip = drawn ? 0 : 1;
+    const auto t0 = clock_type::now();
+    p->run_frame();
+    fig.frame_ms.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+    if ((f & 15) == 0) {
+      fig.object_sum += live_objects(*p);
+      fig.object_samples += 1.0;
+    }
+  }
+  state.PauseTiming();
+  pf::clear_injected();
+  r.end_play();
+  state.ResumeTiming();
+}
+
+void report(benchmark::State& state, run_figures& fig) {
+  std::vector<double>& v = fig.frame_ms;
+  if (v.empty()) return;
+  double total = 0.0;
+  for (double ms : v) total += ms;
+  std::sort(v.begin(), v.end());
+  auto pct = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))]; };
+  state.counters["frames"] = static_cast<double>(v.size()) / static_cast<double>(state.iterations());
+  state.counters["fps"] = 1000.0 * static_cast<double>(v.size()) / total;
+  state.counters["ms_per_frame"] = total / static_cast<double>(v.size());
+  state.counters["p50_ms"] = pct(0.50);
+  state.counters["p99_ms"] = pct(0.99);
+  state.counters["max_ms"] = v.back();
+  state.counters["objects"] = fig.object_sum / std::max(1.0, fig.object_samples);
+  state.counters["plays"] = fig.plays;
+  state.counters["peak_rss_mib"] = bench_rig::peak_rss_mib();
+  state.SetLabel(bench_rig::play_rig::renderer_name());
+}
+
+// Logic only: the whole of stage 1 (arg 0) or its first minute.
+void BM_stage1_logic(benchmark::State& state) {
+  run_figures fig;
+  for (auto _ : state) scripted_run(state, static_cast<int>(state.range(0)), false, fig);
+  report(state, fig);
+}
+BENCHMARK(BM_stage1_logic)->Arg(0)->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every frame drawn and presented: the first thirty seconds of stage 1.
+void BM_stage1_drawn(benchmark::State& state) {
+  run_figures fig;
+  for (auto _ : state) scripted_run(state, static_cast<int>(state.range(0)), true, fig);
+  report(state, fig);
+}
+BENCHMARK(BM_stage1_drawn)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The memory peak: two whole stage-1 plays one after the other, every eighth frame drawn
+// (picture and text caches fill on drawn frames). VmHWM after each play: growth from the
+// first to the second would be a leak.
+void BM_long_run_memory(benchmark::State& state) {
+  for (auto _ : state) {
+    bench_rig::play_rig& r = rig();
+    int frames = 0;
+    for (int play = 1; play <= 2; ++play) {
+      game_main& p = r.new_play();
+      for (int f = 0; in_stage1(p); ++f) {
+        bench_rig::script_keys(f);
+        keep_alive(p);
+        p.draw_skip = (f & 7) == 0 ? 0 : 1;
+        p.run_frame();
+        frames += 1;
+      }
+      pf::clear_injected();
+      r.end_play();
+      state.counters[play == 1 ? "rss_after_1st_mib" : "rss_after_2nd_mib"] = bench_rig::peak_rss_mib();
+    }
+    state.counters["frames"] = frames;
+  }
+  state.counters["peak_rss_mib"] = bench_rig::peak_rss_mib();
+  state.SetLabel(bench_rig::play_rig::renderer_name());
+}
+BENCHMARK(BM_long_run_memory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_play_frames: %s\n", e.what());
+    return 1;
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build folder (built with -DTALIVERNE_BENCH=ON, best without the
+# sanitizers, RelWithDebInfo or Release) and prints one markdown table of the figures, with
+# the machine they ran on. Builds nothing.
+#
+#   bench/run_all.sh BUILD_DIR [--no-x]
+#
+# Logic and software-renderer figures run on SDL's dummy drivers. The OpenGL rows run under
+# a display: $DISPLAY when it answers, else an Xvfb of our own on a free display number
+# (stopped at the end); --no-x, or neither, leaves those rows out. Progress goes to stderr,
+# the table to stdout. Needs python3.
+set -u
+
+if [ $# -lt 1 ] || [ ! -d "$1/bench" ]; then
+  echo "usage: $0 BUILD_DIR [--no-x]   (BUILD_DIR/bench holds the bench_* programs)" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+use_x=1
+[ "${2:-}" = "--no-x" ] && use_x=0
+bench="$build/bench"
+for b in bench_play_frames bench_full_pools bench_startup; do
+  if [ ! -x "$bench/$b" ]; then
+    echo "$bench/$b is missing: build the folder with -DTALIVERNE_BENCH=ON" >&2
+    exit 2
+  fi
+done
+
+out=$(mktemp -d "${TMPDIR:-/tmp}/taliverne_bench_run.XXXXXX")
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+  rm -rf "$out"
+}
+trap cleanup EXIT
+
+export TALIVERNE_NOWAIT=1
+export TALIVERNE_BENCH_PROGRAM_DIR="$build/game"
+
+# run NAME PROGRAM VIDEO [benchmark arguments...]: VIDEO is "dummy" or "x11".
+run() {
+  local name=$1 prog=$2 video=$3
+  shift 3
+  echo "== $name" >&2
+  if [ "$video" = dummy ]; then
+    (cd "$bench" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+      "./$prog" --benchmark_out="$out/$name.json" --benchmark_out_format=json "$@" >&2)
+  else
+    (cd "$bench" && env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy \
+      "./$prog" --benchmark_out="$out/$name.json" --benchmark_out_format=json "$@" >&2)
+  fi
+  [ $? -eq 0 ] || echo "   $name failed" >&2
+}
+
+display=""
+if [ $use_x -eq 1 ]; then
+  if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo > /dev/null && xdpyinfo > /dev/null 2>&1; then
+    display=$DISPLAY
+  elif command -v Xvfb > /dev/null; then
+    exec 3> "$out/display"
+    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 50); do
+      [ -s "$out/display" ] && break
+      sleep 0.1
+    done
+    if [ -s "$out/display" ]; then
+      display=":$(head -n1 "$out/display")"
+    else
+      echo "Xvfb did not start; the OpenGL rows are left out" >&2
+    fi
+  fi
+fi
+
+run logic bench_play_frames dummy --benchmark_filter='BM_stage1_logic'
+run drawn_sw bench_play_frames dummy --benchmark_filter='BM_stage1_drawn'
+[ -n "$display" ] && run drawn_gl bench_play_frames x11 --benchmark_filter='BM_stage1_drawn'
+run startup_dummy bench_startup dummy
+[ -n "$display" ] && run startup_gl bench_startup x11
+run memory bench_play_frames dummy --benchmark_filter='BM_long_run_memory'
+run pools_sw bench_full_pools dummy
+[ -n "$display" ] && run pools_gl bench_full_pools x11
+# The other benchmarks of the folder, whatever they are.
+for p in "$bench"/bench_*; do
+  prog=$(basename "$p")
+  case $prog in bench_play_frames | bench_full_pools | bench_startup) continue ;; esac
+  [ -x "$p" ] && run "other_$prog" "$prog" dummy
+done
+
+cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: *//')
+cores=$(grep -c '^processor' /proc/cpuinfo)
+mhz=$(grep -m1 'cpu MHz' /proc/cpuinfo | sed 's/.*: *//')
+mem=$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+
+python3 - "$out" "$cpu" "$cores" "$mhz" "$mem" "$load" "$display" <<'EOF'
+import json, os, sys
+
+out, cpu, cores, mhz, mem, load, display = sys.argv[1:8]
+
+def bench(name, prefix):
+    path = os.path.join(out, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        data = json.load(f)
+    for b in data.get("benchmarks", []):
+        if b["name"].startswith(prefix) and not b.get("error_occurred"):
+            return b
+    return None
+
+rows = []
+def row(figure, result, goal, met, detail):
+    rows.append((figure, result, goal, met, detail))
+
+def verdict(ok):
+    return "yes" if ok else "**no**"
+
+def frames_row(figure, b, goal_ms=None):
+    if b is None:
+        row(figure, "not run", "", "", "")
+        return
+    ms = b["ms_per_frame"]
+    detail = "%d frames, p50 %.3f ms, p99 %.3f ms, max %.1f ms, %d live objects a frame; %s" % (
+        b["frames"], b["p50_ms"], b["p99_ms"], b["max_ms"], b["objects"], b.get("label", ""))
+    if goal_ms is None:
+        row(figure, "%.0f fps, %.3f ms/frame" % (b["fps"], ms), "(60 fps budget: 16.7 ms)", verdict(ms <= 16.7), detail)
+    else:
+        row(figure, "%.0f fps, %.4f ms/frame" % (b["fps"], ms), "under %.1f ms/frame" % goal_ms,
+            verdict(ms < goal_ms), detail)
+
+frames_row("1. stage-1 logic only, whole stage (headless)", bench("logic", "BM_stage1_logic/0/"), 0.5)
+frames_row("1b. stage-1 logic only, first minute", bench("logic", "BM_stage1_logic/3600/"), 0.5)
+frames_row("2. stage-1 drawn, software renderer (dummy video), first 30 s", bench("drawn_sw", "BM_stage1_drawn"))
+if display:
+    frames_row("3. stage-1 drawn, OpenGL under Xvfb (Mesa), first 30 s", bench("drawn_gl", "BM_stage1_drawn"))
+else:
+    row("3. stage-1 drawn, OpenGL", "skipped: no display", "", "", "")
+
+for name, figure in (("startup_dummy", "4. start to the title's first frame (dummy video)"),
+                     ("startup_gl", "4b. start to the title's first frame (Xvfb, OpenGL)")):
+    b = bench(name, "BM_start_to_title")
+    if b is None:
+        if name == "startup_dummy" or display:
+            row(figure, "not run or failed", "", "", "")
+        continue
+    row(figure, "%.0f ms (median of %d)" % (b["median_ms"], b["iterations"]), "", "",
+        "min %.0f ms, max %.0f ms, program peak RSS %.0f MiB; includes the process exit" % (
+            b["min_ms"], b["max_ms"], b["peak_rss_mib"]))
+
+b = bench("memory", "BM_long_run_memory")
+if b is None:
+    row("5. peak resident memory, long stage-1 run", "not run", "", "", "")
+else:
+    row("5. peak resident memory, long stage-1 run", "%.0f MiB" % b["peak_rss_mib"], "under 400 MB",
+        verdict(b["peak_rss_mib"] * 1.048576 < 400),
+        "two whole stage-1 plays (%d frames, every 8th drawn, software renderer); VmHWM %.0f MiB after the 1st, %.0f MiB after the 2nd" % (
+            b["frames"], b["rss_after_1st_mib"], b["rss_after_2nd_mib"]))
+
+for name, figure in (("pools_sw", "6. frame with every pool full, software renderer"),
+                     ("pools_gl", "6b. frame with every pool full, OpenGL under Xvfb")):
+    b = bench(name, "BM_full_pools_frame")
+    if b is None:
+        if name == "pools_sw" or display:
+            row(figure, "not run or failed", "", "", "")
+        continue
+    row(figure, "%.1f ms" % b["frame_ms"], "within 16.7 ms", verdict(b["frame_ms"] <= 16.7),
+        "%d objects drawn; update %.2f ms, draw calls %.2f ms, flip (the renderer's work) %.1f ms" % (
+            b["drawn"], b["update_ms"], b["draw_ms"], b["flip_ms"]))
+
+# Benchmarks of other programs, as they report themselves.
+for f in sorted(os.listdir(out)):
+    if not f.startswith("other_") or not f.endswith(".json"):
+        continue
+    with open(os.path.join(out, f)) as fh:
+        data = json.load(fh)
+    for b in data.get("benchmarks", []):
+        if b.get("error_occurred"):
+            continue
+        extra = ", ".join("%s %.3g" % (k, v) for k, v in b.items()
+                          if k not in ("name", "run_name", "run_type", "repetitions", "repetition_index",
+                                       "threads", "iterations", "real_time", "cpu_time", "time_unit",
+                                       "family_index", "per_family_instance_index", "label")
+                          and isinstance(v, (int, float)))
+        row("%s: %s" % (f[len("other_"):-len(".json")], b["name"]),
+            "%.3g %s" % (b["real_time"], b["time_unit"]), "", "", extra)
+
+print("Machine: %s, %s logical cores (%s MHz), %s memory; load average at the end %s." % (
+    cpu, cores, mhz, mem, load))
+print()
+print("| figure | result | goal | met | details |")
+print("|---|---|---|---|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+EOF

@@ -1,0 +1,149 @@
+// Whole-program runs driven by a key script: a private program folder with its own copy of
+// the executable, the run itself with the frame seams, and what the tests read back from
+// the saved frames.
+#pragma once
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generated_data.h"
+
+extern char** environ;
+
+namespace road {
+
+namespace fs = std::filesystem;
+
+// Kit scan codes of the keys the road uses.
+enum key_code : int {
+  KEY_Z = 0x2C,
+  KEY_UP = 0xC8,
+  KEY_LEFT = 0xCB,
+  KEY_RIGHT = 0xCD,
+  KEY_DOWN = 0xD0,
+};
+
+// Key presses from `first_frame` on, one every `gap` frames, each held for three frames so
+// that every screen sees the release its latch waits for.
+struct key_run {
+  int first_frame;
+  std::vector<int> keys;
+};
+
+inline std::string key_script(const std::vector<key_run>& runs, int gap = 8) {
+  std::ostringstream out;
+  for (const key_run& r : runs) {
+    int frame = r.first_frame;
+    for (int k : r.keys) {
+      out << frame << " down " << k << "\n" << frame + 3 << " up " << k << "\n";
+      frame += gap;
+    }
+  }
+  return out.str();
+}
+
+// A fresh program folder over the generated data with an empty save folder, a copy of the
+// executable (it finds its data through its own path) and a folder for saved frames.
+struct program_folder : gen_test::program_copy {
+  program_folder() {
+    fs::create_directories(path("shots"));
+    fs::copy_file(TEST_PROGRAM_DIR "/taliverne", path("taliverne"));
+  }
+  fs::path shot(int frame) const { return path("shots/shot_" + std::to_string(frame) + ".bmp"); }
+};
+
+// Runs the program of `folder` in a window with the no-wait seam and `extra_env`; returns
+// its exit status, or -1 when it crashed, could not start or outlived `limit_seconds`.
+inline int run_program(const program_folder& folder, const std::vector<std::string>& extra_env,
+                       int limit_seconds) {
+  std::vector<std::string> env_store;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "SDL_", 4) != 0 &&
+        std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+      env_store.emplace_back(*e);
+  env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+  env_store.emplace_back("TALIVERNE_NOWAIT=1");
+  // A real window, but the sound mixer runs without a sound card.
+  env_store.emplace_back("SDL_AUDIODRIVER=dummy");
+  for (const std::string& v : extra_env) env_store.push_back(v);
+  std::vector<char*> envp;
+  for (std::string& s : env_store) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string arg0 = folder.path("taliverne").string(), arg1 = "window";
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, arg0.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  for (int i = 0; i < limit_seconds * 10 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    usleep(100 * 1000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A saved frame as 0xRRGGBB pixels; empty when the file is missing or unreadable.
+struct screen_image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  bool empty() const { return pixels.empty(); }
+};
+
+inline screen_image load_screen(const fs::path& bmp) {
+  screen_image img;
+  SDL_Surface* raw = SDL_LoadBMP(bmp.c_str());
+  if (!raw) return img;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return img;
+  img.width = s->w;
+  img.height = s->h;
+  img.pixels.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
+  for (int y = 0; y < s->h; ++y) {
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) img.pixels[static_cast<size_t>(y) * s->w + x] = row[x] & 0xFFFFFF;
+  }
+  SDL_FreeSurface(s);
+  return img;
+}
+
+inline int distinct_colours(const screen_image& img) {
+  std::set<uint32_t> colours(img.pixels.begin(), img.pixels.end());
+  return static_cast<int>(colours.size());
+}
+
+// Share of pixels that differ between two frames of the same size (1 when they cannot be
+// compared).
+inline double changed_share(const screen_image& a, const screen_image& b) {
+  if (a.width != b.width || a.height != b.height || a.empty()) return 1.0;
+  size_t changed = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) changed += a.pixels[i] != b.pixels[i];
+  return static_cast<double>(changed) / static_cast<double>(a.pixels.size());
+}
+
+// Keeps a file of the run where the test's artefacts are collected.
+inline void keep_artefact(const fs::path& from, const std::string& name) {
+  const fs::path keep = fs::path(TEST_BINARY_DIR) / "artefacts";
+  std::error_code ec;
+  fs::create_directories(keep, ec);
+  fs::copy_file(from, keep / name, fs::copy_options::overwrite_existing, ec);
+}
+
+}  // namespace road
