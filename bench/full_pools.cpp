@@ -184,15 +184,4 @@ BENCHMARK(BM_full_pools_frame)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  try {
-    benchmark::RunSpecifiedBenchmarks();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_full_pools: %s\n", e.what());
-    return 1;
-  }
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench_rig::run_benchmarks(argc, argv, "bench_full_pools"); }

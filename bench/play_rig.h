@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +31,8 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "tests/support/play_loop.h"
+#include "tests/support/program_links.h"
 
 namespace bench_rig {
 
@@ -41,14 +45,6 @@ inline std::string built_program_dir() {
   return (exe.parent_path().parent_path() / "game").string();
 }
 
-inline std::string make_temp_dir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "taliverne_bench_XXXXXX").string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const char* d = mkdtemp(buf.data());
-  return d ? std::string(d) : std::string();
-}
-
 // A fresh program folder: real folders, data files linked, an empty save folder. The
 // executable is copied when asked (it finds its folder through its own path, so a link
 // would lead it back to the build). Removed on destruction.
@@ -58,20 +54,9 @@ struct program_copy {
     namespace fs = std::filesystem;
     const fs::path src(built_program_dir());
     if (!fs::is_directory(src / "data")) throw std::runtime_error("no generated data in " + src.string());
-    dir = make_temp_dir();
+    dir = program_links::make_temp_dir("taliverne_bench_");
     if (dir.empty()) throw std::runtime_error("no temporary folder");
-    for (const auto& e : fs::recursive_directory_iterator(src)) {
-      const fs::path rel = fs::relative(e.path(), src);
-      const std::string top = rel.begin()->string();
-      if (top == "save" || top == "taliverne" || top.rfind('.', 0) == 0) continue;
-      if (e.is_directory()) {
-        fs::create_directories(fs::path(dir) / rel);
-      } else if (e.is_regular_file()) {
-        fs::create_directories((fs::path(dir) / rel).parent_path());
-        fs::create_symlink(e.path(), fs::path(dir) / rel);
-      }
-    }
-    fs::create_directories(fs::path(dir) / "save");
+    program_links::link_program_data(src, dir);
     if (with_executable) fs::copy_file(src / "taliverne", fs::path(dir) / "taliverne");
   }
   ~program_copy() {
@@ -119,17 +104,7 @@ class play_rig {
     loop_ = std::make_unique<game_loop>();
     game_loop& g = *loop_;
     g.context = &g;
-    reset_key_config(g.keys);
-    g.language = "jpn";
-    g.save_data.owner = &g;
-    g.save_data.reset_play_data(g.player_key);
-    tables::load_shop_table(g.shop_table, g.language);
-    tables::load_weapon_table(g.weapon_table, g.language);
-    tables::load_friend_table(g.friend_table, g.language);
-    tables::load_character_table(g.character_table);
-    g.character = 0;
-    g.game_mode = 2;
-    g.sel_stage = 1;
+    prepare_play_loop(g);
   }
   ~play_rig() {
     pf::clear_injected();
@@ -188,6 +163,20 @@ inline void script_keys(int frame) {
   pf::inject_key(pf::key::UP, lift < 60);
   pf::inject_key(pf::key::DOWN, lift >= 200 && lift < 260);
   pf::inject_key(pf::key::X, frame % 600 == 300);
+}
+
+// The benchmark program's main: a failure of the rig ends it with a message and status 1.
+inline int run_benchmarks(int argc, char** argv, const char* program) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", program, e.what());
+    return 1;
+  }
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench_rig

@@ -12,10 +12,9 @@ void register_play_input();
 void register_stage_behaviours();
 void register_stage_enemies();
 
+// Every line only fills table entries, so a second call (after clear_behaviours) installs
+// the same behaviours again.
 void register_play_behaviours() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   register_bullet_behaviours();
   register_beam_behaviours();
   register_efx_behaviours();

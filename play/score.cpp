@@ -141,6 +141,30 @@ void game_main::check_rank_up() {
   }
 }
 
+namespace {
+
+// Medals are checked only in a live play, never in its replay, so their notice must not move
+// anything the replay sees: it takes the last free HUD slot (the play's own HUD objects keep
+// their slots) and leaves the object numbering as it was (every later ID stays the same).
+object_hud* create_medal_notice(game_main& play) {
+  for (int i = play.hud_pool.count - 1; i >= 0; --i) {
+    object_hud& o = play.hud_pool[i];
+    if (o.STATE != EMPTY) continue;
+    const int serial = object_serial;
+    o.prepare(HUD, HUD_RESULT);
+    o.reset();
+    o.ID = serial + 1;
+    o.GROUP = serial + 1;
+    o.parent = &play;
+    o.owner = play.context;
+    object_serial = serial;
+    return &o;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void game_main::check_medals() {
   if (context == nullptr) return;
   save_data& save = context->save_data;
@@ -167,7 +191,7 @@ void game_main::check_medals() {
     r.progress = std::min(r.progress, r.goal);
     if (r.state != 2 && r.progress >= r.goal) {
       r.state = 2;
-      object_hud* notice = create_hud_object(hud_pool.data(), 0, 0, HUD_RESULT);
+      object_hud* notice = create_medal_notice(*this);
       if (notice != nullptr) {
         notice->anim_frame = id;
         notice->CNT = delay;

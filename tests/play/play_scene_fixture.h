@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../support/generated_data.h"
+#include "../support/play_loop.h"
 #include "core/bitmap_font.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
@@ -43,18 +44,8 @@ class play_scene_fixture : public ::testing::Test {
 
     loop_ = std::make_unique<game_loop>();
     game_loop& g = *loop_;
-    reset_key_config(g.keys);
-    g.language = "jpn";
-    g.save_data.owner = &g;
-    g.save_data.reset_play_data(g.player_key);
+    prepare_play_loop(g);
     for (int i = 0; i < 40; ++i) g.save_data.results[static_cast<size_t>(i)].goal = ACHIEVEMENT_GOALS[i];
-    tables::load_shop_table(g.shop_table, g.language);
-    tables::load_weapon_table(g.weapon_table, g.language);
-    tables::load_friend_table(g.friend_table, g.language);
-    tables::load_character_table(g.character_table);
-    g.character = 0;
-    g.game_mode = 2;
-    g.sel_stage = 1;
     next_scene = SCENE_GAME_MAIN;
   }
 

@@ -164,7 +164,12 @@ TEST_F(PlayScene, PauseKeysAreIgnoredWhileTheGuardRuns) {
   play_frames(p, 2);
   p.draw_skip = 1;
   pf::inject_key(28, true);
+  // Menu BACK held with it closes the pause menu the key opens; on a key that is no play
+  // key, so that the menu's latch frees while it is held.
+  loop().keys.menu_key_table[KEY_ROW_KEY][1] = pf::key::F12;
+  pf::inject_key(pf::key::F12, true);
   p.run_frame();
+  pf::inject_key(pf::key::F12, false);
   EXPECT_EQ(p.pause_guard, 29);
   p.run_frame();
   EXPECT_EQ(p.pause_guard, 28);

@@ -1,6 +1,7 @@
 // Points, extends, rank steps and achievements of a play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "play/score.h"
@@ -198,7 +199,9 @@ TEST_F(Medals, AchievementsEarnedTogetherAppearASecondApart) {
   std::vector<std::pair<int, int>> notices;  // (id, CNT)
   for (object_hud& h : play->hud_pool)
     if (h.STATE != EMPTY && h.SPC == 12) notices.emplace_back(h.anim_frame, h.CNT);
-  // The check order puts the play counts (23..26) before the materials (15).
+  // The check order puts the play counts (23..26) before the materials (15). Notices fill
+  // the HUD from its end, so the slot order is not the creation order: sort by delay.
+  std::sort(notices.begin(), notices.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   const std::vector<std::pair<int, int>> expected = {{23, 0}, {24, 60}, {25, 120}, {26, 180}, {15, 240}};
   EXPECT_EQ(notices, expected);
   for (int id : {15, 23, 24, 25, 26}) EXPECT_EQ(loop->save_data.results[id].state, 2);

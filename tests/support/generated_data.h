@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "program_links.h"
+
 namespace gen_test {
 
 inline std::string generator_path() { return std::string(TEST_BINARY_DIR) + "/tools/taliverne_gen"; }
 
-inline std::string make_temp_dir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "taliverne_gen_XXXXXX").string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const char* d = mkdtemp(buf.data());
-  return d ? std::string(d) : std::string();
-}
+inline std::string make_temp_dir() { return program_links::make_temp_dir(); }
 
 // Runs the generator; true when it ended with status 0.
 inline bool run_generator(const std::string& dir) {
@@ -51,21 +47,8 @@ inline const std::string& shared_data() {
 struct program_copy {
   std::string dir;
   program_copy() {
-    namespace fs = std::filesystem;
     dir = make_temp_dir();
-    const fs::path src(shared_data());
-    for (const auto& e : fs::recursive_directory_iterator(src)) {
-      const fs::path rel = fs::relative(e.path(), src);
-      const std::string top = rel.begin()->string();
-      if (top == "save" || top == "taliverne" || top.rfind('.', 0) == 0) continue;
-      if (e.is_directory()) {
-        fs::create_directories(fs::path(dir) / rel);
-      } else if (e.is_regular_file()) {
-        fs::create_directories((fs::path(dir) / rel).parent_path());
-        fs::create_symlink(e.path(), fs::path(dir) / rel);
-      }
-    }
-    fs::create_directories(fs::path(dir) / "save");
+    program_links::link_program_data(shared_data(), dir);
   }
   ~program_copy() {
     std::error_code ec;

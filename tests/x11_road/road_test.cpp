@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/road_run.h"
+#include "../support/program_run.h"
 #include "core/game_loop.h"
 #include "core/input.h"
 #include "core/rank_list.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace road;
+using namespace program_run;
 
 // One screen of the road: the frame saved while it is shown, and the keys pressed on it.
 struct road_stop {

@@ -23,7 +23,7 @@
 
 extern char** environ;
 
-namespace road {
+namespace program_run {
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,7 @@ struct program_folder : gen_test::program_copy {
 // Runs the program of `folder` in a window with the no-wait seam and `extra_env`; returns
 // its exit status, or -1 when it crashed, could not start or outlived `limit_seconds`.
 inline int run_program(const program_folder& folder, const std::vector<std::string>& extra_env,
-                       int limit_seconds) {
+                       int limit_seconds = 180) {
   std::vector<std::string> env_store;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "SDL_", 4) != 0 &&
@@ -146,4 +146,4 @@ inline void keep_artefact(const fs::path& from, const std::string& name) {
   fs::copy_file(from, keep / name, fs::copy_options::overwrite_existing, ec);
 }
 
-}  // namespace road
+}  // namespace program_run
