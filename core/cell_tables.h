@@ -216,6 +216,9 @@ inline constexpr sheet_layout bg_st_03_02_01_sheet{"data\\map\\bg_st_03_02_01.bm
                                                    stage_full_1024_cells, cell_look::panel};
 inline constexpr sheet_layout bg_st_03_02_02_sheet{"data\\map\\bg_st_03_02_02.bmp", 1024, 1024,
                                                    stage_full_1024_cells, cell_look::panel};
+// The tutorial's ground, also behind the character select's preview.
+inline constexpr sheet_layout bg_tutorial_sheet{"data_02\\bg_tutorial.bmp", 1024, 1024,
+                                                stage_full_1024_cells, cell_look::panel};
 inline constexpr sheet_layout map_st_04_boss_floor_sheet{"data\\map\\map_st_04_boss_floor.bmp",
                                                          1024, 1024, stage_full_1024_cells,
                                                          cell_look::panel};
@@ -519,6 +522,17 @@ inline constexpr cell_rect menu_new_cells[] = {{0, 0, 0, 0, 64, 32}};
 inline constexpr sheet_layout menu_new_sheet{"data_02\\menu_new.bmp", 64, 32, menu_new_cells,
                                              cell_look::sprite};
 
+// ---- Character select with live preview: the ratings panel (0, 0), rows 1 to 3 the eight
+// ---- animation frames of each rating's icon, rows 4 to 6 the three rating symbols. Its
+// ---- generator step paints it (panel, icons and symbols differ), so it is not in all_sheets.
+inline constexpr auto menu_select_chr_gauge_cells =
+    join(join(join(grid<1>(0, 0, 1, 0, 0, 512, 288), grid<8>(1, 0, 8, 0, 320, 64, 64)),
+              join(grid<8>(2, 0, 8, 0, 384, 64, 64), grid<8>(3, 0, 8, 0, 448, 64, 64))),
+         grid<3>(4, 0, 3, 0, 576, 64, 64, true));
+inline constexpr sheet_layout menu_select_chr_gauge_sheet{"data_02\\menu_select_chr_gauge.bmp",
+                                                          512, 640, menu_select_chr_gauge_cells,
+                                                          cell_look::sprite};
+
 // Sheets only the play loads. The tutorial enemies (teki_tutorial) are in all_sheets.
 inline constexpr const sheet_layout* play_sheets[] = {
     &jiki_002_sheet,      &efx_shield_sheet,       &jiki_001_sheet,
@@ -562,6 +576,8 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &caution_st_02_01_sheet, &caution_st_02_02_sheet, &caution_st_03_02_sheet,
     // around play
     &menu_new_sheet,
+    // tutorial and preview
+    &bg_tutorial_sheet,
 };
 
 }  // namespace cells

@@ -1,5 +1,7 @@
 #include "enemies/stage1_enemies.h"
 
+void register_select_target();
+
 void register_stage_enemies() {
   register_stage0_formations();
   register_stage0_gunships();
@@ -8,4 +10,5 @@ void register_stage_enemies() {
   register_stage1_midboss();
   register_stage1_boss();
   register_distant_view();
+  register_select_target();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/game_loop.h"
+#include "menus/game_main_select.h"
 #include "menus/game_mode_select.h"
 #include "menus/game_stage_select.h"
 #include "menus/game_title.h"
@@ -40,6 +41,8 @@ void register_menu_scenes() {
                  [](game_loop&) { return std::make_unique<game_stage_select>(); });
   register_scene(SCENE_SELECT_CHARACTER,
                  [](game_loop&) { return std::make_unique<select_charactor>(); });
+  register_scene(SCENE_MAIN_SELECT,
+                 [](game_loop&) { return std::make_unique<game_main_select>(); });
   register_scene(SCENE_RANKING_LOCAL,
                  [](game_loop& l) { return make_window_host(l, WINDOW_RANKING, 1); });
   register_scene(SCENE_CONFIG_WINDOW,

@@ -43,18 +43,10 @@ ship_input read_ship_input(game_main& play) {
 
 bool is_option_kind(int spc) { return spc == FR_OPTION_ANOP || spc == FR_OPTION_TRACE; }
 
-// Steps 6 to 14 of a fighter's set-up: sheet, trail, options, flash and HUD elements.
-void fighter_finish(object_main& o, int type) {
-  game_main& play = *o.parent;
-  const int sheet_index = (type >= 2 && type <= 5) ? type - 1 : 0;
-  sprite_sheet* sheet = play.load_sheet_cells(cells::fighter_sheets[sheet_index]);
-  o.plist3.assign(1, work_value(sheet));
+}  // namespace
 
-  o.sheet = sheet;
-  o.sheet_row = 0;
-  o.FT1 = 8.0f;
-  o.FF8 = 2;
-
+// The trail ring: a circle of radius 128 around the start position.
+void fighter_trail(object_main& o) {
   o.draw_x.resize(PLAYER_TRAIL);
   o.draw_y.resize(PLAYER_TRAIL);
   o.sel = 0;
@@ -63,9 +55,10 @@ void fighter_finish(object_main& o, int type) {
     o.draw_x[static_cast<size_t>(i)] = o.X + 128.0f * fcos(a);
     o.draw_y[static_cast<size_t>(i)] = o.Y + 128.0f * fsin(a);
   }
+}
 
-  o.SCALE = 1.0f;
-
+void fighter_options(object_main& o, float side_x) {
+  game_main& play = *o.parent;
   // Only an option item makes an option: any other id would re-type the placeholder into
   // a ship, a shield or a bomb.
   o.plist1.assign(4, work_value(nullptr));
@@ -77,7 +70,7 @@ void fighter_finish(object_main& o, int type) {
       opt->SPC = option_spc;
       opt->FF8 = k;
       opt->link = &o;
-      opt->X = k == 0 ? 512.0f : -512.0f;
+      opt->X = k == 0 ? side_x : -side_x;
       opt->Y = -256.0f;
       opt->MODE = 0;
       o.plist1[static_cast<size_t>(k)] = work_value(opt);
@@ -90,13 +83,34 @@ void fighter_finish(object_main& o, int type) {
     }
   }
   o.plist1[PLAYER_LASER_SLOT] = work_value(nullptr);
+}
 
-  if (object_main* flash = play.create_main(EFX, EFX_JIKI_FLASH)) {
+void fighter_flash(object_main& o) {
+  if (object_main* flash = o.parent->create_main(EFX, EFX_JIKI_FLASH)) {
     flash->link = &o;
     flash->X = o.X;
     flash->Y = o.Y;
     flash->Z = o.Z;
   }
+}
+
+namespace {
+
+// Steps 6 to 14 of a fighter's set-up: sheet, trail, options, flash and HUD elements.
+void fighter_finish(object_main& o, int type) {
+  game_main& play = *o.parent;
+  const int sheet_index = (type >= 2 && type <= 5) ? type - 1 : 0;
+  sprite_sheet* sheet = play.load_sheet_cells(cells::fighter_sheets[sheet_index]);
+  o.plist3.assign(1, work_value(sheet));
+
+  o.sheet = sheet;
+  o.sheet_row = 0;
+  o.FT1 = 8.0f;
+  o.FF8 = 2;
+  fighter_trail(o);
+  o.SCALE = 1.0f;
+  fighter_options(o, 512.0f);
+  fighter_flash(o);
 
   for (int spc : {HUD_ZANKI, HUD_BOMB}) {
     if (object_hud* hud = play.create_hud_object(play.hud_pool.data(), 512, HUD, spc)) {

@@ -52,6 +52,12 @@ void update_friend(object_main& o);
 
 void friend_setup_common(object_main& o);
 void fighter_setup(object_main& o, int type);
+// Pieces of a fighter's set-up that other ships share: the trail ring around the start
+// position; the two options of the WIGGLER item at X +-side_x (plist1 sized 4, the held
+// laser cleared); the engine flash.
+void fighter_trail(object_main& o);
+void fighter_options(object_main& o, float side_x);
+void fighter_flash(object_main& o);
 void fighter_control(object_main& o);
 void friend_move_clamp(object_main& o);
 void friend_death_sequence(object_main& o);

@@ -109,55 +109,10 @@ void game_main::set_up() {
   build_pools();
   loop.save_data.sc_rate = material_rate();
 
-  hud_hold = 1;
-  draw_skip = 0;
-  screen_capture = 0;
-  clear_level = 0;
-  for (auto& row : section_grid) row.fill(0);
-  pause_guard = 0;
-  shot_key_latch = 0;
-  debug.page = 0;
-  debug.key_guard = 0;
-  guard_timer = 0;
-  shield_guard_time = 60;
-  materials = 0;
-  extend_count = 1;
-  extend_progress = 0;
   const character_record& chr = tables::character_row(loop.character_table, loop.character);
-  extend_threshold = chr.extend_threshold;
-  extend_step = chr.extend_step;
-  rank = loop.sel_rank;
-  rank_gauge = 0;
-  rank_items_dropped = 0;
-  rank_flash = 0;
-  box_gauge = 0;
-  medal_level = 1;
-  medals_taken = rank_items_taken = chips_taken = boxes_taken = 0;
-  found_notice_timer = 0;
-  found_notice_count = 0;
-  for (equip_item& it : found_weapons) it = equip_item{};
-
+  reset_play_state(chr.extend_threshold, chr.extend_step);
   load_play_sheets();
-
-  scroll_xv = 0.0f;
-  scroll_speed = 16.0f;
-  scroll_zv = 0.0f;
-  view_width = 384.0f;
-  view_height = 320.0f;
-
-  object_input& in = input_pool[0];
-  in.parent = this;
-  object_serial = 1;
-  in.owner = context;
-  in.STATE = SET;
-
-  object_camera& cam_obj = camera[0];
-  cam_obj.parent = this;
-  cam_obj.owner = context;
-  cam_obj.STATE = SET;
-  cam_obj.SPC = 1;
-  cam_obj.X = 0.0f;
-  cam_obj.Y = 0.0f;
+  set_up_input_and_camera();
 
   if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_SCORE)) h->Z = -2048.0f;
   if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_WAKU)) h->Z = -2047.0f;
@@ -174,23 +129,92 @@ void game_main::set_up() {
     h->MODE = 10;
   }
 
-  player = create_main(FRIEND, chr.SPC);
-  if (player != nullptr) {
-    player->STATE = SET;
-    player->X = 0.0f;
-    player->Y = 120.0f;
-    player->Z = 0.5f;
-    player->anim_frame = 0;
-    player->anim_tick = 0;
-    player->anim_step = 1;
-    player->link2 = nullptr;
-  }
+  create_player(chr.SPC, 120.0f);
 
   create_stage_scene(*this, loop.sel_stage, loop.sel_section);
 
   load_play_sounds();
   rnd::srand(0);
 
+  start_run_record();
+  load_messages();
+  load_card_messages();
+
+  spawn_screen_fade(1.0f, -0.0083333f);
+}
+
+// The play state every play starts from; the extend values come from the caller.
+void game_main::reset_play_state(int threshold, int step) {
+  hud_hold = 1;
+  draw_skip = 0;
+  screen_capture = 0;
+  clear_level = 0;
+  for (auto& row : section_grid) row.fill(0);
+  pause_guard = 0;
+  shot_key_latch = 0;
+  debug.page = 0;
+  debug.key_guard = 0;
+  guard_timer = 0;
+  shield_guard_time = 60;
+  materials = 0;
+  extend_count = 1;
+  extend_progress = 0;
+  extend_threshold = threshold;
+  extend_step = step;
+  rank = context->sel_rank;
+  rank_gauge = 0;
+  rank_items_dropped = 0;
+  rank_flash = 0;
+  box_gauge = 0;
+  medal_level = 1;
+  medals_taken = rank_items_taken = chips_taken = boxes_taken = 0;
+  found_notice_timer = 0;
+  found_notice_count = 0;
+  for (equip_item& it : found_weapons) it = equip_item{};
+
+  scroll_xv = 0.0f;
+  scroll_speed = 16.0f;
+  scroll_zv = 0.0f;
+  view_width = 384.0f;
+  view_height = 320.0f;
+}
+
+// The input object and the camera, as every play sets them up.
+void game_main::set_up_input_and_camera() {
+  object_input& in = input_pool[0];
+  in.parent = this;
+  object_serial = 1;
+  in.owner = context;
+  in.STATE = SET;
+
+  object_camera& cam_obj = camera[0];
+  cam_obj.parent = this;
+  cam_obj.owner = context;
+  cam_obj.STATE = SET;
+  cam_obj.SPC = 1;
+  cam_obj.X = 0.0f;
+  cam_obj.Y = 0.0f;
+}
+
+// The player object of kind `spc`, stored as the play's player (null when the pool is full).
+object_main* game_main::create_player(int spc, float y) {
+  player = create_main(FRIEND, spc);
+  if (player != nullptr) {
+    player->STATE = SET;
+    player->X = 0.0f;
+    player->Y = y;
+    player->Z = 0.5f;
+    player->anim_frame = 0;
+    player->anim_tick = 0;
+    player->anim_step = 1;
+    player->link2 = nullptr;
+  }
+  return player;
+}
+
+// The run's clock and start point, and a fresh input record unless one is being replayed.
+void game_main::start_run_record() {
+  game_loop& loop = *context;
   loop.last_materials = 0;
   loop.continue_stage = loop.sel_stage;
   loop.continue_section = loop.sel_section;
@@ -199,14 +223,26 @@ void game_main::set_up() {
   loop.play_fps = 60;
   loop.play_start_ms = pf::now_ms();
 
-  load_messages();
-  load_card_messages();
-
   if (loop.replay_playing == 0) {
     loop.input_log.clear();
     loop.input_pos = 0;
   }
-  spawn_screen_fade(1.0f, -0.0083333f);
+}
+
+// Gives back everything a play acquired (pools, sheets, sounds, the capture) and stops the
+// music; the effect volume returns to the configured one.
+void game_main::release_play() {
+  game_loop& loop = *context;
+  se_volume = static_cast<float>(loop.save_data.config[CONFIG_VOL_WAV]) / 10.0f;
+  loop.play_time_ms += pf::now_ms() - loop.play_start_ms;
+  loop.play_fps = loop.play_frames / std::max(1, loop.play_time_ms / 1000);
+  if (loop.music.handle != -1) stop_sound_clip(loop.music);
+  destroy_pools();
+  for (sprite_sheet& s : sheets) s.release();
+  for (const play_sheet_entry& e : play_sheet_order) play_sheet_member(*this, e) = nullptr;
+  release_play_sounds();
+  if (screen_capture > 0) pf::delete_graph(screen_capture);
+  screen_capture = 0;
 }
 
 void game_main::run_frame() {
@@ -267,17 +303,8 @@ void game_main::run_frame() {
 }
 
 void game_main::tear_down() {
+  release_play();
   game_loop& loop = *context;
-  se_volume = static_cast<float>(loop.save_data.config[CONFIG_VOL_WAV]) / 10.0f;
-  loop.play_time_ms += pf::now_ms() - loop.play_start_ms;
-  loop.play_fps = loop.play_frames / std::max(1, loop.play_time_ms / 1000);
-  if (loop.music.handle != -1) stop_sound_clip(loop.music);
-  destroy_pools();
-  for (sprite_sheet& s : sheets) s.release();
-  for (const play_sheet_entry& e : play_sheet_order) play_sheet_member(*this, e) = nullptr;
-  release_play_sounds();
-  if (screen_capture > 0) pf::delete_graph(screen_capture);
-  screen_capture = 0;
   if (loop.ending_reached != 0) run_ending(loop, loop.ending_reached - 1);
 }
 

@@ -82,6 +82,12 @@ class game_main : public game_frame {
   void tear_down();
   // Records the run when it counts; sets next_scene.
   void record_run();
+  // Pieces of set_up and tear_down that other play-like scenes share.
+  void reset_play_state(int extend_threshold, int extend_step);
+  void set_up_input_and_camera();
+  object_main* create_player(int spc, float y);
+  void start_run_record();
+  void release_play();
 
   // Builds every pool (elements EMPTY) in the play's order; afterwards object_serial is 0.
   void build_pools();

@@ -97,6 +97,7 @@ void register_stage_behaviours() {
   register_map_behaviours();
   object_hooks<object_scene>::update = scene_update;
   register_stage_01_03_scripts();
+  register_select_preview_script();
 }
 
 // ---- set-up ----

@@ -4,6 +4,7 @@
 // play/stage_*.cpp and register by SPC.
 #pragma once
 #include "core/cell_tables.h"
+#include "core/hits.h"
 
 class game_main;
 class object_main;
@@ -36,7 +37,6 @@ enum stage_phase : int {
 };
 
 constexpr int EFX_CAUTION = 110;
-constexpr int FR_SHIELD = 3;
 constexpr int BOSS_PRESET_HP = 10000;
 constexpr const char* BOSS_MUSIC = "sound\\qv_01_boss_01.ogg";
 constexpr const char* CLEAR_MUSIC = "sound\\qv_01_clear.ogg";
@@ -55,6 +55,7 @@ scene_script find_scene_script(int spc);
 // Map and scene hooks and the scripts of stages 1 to 3.
 void register_stage_behaviours();
 void register_stage_01_03_scripts();
+void register_select_preview_script();
 // One frame of a scene (the SCENE pool's update).
 void scene_update(object_scene& scene);
 

@@ -155,12 +155,12 @@ std::vector<lang_file> language_files() {
                 "ランクとランクアイテム。", "武器箱。", "サブ兵装。", "最終試験。",
                 "モード選択に戻ります。"}});
   f.push_back({"list_character.txt",
-               {"Anopheles: a balanced fighter.", "Fighter 1: fast and light.",
-                "Fighter 2: strong armor.", "Fighter 3: the fastest, but fragile.",
-                "Fighter 4: heavy weapons.", "Unused.", "SPEED / POWER / ARMOR / RANGE"},
-               {"アノフェレス:バランスの取れた機体。", "僚機1:速くて軽い。", "僚機2:装甲が厚い。",
-                "僚機3:最速だが脆い。", "僚機4:重火器を積む。", "未使用。",
-                "速度 / 火力 / 装甲 / 射程"}});
+               {"Anopheles: a balanced fighter.", "Culex: fast and light.",
+                "Aedes: strong armor.", "Mansonia: the fastest, but fragile.",
+                "Armigeres: heavy weapons.", "Unused.", "SPEED#rPOWER#rARMOR"},
+               {"アノフェレス:バランスの取れた機体。", "クレックス:速くて軽い。",
+                "エーデス:装甲が厚い。", "マンソニア:最速だが脆い。", "アルミゲレス:重火器を積む。",
+                "未使用。", "速度#r火力#r装甲"}});
   f.push_back({"list_continue.txt",
                {"Hint: bombs cancel bullets.", "Hint: collect hearts to recover.",
                 "Hint: a high rank means a high score.", "Hint: upgrade in the shop.",

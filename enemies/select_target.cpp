@@ -1,0 +1,66 @@
+// The practice target of the character select's live preview: it weaves at the top of the
+// preview and cannot be worn down.
+#include "core/math.h"
+#include "enemies/enemy_death.h"
+#include "enemies/enemy_fire.h"
+#include "enemies/stage_enemy_common.h"
+
+using namespace stage_enemy;
+
+namespace {
+
+constexpr int TARGET_HP = 1000000;
+constexpr int TARGET_ROW = 9;
+
+// -1 while (CNT / period) is even, +1 while it is odd.
+float swing(int cnt, int period) { return (cnt / period) % 2 == 0 ? -1.0f : 1.0f; }
+
+void set_up(object_main& e) {
+  e.name = "TK_ST_00_BIG_01";
+  e.main_aux16 = 3;
+  e.proj_mode = 1;
+  e.STATE = LIVE;
+  e.hit_r = 110.0f;
+  e.hit_flags = 1;
+  e.ofs_z = 8.0f + static_cast<float>(e.ID % 128) * 0.001f;
+  e.ofs_x = 0.0f;
+  e.ofs_y = -256.0f;
+  e.X = 0.0f;
+  e.Y = -256.0f;
+  e.Z = screen_depth + e.ofs_z;
+  set_hp(e, TARGET_HP);
+  e.score_value = 0;
+  set_drops(e, 0, 0);
+  e.explosion_sound = SE_BOMB_02;
+  e.push_step = 1.0f;
+  e.sheet = e.parent != nullptr ? e.parent->enemy_sheet : nullptr;
+  e.sheet_row = TARGET_ROW;
+  e.ANGLE = pi_f / 2.0f;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  e.ZV = 0.0f;
+  e.FT1 = 8.0f;
+  e.SPEED = 8.0f;
+  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+}
+
+void update_select_target(object_main& e, const enemy_env&) {
+  if (e.STATE == SET) set_up(e);
+  if (e.STATE == LIVE) {
+    e.CNT += 1;
+    e.hp = e.hp_max;
+    ease(e.FT1, 2.0f, 0.1f);
+    steer(e, 128.0f * swing(e.CNT, 140), -256.0f + 32.0f * swing(e.CNT, 80), 0.05f, 1.0f, e.FT1,
+          0.2f, 0.5f, 128.0f, 0.9f);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    e.X += e.XV;
+    e.Y += e.YV;
+  }
+  if (e.STATE == DEATH) {
+    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
+    fire_revenge_bullets(e, 1);
+  }
+}
+
+}  // namespace
+
+void register_select_target() { register_enemy_kind(TK_EX_SELECT_TARGET, update_select_target); }
