@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "core/lang_text.h"
 #include "core/random.h"
+#include "menus/select_charactor.h"
 #include "objects/hud.h"
 #include "objects/player.h"
 #include "platform/graphics.h"
@@ -21,7 +22,6 @@ constexpr int RSD_ST_02 = 1;
 constexpr int RSD_ST_03 = 2;
 constexpr int RSD_NO_CONTINUE = 10;
 constexpr int PLAY_HOURS = 3;
-constexpr int MODE_MHN_HARD = 4;
 constexpr int NO_CHARACTER = 9;
 
 // The play sheets the preview needs: the players, shots, enemies and effects, not the enemy
@@ -208,16 +208,7 @@ void game_main_select::update() {
     }
     if (input_word & g.keys.menu_action_bits[0]) {
       play_menu_se(g, SE_SELECT_OK);
-      g.character = cursor_character();
-      return_scene = next_scene;
-      if (g.game_mode == MODE_MHN_HARD) {
-        g.sel_stage = 1;
-        g.sel_section = 0;
-        g.continues_used = 0;
-        next_scene = SCENE_GAME_MAIN;
-      } else {
-        next_scene = SCENE_STAGE_SELECT;
-      }
+      choose_character(g, cursor_character());
       fade_state = 2;
     }
     if (input_word & g.keys.menu_action_bits[1]) {

@@ -27,6 +27,19 @@ bool achieved(const game_loop& g, int result) {
 
 }  // namespace
 
+void choose_character(game_loop& g, int character) {
+  g.character = character;
+  return_scene = next_scene;
+  if (g.game_mode == MODE_MHN_HARD) {
+    g.sel_stage = 1;
+    g.sel_section = 0;
+    g.continues_used = 0;
+    next_scene = SCENE_GAME_MAIN;
+  } else {
+    next_scene = SCENE_STAGE_SELECT;
+  }
+}
+
 void select_charactor::init() {
   game_loop& g = loop();
   start_select_music();
@@ -74,16 +87,7 @@ void select_charactor::update() {
       play_menu_se(SE_SELECT_OK);
       const int c = rows[static_cast<size_t>(row_ids[static_cast<size_t>(cursor)])].item_id;
       if (c != CHARACTER_NONE) {
-        g.character = c;
-        return_scene = next_scene;
-        if (g.game_mode == MODE_MHN_HARD) {
-          g.sel_stage = 1;
-          g.sel_section = 0;
-          g.continues_used = 0;
-          next_scene = SCENE_GAME_MAIN;
-        } else {
-          next_scene = SCENE_STAGE_SELECT;
-        }
+        choose_character(g, c);
         fade_state = 2;
       }
     }

@@ -5,6 +5,12 @@
 // Character number of the "Back" item: no character.
 constexpr int CHARACTER_NONE = 27;
 
+class game_loop;
+
+// Stores the chosen character and names the screen after a character select: a play at
+// stage 1 in MHN Hard, the stage select otherwise (the select becomes the way back).
+void choose_character(game_loop& g, int character);
+
 class select_charactor : public game_menu {
  public:
   select_charactor() = default;

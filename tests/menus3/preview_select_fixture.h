@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../support/generated_data.h"
+#include "../support/play_kit.h"
 #include "../support/play_loop.h"
 #include "core/bitmap_font.h"
 #include "core/dispatch.h"
@@ -22,11 +22,6 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 
-struct preview_exit : std::runtime_error {
-  int status;
-  explicit preview_exit(int s) : std::runtime_error("exit"), status(s) {}
-};
-
 // Result entries and the play counter that unlock characters.
 constexpr int RESULT_ST_02 = 1;
 constexpr int RESULT_ST_03 = 2;
@@ -36,15 +31,7 @@ constexpr int COUNTER_HOURS = 3;
 class preview_select_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::make_unique<gen_test::program_copy>();
-    old_dir_ = pf::program_dir();
-    pf::set_program_dir(folder_->dir);
-    pf::set_exit_hook([](int s) { throw preview_exit(s); });
-    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
-    load_bitmap_fonts();
-    pf::clear_injected();
-    clear_behaviours();
-    register_play_behaviours();
+    ASSERT_TRUE(kit_.start());
 
     loop_ = std::make_unique<game_loop>();
     game_loop& g = *loop_;
@@ -63,17 +50,11 @@ class preview_select_fixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    pf::clear_injected();
     if (select_ && started_) select_->end_preview();
     select_.reset();
     if (loop_) stop_sound_clip(loop_->music);
     loop_.reset();
-    clear_behaviours();
-    pf::init_sound_mem();
-    pf::shutdown();
-    pf::set_exit_hook(nullptr);
-    pf::set_program_dir(old_dir_);
-    folder_.reset();
+    kit_.stop();
   }
 
   game_loop& loop() { return *loop_; }
@@ -127,8 +108,7 @@ class preview_select_fixture : public ::testing::Test {
   }
   bool played(int id) const { return loop_->menu_sounds[static_cast<size_t>(id)].factor == 1.0f; }
 
-  std::unique_ptr<gen_test::program_copy> folder_;
-  std::string old_dir_;
+  play_kit kit_;
   std::unique_ptr<game_loop> loop_;
   std::unique_ptr<game_main_select> select_;
   bool started_ = false;

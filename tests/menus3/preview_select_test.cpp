@@ -69,7 +69,7 @@ TEST_F(PreviewSelect, AResultInProgressUnlocksNothing) {
 }
 
 TEST_F(PreviewSelect, RowTextsComeFromTheListFileWithoutTabs) {
-  folder_->replace_file("lang/jpn/list_character.txt",
+  kit_.folder->replace_file("lang/jpn/list_character.txt",
                         "// comment\nfirst\ttext\r\n\nsecond\nthird\nfourth\nfifth\nunused\nlegend\t#rline\n");
   game_main_select& s = list_only();
   EXPECT_EQ(s.rows[0].text, "firsttext");
@@ -79,7 +79,7 @@ TEST_F(PreviewSelect, RowTextsComeFromTheListFileWithoutTabs) {
 }
 
 TEST_F(PreviewSelect, AMissingListFileLeavesEmptyTextsAndAWorkingScreen) {
-  folder_->remove_file("lang/jpn/list_character.txt");
+  kit_.folder->remove_file("lang/jpn/list_character.txt");
   achieve({RESULT_ST_03});
   game_main_select& s = start();
   for (const list_item& r : s.rows) EXPECT_EQ(r.text, "");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../support/generated_data.h"
+#include "../support/play_kit.h"
 #include "../support/play_loop.h"
 #include "core/bitmap_font.h"
 #include "core/dispatch.h"
@@ -23,24 +24,11 @@
 #include "platform/system.h"
 #include "rules_fixture.h"
 
-struct play_exit : std::runtime_error {
-  int status;
-  explicit play_exit(int s) : std::runtime_error("exit"), status(s) {}
-};
-
 class play_scene_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::make_unique<gen_test::program_copy>();
-    dir_ = folder_->dir;
-    old_dir_ = pf::program_dir();
-    pf::set_program_dir(dir_);
-    pf::set_exit_hook([](int s) { throw play_exit(s); });
-    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
-    load_bitmap_fonts();
-    pf::clear_injected();
-    clear_behaviours();
-    register_play_behaviours();
+    ASSERT_TRUE(kit_.start());
+    dir_ = kit_.folder->dir;
 
     loop_ = std::make_unique<game_loop>();
     game_loop& g = *loop_;
@@ -50,16 +38,10 @@ class play_scene_fixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    pf::clear_injected();
     play_.reset();
     if (loop_) stop_sound_clip(loop_->music);
     loop_.reset();
-    clear_behaviours();
-    pf::init_sound_mem();
-    pf::shutdown();
-    pf::set_exit_hook(nullptr);
-    pf::set_program_dir(old_dir_);
-    folder_.reset();
+    kit_.stop();
   }
 
   game_main& new_play() {
@@ -86,9 +68,8 @@ class play_scene_fixture : public ::testing::Test {
   bool exists(const std::string& rel) const { return std::filesystem::exists(dir_ + "/" + rel); }
 
   game_loop& loop() { return *loop_; }
-  std::unique_ptr<gen_test::program_copy> folder_;
+  play_kit kit_;
   std::string dir_;
-  std::string old_dir_;
   std::unique_ptr<game_loop> loop_;
   std::unique_ptr<game_main> play_;
 };

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/generated_data.h"
+#include "../support/play_kit.h"
 #include "../support/play_loop.h"
 #include "core/bitmap_font.h"
 #include "core/dispatch.h"
@@ -26,23 +26,12 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 
-struct preview_exit : std::runtime_error {
-  explicit preview_exit(int) : std::runtime_error("exit") {}
-};
-
 constexpr int HUD_SHADOW_SPC = 14;
 
 class preview_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::make_unique<gen_test::program_copy>();
-    old_dir_ = pf::program_dir();
-    pf::set_program_dir(folder_->dir);
-    pf::set_exit_hook([](int s) { throw preview_exit(s); });
-    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
-    load_bitmap_fonts();
-    clear_behaviours();
-    register_play_behaviours();
+    ASSERT_TRUE(kit_.start());
     prepare_play_loop(loop);
     play.context = &loop;
   }
@@ -50,12 +39,7 @@ class preview_fixture : public ::testing::Test {
   void TearDown() override {
     owned_.reset();  // gives its sheets back while the kit is still up
     stop_sound_clip(loop.music);
-    clear_behaviours();
-    pf::init_sound_mem();
-    pf::shutdown();
-    pf::set_exit_hook(nullptr);
-    pf::set_program_dir(old_dir_);
-    folder_.reset();
+    kit_.stop();
   }
 
   // The preview as the screen creates it; with_fighter false leaves the scene alone.
@@ -131,7 +115,6 @@ class preview_fixture : public ::testing::Test {
   object_scene* scene = nullptr;
 
  private:
-  std::unique_ptr<gen_test::program_copy> folder_;
-  std::string old_dir_;
+  play_kit kit_;
   int last_shot_id_ = 0;
 };
