@@ -94,6 +94,17 @@ void fighter_flash(object_main& o) {
   }
 }
 
+void fighter_body(object_main& o, sprite_sheet* sheet, float side_x) {
+  o.sheet = sheet;
+  o.sheet_row = 0;
+  o.FT1 = 8.0f;
+  o.FF8 = 2;
+  fighter_trail(o);
+  o.SCALE = 1.0f;
+  fighter_options(o, side_x);
+  fighter_flash(o);
+}
+
 namespace {
 
 // Steps 6 to 14 of a fighter's set-up: sheet, trail, options, flash and HUD elements.
@@ -103,14 +114,7 @@ void fighter_finish(object_main& o, int type) {
   sprite_sheet* sheet = play.load_sheet_cells(cells::fighter_sheets[sheet_index]);
   o.plist3.assign(1, work_value(sheet));
 
-  o.sheet = sheet;
-  o.sheet_row = 0;
-  o.FT1 = 8.0f;
-  o.FF8 = 2;
-  fighter_trail(o);
-  o.SCALE = 1.0f;
-  fighter_options(o, 512.0f);
-  fighter_flash(o);
+  fighter_body(o, sheet, 512.0f);
 
   for (int spc : {HUD_ZANKI, HUD_BOMB}) {
     if (object_hud* hud = play.create_hud_object(play.hud_pool.data(), 512, HUD, spc)) {

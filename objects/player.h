@@ -58,6 +58,8 @@ void fighter_setup(object_main& o, int type);
 void fighter_trail(object_main& o);
 void fighter_options(object_main& o, float side_x);
 void fighter_flash(object_main& o);
+// A fighter's body after its sheets: look, trail, scale, options `side_x` to either side, flash.
+void fighter_body(object_main& o, sprite_sheet* sheet, float side_x);
 void fighter_control(object_main& o);
 void friend_move_clamp(object_main& o);
 void friend_death_sequence(object_main& o);

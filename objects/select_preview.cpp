@@ -60,14 +60,7 @@ void preview_setup(object_main& o) {
   for (int i = 0; i < FIGHTER_SHEETS; ++i)
     o.plist3[static_cast<size_t>(i)] = work_value(play.load_sheet_cells(cells::fighter_sheets[i]));
 
-  o.sheet = fighter_sheet(o, 0);
-  o.sheet_row = 0;
-  o.FT1 = 8.0f;
-  o.FF8 = 2;
-  fighter_trail(o);
-  o.SCALE = 1.0f;
-  fighter_options(o, 256.0f);
-  fighter_flash(o);
+  fighter_body(o, fighter_sheet(o, 0), 256.0f);
 
   o.CNT = 0;
   o.anim_frame = 4;
