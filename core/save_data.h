@@ -71,6 +71,10 @@ class save_data {
   std::array<stock_record, save::SUPPORT_ITEMS> support_stock{};
   std::array<stock_record, save::WEAPON_ITEMS> weapon_stock{};
   std::array<result_entry, save::RESULT_COUNT> results{};
+  // Whether achievement `id` is reached (state 2); false for an id outside the table.
+  bool achieved(int id) const {
+    return id >= 0 && id < save::RESULT_COUNT && results[static_cast<size_t>(id)].state == 2;
+  }
   std::array<int, save::HINT_COUNT> hint_flags{};
   std::array<spare_pair, save::SPARE_PAIRS> spare_pairs{};
   std::array<int, save::SUPPORT_SLOTS> support_levels{};

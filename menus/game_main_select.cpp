@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int RSD_ST_02 = 1;
-constexpr int RSD_ST_03 = 2;
-constexpr int RSD_NO_CONTINUE = 10;
-constexpr int PLAY_HOURS = 3;
 constexpr int NO_CHARACTER = 9;
 
 // The play sheets the preview needs: the players, shots, enemies and effects, not the enemy
@@ -36,36 +32,19 @@ constexpr int PREVIEW_AREA_CENTER_X = 960;
 constexpr int GLYPH_FONT = 2;
 constexpr int GLYPH_STEP = 32;
 
-enum class unlock { always, result_st_02, result_no_continue, an_hour_played, result_st_03 };
 
 struct character_row {
   const char* label;
   int item_id;
   std::array<int, game_main_select::RATINGS> ratings;
-  unlock condition;
 };
 constexpr character_row CHARACTERS[game_main_select::CHARACTER_ROWS] = {
-    {"Anopheles\t", 1, {3, 5, 5}, unlock::always},
-    {"Culex\t\t", 2, {2, 4, 4}, unlock::result_st_02},
-    {"Aedes\t\t", 3, {5, 3, 3}, unlock::result_no_continue},
-    {"Mansonia\t\t", 4, {3, 4, 4}, unlock::an_hour_played},
-    {"Armigeres\t", 5, {1, 2, 4}, unlock::result_st_03},
+    {"Anopheles\t", 1, {3, 5, 5}},
+    {"Culex\t\t", 2, {2, 4, 4}},
+    {"Aedes\t\t", 3, {5, 3, 3}},
+    {"Mansonia\t\t", 4, {3, 4, 4}},
+    {"Armigeres\t", 5, {1, 2, 4}},
 };
-
-bool achieved(const game_loop& g, int result) {
-  return g.save_data.results[static_cast<size_t>(result)].state == 2;
-}
-
-bool unlocked(const game_loop& g, unlock u) {
-  switch (u) {
-    case unlock::always: return true;
-    case unlock::result_st_02: return achieved(g, RSD_ST_02);
-    case unlock::result_no_continue: return achieved(g, RSD_NO_CONTINUE);
-    case unlock::an_hour_played: return g.save_data.play_counters[PLAY_HOURS] >= 1;
-    case unlock::result_st_03: return achieved(g, RSD_ST_03);
-  }
-  return false;
-}
 
 void play_menu_se(game_loop& g, int id) {
   if (id >= 0 && id < static_cast<int>(g.menu_sounds.size()))
@@ -179,8 +158,7 @@ void game_main_select::init() {
   }
   pf::set_font_size(g.font_size);
 
-  for (int i = 0; i < CHARACTER_ROWS; ++i)
-    if (unlocked(g, CHARACTERS[i].condition)) row_ids[static_cast<size_t>(item_count++)] = i;
+  for (int row : unlocked_character_rows(g)) row_ids[static_cast<size_t>(item_count++)] = row;
   g.character = NO_CHARACTER;
   for (int i = 0; i < CHARACTER_ROWS; ++i) stat_table[static_cast<size_t>(i)] = CHARACTERS[i].ratings;
 }

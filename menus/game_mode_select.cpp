@@ -23,10 +23,6 @@ const mode_choice MODE_CHOICES[MODE_ITEM_COUNT] = {
     {"ScoreAttack", 8, CHARACTER_UNCHOSEN, SCENE_MAIN_SELECT},
 };
 
-bool achieved(const game_loop& g, int result) {
-  return g.save_data.results[static_cast<size_t>(result)].state == 2;
-}
-
 }  // namespace
 
 const mode_choice& mode_item_choice(int item) {
@@ -51,9 +47,9 @@ void game_mode_select::init() {
   pf::set_font_size(g.font_size);
 
   row_ids = {MODE_ITEM_TUTORIAL, MODE_ITEM_VERY_HARD};
-  if (achieved(g, RSD_ST_01)) row_ids.push_back(MODE_ITEM_GENOCIDE_HARD);
-  if (achieved(g, RSD_NORMAL)) row_ids.push_back(MODE_ITEM_MHN_HARD);
-  if (achieved(g, RSD_EASY)) {
+  if (g.save_data.achieved(RSD_ST_01)) row_ids.push_back(MODE_ITEM_GENOCIDE_HARD);
+  if (g.save_data.achieved(RSD_NORMAL)) row_ids.push_back(MODE_ITEM_MHN_HARD);
+  if (g.save_data.achieved(RSD_EASY)) {
     row_ids.push_back(MODE_ITEM_EXTRA_GENOCIDE);
     row_ids.push_back(MODE_ITEM_SCORE_ATTACK);
   }

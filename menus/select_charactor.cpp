@@ -21,11 +21,17 @@ constexpr character_item ITEMS[8] = {{"Anopheles", 1}, {"Culex", 2},  {"Aedes", 
                                      {"Mansonia", 4},  {"Armigeres", 5}, {"Nokndhi", 1},
                                      {"Tukuyu", 2},    {"Back", CHARACTER_NONE}};
 
-bool achieved(const game_loop& g, int result) {
-  return g.save_data.results[static_cast<size_t>(result)].state == 2;
-}
-
 }  // namespace
+
+std::vector<int> unlocked_character_rows(const game_loop& g) {
+  const save_data& s = g.save_data;
+  std::vector<int> rows = {0};
+  if (s.achieved(RSD_ST_02)) rows.push_back(1);
+  if (s.achieved(RSD_NO_CONTINUE)) rows.push_back(2);
+  if (s.play_counters[PLAY_HOURS] >= 1) rows.push_back(3);
+  if (s.achieved(RSD_ST_03)) rows.push_back(4);
+  return rows;
+}
 
 void choose_character(game_loop& g, int character) {
   g.character = character;
@@ -60,11 +66,7 @@ void select_charactor::init() {
   }
   pf::set_font_size(g.font_size);
 
-  row_ids = {0};
-  if (achieved(g, RSD_ST_02)) row_ids.push_back(1);
-  if (achieved(g, RSD_NO_CONTINUE)) row_ids.push_back(2);
-  if (g.save_data.play_counters[PLAY_HOURS] >= 1) row_ids.push_back(3);
-  if (achieved(g, RSD_ST_03)) row_ids.push_back(4);
+  row_ids = unlocked_character_rows(g);
   item_count = static_cast<int>(row_ids.size());
   g.character = 9;
 }

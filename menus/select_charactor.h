@@ -5,7 +5,13 @@
 // Character number of the "Back" item: no character.
 constexpr int CHARACTER_NONE = 27;
 
+#include <vector>
+
 class game_loop;
+
+// The playable characters' rows (0 Anopheles to 4 Armigeres) that the player has unlocked,
+// in row order; both character selects list these.
+std::vector<int> unlocked_character_rows(const game_loop& g);
 
 // Stores the chosen character and names the screen after a character select: a play at
 // stage 1 in MHN Hard, the stage select otherwise (the select becomes the way back).
