@@ -101,6 +101,7 @@ class efx_fixture : public ::testing::Test {
     }
   }
 
+ public:
   game_main play;
   sprite_sheet efx_sheets[8];
   sprite_sheet player_2;

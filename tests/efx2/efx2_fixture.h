@@ -13,23 +13,15 @@
 #include "objects/efx.h"
 #include "objects/efx2.h"
 #include "play/game_main.h"
+#include "../efx/efx_fixture.h"
 
 using namespace efx2;
 
-class efx2_fixture : public ::testing::Test {
+class efx2_fixture : public efx_fixture {
  protected:
   void SetUp() override {
-    clear_behaviours();
-    register_efx_behaviours();
+    efx_fixture::SetUp();
     register_efx2_behaviours();
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = SET;
-    cam.SPC = 1;
-    for (int i = 0; i < 8; ++i) play.efx_sheets[static_cast<size_t>(i)] = &efx_sheets[i];
-    play.player_sheets[2] = &player_2;
     play.item_sheet = &item;
     player = play.create_main(FRIEND, 0);
     player->STATE = LIVE;
@@ -38,14 +30,6 @@ class efx2_fixture : public ::testing::Test {
     player->Z = screen_depth;
     player->SCALE = 1.0f;
     play.player = player;
-    rnd::srand(0);
-  }
-  void TearDown() override { clear_behaviours(); }
-
-  object_main* make(int spc, float x = 0.0f, float y = 0.0f) {
-    object_main* e = create_efx_at(&play, spc, x, y, screen_depth);
-    EXPECT_NE(e, nullptr);
-    return e;
   }
 
   // A stage script object for scenery pieces.
@@ -53,21 +37,6 @@ class efx2_fixture : public ::testing::Test {
     auto* s = static_cast<object_scene*>(play.create_object(SCENE, 0));
     s->STATE = LIVE;
     return s;
-  }
-
-  static uint64_t draws_of_update(object_main& o) {
-    const uint64_t before = rnd::draw_count();
-    o.update();
-    return rnd::draw_count() - before;
-  }
-
-  // Updates until the effect leaves LIVE and DEATH; the number of updates (-1: limit).
-  static int run_until_gone(object_main& o, int limit) {
-    for (int n = 1; n <= limit; ++n) {
-      o.update();
-      if (o.STATE != LIVE && o.STATE != DEATH) return n;
-    }
-    return -1;
   }
 
   // Updates until the condition holds after an update; that update's number (-1: limit).
@@ -106,9 +75,6 @@ class efx2_fixture : public ::testing::Test {
   }
 
  public:
-  game_main play;
   object_main* player = nullptr;
-  sprite_sheet efx_sheets[8];
-  sprite_sheet player_2;
   sprite_sheet item;
 };
