@@ -261,6 +261,48 @@ bool homing_over(const object_main& s) {
   return held_target(s) != nullptr ? s.CNT > 240 : s.CNT > 60;
 }
 
+// The homing missiles' flight: MODE 0 brakes for 20 frames after launch, MODE 1 homes while
+// speeding up, MODE 2 races straight on.
+struct missile_flight {
+  float brake;
+  float home_accel;
+  float home_cap;
+  int home_trail;
+  int race_trail;
+  bool stops_on_contact;  // the piercing missile stops homing after its first contact
+};
+constexpr missile_flight HOMING_FLIGHT{0.4f, 0.6f, 32.0f, 3, 4, false};
+constexpr missile_flight PIERCING_FLIGHT{0.3f, 0.4f, 16.0f, 1, 1, true};
+
+void fly_missile(object_main& s, const missile_flight& k) {
+  if (s.MODE == 0) {
+    s.SPEED = clamp_f(1.0f, s.SPEED - k.brake, 128.0f);
+    s.CNT += 1;
+    if (s.CNT > 20) {
+      s.MODE = 1;
+      s.CNT = 0;
+    }
+  } else if (s.MODE == 1) {
+    s.SPEED = clamp_f(1.0f, s.SPEED + k.home_accel, k.home_cap);
+    s.CNT += 1;
+    trail(s, k.home_trail);
+    steer(s, s.CNT < 90 && s.CNT % 2 == 0);
+    if (homing_over(s)) {
+      s.MODE += 1;
+      s.CNT = 0;
+    }
+    if (k.stops_on_contact && s.FF3 > 0) {
+      s.MODE += 1;
+      s.CNT = 0;
+    }
+  }
+  if (s.MODE == 2) {
+    s.SPEED = clamp_f(1.0f, s.SPEED + 1.0f, 32.0f);
+    s.CNT += 1;
+    trail(s, k.race_trail);
+  }
+}
+
 void setup_missile(object_main& s, const char* name) {
   s.name = name;
   s.hit_r = 16.0f;
@@ -279,28 +321,7 @@ void fb_anop_horming(object_main& s) {
   if (s.STATE == LIVE) {
     s.rot = s.ANGLE;
     s.hit_r = s.SCALE * 16.0f;
-    if (s.MODE == 0) {
-      s.SPEED = clamp_f(1.0f, s.SPEED - 0.4f, 128.0f);
-      s.CNT += 1;
-      if (s.CNT > 20) {
-        s.MODE = 1;
-        s.CNT = 0;
-      }
-    } else if (s.MODE == 1) {
-      s.SPEED = clamp_f(1.0f, s.SPEED + 0.6f, 32.0f);
-      s.CNT += 1;
-      trail(s, 3);
-      steer(s, s.CNT < 90 && s.CNT % 2 == 0);
-      if (homing_over(s)) {
-        s.MODE = 2;
-        s.CNT = 0;
-      }
-    }
-    if (s.MODE == 2) {
-      s.SPEED = clamp_f(1.0f, s.SPEED + 1.0f, 32.0f);
-      s.CNT += 1;
-      trail(s, 4);
-    }
+    fly_missile(s, HOMING_FLIGHT);
     if (outside_bounds(s, true)) s.set_object_state(GRAVE);
     move(s);
   } else if (s.STATE == DEATH) {
@@ -322,33 +343,7 @@ void fb_missile_pierce(object_main& s) {
     s.rot = s.ANGLE;
     s.hit_r = s.SCALE * 16.0f;
     s.anim_loop(1, 0, 3);
-    if (s.MODE == 0) {
-      s.SPEED = clamp_f(1.0f, s.SPEED - 0.3f, 128.0f);
-      s.CNT += 1;
-      if (s.CNT > 20) {
-        s.MODE = 1;
-        s.CNT = 0;
-      }
-    } else if (s.MODE == 1) {
-      s.SPEED = clamp_f(1.0f, s.SPEED + 0.4f, 16.0f);
-      s.CNT += 1;
-      trail(s, 1);
-      steer(s, s.CNT < 90 && s.CNT % 2 == 0);
-      if (homing_over(s)) {
-        s.MODE += 1;
-        s.CNT = 0;
-      }
-      // After its first contact the missile stops homing.
-      if (s.FF3 > 0) {
-        s.MODE += 1;
-        s.CNT = 0;
-      }
-    }
-    if (s.MODE == 2) {
-      s.SPEED = clamp_f(1.0f, s.SPEED + 1.0f, 32.0f);
-      s.CNT += 1;
-      trail(s, 1);
-    }
+    fly_missile(s, PIERCING_FLIGHT);
     if (outside_bounds(s, true)) s.set_object_state(GRAVE);
     move(s);
   } else if (s.STATE == DEATH) {
