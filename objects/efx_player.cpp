@@ -444,6 +444,13 @@ void recover_orb(object_main& o) {
   grave_if_dead(o);
 }
 
+struct orb_phase {
+  float accel;
+  float fade_in;
+  int frames;
+};
+constexpr orb_phase ORB_CONVERGE[2] = {{0.2f, 0.02f, 21}, {0.3f, 0.05f, 11}};
+
 // Waits its turn, then converges on the player with growing speed.
 void recover_orb_02(object_main& o) {
   efx_set_up(o);
@@ -457,21 +464,15 @@ void recover_orb_02(object_main& o) {
         o.CNT = 0;
       }
     }
-    if (o.MODE == 1) {
+    // MODE 1 and 2: speeding up and fading in, each for its count of frames.
+    for (int k = 0; k < 2; ++k) {
+      const orb_phase& p = ORB_CONVERGE[k];
+      if (o.MODE != 1 + k) continue;
       o.CNT += 1;
-      o.SPEED += 0.2f;
-      o.alpha = clamp_f(0.0f, o.alpha + 0.02f, 1.0f);
-      if (o.CNT == 21) {
-        o.MODE = 2;
-        o.CNT = 0;
-      }
-    }
-    if (o.MODE == 2) {
-      o.CNT += 1;
-      o.SPEED += 0.3f;
-      o.alpha = clamp_f(0.0f, o.alpha + 0.05f, 1.0f);
-      if (o.CNT == 11) {
-        o.MODE = 3;
+      o.SPEED += p.accel;
+      o.alpha = clamp_f(0.0f, o.alpha + p.fade_in, 1.0f);
+      if (o.CNT == p.frames) {
+        o.MODE += 1;
         o.CNT = 0;
       }
     }

@@ -150,3 +150,39 @@ TEST_F(efx2_timeline, RecoveryHoldsNinetyUpdatesAtDoubleCount) {
 }
 
 }  // namespace
+
+// A converging orb waits FF1 frames, speeds up for 21 frames by 0.2 and for 11 by 0.3 while
+// it fades in, then by 1.0 until it falls into the player.
+TEST_F(efx2_timeline, ConvergingOrbWaitsThenSpeedsUpInTwoPhases) {
+  object_main* o = make(EFX_RECOVER_02);
+  o->link = player;
+  o->FF1 = 5;
+  o->FT1 = 2000.0f;
+  o->alpha = 0.0f;
+  // A phase that ends hands over to the next in the same update.
+  struct row {
+    int updates;  // since creation
+    int mode;
+  };
+  const row rows[] = {{5, 0}, {6, 1}, {25, 1}, {26, 2}, {35, 2}, {36, 3}};
+  float speed_at[40] = {};
+  int mode_at[40] = {};
+  float alpha_at[40] = {};
+  for (int n = 1; n < 40; ++n) {
+    o->update();
+    speed_at[n] = o->SPEED;
+    mode_at[n] = o->MODE;
+    alpha_at[n] = o->alpha;
+  }
+  for (const row& r : rows) EXPECT_EQ(mode_at[r.updates], r.mode) << r.updates;
+  // Each phase's step, from one update to the next.
+  EXPECT_EQ(speed_at[5], 0.0f);
+  EXPECT_EQ(speed_at[6], 0.2f);
+  EXPECT_NEAR(speed_at[25] - speed_at[24], 0.2f, 1e-5f);
+  EXPECT_NEAR(speed_at[26] - speed_at[25], 0.2f + 0.3f, 1e-5f);  // both phases step
+  EXPECT_NEAR(speed_at[27] - speed_at[26], 0.3f, 1e-5f);
+  EXPECT_NEAR(speed_at[36] - speed_at[35], 0.3f + 1.0f, 1e-5f);
+  EXPECT_NEAR(speed_at[37] - speed_at[36], 1.0f, 1e-5f);
+  EXPECT_NEAR(alpha_at[7] - alpha_at[6], 0.02f, 1e-6f);
+  EXPECT_NEAR(alpha_at[27] - alpha_at[26], 0.05f, 1e-6f);
+}
