@@ -148,42 +148,41 @@ void body_live(object_main& e, const enemy_env& env) {
 
 int size_mod(const object_main& e) { return std::max(1, trunc_int(e.hit_r)); }
 
+// `count` effects of `spc` around the body from a random start angle, each at a random radius
+// (drawn first) and a random scale (drawn second), `dz` in front of it; `finish` sets what
+// differs by kind from the effect and its radius.
+template <class Finish>
+void blast_ring(object_main& e, int spc, int count, float dz, Finish finish) {
+  game_main* play = e.parent;
+  const float size = e.hit_r;
+  const float phi = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
+  for (int i = 0; i < count && play != nullptr; ++i) {
+    object_main* o = play->create_main(EFX, spc);
+    if (o == nullptr) continue;
+    const float a = two_pi_f * static_cast<float>(i) / static_cast<float>(count) + phi;
+    const float r = static_cast<float>(rnd::rand() % size_mod(e)) * 0.8f + size * 0.2f;
+    o->X = e.X + fcos(a) * r;
+    o->Y = e.Y + fsin(a) * r;
+    o->proj_mode = 1;
+    o->Z = e.Z - dz;
+    o->ANGLE = a;
+    finish(*o, r);
+    o->SCALE = 1.0f + std::min(1.0f, static_cast<float>(rnd::rand() % size_mod(e)) / 96.0f);
+  }
+}
+
 // Shells, fire, a flash, the screen distortion, the shake and the sound of the first frame.
 void body_blast(object_main& e) {
   game_main* play = e.parent;
   const float size = e.hit_r;
-  const int k1 = trunc_int(size / 32.0f) + 2;
-  float phi = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
-  for (int i = 0; i < k1 && play != nullptr; ++i) {
-    object_main* s = play->create_main(EFX, EFX_EXP_SHELL);
-    if (s == nullptr) continue;
-    const float a = two_pi_f * static_cast<float>(i) / static_cast<float>(k1) + phi;
-    const float r = static_cast<float>(rnd::rand() % size_mod(e)) * 0.8f + size * 0.2f;
-    s->X = e.X + fcos(a) * r;
-    s->Y = e.Y + fsin(a) * r;
-    s->proj_mode = 1;
-    s->Z = e.Z - 0.2f;
-    s->ANGLE = a;
-    s->SPEED = r / 10.0f + size / 16.0f + 4.0f;
-    s->SCALE = 1.0f + std::min(1.0f, static_cast<float>(rnd::rand() % size_mod(e)) / 96.0f);
-    s->target = e.target;
-    s->main_aux16 = e.main_aux16;
-  }
-  const int k2 = trunc_int(size) / 16 + 2;
-  phi = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
-  for (int i = 0; i < k2 && play != nullptr; ++i) {
-    object_main* f = play->create_main(EFX, EFX_EXP_FIRE);
-    if (f == nullptr) continue;
-    const float a = two_pi_f * static_cast<float>(i) / static_cast<float>(k2) + phi;
-    const float r = static_cast<float>(rnd::rand() % size_mod(e)) * 0.8f + size * 0.2f;
-    f->X = e.X + fcos(a) * r;
-    f->Y = e.Y + fsin(a) * r;
-    f->proj_mode = 1;
-    f->Z = e.Z - 0.15f;
-    f->ANGLE = a;
-    f->SPEED = r / 64.0f;
-    f->SCALE = 1.0f + std::min(1.0f, static_cast<float>(rnd::rand() % size_mod(e)) / 96.0f);
-  }
+  // Shells fly out fast; the fire drifts slowly.
+  blast_ring(e, EFX_EXP_SHELL, trunc_int(size / 32.0f) + 2, 0.2f, [&](object_main& s, float r) {
+    s.SPEED = r / 10.0f + size / 16.0f + 4.0f;
+    s.target = e.target;
+    s.main_aux16 = e.main_aux16;
+  });
+  blast_ring(e, EFX_EXP_FIRE, trunc_int(size) / 16 + 2, 0.15f,
+             [](object_main& f, float r) { f.SPEED = r / 64.0f; });
   if (play != nullptr) {
     if (object_main* fl = create_efx_at(play, EFX_FLASH_BIG, e.X, e.Y, e.Z + 1.0f))
       fl->SCALE = size / 16.0f;
