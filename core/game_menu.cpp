@@ -123,6 +123,17 @@ void game_menu::move_cursor_wrapping() {
   }
 }
 
+void game_menu::set_list_layout(int x, int y, int row_h) {
+  list_x = x;
+  list_y = y;
+  row_height = row_h;
+  line_height = loop().font_size * 14 / 10;
+  column = 0;
+  cursor = 0;
+  input_latch = 1;
+  alpha = 0.0f;
+}
+
 void game_menu::release_latch(int mask) {
   if ((input_word & mask) == 0) input_latch = 0;
 }

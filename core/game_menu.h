@@ -51,6 +51,9 @@ class game_menu : public game_frame {
   void move_cursor_wrapping();
   // Frees the latch when no bit of `mask` is held in this frame's input.
   void release_latch(int mask = LATCH_MASK_8);
+  // A list screen's opening layout: rows from (x, y) every `row_h` pixels, the cursor on the
+  // first row, its latch set until the keys are released, the screen faded out.
+  void set_list_layout(int x, int y, int row_h);
   // Counts frames with a direction held; past `limit` the latch is freed every frame.
   void auto_repeat(int limit);
   // Help text at the configured line height, through the loop's keys and button sheet.

@@ -33,14 +33,7 @@ const mode_choice& mode_item_choice(int item) {
 void game_mode_select::init() {
   game_loop& g = loop();
   start_select_music();
-  list_x = 128;
-  list_y = 96;
-  row_height = 40;
-  line_height = g.font_size * 14 / 10;
-  column = 0;
-  cursor = 0;
-  input_latch = 1;
-  alpha = 0.0f;
+  set_list_layout(128, 96, 40);
   rows.assign(12, list_item{});
   for (int i = 0; i < MODE_ITEM_COUNT; ++i) rows[static_cast<size_t>(i)].label = MODE_CHOICES[i].label;
   load_list_text("list_game_mode.txt");

@@ -17,14 +17,7 @@ constexpr const char* const PAUSE_LABELS[4] = {"Back to Game", "Manual", "Config
 
 void menu_pause::init() {
   game_loop& g = loop();
-  list_x = 128;
-  list_y = 96;
-  row_height = 40;
-  line_height = g.font_size * 14 / 10;
-  column = 0;
-  cursor = 0;
-  input_latch = 1;
-  alpha = 0.0f;
+  set_list_layout(128, 96, 40);
   texts.assign(1, load_lang_text(g.language, "comment_pause.txt"));
   rows.assign(12, list_item{});
   for (int i = 0; i < 4; ++i) rows[static_cast<size_t>(i)].label = PAUSE_LABELS[i];

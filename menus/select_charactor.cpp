@@ -49,14 +49,7 @@ void choose_character(game_loop& g, int character) {
 void select_charactor::init() {
   game_loop& g = loop();
   start_select_music();
-  list_x = 128;
-  list_y = 96;
-  row_height = 30;
-  line_height = g.font_size * 14 / 10;
-  column = 0;
-  cursor = 0;
-  input_latch = 1;
-  alpha = 0.0f;
+  set_list_layout(128, 96, 30);
   rows.assign(16, list_item{});
   load_list_text("list_character.txt");
   for (list_item& r : rows) r.text = strip_tabs_cr(r.text);

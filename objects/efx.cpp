@@ -117,6 +117,14 @@ float efx_random_angle(int modulus) {
 
 int efx_random_sign() { return (rnd::rand() % 2) * 2 - 1; }
 
+void efx_random_spin(object_main& o, int life_base) {
+  const int s = rnd::rand() % 2;
+  const int t = rnd::rand() % 5 + 3;
+  o.turn = static_cast<float>(t) * 0.01f * static_cast<float>(2 * s - 1);
+  (void)(rnd::rand() % 48);
+  o.FF2 = rnd::rand() % 12 + life_base;
+}
+
 bool efx_link_gone(const obj_link& l) {
   const object_chr* p = l.get();
   return p == nullptr || p->STATE == DEATH || p->STATE == GRAVE;

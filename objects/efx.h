@@ -128,6 +128,9 @@ void efx_heading_velocity(object_chr& o);  // XV, YV := SPEED (cos, sin) ANGLE
 void efx_move(object_chr& o);              // X += XV, Y += YV
 float efx_random_angle(int modulus);       // (rand % m) x 2 pi / m, one draw
 int efx_random_sign();                     // (rand % 2) x 2 - 1, one draw
+// A random spin of 0.03 to 0.07 either way and a life (FF2) of life_base to life_base + 11;
+// four draws, the third of which nothing reads.
+void efx_random_spin(object_main& o, int life_base);
 // true when the link is in DEATH or GRAVE, or no longer exists.
 bool efx_link_gone(const obj_link& l);
 // DEATH then, in the same update, GRAVE.

@@ -545,11 +545,7 @@ void mark_burst(object_main& o) {
 void mark_particle(object_main& o) {
   if (efx_set_up(o)) {
     o.anim_frame = 0;
-    const int s = rnd::rand() % 2;
-    const int t = rnd::rand() % 5 + 3;
-    o.turn = static_cast<float>(t) * 0.01f * static_cast<float>(2 * s - 1);
-    (void)(rnd::rand() % 48);
-    o.FF2 = rnd::rand() % 12 + 32;
+    efx_random_spin(o, 32);
   }
   if (o.STATE == LIVE) {
     if (o.MODE == 0) delay_done(o);

@@ -190,11 +190,7 @@ constexpr efx_look get_03_look{EFX_ITEM_GET_03, nullptr, id::efx_01, 38, 1, 1, K
 void item_get_01(object_main& o) {
   if (efx_set_up(o)) {
     o.anim_frame = 0;
-    const int s = rnd::rand() % 2;
-    const int t = rnd::rand() % 5 + 3;
-    o.turn = static_cast<float>(t) * 0.01f * static_cast<float>(2 * s - 1);
-    (void)(rnd::rand() % 48);
-    o.FF2 = rnd::rand() % 12 + 14;
+    efx_random_spin(o, 14);
   }
   if (o.STATE == LIVE) {
     o.CNT += 1;
