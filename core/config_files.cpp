@@ -1,5 +1,6 @@
 #include "core/config_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -86,8 +87,39 @@ bool read_save_file(const std::string& path, std::vector<uint8_t>& out) {
   return pf::read_plain_file(path, out);
 }
 
+namespace {
+
+std::vector<std::string>& failed_writes() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+// The title a notice gives a save file: the play-data screens' own names where they have
+// one, otherwise the file's name.
+std::string save_file_title(const std::string& path) {
+  std::string name = path.substr(path.find_last_of("\\/") + 1);
+  if (name == "play_data.dat") return "PlayData";
+  if (name == "config.dat") return "Config";
+  if (name == "result.dat") return "Result";
+  if (name == "equip.dat") return "Equip";
+  if (name == "input.dat") return "KeyConfig";
+  return name;
+}
+
+}  // namespace
+
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  return pf::write_file_atomic(path, bytes.data(), bytes.size());
+  if (pf::write_file_atomic(path, bytes.data(), bytes.size())) return true;
+  const std::string text = save_error_text(2, save_file_title(path));
+  auto& list = failed_writes();
+  if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+  return false;
+}
+
+std::vector<std::string> take_failed_writes() {
+  std::vector<std::string> out;
+  out.swap(failed_writes());
+  return out;
 }
 
 void keep_damaged(const std::string& path) { pf::copy_file(path, path + ".bad"); }
@@ -95,6 +127,7 @@ void keep_damaged(const std::string& path) { pf::copy_file(path, path + ".bad");
 std::string save_error_text(int kind, const std::string& title) {
   if (kind == 0) return title + " file is corrupted";
   if (kind == 1) return title + " file not found";
+  if (kind == 2) return title + " file could not be saved";
   return title;
 }
 

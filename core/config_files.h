@@ -35,6 +35,11 @@ constexpr const char* CONFIG_PATH = "save\\config.dat";
 constexpr const char* EQUIP_PATH = "save\\equip.dat";
 constexpr const char* RESULT_PATH = "save\\result.dat";
 
+// Save files whose last write failed since the last call, as their notice texts
+// ("<title> file could not be saved"), oldest first and each once. The scene loop shows
+// them, so a player learns that a save was lost instead of finding out later.
+std::vector<std::string> take_failed_writes();
+
 void put_le32(std::vector<uint8_t>& out, int32_t v);
 int32_t get_le32(const uint8_t* p);
 

@@ -1,5 +1,6 @@
 #include "core/game_loop.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -163,6 +164,9 @@ input_flags game_loop::read_input_word() const {
 }
 
 void game_loop::start_up() {
+  // A copied program folder or a player may have lost the save folder: without it every
+  // save of the run would fail.
+  pf::make_dir("save");
   save_data.read_result();
   std::string user = pf::login_name();
   if (user.empty()) user = "********";
@@ -209,7 +213,8 @@ void game_loop::start_up() {
   server_base = read_server_base();
   upload_prefix = server_base + rank_path + "save_" + server_version + ".cgi?";
 
-  save_data.launch_count += 1;
+  // The count stops at the int limit rather than turning negative (0 would mean a first start).
+  if (save_data.launch_count < INT32_MAX) save_data.launch_count += 1;
   save_data.write_play_data();
 
   result_entry& extra = save_data.results[RSD_EXTRA_01];
@@ -222,6 +227,8 @@ void game_loop::start_up() {
 }
 
 void game_loop::run_one_scene() {
+  for (std::string& text : save_io::take_failed_writes()) save_data.notices.push_back(std::move(text));
+  if (!save_data.notices.empty()) show_save_notices(save_data);
   const int id = next_scene;
   std::unique_ptr<game_frame> scene;
   auto it = scene_table().find(id);

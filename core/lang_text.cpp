@@ -271,11 +271,55 @@ button_text_layout layout_button_text(const key_config& keys, int width,
   return out;
 }
 
+namespace {
+
+// Menus draw their help text every frame, and laying a text out measures it through the
+// font once per character: a long language line would cost whole seconds a frame. The few
+// texts on screen at once are laid out when they change and kept.
+struct cached_layout {
+  std::string text;
+  int width = 0;
+  int font_size = 0;
+  key_config keys{};
+  button_text_layout layout;
+};
+constexpr size_t LAYOUT_CACHE_SIZE = 8;
+std::vector<cached_layout> layout_cache;
+size_t layout_cache_next = 0;
+int layouts_made = 0;
+
+}  // namespace
+
+const button_text_layout& cached_button_layout(const key_config& keys, int width,
+                                               const std::string& text) {
+  const int size = pf::font_size();
+  for (const cached_layout& c : layout_cache)
+    if (c.width == width && c.font_size == size && c.text == text && c.keys == keys) return c.layout;
+  cached_layout c;
+  c.text = text;
+  c.width = width;
+  c.font_size = size;
+  c.keys = keys;
+  c.layout = layout_button_text(keys, width, text);
+  ++layouts_made;
+  if (layout_cache.size() < LAYOUT_CACHE_SIZE) {
+    layout_cache.reserve(LAYOUT_CACHE_SIZE);  // earlier layouts never move
+    layout_cache.push_back(std::move(c));
+    return layout_cache.back().layout;
+  }
+  cached_layout& slot = layout_cache[layout_cache_next];
+  layout_cache_next = (layout_cache_next + 1) % LAYOUT_CACHE_SIZE;
+  slot = std::move(c);
+  return slot.layout;
+}
+
+int button_layouts_made() { return layouts_made; }
+
 int draw_button_text(const button_text_context& ctx, int x, int y, int width, int line_height,
                      const std::string& text) {
   static const key_config no_keys{};
   const key_config& keys = ctx.keys ? *ctx.keys : no_keys;
-  button_text_layout layout = layout_button_text(keys, width, text);
+  const button_text_layout& layout = cached_button_layout(keys, width, text);
   const int icon_row = ctx.pad_type == PAD_TYPE_STANDARD ? 2 : 1;
   const uint32_t white = pf::get_color(255, 255, 255);
   size_t next_label = 0;

@@ -83,6 +83,14 @@ button_text_layout layout_button_text(const key_config& keys, int width,
                                       const std::string& text,
                                       const text_width_fn& measure = {});
 
+// The layout of `text` for the current font size, made once and kept while the text, the
+// width, the keys and the font size stay the same (a few texts are kept at once; a
+// reference stays valid until a new layout takes its place).
+const button_text_layout& cached_button_layout(const key_config& keys, int width,
+                                               const std::string& text);
+// How many layouts cached_button_layout has made so far (for tests).
+int button_layouts_made();
+
 // What draw_button_text needs of the game loop.
 struct button_text_context {
   const key_config* keys = nullptr;

@@ -72,7 +72,12 @@ void apply_lang_lines(const std::vector<std::string>& lines, lang_settings& out)
       for (char c : fields[0]) if (c != '\t') code += c;
       out.code = code;
     }
-    if (fields.size() >= 2) out.font_size = strtol_int(fields[1]);
+    // Sizes feed text layout products (size x 14 / 10, x 4 / 5): a size no screen could show
+    // is ignored, and the previous size stays.
+    if (fields.size() >= 2) {
+      const int size = strtol_int(fields[1]);
+      if (size >= 0 && size <= LANG_FONT_SIZE_MAX) out.font_size = size;
+    }
     if (++data_lines >= 64) break;
   }
 }

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+// Largest font size lang.ini may set: twice the screen's height in pixels is already absurd.
+constexpr int LANG_FONT_SIZE_MAX = 720;
+
 struct lang_settings {
   std::string code = "jpn";
   int font_size = 20;

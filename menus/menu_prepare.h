@@ -1,6 +1,8 @@
 // Pre-game menu (scene 30): start, weapon inventory or support items, with the loadout at a
 // glance: equipped weapons, support levels, recovery totals, score rate, rank and experience.
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include "core/game_menu.h"
 
 class game_loop;
@@ -8,7 +10,11 @@ class game_loop;
 // The score rate shown, in percent: 10000 / (100 + LV of slots 0..2 + support load).
 int prepare_score_rate(const game_loop& g);
 // Experience the next rank needs.
-inline int next_rank_exp(int player_level) { return player_level * 5000 + 10000; }
+// Computed wide: a level read from the save file may be anywhere in the int range.
+inline int next_rank_exp(int player_level) {
+  const int64_t need = static_cast<int64_t>(player_level) * 5000 + 10000;
+  return static_cast<int>(std::clamp<int64_t>(need, INT32_MIN, INT32_MAX));
+}
 
 class menu_prepare : public game_menu {
  public:

@@ -71,5 +71,7 @@ void select_input_device::update() {
       }
     }
   }
-  release_latch(LATCH_MASK_8);
+  // Every play button counts, not only the first four: a held S, D, Q or W must not sound
+  // again each frame.
+  release_latch(LATCH_MASK_12);
 }

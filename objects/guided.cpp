@@ -59,6 +59,14 @@ bool outside_bounds(const object_main& s, bool below_too) {
   return below_too && s.Y > p.view_height + 128.0f;
 }
 
+// Every shot carries its shooter (FF5) and, as its weapon row, its own SPC (FF6): the shot
+// limits count shots by both, so a blast or segment without them would count as option 0's
+// first weapon and hold that firer back.
+void tag_as_shot_of(object_main& shot, const object_main& from) {
+  shot.FF5 = from.FF5;
+  shot.FF6 = shot.SPC;
+}
+
 void trail(object_main& s, int style) {
   object_main* e = s.parent->create_main(EFX, EFX_058);
   if (e == nullptr) return;
@@ -86,6 +94,7 @@ void burst(object_main& s, int life) {
       b->hp = life;
       b->power = clamp_int(1, s.power / 5, 256);
       b->owner = s.owner;
+      tag_as_shot_of(*b, s);
     }
   }
   s.anim_step_wait(2);
@@ -451,6 +460,7 @@ void make_segments(object_main& head, const laser_kind& k) {
     if (g == nullptr) continue;
     g->owner = head.owner;
     g->link = &head;
+    tag_as_shot_of(*g, head);
     g->FF7 = i;
     g->X = head.X;
     g->Y = head.Y;

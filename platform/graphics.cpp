@@ -266,8 +266,48 @@ std::shared_ptr<Texture> texture_from_pixels(std::vector<uint32_t>& px, int w, i
 
 // Decodes a BMP into premultiplied pixels: alpha where a 32-bit picture carries it,
 // otherwise pure black is transparent.
+// No picture of the game is larger than 2048 pixels a side.
+constexpr int64_t BMP_MAX_SIDE = 4096;
+
+// Checks a BMP's headers before anything is allocated for it: a header may claim any size.
+// Pictures wider or taller than BMP_MAX_SIDE, and uncompressed pictures whose pixel rows
+// would run past the end of the file, are refused.
+bool bmp_header_plausible(const uint8_t* d, size_t size) {
+  auto u16 = [d](size_t o) { return static_cast<uint32_t>(d[o] | (d[o + 1] << 8)); };
+  auto u32 = [d](size_t o) {
+    return static_cast<uint32_t>(d[o]) | (static_cast<uint32_t>(d[o + 1]) << 8) |
+           (static_cast<uint32_t>(d[o + 2]) << 16) | (static_cast<uint32_t>(d[o + 3]) << 24);
+  };
+  if (size < 26 || d[0] != 'B' || d[1] != 'M') return false;
+  const uint32_t offset = u32(10);
+  const uint32_t header = u32(14);
+  int64_t width, height;
+  uint32_t bpp, compression = 0;
+  if (header == 12) {
+    width = u16(18);
+    height = u16(20);
+    bpp = u16(24);
+  } else {
+    if (header < 40 || size < 14 + 40) return false;
+    width = static_cast<int32_t>(u32(18));
+    height = static_cast<int32_t>(u32(22));
+    bpp = u16(28);
+    compression = u32(30);
+  }
+  if (height < 0) height = -height;
+  if (width <= 0 || height <= 0 || width > BMP_MAX_SIDE || height > BMP_MAX_SIDE) return false;
+  if (bpp == 0 || bpp > 32) return false;
+  // Run-length pictures are shorter than their pixels; the decoder bounds those reads.
+  if (compression == 0 || compression == 3) {
+    const int64_t row = (width * bpp + 31) / 32 * 4;
+    if (offset > size || static_cast<int64_t>(size - offset) < row * height) return false;
+  }
+  return true;
+}
+
 bool decode_bmp(const void* data, size_t size, std::vector<uint32_t>& px, int* w, int* h) {
   if (!data || size < 26 || size > static_cast<size_t>(INT32_MAX)) return false;
+  if (!bmp_header_plausible(static_cast<const uint8_t*>(data), size)) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (!rw) return false;
   SDL_Surface* raw = SDL_LoadBMP_RW(rw, 1);

@@ -116,6 +116,7 @@ TEST_F(guided_shots, rocket_burst_leaves_a_blast) {
     object_main* r = shot(c.rocket_spc, 0.0f, 0.0f, 1.5f * pi_f, 4.0f);
     r->update();
     r->power = c.rocket_power;
+    r->FF5 = 1;  // fired by option 1
     r->set_object_state(DEATH);
     int updates = 0;
     object_main* blast = nullptr;
@@ -131,6 +132,9 @@ TEST_F(guided_shots, rocket_burst_leaves_a_blast) {
     EXPECT_EQ(updates, 24) << c.rocket_spc;
     ASSERT_NE(blast, nullptr);
     EXPECT_EQ(blast->power, c.blast_power) << c.rocket_spc;
+    // Shot limits count by shooter and weapon row: the blast is option 1's, of its own row.
+    EXPECT_EQ(blast->FF5, 1) << c.rocket_spc;
+    EXPECT_EQ(blast->FF6, FB_BOMB_CIRCLE) << c.rocket_spc;
     int flights = 0;
     float scale = 0.0f;
     while (blast->STATE != DEATH && flights < 200) {
@@ -165,9 +169,15 @@ TEST_F(laser_shots, fb_laser_builds_thirteen_segments_along_the_beam) {
   f->ilist2[FIRER_HOLD_COUNTER] = 5;
   object_main* head = shot(FB_LASER, f->X, f->Y, f->ANGLE, 0.0f);
   head->link = f;
+  head->FF5 = 2;
   f->plist1[FIRER_LASER_SLOT] = work_value(static_cast<object_chr*>(head));
   head->update();
   EXPECT_EQ(count(play.bullet_friend_pool, FB_LASER_CHILD), 13);
+  for (const object_main& g : play.bullet_friend_pool) {
+    if (g.STATE == EMPTY || g.SPC != FB_LASER_CHILD) continue;
+    EXPECT_EQ(g.FF5, 2);
+    EXPECT_EQ(g.FF6, FB_LASER_CHILD);
+  }
   EXPECT_EQ(count(play.efx_pool, 101), 1);
   EXPECT_GE(count(play.efx_pool, 102), 15);
   EXPECT_EQ(head->FT1, 32.0f);

@@ -225,3 +225,31 @@ TEST(Generator, CsvTablesHaveFullRowsAndNoEmptyFields) {
     EXPECT_TRUE(icon >= 0 && icon <= 15) << l;
   }
 }
+
+TEST(Generator, HelpTextsSitOnTheRowsTheyDescribe) {
+  const std::string& dir = shared_data();
+  auto lines_of = [&](const char* file) {
+    return data_lines(in_dir(dir, std::string("lang\\eng\\") + file));
+  };
+  auto has = [](std::string text, std::string word) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(word) != std::string::npos;
+  };
+  // The pause menu's rows: Back to Game, Manual, Config, Back to Title Menu.
+  const auto pause = lines_of("list_pause.txt");
+  ASSERT_GE(pause.size(), 4u);
+  const char* pause_words[] = {"game", "manual", "settings", "title"};
+  for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(has(pause[i], pause_words[i])) << pause[i];
+  // The mode select reads text row k for mode item k.
+  const auto modes = lines_of("list_game_mode.txt");
+  ASSERT_GE(modes.size(), 7u);
+  const char* mode_words[] = {"tutorial",       "very hard",     "genocide hard", "mhn hard",
+                              "extra genocide", "extra carnage", "score"};
+  for (size_t i = 0; i < 7; ++i) EXPECT_TRUE(has(modes[i], mode_words[i])) << modes[i];
+  // Each character's description agrees with the speed rating its icons show (3, 2, 5, 3, 1).
+  const auto chars = lines_of("list_character.txt");
+  ASSERT_GE(chars.size(), 5u);
+  const char* speed_words[] = {"middling", "slow,", "fastest", "middling", "slowest"};
+  for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(has(chars[i], speed_words[i])) << chars[i];
+}

@@ -233,3 +233,25 @@ TEST(ButtonText, BlankWidthBounds) {
 }
 
 }  // namespace
+
+TEST(ButtonTextCache, ASteadyTextIsLaidOutOnceWhateverItsLength) {
+  key_config keys;
+  reset_key_config(keys);
+  const std::string long_line(1 << 20, 'w');  // a 1 MB language line
+  const int before = button_layouts_made();
+  const button_text_layout* first = &cached_button_layout(keys, 600, long_line);
+  for (int frame = 0; frame < 100; ++frame) {
+    EXPECT_EQ(&cached_button_layout(keys, 600, long_line), first);
+    EXPECT_EQ(&cached_button_layout(keys, 600, "Return to the title."), &cached_button_layout(keys, 600, "Return to the title."));
+  }
+  EXPECT_EQ(button_layouts_made() - before, 2);
+
+  // What the layout depends on makes a new one.
+  cached_button_layout(keys, 500, long_line);
+  key_config other = keys;
+  other.play_key_table[1][0] += 1;
+  cached_button_layout(other, 600, long_line);
+  EXPECT_EQ(button_layouts_made() - before, 4);
+  const button_text_layout& fresh = cached_button_layout(keys, 600, "Change the settings.");
+  EXPECT_EQ(fresh.lines, layout_button_text(keys, 600, "Change the settings.").lines);
+}

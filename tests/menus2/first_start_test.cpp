@@ -31,6 +31,26 @@ TEST_F(FirstStart, DeviceStartsInTheMiddleAndChoosingThereOnlySounds) {
   EXPECT_FALSE(config_written());
 }
 
+TEST_F(FirstStart, DeviceHeldPlayButtonInTheMiddleSoundsOnce) {
+  // The default keys of the eight play actions: Z X C A S D Q W.
+  for (int key : {pf::key::Z, pf::key::X, pf::key::C, pf::key::A, pf::key::S, pf::key::D,
+                  pf::key::Q, pf::key::W}) {
+    SCOPED_TRACE(key);
+    select_input_device m;
+    open(m);
+    frame(m);
+    ASSERT_EQ(m.input_latch, 0);
+    // Held: the first frame sounds and latches; the latch holds while the key does.
+    for (int i = 0; i < 5; ++i) {
+      frame(m, {key});
+      EXPECT_EQ(m.input_latch, 1) << "frame " << i;
+    }
+    frame(m);
+    EXPECT_EQ(m.input_latch, 0);
+    EXPECT_EQ(m.column, select_input_device::POS_MIDDLE);
+  }
+}
+
 struct device_case {
   int key;
   int column;

@@ -160,6 +160,10 @@ TEST_F(Prepare, NewPlayerRateAndRankTarget) {
   loop().save_data.support_levels.fill(0);
   EXPECT_EQ(prepare_score_rate(loop()), 100);
   EXPECT_EQ(next_rank_exp(1), 15000);
+  // Levels come from the save file: any int must give a sane figure.
+  EXPECT_EQ(next_rank_exp(INT32_MAX), INT32_MAX);
+  EXPECT_EQ(next_rank_exp(429494), 2147480000);
+  EXPECT_EQ(next_rank_exp(INT32_MIN), INT32_MIN);
   loop().save_data.support_levels[0] = 2;
   const int load = loop().shop_table.empty() ? 0 : loop().shop_table[0].load;
   EXPECT_EQ(prepare_score_rate(loop()), 10000 / (100 + 2 * load));

@@ -105,6 +105,39 @@ TEST_F(PfDrawing, BadDataLoadsNothing) {
   EXPECT_EQ(cells[0], 7);  // untouched
 }
 
+TEST_F(PfDrawing, HeadersThatLieAboutTheirSizeAreRefusedBeforeAnyAllocation) {
+  const std::vector<uint8_t> good = half_picture(4, 4, ORANGE, 255, false);
+  ASSERT_NE(load(good), 0);
+  auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  struct {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  } cases[] = {
+      {"65535 x 65535 claimed", 18, 65535},
+      {"huge height", 22, 0x7fffffff},
+      {"most negative height", 22, 0x80000000u},
+      {"zero width", 18, 0},
+      {"negative width", 18, 0xfffffffcu},
+      {"wider than the pixels the file holds", 18, 64},
+      {"pixel data offset past the end", 10, 0x7ffffff0},
+      {"info header size too small", 14, 20},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bad = good;
+    put32(bad, c.at, c.value);
+    if (c.at == 18 && c.value == 65535) put32(bad, 22, 65535);
+    EXPECT_EQ(load(bad), 0) << c.what;
+  }
+  // The largest picture the game could use still loads.
+  const std::vector<uint8_t> big = half_picture(4096, 2, ORANGE, 255, false);
+  EXPECT_NE(load(big), 0);
+  const std::vector<uint8_t> too_big = half_picture(4097, 2, ORANGE, 255, false);
+  EXPECT_EQ(load(too_big), 0);
+}
+
 TEST_F(PfDrawing, HandlesThatDrawNothing) {
   int g = load(half_picture(8, 8, ORANGE, 255, false));
   ASSERT_NE(g, 0);

@@ -158,3 +158,25 @@ TEST_F(preview_scene, DrawListHoldsThePreview) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(preview_scene, DeathReleasesTheSheetsThenTheGraveFreesTheSlot) {
+  stand_up();
+  frames(1);
+  ASSERT_EQ(scene->STATE, LIVE);
+  ASSERT_NE(scene->plist3[8].as_sheet(), nullptr);
+  scene->set_object_state(DEATH);
+  frames(1);
+  EXPECT_EQ(scene->STATE, GRAVE);
+  for (const work_value& v : scene->plist3) EXPECT_EQ(v.as_sheet(), nullptr);
+  int grave_frames = 0;
+  while (scene->STATE == GRAVE && grave_frames < 20) {
+    frames(1);
+    ++grave_frames;
+  }
+  EXPECT_EQ(grave_frames, 7);
+  EXPECT_EQ(scene->STATE, EMPTY);
+}
+
+}  // namespace

@@ -6,8 +6,10 @@
 
 #include "../support/generated_data.h"
 #include "core/bitmap_font.h"
+#include "core/config_files.h"
 #include "core/frame.h"
 #include "core/game_loop.h"
+#include "core/save_data.h"
 #include "core/startup.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -56,6 +58,11 @@ TEST(LangIni, LinesApplyAsTheFileSays) {
       {{"eng"}, "eng", 20},           // no size: the previous size stays
       {{"eng,abc"}, "eng", 0},        // strtol of no digits gives 0
       {{"jpn,,,24"}, "jpn", 24},      // runs of separators count as one
+      // Sizes no screen could show are ignored: the previous size stays.
+      {{"eng,2147483647"}, "eng", 20},
+      {{"eng,-8"}, "eng", 20},
+      {{"eng,30", "jpn,99999999999"}, "jpn", 30},
+      {{"eng,720"}, "eng", 720},
   };
   for (const auto& c : cases) {
     lang_settings s;
@@ -172,6 +179,71 @@ TEST(StartUp, FreshFolderReachesTheSceneLoopAndCountsLaunches) {
   game_loop again;
   again.start_up();
   EXPECT_EQ(again.save_data.launch_count, 2);
+}
+
+TEST(StartUp, MissingSaveFolderIsMadeAndLostSavesAreTold) {
+  {
+    program_folder folder;
+    fs::remove_all(folder.path("save"));
+    kit_up kit;
+    load_bitmap_fonts();
+    game_loop loop;
+    loop.start_up();
+    EXPECT_TRUE(folder.exists("save/play_data.dat"));
+    EXPECT_TRUE(folder.exists("save/config.dat"));
+    EXPECT_TRUE(save_io::take_failed_writes().empty());
+  }
+  {
+    // A file where the folder should be: nothing can be saved, and the player is told so
+    // once per file before the next screen, and the game goes on.
+    program_folder folder;
+    fs::remove_all(folder.path("save"));
+    folder.write("save", "not a folder");
+    kit_up kit;
+    load_bitmap_fonts();
+    game_loop loop;
+    loop.start_up();
+    EXPECT_EQ(next_scene, SCENE_TITLE);
+    loop.save_data.write_play_data();
+    register_scene(SCENE_TITLE, [](game_loop&) {
+      struct quit : game_frame {
+        int run() override { return 0; }
+      };
+      return std::make_unique<quit>();
+    });
+    loop.run_one_scene();
+    // The notices were shown and cleared; the failures are not shown a second time.
+    EXPECT_TRUE(loop.save_data.notices.empty());
+    EXPECT_TRUE(save_io::take_failed_writes().empty());
+  }
+}
+
+TEST(StartUp, LaunchCountStopsAtTheIntLimit) {
+  program_folder folder;
+  kit_up kit;
+  load_bitmap_fonts();
+  {
+    game_loop loop;
+    loop.start_up();
+    loop.save_data.launch_count = INT32_MAX;
+    ASSERT_TRUE(loop.save_data.write_play_data());
+  }
+  game_loop again;
+  again.start_up();
+  EXPECT_EQ(again.save_data.launch_count, INT32_MAX);
+}
+
+TEST(SaveFiles, AFailedWriteNamesItsFileOnce) {
+  program_folder folder;
+  fs::remove_all(folder.path("save"));
+  folder.write("save", "not a folder");
+  save_data d;
+  EXPECT_FALSE(d.write_play_data());
+  EXPECT_FALSE(d.write_play_data());
+  EXPECT_FALSE(d.write_config());
+  EXPECT_EQ(save_io::take_failed_writes(),
+            (std::vector<std::string>{"PlayData file could not be saved", "Config file could not be saved"}));
+  EXPECT_TRUE(save_io::take_failed_writes().empty());
 }
 
 TEST(SceneLoop, HandsOverThroughTheRegistry) {

@@ -136,12 +136,14 @@ std::vector<lang_file> language_files() {
   f.push_back({"list_game_mode.txt",
                {"Learn the basics in the tutorial.", "The standard game. Very hard.",
                 "Enemies leave no survivors. Genocide Hard.", "The hardest rules. MHN Hard.",
-                "Loop the stages again and again. Extra Genocide.", "Attack one stage for score.",
-                "Return to the title."},
+                "Loop the stages again and again. Extra Genocide.",
+                "Loop the stages under the harshest rules. Extra Carnage.",
+                "Attack one stage for score."},
                {"チュートリアルで基本を学びます。", "標準のゲームです。とても難しい。",
                 "容赦のない殲滅戦。Genocide Hard。", "最も厳しいルール。MHN Hard。",
                 "何周もステージを繰り返します。Extra Genocide。",
-                "一つのステージでスコアを競います。", "タイトルに戻ります。"}});
+                "最も過酷なルールで周回します。Extra Carnage。",
+                "一つのステージでスコアを競います。"}});
   f.push_back({"list_select_stage.txt",
                {"Small fighter", "Gun turret", "Battleship", "Bomber", "Tank", "Carrier",
                 "Fortress", "Boss", "Choose the stage to start from."},
@@ -155,12 +157,16 @@ std::vector<lang_file> language_files() {
                 "ランクとランクアイテム。", "武器箱。", "サブ兵装。", "最終試験。",
                 "モード選択に戻ります。"}});
   f.push_back({"list_character.txt",
-               {"Anopheles: a balanced fighter.", "Culex: fast and light.",
-                "Aedes: strong armor.", "Mansonia: the fastest, but fragile.",
-                "Armigeres: heavy weapons.", "Unused.", "SPEED#rPOWER#rARMOR"},
-               {"アノフェレス:バランスの取れた機体。", "クレックス:速くて軽い。",
-                "エーデス:装甲が厚い。", "マンソニア:最速だが脆い。", "アルミゲレス:重火器を積む。",
-                "未使用。", "速度#r火力#r装甲"}});
+               {"Anopheles: top firepower and armor at a middling speed.",
+                "Culex: slow, but well armed and well armored.",
+                "Aedes: the fastest, with average firepower and armor.",
+                "Mansonia: middling speed, good firepower and armor.",
+                "Armigeres: the slowest and lightly armed, but well armored.", "Unused.",
+                "SPEED#rPOWER#rARMOR"},
+               {"アノフェレス:中速で、火力と装甲は最高。", "クレックス:遅いが、火力と装甲は高い。",
+                "エーデス:最速。火力と装甲は並。", "マンソニア:中速で、火力と装甲は高い。",
+                "アルミゲレス:最も遅く火力も低いが、装甲は高い。", "未使用。",
+                "速度#r火力#r装甲"}});
   f.push_back({"list_continue.txt",
                {"Hint: bombs cancel bullets.", "Hint: collect hearts to recover.",
                 "Hint: a high rank means a high score.", "Hint: upgrade in the shop.",
@@ -177,9 +183,9 @@ std::vector<lang_file> language_files() {
                 "ヒント:ボムはボス戦まで取っておこう。",
                 "ヒント:武器箱には珍しい兵装がある。", "ヒント:あきらめるな。"}});
   f.push_back({"list_pause.txt",
-               {"Return to the game.", "Change the settings.", "Retry from the start.",
+               {"Return to the game.", "Read the manual.", "Change the settings.",
                 "Quit to the title."},
-               {"ゲームに戻ります。", "設定を変更します。", "最初からやり直します。",
+               {"ゲームに戻ります。", "マニュアルを読みます。", "設定を変更します。",
                 "タイトルに戻ります。"}});
   f.push_back({"comment_pause.txt", {"The game is paused.", "Choose with <BT=M00>."},
                {"ポーズ中です。", "<BT=M00>で決定します。"}});
