@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.title = "fuzz";
     return pf::init(s);
   }();
-  if (!up) return 0;
+  if (!up) __builtin_trap();  // without a renderer nothing would be tested
   const int g = pf::load_graph_mem(data, size);
   if (g != 0) pf::delete_graph(g);
   return 0;
