@@ -9,11 +9,14 @@ if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALIVERNE_FUZZ=ON -DTALIVERNE_SANITIZE=ON -DTALIVERNE_BENCH=OFF
 fi
-cmake --build build-fuzz -j "$(nproc)"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*_fuzz.cpp; do n=$(basename "$f" _fuzz.cpp); targets+=("$n"); done
 fi
+# Only the fuzz programs and the generated data (the seeds come from it).
+build_targets=(standin_data)
+for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
+cmake --build build-fuzz -j "$(nproc)" --target "${build_targets[@]}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TALIVERNE_NOWAIT=1
 for t in "${targets[@]}"; do
   work=build-fuzz/corpus/$t
@@ -26,5 +29,5 @@ for t in "${targets[@]}"; do
     done < "fuzz/corpus/$t.seeds"
   fi
   echo "== $t: $runs inputs"
-  "build-fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -12
+  "build-fuzz/fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -12
 done

@@ -46,9 +46,40 @@ void resample(const std::vector<int16_t>& in, int rate, std::vector<int16_t>& ou
 
 }  // namespace
 
-bool decode_wav(const std::vector<uint8_t>& bytes, std::vector<int16_t>& out) {
+// A copy of a RIFF WAVE file whose chunk lengths never claim more than the file holds: the
+// loader allocates a chunk's claimed length before reading it, so a few bytes claiming 4 GB
+// would ask for 4 GB. A chunk cut short keeps what is there. Empty when not RIFF WAVE.
+std::vector<uint8_t> wav_with_honest_chunks(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return {};
+  std::vector<uint8_t> out = bytes;
+  auto put32 = [&out](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  auto get32 = [&out](size_t at) {
+    return static_cast<uint32_t>(out[at]) | (static_cast<uint32_t>(out[at + 1]) << 8) |
+           (static_cast<uint32_t>(out[at + 2]) << 16) | (static_cast<uint32_t>(out[at + 3]) << 24);
+  };
+  if (get32(4) > out.size() - 8) put32(4, static_cast<uint32_t>(out.size() - 8));
+  size_t at = 12;
+  while (at + 8 <= out.size()) {
+    const size_t room = out.size() - at - 8;
+    uint32_t len = get32(at + 4);
+    if (len > room) {
+      len = static_cast<uint32_t>(room);
+      put32(at + 4, len);
+    }
+    at += 8 + static_cast<size_t>(len) + (len & 1u);
+  }
+  return out;
+}
+
+bool decode_wav(const std::vector<uint8_t>& bytes_in, std::vector<int16_t>& out) {
   out.clear();
-  if (bytes.size() < 12 || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+  if (bytes_in.size() < 12 || bytes_in.size() > static_cast<size_t>(INT32_MAX)) return false;
+  const std::vector<uint8_t> bytes = wav_with_honest_chunks(bytes_in);
+  if (bytes.empty()) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return false;
   SDL_AudioSpec wav_format{};

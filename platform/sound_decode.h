@@ -9,6 +9,10 @@
 
 namespace pf::snd {
 
+// A copy of RIFF WAVE bytes whose chunk lengths claim no more than the file holds (the
+// loader allocates what a chunk claims). Empty when the bytes are not RIFF WAVE.
+std::vector<uint8_t> wav_with_honest_chunks(const std::vector<uint8_t>& bytes);
+
 // WAV bytes -> stereo int16 frames at SOUND_RATE. False when the bytes are not a WAV
 // the decoder understands.
 bool decode_wav(const std::vector<uint8_t>& bytes, std::vector<int16_t>& out);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/files.h"
+#include "platform/sound_decode.h"
 #include "tests/sound/sound_test_fixture.h"
 
 namespace {
@@ -296,6 +298,35 @@ TEST_F(mixer_test, files_that_are_not_sounds_fail_to_load) {
   EXPECT_EQ(pf::load_sound_mem(game_path("missing.wav")), -1);
   EXPECT_EQ(pf::load_sound_mem("..\\..\\etc\\passwd"), -1);
   EXPECT_EQ(pf::sound_voice_count(), 0);
+}
+
+TEST_F(mixer_test, chunk_lengths_past_the_end_of_a_wav_are_cut_to_what_it_holds) {
+  ASSERT_TRUE(sound_fixtures::write_wav(file("ok.wav"), 44100, 1, sound_fixtures::tone(44100, 1, 100, 440.0, 8000)));
+  std::vector<uint8_t> ok;
+  ASSERT_TRUE(pf::read_file(game_path("ok.wav"), ok));
+  EXPECT_EQ(pf::snd::wav_with_honest_chunks(ok), ok);  // an honest file is left alone
+
+  auto get32 = [](const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+  };
+  // A data chunk claiming 3.8 GB in a file of 244 bytes: the loader would allocate 3.8 GB.
+  std::vector<uint8_t> liar = ok;
+  const size_t data_len_at = 40;
+  ASSERT_EQ(get32(liar, data_len_at), 200u);
+  for (int i = 0; i < 4; ++i) liar[data_len_at + size_t(i)] = static_cast<uint8_t>(0xE6FA089Cu >> (8 * i));
+  const std::vector<uint8_t> honest = pf::snd::wav_with_honest_chunks(liar);
+  ASSERT_EQ(honest.size(), liar.size());
+  EXPECT_EQ(get32(honest, data_len_at), 200u);
+  std::vector<int16_t> pcm;
+  EXPECT_TRUE(pf::snd::decode_wav(liar, pcm));
+  EXPECT_EQ(pcm.size(), 200u);  // 100 mono frames as stereo
+
+  // A format chunk claiming more than the file, and bytes that are no RIFF WAVE at all.
+  std::vector<uint8_t> fmt_liar = ok;
+  for (int i = 0; i < 4; ++i) fmt_liar[16 + size_t(i)] = 0xFF;
+  EXPECT_EQ(get32(pf::snd::wav_with_honest_chunks(fmt_liar), 16), static_cast<uint32_t>(ok.size() - 20));
+  EXPECT_TRUE(pf::snd::wav_with_honest_chunks(std::vector<uint8_t>(ok.begin() + 1, ok.end())).empty());
 }
 
 }  // namespace
