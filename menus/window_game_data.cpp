@@ -18,8 +18,8 @@ constexpr const char* const DATA_ROWS[5] = {"Hint", "Result", "Reset", "Score Na
 enum data_row : int { DATA_HINT, DATA_RESULT, DATA_RESET, DATA_SCORE_NAME, DATA_BACK };
 constexpr const char* const BOARD_TITLES[3] = {"VERY HARD", "GENOCIDE HARD", "MHN HARD"};
 constexpr float WINDOW_FADE_STEP = 0.1f;
-// The totals stand in the lowest rows of the screen (their last line ends at y 720).
-constexpr int TOTALS_BOTTOM = 728;
+// The totals stand in the lowest rows of the screen, the last one clear of its bottom edge.
+constexpr int TOTALS_BOTTOM = 712;
 
 void window_se(const object_window& w, int id) {
   if (!w.owner || id < 0 || id >= static_cast<int>(w.owner->menu_sounds.size())) return;

@@ -80,7 +80,8 @@ class gamedata_fixture : public menu_fixture {
     save_data& s = loop().save_data;
     for (int i : {0, 1, 2, 6, 7, 11, 15, 19, 23, 27}) {
       s.results[static_cast<size_t>(i)].state = 2;
-      s.results[static_cast<size_t>(i)].progress = s.results[static_cast<size_t>(i)].goal;
+      s.results[static_cast<size_t>(i)].goal = 8;
+      s.results[static_cast<size_t>(i)].progress = 8;
     }
     s.results[12].progress = 3;
     s.results[12].goal = 10;

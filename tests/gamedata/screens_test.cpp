@@ -137,7 +137,7 @@ TEST_F(Medals, SectionsShowTheirPiecesDimmedUnlessComplete) {
   const uint32_t full = sample(1, 0, 0, 0);     // flags 15
   const uint32_t dimmed = sample(1, 1, 0, 0);   // flags 1
   const uint32_t empty = sample(3, 0, 0, 0);    // flags 0
-  const uint32_t wings = sample(2, 3, -13, -9);  // flags 6: left wing, no disc
+  const uint32_t wings = sample(2, 3, -23, -9);  // flags 6: left wing, no disc
   const uint32_t no_disc = sample(2, 3, 0, 0);
   EXPECT_NE(full, dimmed);
   EXPECT_NE(dimmed, empty);

@@ -295,34 +295,37 @@ void paint_medal_exp_sheet() {
 void paint_menu_medal_sheet() {
   const cells::sheet_layout& l = cells::menu_medal_sheet;
   image im(l.width, l.height);
+  // The screen centres the disc cell on the section, the wings 13 pixels to each side and 9
+  // up, the ribbon 7 down: the wings stay outside the disc, the ribbon crosses its foot.
+  constexpr double DISC_R = 15;
   {
     const cells::cell_rect& c = cell_at(l, 0, 0);
-    paint_disc(im, c.x + 32.0, c.y + 32.0, 18, BRONZE, cell_rect_of(c));
-    fill_star(im, c.x + 32.0, c.y + 32.0, 8, mix(BRONZE, 0xffffff, 0.6), cell_rect_of(c));
+    paint_disc(im, c.x + 32.0, c.y + 32.0, DISC_R, BRONZE, cell_rect_of(c));
+    fill_star(im, c.x + 32.0, c.y + 32.0, 7, mix(BRONZE, 0xffffff, 0.6), cell_rect_of(c));
   }
   for (int side = 0; side < 2; ++side) {
     const cells::cell_rect& c = cell_at(l, 1, side);
     const rect r = cell_rect_of(c);
     const uint32_t metal = side == 0 ? SILVER : GOLD;
-    // A wing spreading outwards and up from the disc, with three darker feather lines.
+    // x counted from the wing's outer edge; the disc's rim lies 14 pixels in.
     auto px = [&](double x) { return side == 0 ? c.x + x : c.x + 32.0 - x; };
-    fill_polygon(im, {{px(31), c.y + 16.0}, {px(4), c.y + 4.0}, {px(1), c.y + 30.0},
-                      {px(8), c.y + 52.0}, {px(31), c.y + 48.0}},
+    fill_polygon(im, {{px(13), c.y + 28.0}, {px(3), c.y + 4.0}, {px(0), c.y + 30.0},
+                      {px(5), c.y + 54.0}, {px(13), c.y + 50.0}},
                  metal, r);
     for (int f = 0; f < 3; ++f)
-      fill_polygon(im, {{px(30), c.y + 24.0 + f * 9}, {px(5), c.y + 14.0 + f * 14},
-                        {px(5), c.y + 17.0 + f * 14}, {px(30), c.y + 26.0 + f * 9}},
+      fill_polygon(im, {{px(12), c.y + 32.0 + f * 7}, {px(2), c.y + 16.0 + f * 12},
+                        {px(2), c.y + 19.0 + f * 12}, {px(12), c.y + 34.0 + f * 7}},
                    mix(metal, 0x303030, 0.45), r);
   }
   {
     const cells::cell_rect& c = cell_at(l, 1, 2);
     const rect r = cell_rect_of(c);
-    fill_polygon(im, {{c.x + 8.0, c.y + 4.0}, {c.x + 56.0, c.y + 4.0}, {c.x + 48.0, c.y + 16.0},
-                      {c.x + 16.0, c.y + 16.0}},
+    fill_polygon(im, {{c.x + 12.0, c.y + 14.0}, {c.x + 52.0, c.y + 14.0}, {c.x + 48.0, c.y + 22.0},
+                      {c.x + 16.0, c.y + 22.0}},
                  PLATINUM, r);
-    fill_polygon(im, {{c.x + 16.0, c.y + 16.0}, {c.x + 28.0, c.y + 16.0}, {c.x + 22.0, c.y + 30.0}},
+    fill_polygon(im, {{c.x + 16.0, c.y + 22.0}, {c.x + 26.0, c.y + 22.0}, {c.x + 21.0, c.y + 31.0}},
                  0xc03040, r);
-    fill_polygon(im, {{c.x + 36.0, c.y + 16.0}, {c.x + 48.0, c.y + 16.0}, {c.x + 42.0, c.y + 30.0}},
+    fill_polygon(im, {{c.x + 38.0, c.y + 22.0}, {c.x + 48.0, c.y + 22.0}, {c.x + 43.0, c.y + 31.0}},
                  0x3050c0, r);
   }
   write_bmp(l.path, im);

@@ -177,9 +177,9 @@ std::vector<lang_file> language_files() {
                 "ヒント:ボムはボス戦まで取っておこう。",
                 "ヒント:武器箱には珍しい兵装がある。", "ヒント:あきらめるな。"}});
   f.push_back({"list_pause.txt",
-               {"Return to the game.", "Change the settings.", "Retry from the start.",
+               {"Return to the game.", "Read the manual.", "Change the settings.",
                 "Quit to the title."},
-               {"ゲームに戻ります。", "設定を変更します。", "最初からやり直します。",
+               {"ゲームに戻ります。", "マニュアルを読みます。", "設定を変更します。",
                 "タイトルに戻ります。"}});
   f.push_back({"comment_pause.txt", {"The game is paused.", "Choose with <BT=M00>."},
                {"ポーズ中です。", "<BT=M00>で決定します。"}});
