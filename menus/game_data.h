@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/game_menu.h"
+#include "core/lang_text.h"
 
 // ---- Game data hub ----
 
@@ -74,6 +75,9 @@ class menu_hint : public game_menu {
   static int first_row_for(int cursor, int count);
   // The read mark of topic t: 1 unread, 2 read, anything else no mark.
   int read_mark(int t) const;
+  // One line of the topic file: the title up to the first "|", the page text up to the
+  // next (a line without "|" is both), tabs and CRs removed.
+  static void parse_topic(const std::string& line, list_item& topic);
 
   int first_row = 0;
 };
@@ -96,7 +100,18 @@ class novel_mode : public game_menu {
   void update() override;
   // Fills page_lines from page_top.
   void build_page();
+  // MENU_OK and MENU_BACK: the page after this one, and the page that ends where this one
+  // began (twelve lines before its end).
+  void next_page();
+  void previous_page();
   void load_story();
+  // The text lines of a story file (comments and everything after "EOF" left out, at most
+  // `limit`); false when it cannot be opened.
+  static bool read_story_lines(const std::string& game_path, int limit,
+                               std::vector<std::string>& out);
+  // story_lines from the text lines, wrapped to wrap_width (`measure` gives pixel widths,
+  // the kit's font when empty).
+  void wrap_story(const std::vector<std::string>& text_lines, const text_width_fn& measure = {});
   // One pass of the loop; false once the loop has ended (that pass is not drawn).
   bool story_frame();
 

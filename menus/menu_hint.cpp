@@ -21,17 +21,21 @@ void menu_hint::init() {
   item_count = 0;
   first_row = 0;
   for (const std::string& line : read_list_file(g.language, "list_manual.txt", MANUAL_TOPICS)) {
-    std::string rest = line;
-    const std::string title = take_cell(rest);
-    const std::string page = take_cell(rest);
     list_item& r = rows[static_cast<size_t>(item_count)];
-    r.label = strip_tabs_cr(title);
-    r.text = strip_tabs_cr(page);
+    parse_topic(line, r);
     r.item_id = item_count;
     ++item_count;
   }
   texts.assign(1, load_lang_text(g.language, "comment_manual.txt"));
   pf::set_font_size(g.font_size);
+}
+
+void menu_hint::parse_topic(const std::string& line, list_item& topic) {
+  std::string rest = line;
+  const std::string title = take_cell(rest);
+  const std::string page = take_cell(rest);
+  topic.label = strip_tabs_cr(title);
+  topic.text = strip_tabs_cr(page);
 }
 
 int menu_hint::first_row_for(int cursor, int count) {

@@ -35,32 +35,41 @@ void novel_mode::setup() {
   load_story();
 }
 
-void novel_mode::load_story() {
-  std::vector<std::string> text_lines;
-  const int h = pf::file_open(lang_path(loop().language, STORY_FILE));
-  if (h == 0) {
-    pf::message_box(STORY_FILE, LANG_MISSING_CAPTION);
-  } else {
-    char buf[LANG_LINE_BUFFER];
-    while (static_cast<int>(text_lines.size()) < line_limit) {
-      const int len = pf::file_gets(buf, static_cast<int>(sizeof buf), h);
-      if (len < 0) break;
-      std::string_view line(buf, static_cast<size_t>(len));
-      // A file saved with CR LF ends its lines with a CR that is not part of the text.
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (line == "EOF") break;
-      if (line.substr(0, 2) == "//") continue;
-      text_lines.emplace_back(line);
-    }
-    pf::file_close(h);
+bool novel_mode::read_story_lines(const std::string& game_path, int limit,
+                                  std::vector<std::string>& out) {
+  out.clear();
+  const int h = pf::file_open(game_path);
+  if (h == 0) return false;
+  char buf[LANG_LINE_BUFFER];
+  while (static_cast<int>(out.size()) < limit) {
+    const int len = pf::file_gets(buf, static_cast<int>(sizeof buf), h);
+    if (len < 0) break;
+    std::string_view line(buf, static_cast<size_t>(len));
+    // A file saved with CR LF ends its lines with a CR that is not part of the text.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line == "EOF") break;
+    if (line.substr(0, 2) == "//") continue;
+    out.emplace_back(line);
   }
+  pf::file_close(h);
+  return true;
+}
+
+void novel_mode::wrap_story(const std::vector<std::string>& text_lines, const text_width_fn& measure) {
   story_lines.assign(1, std::string());
   int j = 0;
   for (const std::string& t : text_lines) {
-    wrap_text(j, t, wrap_width, story_lines);
+    wrap_text(j, t, wrap_width, story_lines, measure);
     j += 1;
     story_lines.resize(static_cast<size_t>(j) + 1);
   }
+}
+
+void novel_mode::load_story() {
+  std::vector<std::string> text_lines;
+  if (!read_story_lines(lang_path(loop().language, STORY_FILE), line_limit, text_lines))
+    pf::message_box(STORY_FILE, LANG_MISSING_CAPTION);
+  wrap_story(text_lines);
 }
 
 void novel_mode::build_page() {
@@ -85,6 +94,18 @@ void novel_mode::build_page() {
     next_line += 1;
     if (stop) break;
   }
+}
+
+void novel_mode::next_page() {
+  page_top = next_line;
+  build_page();
+}
+
+void novel_mode::previous_page() {
+  const int c = std::clamp(next_line - PAGE_SIZE, 0, MAX_PAGE_START);
+  page_top = c;
+  next_line = c;
+  build_page();
 }
 
 int novel_mode::run() {
@@ -129,16 +150,12 @@ void novel_mode::update() {
   input_word = loop().read_input_word();
   if (page_latch == 0) {
     if (menu_ok()) {
-      page_top = next_line;
-      build_page();
+      next_page();
       page_latch = 1;
       play_menu_se(SE_SELECT_OK);
     }
     if (menu_back()) {
-      const int c = std::clamp(next_line - PAGE_SIZE, 0, MAX_PAGE_START);
-      page_top = c;
-      next_line = c;
-      build_page();
+      previous_page();
       page_latch = 1;
       play_menu_se(SE_SELECT_CANCEL);
     }
