@@ -4,6 +4,8 @@
 
 #include "core/random.h"
 #include "gamedata_fixture.h"
+#include "menus/menu_window.h"
+#include "menus/register_menus.h"
 #include "platform/files.h"
 
 namespace {
@@ -146,6 +148,48 @@ TEST_F(Hub, EachRowOpensItsScreenAndReturns) {
   ASSERT_TRUE(reread.read_play_data(loop().player_key));
   EXPECT_EQ(reread.hint_flags[0], 2);
   EXPECT_EQ(reread.hint_flags[2], 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gd;
+
+int name_entries = 0;
+class counting_name_input : public game_frame {
+ public:
+  int run() override {
+    ++name_entries;
+    return 0;
+  }
+};
+
+class HubScenes : public gamedata_fixture {};
+
+TEST_F(HubScenes, TheTitlesGameDataRowAndTheManualSceneAreRegistered) {
+  register_menu_scenes();
+  EXPECT_TRUE(scene_registered(SCENE_LOG));
+  EXPECT_TRUE(scene_registered(SCENE_MANUAL));
+  EXPECT_TRUE(scene_registered(SCENE_DATA_WINDOW));
+  EXPECT_TRUE(window_kind_registered(WINDOW_GAME_DATA));
+  EXPECT_TRUE(window_kind_registered(WINDOW_MEDAL));
+}
+
+TEST_F(HubScenes, ScoreNameRunsTheNameEntryAndTheHubGoesOn) {
+  register_modal(modal_screen::name_input,
+                 [](game_loop&) { return std::make_unique<counting_name_input>(); });
+  name_entries = 0;
+  menu_log hub;
+  open(hub);
+  frame(hub);
+  hub.cursor = menu_log::ROW_SCORE_NAME;
+  frame(hub, {OK});
+  EXPECT_EQ(name_entries, 1);
+  EXPECT_EQ(hub.input_latch, 1);
+  EXPECT_EQ(hub.fade_state, 1);
+  frame(hub, {OK});  // still held: nothing happens again
+  EXPECT_EQ(name_entries, 1);
 }
 
 }  // namespace
