@@ -24,6 +24,7 @@ enum class cell_look : uint8_t {
   ship,      // a craft drawn nose-up
   panel,     // an opaque panel filling the cell (backgrounds, boxes, gauges)
   window,    // parts of the nine-piece window frame
+  painted,   // painted by a generator module of its own (the generic painter skips it)
 };
 
 struct sheet_layout {
@@ -144,22 +145,30 @@ inline constexpr cell_rect menu_result_title_cells[] = {
 };
 inline constexpr sheet_layout menu_result_title_sheet{"data\\menu\\menu_result_title.bmp", 160,
                                                       160, menu_result_title_cells,
-                                                      cell_look::sprite};
+                                                      cell_look::painted};
 
 // Medals: (0, i); cell 4 is the empty mark.
 inline constexpr auto medal_cells = grid<8>(0, 0, 4, 0, 0, 64, 64);
 inline constexpr sheet_layout medal_sheet{"data\\medal.bmp", 256, 128, medal_cells,
-                                          cell_look::sprite};
+                                          cell_look::painted};
 
 inline constexpr auto medal_exp_cells = grid<4>(0, 0, 1, 0, 0, 192, 64, true);
 inline constexpr sheet_layout medal_exp_sheet{"data\\medal_exp.bmp", 192, 256, medal_exp_cells,
-                                              cell_look::panel};
+                                              cell_look::painted};
+
+// The medal grid's four medal pieces, one per clear bit: (0, 0) the whole medal (bit 1),
+// (1, 0) and (1, 1) the left and right wings (bits 2 and 4), (1, 2) the ribbon (bit 8).
+inline constexpr cell_rect menu_medal_cells[] = {
+    {0, 0, 0, 0, 64, 64}, {1, 0, 64, 0, 32, 64}, {1, 1, 96, 0, 32, 64}, {1, 2, 128, 0, 64, 32},
+};
+inline constexpr sheet_layout menu_medal_sheet{"data_02\\menu_medal.bmp", 192, 64,
+                                               menu_medal_cells, cell_look::painted};
 
 inline constexpr cell_rect full_screen_cells[] = {{0, 0, 0, 0, 1280, 720}};
 inline constexpr sheet_layout wall_manual_system_sheet{"data\\wall_manual_system.bmp", 1280, 720,
-                                                       full_screen_cells, cell_look::panel};
+                                                       full_screen_cells, cell_look::painted};
 inline constexpr sheet_layout wall_manual_key_sheet{"data\\wall_manual_key.bmp", 1280, 720,
-                                                    full_screen_cells, cell_look::panel};
+                                                    full_screen_cells, cell_look::painted};
 
 // ---- Player fighters: one sheet per playable character, loaded by the player's set-up. ----
 
@@ -561,6 +570,7 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &button_sheet,          &menu_equip_sheet,        &menu_weapon_sheet,
     &menu_wep_select_sheet, &menu_result_title_sheet, &medal_sheet,
     &medal_exp_sheet,       &wall_manual_system_sheet, &wall_manual_key_sheet,
+    &menu_medal_sheet,
     &menu_title_sheets[0],  &menu_title_sheets[1],    &menu_logo_sheet,
     &teki_tutorial_sheet,
     &fighter_sheets[0],     &fighter_sheets[1],       &fighter_sheets[2],

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -48,6 +49,11 @@ frame_seams& seams() {
   return s;
 }
 
+std::function<void()>& frame_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 void run_frame_seams() {
   frame_seams& s = seams();
   s.frames += 1;
@@ -87,7 +93,10 @@ void frame_flip() {
   pf::clear_draw_screen();
   wait_until_frame_end();
   t.last_frame_time = pf::now_ms();
+  if (frame_hook()) frame_hook()();
 }
+
+void set_frame_hook(std::function<void()> hook) { frame_hook() = std::move(hook); }
 
 void read_debug_keys(debug_switches& sw) {
   if (sw.key_guard > 0) {

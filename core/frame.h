@@ -1,5 +1,6 @@
 // The one place where a frame ends, and the play's debug-key reader.
 #pragma once
+#include <functional>
 
 // Program-wide frame timing.
 struct frame_timing {
@@ -9,6 +10,10 @@ struct frame_timing {
   int last_frame_time = 0;
 };
 extern frame_timing g_frame_timing;
+
+// Test seam: called at the end of every frame_flip, so that a test can script keys frame by
+// frame through screens that run their own loops (nested modal screens). None in the game.
+void set_frame_hook(std::function<void()> hook);
 
 // Ends the current frame: counts frames per second, ends the program on Esc + left Shift
 // or a closed window, presents, clears and holds each frame to at least 17 ms.

@@ -4,6 +4,7 @@
 #include "core/lang_text.h"
 #include "core/object.h"
 #include "core/random.h"
+#include "menus/game_data.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
 #include "play/game_main.h"
@@ -68,9 +69,14 @@ void menu_pause::update() {
           if (paused_play) paused_play->close_flag = 0;
           break;
         case ITEM_MANUAL:
+          run_manual_topics(g);
+          pf::set_font_size(g.font_size);
+          if (paused_play) paused_play->close_flag = 0;
+          input_latch = 1;
+          break;
         case ITEM_CONFIG:
-          // The manual topics and the configuration groups open here once they exist;
-          // until then the choice returns at once and the menu stays.
+          // The configuration groups open here once they exist; until then the choice
+          // returns at once and the menu stays.
           if (paused_play) paused_play->close_flag = 0;
           input_latch = 1;
           break;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/game_loop.h"
+#include "menus/game_data.h"
 #include "menus/game_main_select.h"
 #include "menus/game_mode_select.h"
 #include "menus/game_stage_select.h"
@@ -35,6 +36,7 @@ std::unique_ptr<game_frame> make_window_host(game_loop& loop, int kind, int sele
 
 void register_menu_scenes() {
   install_window_behaviour();
+  install_game_data_windows();
   register_scene(SCENE_TITLE, [](game_loop&) { return std::make_unique<game_title>(); });
   register_scene(SCENE_MODE_SELECT, [](game_loop&) { return std::make_unique<game_mode_select>(); });
   register_scene(SCENE_STAGE_SELECT,
@@ -49,6 +51,8 @@ void register_menu_scenes() {
                  [](game_loop& l) { return make_window_host(l, WINDOW_CONFIG_LIST, 0); });
   register_scene(SCENE_DATA_WINDOW,
                  [](game_loop& l) { return make_window_host(l, WINDOW_GAME_DATA, 0); });
+  register_scene(SCENE_LOG, [](game_loop&) { return std::make_unique<menu_log>(); });
+  register_scene(SCENE_MANUAL, [](game_loop&) { return std::make_unique<menu_manual>(); });
   register_scene(SCENE_GAME_OVER, [](game_loop&) { return std::make_unique<game_over>(); });
   register_scene(SCENE_CONTINUE, [](game_loop&) { return std::make_unique<menu_continue>(); });
   register_scene(SCENE_PREPARE, [](game_loop&) { return std::make_unique<menu_prepare>(); });

@@ -61,7 +61,6 @@ TEST_F(Pause, ItemsAndTheirOutcome) {
       {"cancel", {BACK}, 1, 0},
       {"up wraps to quit", {UP, OK}, 1, 1},
       {"down three to quit", {DOWN, DOWN, DOWN, OK}, 1, 1},
-      {"manual stays", {DOWN, OK}, 0, 0},
       {"config stays", {DOWN, DOWN, OK}, 0, 0},
       {"config then back to game", {DOWN, DOWN, OK, UP, UP, OK}, 1, 0},
   };

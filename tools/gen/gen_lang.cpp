@@ -234,45 +234,7 @@ std::vector<lang_file> language_files() {
                {"素材を使ってサポートアイテムを強化します。", "レベルが上がるほど高くなります。"}});
   f.push_back({"comment_shop_weapon.txt", {"Buy weapons with materials."},
                {"素材で兵装を購入します。"}});
-  f.push_back({"list_play_log.txt",
-               {"Read the manual.", "Read the story.", "See your results.", "See your medals.",
-                "Change your score name.", "Return to the title."},
-               {"マニュアルを読みます。", "ストーリーを読みます。", "実績を見ます。",
-                "メダルを見ます。", "スコアネームを変更します。", "タイトルに戻ります。"}});
-  f.push_back({"comment_medal.txt",
-               {"Gold: clear without a miss.", "Silver: clear without a bomb.",
-                "Bronze: clear the section.", "Empty: not yet cleared."},
-               {"金:ノーミスでクリア。", "銀:ノーボムでクリア。", "銅:区間をクリア。",
-                "空:未クリア。"}});
-  f.push_back({"list_manual.txt",
-               {"Controls|Move with the arrow keys.#rFire with <BT=P00>, bomb with <BT=P03>.",
-                "Armor|Your ship has armor.#rCollect hearts to repair it.",
-                "Bombs|A bomb clears the bullets on screen.",
-                "Rank|The rank rises as you play well.#rEnemies get tougher, scores get higher.",
-                "Items|Chips, medals and weapon boxes drop from enemies.",
-                "Weapons|Equip a main, a sub and a wiggler weapon.",
-                "Shop|Spend materials on support items.",
-                "Replays|Save your best runs and watch them later."},
-               {"操作|方向キーで移動します。#r<BT=P00>でショット、<BT=P03>でボム。",
-                "装甲|機体には装甲があります。#rハートを集めると修理できます。",
-                "ボム|ボムは画面の弾を消します。",
-                "ランク|上手に遊ぶとランクが上がります。#r敵は強くなり、得点も高くなります。",
-                "アイテム|敵はチップ、メダル、武器箱を落とします。",
-                "兵装|メイン、サブ、ウィグラーを装備します。",
-                "ショップ|素材でサポートアイテムを買います。",
-                "リプレイ|良いプレイを保存して後で見られます。"}});
-  f.push_back({"comment_manual.txt", {"Choose a topic with the cursor."},
-               {"カーソルで項目を選んでください。"}});
-  f.push_back({"text_story.txt",
-               {"The sky over Taliverne has fallen silent.", "",
-                "An armada rose from the old fortress in the north.",
-                "Only one fighter is left to answer it.", "#w",
-                "You take off at dawn.", "The fate of the city rides on your wings.", "#e"},
-               {"タリヴェルンの空は静まり返っていた。", "",
-                "北の古い要塞から大艦隊が現れた。", "立ち向かえる戦闘機は一機だけ。", "#w",
-                "夜明けとともに飛び立つ。", "街の運命はその翼に託された。", "#e"}});
-  f.push_back({"comment_novel_mode.txt", {"<BT=M00> next page  <BT=M01> back"},
-               {"<BT=M00> 次のページ  <BT=M01> 戻る"}});
+  // The hub's texts, the manual topics and the story come from gen_gamedata.cpp.
   f.push_back({"text_ending.txt",
                {"The fortress has fallen.#rThe sky over Taliverne is quiet again.#rThank you for playing.",
                 "The last loop is over.#rNo enemy is left in the sky.#rYou are a true ace."},

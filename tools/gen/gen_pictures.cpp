@@ -110,7 +110,6 @@ void paint_window(image& im, const cells::sheet_layout& l) {
     } else if (c.row == 2) {
       const rect r{c.x, c.y, c.w, c.h};
       fill_gradient(im, r, FILL, FILL_LOW, r);
-      draw_label(im, {c.x + 4, c.y + 4, 40, 20}, cell_label(c), 0x385080, 16);
     }
   }
   // Rows 3 and 4 share one strip: a bar with rounded caps; row 4 cuts it in three.
@@ -120,11 +119,10 @@ void paint_window(image& im, const cells::sheet_layout& l) {
     fill_gradient(im, inset(r, 0), 0x90b0f0, 0x304880, r);
     frame_rect(im, r, 2, RIM, r);
   }
-  for (const cells::cell_rect& c : l.cells)
-    if (c.row == 4) draw_label(im, {c.x + 2, c.y + 4, c.w - 4, c.h - 8}, cell_label(c), LABEL_LIGHT, 16);
 }
 
 void write_sheet(const cells::sheet_layout& l, int sheet_no) {
+  if (l.look == cells::cell_look::painted) return;
   image im(l.width, l.height);
   if (l.look == cells::cell_look::window) {
     paint_window(im, l);

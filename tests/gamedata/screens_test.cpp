@@ -1,0 +1,451 @@
+// The achievement list, the medal grid, the manual topics, the story reader and the two
+// manual pages, driven by keys.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "gamedata_fixture.h"
+#include "platform/graphics.h"
+
+namespace {
+
+using namespace gd;
+
+// ---- achievement list ----
+
+class Results : public gamedata_fixture {};
+
+TEST_F(Results, HeaderAndGaugesOfANewAndASeasonedPlayer) {
+  ASSERT_EQ(loop().result_label_count, 40);
+  {
+    menu_result list;
+    open(list);
+    EXPECT_EQ(list.item_count, 40);
+    EXPECT_EQ(list.achieved_count, 0);
+    EXPECT_EQ(menu_result::header_text(list.achieved_count, list.item_count),
+              "Bouken Medal  0/40   0.00%");
+    EXPECT_EQ(list.rows[0].label, "RSD_ST_01");
+    EXPECT_EQ(list.rows[39].label, "RSD_TOTAL_WEP_BOX");
+    EXPECT_EQ(list.rows[39].item_id, 39);
+  }
+  seasoned_player();
+  menu_result list;
+  open(list);
+  EXPECT_EQ(list.achieved_count, 10);
+  EXPECT_EQ(menu_result::header_text(list.achieved_count, list.item_count),
+            "Bouken Medal 10/40  25.00%");
+  struct gauge_case {
+    int progress, goal, width;
+  };
+  for (const gauge_case& c : {gauge_case{3, 10, 38}, gauge_case{0, 0, 0}, gauge_case{1, 0, 128},
+                              gauge_case{10, 10, 128}, gauge_case{99, 10, 128},
+                              gauge_case{-5, 10, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.progress << "/" << c.goal);
+    EXPECT_EQ(menu_result::gauge_width(c.progress, c.goal), c.width);
+  }
+}
+
+TEST_F(Results, HeldKeysScrollWithMomentumAndBounceAtTheEnds) {
+  menu_result list;
+  open(list);
+  frame(list);
+  // Down held from rest: -0.8 a frame more each frame, down to -31.8 after 40 frames.
+  frame(list, {DOWN});
+  EXPECT_FLOAT_EQ(list.scroll_speed, -0.8f);
+  frame(list, {DOWN});
+  EXPECT_FLOAT_EQ(list.scroll_speed, -1.6f);
+  for (int i = 2; i < 45; ++i) frame(list, {DOWN});
+  EXPECT_NEAR(list.scroll_speed, -31.8f, 1e-4f);
+  const int at = list.cursor;
+  frame(list);
+  EXPECT_NEAR(list.scroll_speed, -31.6f, 1e-4f);
+  EXPECT_LT(list.cursor, at);
+  // Far enough down the list stops at the last line and bounces back up at half speed.
+  while (list.cursor > -64 * 40 + 40) frame(list, {DOWN});
+  for (int i = 0; i < 3; ++i) frame(list, {DOWN});
+  EXPECT_GE(list.cursor, -64 * 40);
+  // Up to the top: the offset never passes 0.
+  for (int i = 0; i < 400; ++i) {
+    frame(list, {UP});
+    ASSERT_LE(list.cursor, 0);
+  }
+  // The bounce at the top from speed 5.
+  list.cursor = -3;
+  list.scroll_speed = 4.2f;
+  frame(list, {UP});
+  EXPECT_EQ(list.cursor, 0);
+  EXPECT_FLOAT_EQ(list.scroll_speed, -2.5f);
+}
+
+TEST_F(Results, OkOnlySoundsAndBackClosesFromAnywhere) {
+  menu_result list;
+  open(list);
+  frame(list);
+  frame(list, {OK});
+  EXPECT_EQ(list.fade_state, 1);
+  EXPECT_EQ(list.input_latch, 1);  // at the top OK latches
+  frame(list);
+  for (int i = 0; i < 20; ++i) frame(list, {DOWN});
+  frame(list);
+  EXPECT_LT(list.cursor, 0);
+  frame(list, {BACK});
+  EXPECT_EQ(list.fade_state, 2);
+  int frames = 0;
+  while (frame(list) && frames < 50) ++frames;
+  EXPECT_LT(frames, 12);
+}
+
+// ---- medal grid ----
+
+class Medals : public gamedata_fixture {};
+
+TEST_F(Medals, TabsWrapBothWays) {
+  menu_medal grid;
+  open(grid);
+  frame(grid);
+  EXPECT_EQ(grid.mode(), 2);
+  press(grid, LEFT);
+  EXPECT_EQ(grid.mode(), 4);
+  EXPECT_EQ(grid.rows[static_cast<size_t>(grid.column)].label, "MHN Hard");
+  press(grid, RIGHT);
+  EXPECT_EQ(grid.mode(), 2);
+  press(grid, RIGHT);
+  EXPECT_EQ(grid.mode(), 3);
+  press(grid, UP);
+  press(grid, DOWN);
+  press(grid, OK);
+  EXPECT_EQ(grid.mode(), 3);
+  EXPECT_EQ(grid.fade_state, 1);
+  frame(grid, {BACK});
+  EXPECT_EQ(grid.fade_state, 2);
+}
+
+// The pixels at a section of the grid: the dimmed and the full-brightness pieces differ,
+// an empty section shows the panel only.
+TEST_F(Medals, SectionsShowTheirPiecesDimmedUnlessComplete) {
+  seasoned_player();
+  menu_medal grid;
+  open(grid);
+  frame(grid);
+  auto sample = [&](int stage, int section, int dx, int dy) {
+    grid.draw();
+    const std::vector<uint32_t> px = pf::read_pixels(304 + 80 * section + dx, 112 + 64 * stage + dy, 1, 1);
+    pf::clear_draw_screen();
+    return px.empty() ? 0u : px[0] & 0xffffff;
+  };
+  const uint32_t full = sample(1, 0, 0, 0);     // flags 15
+  const uint32_t dimmed = sample(1, 1, 0, 0);   // flags 1
+  const uint32_t empty = sample(3, 0, 0, 0);    // flags 0
+  const uint32_t wings = sample(2, 3, -23, -9);  // flags 6: left wing, no disc
+  const uint32_t no_disc = sample(2, 3, 0, 0);
+  EXPECT_NE(full, dimmed);
+  EXPECT_NE(dimmed, empty);
+  EXPECT_NE(wings, empty);
+  // Brightness 150 of 255 darkens every channel of the same piece.
+  EXPECT_LT((dimmed >> 16) & 0xff, (full >> 16) & 0xff);
+  (void)no_disc;
+}
+
+TEST(MedalWindowBits, StagesJoinSectionsAndTotalKeepsWhatEveryStageHas) {
+  game_loop g;
+  g.save_data.clear_grid[2][1][0] = 1;
+  g.save_data.clear_grid[2][1][3] = 8;
+  g.save_data.clear_grid[2][1][4] = 2;  // sections past 3 are not shown
+  g.save_data.clear_grid[3][2][1] = 4;
+  struct bits_case {
+    int board, stage, bits;
+  };
+  for (const bits_case& c : {bits_case{0, 1, 9}, bits_case{0, 2, 0}, bits_case{1, 2, 4},
+                             bits_case{0, 0, 0}, bits_case{2, 1, 0}, bits_case{0, 7, 0},
+                             bits_case{3, 1, 0}, bits_case{-1, 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.board << "," << c.stage);
+    EXPECT_EQ(medal_window_bits(g, c.board, c.stage), c.bits);
+  }
+  for (int s = 1; s <= 6; ++s) g.save_data.clear_grid[4][static_cast<size_t>(s)][0] = s == 3 ? 3 : 1;
+  EXPECT_EQ(medal_window_bits(g, 2, 0), 1);
+}
+
+// ---- manual topics ----
+
+class Manual : public gamedata_fixture {
+ protected:
+  void topics(int n, bool with_bar = true) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+      text += "Topic " + std::to_string(i);
+      if (with_bar) text += "|Page " + std::to_string(i) + "#rsecond line";
+      text += "\n";
+    }
+    write_text("lang/jpn/list_manual.txt", text);
+  }
+};
+
+TEST_F(Manual, TheGeneratedTopicsAndTheirMarks) {
+  seasoned_player();
+  menu_hint m;
+  open(m);
+  EXPECT_EQ(m.item_count, 20);
+  EXPECT_FALSE(m.rows[0].label.empty());
+  EXPECT_NE(m.rows[0].label, m.rows[0].text);
+  EXPECT_EQ(m.read_mark(0), 1);
+  EXPECT_EQ(m.read_mark(1), 2);
+  EXPECT_EQ(m.read_mark(64), 0);
+}
+
+TEST_F(Manual, FileLimitsAndLinesWithoutSeparator) {
+  topics(70);
+  {
+    menu_hint m;
+    open(m);
+    EXPECT_EQ(m.item_count, 64);
+    EXPECT_EQ(m.rows[63].label, "Topic 63");
+    EXPECT_EQ(m.rows[63].text, "Page 63#rsecond line");
+  }
+  write_text("lang/jpn/list_manual.txt", "// comment\n\nWhole\tline\r\nA|B|C\nEOF\nafter|end\n");
+  menu_hint m;
+  open(m);
+  ASSERT_EQ(m.item_count, 2);
+  EXPECT_EQ(m.rows[0].label, "Wholeline");
+  EXPECT_EQ(m.rows[0].text, "Wholeline");
+  EXPECT_EQ(m.rows[1].label, "A");
+  EXPECT_EQ(m.rows[1].text, "B");
+}
+
+TEST_F(Manual, ListWindowFollowsTheCursor) {
+  struct window_case {
+    int cursor, first;
+  };
+  for (const window_case& c : {window_case{0, 0}, window_case{4, 0}, window_case{5, 1},
+                               window_case{15, 11}, window_case{16, 12}, window_case{19, 12}}) {
+    SCOPED_TRACE(c.cursor);
+    EXPECT_EQ(menu_hint::first_row_for(c.cursor, 20), c.first);
+  }
+  EXPECT_EQ(menu_hint::first_row_for(3, 5), 0);
+  EXPECT_EQ(menu_hint::first_row_for(0, 0), 0);
+  topics(20);
+  menu_hint m;
+  open(m);
+  frame(m);
+  press(m, UP);
+  EXPECT_EQ(m.cursor, 19);
+  EXPECT_EQ(m.first_row, 12);
+}
+
+TEST_F(Manual, HeldDirectionRepeatsFromTheTwelfthFrame) {
+  topics(30);
+  menu_hint m;
+  open(m);
+  frame(m);
+  std::vector<int> cursor_after;
+  for (int i = 0; i < 14; ++i) {
+    frame(m, {DOWN});
+    cursor_after.push_back(m.cursor);
+  }
+  const std::vector<int> expected = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 3, 4};
+  EXPECT_EQ(cursor_after, expected);
+}
+
+TEST_F(Manual, ChoosingAnUnreadTopicClearsItsMarkAndBackSavesIt) {
+  seasoned_player();
+  loop().save_data.write_play_data();
+  menu_hint m;
+  open(m);
+  frame(m);
+  press(m, OK);  // topic 0: unread -> read
+  EXPECT_EQ(loop().save_data.hint_flags[0], 2);
+  press(m, DOWN);
+  press(m, OK);  // topic 1: already read
+  EXPECT_EQ(loop().save_data.hint_flags[1], 2);
+  loop().save_data.hint_flags[3] = 0;
+  press(m, DOWN);
+  press(m, DOWN);
+  press(m, OK);  // topic 3: no mark, stays so
+  EXPECT_EQ(loop().save_data.hint_flags[3], 0);
+  save_data before;
+  before.owner = &loop();
+  ASSERT_TRUE(before.read_play_data(loop().player_key));
+  EXPECT_EQ(before.hint_flags[0], 1);  // not saved yet
+  frame(m, {BACK});
+  EXPECT_EQ(m.fade_state, 2);
+  save_data after;
+  after.owner = &loop();
+  ASSERT_TRUE(after.read_play_data(loop().player_key));
+  EXPECT_EQ(after.hint_flags[0], 2);
+  EXPECT_EQ(after.hint_flags[2], 1);
+}
+
+TEST_F(Manual, MissingTopicFileLeavesAnEmptyListThatBackStillLeaves) {
+  std::filesystem::remove(std::filesystem::path(dir_) / "lang/jpn/list_manual.txt");
+  menu_hint m;
+  open(m);
+  EXPECT_EQ(m.item_count, 0);
+  frame(m);
+  press(m, DOWN);
+  press(m, OK);
+  EXPECT_EQ(m.cursor, 0);
+  frame(m, {BACK});
+  EXPECT_EQ(m.fade_state, 2);
+}
+
+// ---- story reader ----
+
+class Story : public gamedata_fixture {
+ protected:
+  // Drives the reader frame by frame; returns false once it has ended.
+  static bool step(novel_mode& n, std::initializer_list<int> keys = {}) {
+    hold(keys);
+    const bool on = n.close_flag == 0 && n.story_frame();
+    pf::clear_injected();
+    return on && n.close_flag == 0;
+  }
+  void open_story(novel_mode& n) {
+    n.context = &loop();
+    n.setup();
+    n.page_latch = 1;
+    n.page_top = 0;
+    n.next_line = 0;
+    n.build_page();
+    for (int i = 0; i < 12 && n.fade_state == 0; ++i) step(n);
+    ASSERT_EQ(n.fade_state, 1);
+  }
+  static std::string lines(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += "Line " + std::to_string(i) + "\n";
+    return s;
+  }
+};
+
+TEST_F(Story, PagesOfTwelveLinesBreaksAndTheEndMark) {
+  write_text("lang/jpn/text_story.txt",
+             "// a comment\n" + lines(1, 30) + "#w\n" + lines(31, 35) + "#e\n" + lines(36, 40));
+  novel_mode n;
+  open_story(n);
+  EXPECT_EQ(n.page_lines[0], "Line 1");
+  EXPECT_EQ(n.page_lines[11], "Line 12");
+  step(n, {OK});
+  EXPECT_EQ(n.page_lines[0], "Line 13");
+  EXPECT_EQ(n.page_lines[11], "Line 24");
+  step(n);
+  step(n, {OK});
+  EXPECT_EQ(n.page_lines[0], "Line 25");
+  EXPECT_EQ(n.page_lines[5], "Line 30");
+  EXPECT_EQ(n.page_lines[6], "");
+  // Back after a page ended by "#w": twelve lines before the line after the mark.
+  step(n);
+  step(n, {BACK});
+  EXPECT_EQ(n.page_lines[0], "Line 20");
+  step(n);
+  step(n, {OK});
+  EXPECT_EQ(n.page_lines[0], "Line 31");
+  EXPECT_EQ(n.page_lines[4], "Line 35");
+  EXPECT_EQ(n.close_flag, 1);  // the page with "#e" is shown once, then the reader ends
+}
+
+TEST_F(Story, BreakRightAfterAFullPageMakesNoEmptyPageAndBackRepeatsAFullPage) {
+  write_text("lang/jpn/text_story.txt", lines(1, 12) + "#w\n" + lines(13, 20) + "A #3 heading\n" +
+                                            lines(21, 22) + "#e\n");
+  novel_mode n;
+  open_story(n);
+  step(n, {BACK});
+  EXPECT_EQ(n.page_lines[0], "Line 1");  // back on the first page stays there
+  step(n);
+  step(n, {OK});
+  EXPECT_EQ(n.page_lines[0], "Line 13");
+  EXPECT_EQ(n.page_lines[7], "Line 20");
+  EXPECT_EQ(n.page_lines[8], "Line 21");  // the line with "#" is never shown
+  EXPECT_EQ(n.close_flag, 1);
+}
+
+TEST_F(Story, CancelFadesOutAndMissingStoryGivesBlankPages) {
+  std::filesystem::remove(std::filesystem::path(dir_) / "lang/jpn/text_story.txt");
+  novel_mode n;
+  open_story(n);
+  EXPECT_EQ(n.story_lines.size(), 1u);
+  for (const std::string& l : n.page_lines) EXPECT_EQ(l, "");
+  step(n, {OK});
+  step(n);
+  step(n, {BACK});
+  step(n);
+  EXPECT_EQ(n.close_flag, 0);
+  step(n, {CANCEL});
+  EXPECT_EQ(n.fade_state, 2);
+  int frames = 1;
+  while (step(n) && frames < 30) ++frames;
+  EXPECT_GE(frames, 9);
+  EXPECT_LE(frames, 11);
+}
+
+TEST_F(Story, LongLinesWrapAndTheMarkBreaks) {
+  std::string wide;
+  for (int i = 0; i < 60; ++i) wide += "word" + std::to_string(i) + " ";
+  write_text("lang/jpn/text_story.txt", wide + "\nfirst#rsecond\n\n#w\nlast\n#e\n");
+  novel_mode n;
+  open_story(n);
+  int shown = 0;
+  for (const std::string& l : n.page_lines)
+    if (!l.empty()) ++shown;
+  EXPECT_GE(shown, 4);  // the wide line takes at least two lines, then "first", "second"
+  EXPECT_NE(n.page_lines[0].find("word0"), std::string::npos);
+  EXPECT_EQ(n.page_lines[0].find("word59"), std::string::npos);
+  bool first = false, second = false;
+  for (const std::string& l : n.page_lines) {
+    first |= l == "first";
+    second |= l == "second";
+  }
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+}
+
+TEST_F(Story, TheGeneratedStoryHasPagesAndAnEnd) {
+  novel_mode n;
+  open_story(n);
+  EXPECT_FALSE(n.page_lines[0].empty());
+  int pages = 1;
+  while (n.close_flag == 0 && pages < 20) {
+    step(n, {OK});
+    step(n);
+    ++pages;
+  }
+  EXPECT_EQ(n.close_flag, 1);
+  EXPECT_GE(pages, 4);
+}
+
+// ---- manual pages (scene 26) ----
+
+class ManualPages : public gamedata_fixture {
+ protected:
+  static void step(menu_manual& m, std::initializer_list<int> keys = {}) {
+    hold(keys);
+    m.manual_frame();
+    pf::clear_injected();
+  }
+};
+
+TEST_F(ManualPages, FlipCrossFadeAndClose) {
+  menu_manual m;
+  m.context = &loop();
+  m.init();
+  for (int i = 0; i < 9; ++i) step(m);
+  EXPECT_EQ(m.fade_state, 0);
+  EXPECT_EQ(m.page_alpha[0], 0.0f);  // no page during the fade-in
+  for (int i = 0; i < 12; ++i) step(m);
+  EXPECT_FLOAT_EQ(m.page_alpha[0], 1.0f);
+  step(m, {LEFT});
+  EXPECT_EQ(m.column, 1);
+  for (int i = 0; i < 12; ++i) step(m);
+  EXPECT_FLOAT_EQ(m.page_alpha[1], 1.0f);
+  EXPECT_NEAR(m.page_alpha[0], 0.0f, 1e-6f);
+  step(m, {RIGHT});
+  EXPECT_EQ(m.column, 0);
+  step(m);
+  // OK bound to a key that is no play button does not close the pages.
+  loop().keys.menu_key_table[KEY_ROW_KEY][0] = pf::key::RETURN;
+  step(m, {pf::key::RETURN});
+  EXPECT_EQ(m.close_flag, 0);
+  step(m);
+  step(m, {pf::key::A});  // play action 3
+  EXPECT_EQ(m.close_flag, 1);
+}
+
+}  // namespace

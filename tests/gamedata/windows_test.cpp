@@ -1,0 +1,215 @@
+// The game-data and medal windows in their host scene, and the manual opened from the pause
+// menu in the middle of a play.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/object.h"
+#include "core/random.h"
+#include "gamedata_fixture.h"
+#include "menus/menu_pause.h"
+#include "menus/menu_window.h"
+#include "play/game_main.h"
+
+namespace {
+
+using namespace gd;
+
+// Stands in for the name entry: records when it ran and what the record held then.
+struct name_entry_probe {
+  static inline int runs = 0;
+  static inline int launch_count_seen = -1;
+};
+class probe_name_input : public game_frame {
+ public:
+  int run() override {
+    ++name_entry_probe::runs;
+    name_entry_probe::launch_count_seen = context ? context->save_data.launch_count : -1;
+    return 0;
+  }
+};
+
+class DataWindow : public gamedata_fixture {
+ protected:
+  void SetUp() override {
+    gamedata_fixture::SetUp();
+    install_window_behaviour();
+    install_game_data_windows();
+    register_modal(modal_screen::name_input,
+                   [](game_loop&) { return std::make_unique<probe_name_input>(); });
+    name_entry_probe::runs = 0;
+    name_entry_probe::launch_count_seen = -1;
+    host.context = &loop();
+    host.host_kind = WINDOW_GAME_DATA;
+    ASSERT_EQ(host.add_window(0), 0);
+  }
+  object_window& data() { return host.windows[0]; }
+  object_window& child() { return host.windows[1]; }
+  // One frame of the host with these keys held.
+  void step(std::initializer_list<int> keys = {}) {
+    hold(keys);
+    host.draw();
+    host.update();
+    pf::clear_injected();
+  }
+  // Until the data window takes keys: faded in, ten frames waited, the latch free.
+  void ready() {
+    for (int i = 0; i < 40 && !(data().STATE == LIVE && data().CNT > 11); ++i) step();
+    ASSERT_EQ(data().STATE, LIVE);
+    ASSERT_EQ(data().input_latch, 0);
+  }
+  void choose(int row) {
+    data().cursor = row;
+    step({OK});
+  }
+  menu_window host;
+};
+
+TEST_F(DataWindow, BackAndTheBackRowFadeOutToTheTitle) {
+  for (bool by_row : {false, true}) {
+    SCOPED_TRACE(by_row ? "Back row" : "back key");
+    next_scene = SCENE_DATA_WINDOW;
+    host.close_flag = 0;
+    host.windows.assign(WINDOW_CAPACITY, object_window{});
+    ASSERT_EQ(host.add_window(0), 0);
+    ready();
+    if (by_row) {
+      step({UP});
+      step();
+      ASSERT_EQ(data().cursor, 4);
+      step({OK});
+    } else {
+      step({BACK});
+    }
+    EXPECT_EQ(data().STATE, DEATH);
+    int frames = 1;
+    while (host.close_flag == 0 && frames < 30) {
+      step();
+      ++frames;
+    }
+    EXPECT_EQ(host.close_flag, 1);
+    EXPECT_GE(frames, 10);
+    EXPECT_LE(frames, 12);
+    EXPECT_EQ(next_scene, SCENE_TITLE);
+  }
+}
+
+TEST_F(DataWindow, ResultOpensTheMedalWindowWhichClosesOnOkOrBack) {
+  for (int key : {OK, BACK}) {
+    SCOPED_TRACE(key);
+    host.windows.assign(WINDOW_CAPACITY, object_window{});
+    ASSERT_EQ(host.add_window(0), 0);
+    ready();
+    rnd::srand(7);
+    choose(1);
+    ASSERT_NE(child().STATE, EMPTY);
+    EXPECT_EQ(child().window_kind, WINDOW_MEDAL);
+    EXPECT_EQ(data().focus, 0);
+    EXPECT_EQ(child().title, "MEDAL");
+    EXPECT_GE(child().X, 32.0f);
+    EXPECT_LT(child().X, 160.0f);
+    EXPECT_LT(child().Y, 96.0f);
+    for (int i = 0; i < 60 && !(child().STATE == LIVE && child().CNT > 11); ++i) step();
+    ASSERT_EQ(child().STATE, LIVE);
+    ASSERT_NE(child().window_sheets[0], nullptr);
+    step({key});
+    EXPECT_EQ(child().STATE, DEATH);
+    for (int i = 0; i < 20 && data().focus == 0; ++i) step();
+    EXPECT_EQ(data().focus, 1);
+    // Back with the focus: the data window waits ten frames before it takes keys again.
+    step({DOWN});
+    EXPECT_EQ(data().cursor, 1);
+  }
+  // Opening the medal window again loads no second copy of its pictures.
+  int medal_sheets = 0;
+  for (const sprite_sheet& s : host.sheets)
+    if (s.in_use && s.path == cells::medal_sheet.path) ++medal_sheets;
+  EXPECT_EQ(medal_sheets, 1);
+}
+
+TEST_F(DataWindow, CancelledResetKeepsTheRecord) {
+  seasoned_player();
+  ready();
+  choose(2);
+  ASSERT_EQ(child().window_kind, WINDOW_CONFIRM);
+  EXPECT_EQ(child().title, "Play Data Delete");
+  for (int i = 0; i < 40 && child().STATE != LIVE; ++i) step();
+  step({BACK});
+  EXPECT_EQ(data().focus, 1);
+  EXPECT_EQ(loop().save_data.launch_count, 17);
+  EXPECT_STREQ(loop().save_data.player_name, "ACE_PILOT");
+  EXPECT_EQ(name_entry_probe::runs, 0);
+}
+
+TEST_F(DataWindow, ConfirmedResetGivesANewPlayerAndRunsTheNameEntry) {
+  seasoned_player();
+  loop().save_data.write_play_data();
+  ready();
+  choose(2);
+  for (int i = 0; i < 40 && child().STATE != LIVE; ++i) step();
+  for (int i = 0; i < 12; ++i) step();
+  step({UP});  // the cursor starts on CANCEL
+  step();
+  step({OK});
+  for (int i = 0; i < 400 && name_entry_probe::runs == 0; ++i) step();
+  ASSERT_EQ(name_entry_probe::runs, 1);
+  EXPECT_EQ(name_entry_probe::launch_count_seen, 1);
+  EXPECT_EQ(loop().save_data.launch_count, 1);
+  EXPECT_EQ(std::strncmp(loop().save_data.player_name, "ID_", 3), 0);
+  EXPECT_EQ(loop().save_data.play_counters[2], 0);
+  EXPECT_EQ(loop().save_data.hint_flags[0], 0);
+  save_data reread;
+  reread.owner = &loop();
+  ASSERT_TRUE(reread.read_play_data(loop().player_key));
+  EXPECT_EQ(reread.launch_count, 1);
+  EXPECT_EQ(data().input_latch, 1);
+}
+
+TEST_F(DataWindow, ScoreNameRunsTheNameEntryAndTotalsFollowTheRecord) {
+  ready();
+  choose(3);
+  EXPECT_EQ(name_entry_probe::runs, 1);
+  EXPECT_EQ(data().input_latch, 1);
+  choose(0);  // Hint: nothing
+  EXPECT_EQ(host.windows[1].STATE, EMPTY);
+  const std::vector<std::string> fresh = game_data_window_lines(loop());
+  ASSERT_EQ(fresh.size(), 5u);
+  EXPECT_EQ(fresh[4], "      Play Time   0:00:00");
+  seasoned_player();
+  const std::vector<std::string> lines = game_data_window_lines(loop());
+  EXPECT_EQ(lines[0], "        Material     1234");
+  EXPECT_EQ(lines[1], "  Total Material    56789");
+  EXPECT_EQ(lines[2], "      Play Count       42");
+  EXPECT_EQ(lines[3], "Number of Starts       17");
+  EXPECT_EQ(lines[4], "      Play Time   2:02:03");
+}
+
+// ---- the manual from the pause menu ----
+
+class PauseManual : public gamedata_fixture {};
+
+TEST_F(PauseManual, OpensTheTopicsAndResumesThePlayUntouched) {
+  seasoned_player();
+  game_main play;
+  play.context = &loop();
+  rnd::srand(4242);
+  rnd::rand();
+  object_serial = 321;
+  const uint32_t seed = rnd::seed();
+  key_script script(600);
+  script.idle(14).press(DOWN).press(OK);  // the pause menu: Manual
+  script.idle(12).press(OK).press(BACK).idle(14);  // the topics: read topic 0, back
+  script.press(UP).press(OK);  // the pause menu: Back to Game
+  menu_pause m;
+  m.context = &loop();
+  m.paused_play = &play;
+  m.run();
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
+  EXPECT_EQ(play.close_flag, 0);
+  EXPECT_EQ(rnd::seed(), seed);
+  EXPECT_EQ(object_serial, 321);
+  EXPECT_EQ(loop().save_data.hint_flags[0], 2);
+}
+
+}  // namespace
