@@ -165,9 +165,6 @@ void write_inventory_panel() {
     frame_rect(im, {c.x + 2, c.y + 2, c.w - 4, c.h - 4}, 3, rgb(170, 190, 230), r);
     const rect w{c.x + window.x, c.y + window.y, window.w, window.h};
     frame_rect(im, {w.x - 6, w.y - 6, w.w + 12, w.h + 12}, 6, rgb(200, 170, 90), r);
-    // Three tab lamps above the window: the list has three categories.
-    for (int t = 0; t < 3; ++t)
-      fill_rect(im, {c.x + 40 + 176 * t, c.y + 20, 160, 24}, hsv(0.08 + 0.3 * t, 0.5, 0.6), r);
     im.clear(w.x, w.y, w.w, w.h);
   }
   write_bmp(l.path, im);
