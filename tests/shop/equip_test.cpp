@@ -14,7 +14,7 @@ using namespace shop_keys;
 constexpr int KEY_SORT_LV = pf::key::K1;
 constexpr int KEY_SORT_MATERIAL = pf::key::K2;
 
-struct weapon_spec {
+struct found_weapon {
   int slot;
   int category;
   int weapon_id;
@@ -30,8 +30,8 @@ class Inventory : public shop_fixture {
 
   // Puts found weapons into the inventory and lists them, then saves both files so that
   // the screen starts from what is on disk.
-  void give(const std::vector<weapon_spec>& weapons) {
-    for (const weapon_spec& w : weapons) {
+  void give(const std::vector<found_weapon>& weapons) {
+    for (const found_weapon& w : weapons) {
       equip_item& it = sd().inventory[static_cast<size_t>(w.slot)];
       it.reset();
       it.category = w.category;
@@ -63,7 +63,7 @@ class Inventory : public shop_fixture {
 };
 
 // MAIN: the starting weapon 0, then found weapons by material.
-const std::vector<weapon_spec> FOUND = {
+const std::vector<found_weapon> FOUND = {
     {40, equip::CAT_MAIN, 4, 3, 60, equip::LOCK_FREE},
     {41, equip::CAT_MAIN, 5, 9, 50, equip::LOCK_FREE},
     {42, equip::CAT_MAIN, 6, 1, 45, equip::LOCK_FREE},
