@@ -205,6 +205,13 @@ bool save_data::read_play_data(const std::string& player_key) {
   return false;
 }
 
+void save_data::reset_shop_stock() {
+  for (auto& s : support_stock) s = {STOCK_ABSENT, -1};
+  for (auto& s : weapon_stock) s = {STOCK_ABSENT, -1};
+  for (int i = 0; i <= 5; ++i) support_stock[i] = {STOCK_ON_SALE, 0};
+  for (int i = 6; i <= 7; ++i) support_stock[i] = {STOCK_HIDDEN, 0};
+}
+
 void save_data::reset_play_data(const std::string& player_key) {
   launch_count = 0;
   shop_counter = 0;
@@ -222,12 +229,7 @@ void save_data::reset_play_data(const std::string& player_key) {
   play_counters.fill(0);
   reset_result();
   default_config();
-  for (int i = 0; i < save::SUPPORT_ITEMS; ++i) {
-    if (i <= 5) support_stock[i] = {STOCK_ON_SALE, 0};
-    else if (i <= 7) support_stock[i] = {STOCK_HIDDEN, 0};
-    else support_stock[i] = {STOCK_ABSENT, -1};
-  }
-  for (auto& s : weapon_stock) s = {STOCK_ABSENT, -1};
+  reset_shop_stock();
 
   reached_grid = stage_grid{};
   clear_grid = stage_grid{};

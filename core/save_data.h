@@ -100,6 +100,9 @@ class save_data {
   int play_data_checksum() const;
   // New-player defaults, then write_equip. The caller writes the play data.
   void reset_play_data(const std::string& player_key);
+  // The shop stock of a new player: support items 0..5 on sale at level 0, 6 and 7 hidden,
+  // every other support item and every weapon absent. Writes nothing.
+  void reset_shop_stock();
   void count_result(int id, int unused = 0);
   void debug_fill_stage_grid();
   // Queues the notice: kind 0 "<title> file is corrupted", 1 "<title> file not found".

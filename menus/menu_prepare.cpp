@@ -5,6 +5,7 @@
 #include "core/game_loop.h"
 #include "core/lang_text.h"
 #include "core/math.h"
+#include "menus/menu_equip.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
 
@@ -104,8 +105,8 @@ void menu_prepare::update() {
         next_scene = SCENE_STAGE_SELECT;
         fade_state = 2;
       }
-      // The weapon inventory and the support-item screens open here once they exist; until
-      // then the choice returns at once with the latch set.
+      if (cursor == ITEM_WEAPON) run_weapon_inventory(*this, 1);
+      if (cursor == ITEM_SUPPORT) run_support_items(*this);
     }
     if (menu_back()) {
       play_menu_se(SE_SELECT_CANCEL);

@@ -12,6 +12,7 @@
 #include "menus/game_over.h"
 #include "menus/menu_continue.h"
 #include "menus/menu_prepare.h"
+#include "menus/menu_shop.h"
 #include "menus/name_input.h"
 #include "menus/select_charactor.h"
 #include "menus/select_input_device.h"
@@ -56,6 +57,8 @@ void register_menu_scenes() {
   register_scene(SCENE_GAME_OVER, [](game_loop&) { return std::make_unique<game_over>(); });
   register_scene(SCENE_CONTINUE, [](game_loop&) { return std::make_unique<menu_continue>(); });
   register_scene(SCENE_PREPARE, [](game_loop&) { return std::make_unique<menu_prepare>(); });
+  register_scene(SCENE_SHOP_SELECT, [](game_loop&) { return std::make_unique<menu_shop_select>(); });
+  register_scene(SCENE_SHOP_WEAPON, [](game_loop&) { return std::make_unique<menu_shop_weapon>(); });
   register_modal(modal_screen::input_device,
                  [](game_loop&) { return std::make_unique<select_input_device>(); });
   register_modal(modal_screen::name_input, [](game_loop&) { return std::make_unique<name_input>(); });

@@ -207,10 +207,11 @@ TEST_F(Prepare, LatchFreesAfterAHeldKeyIsReleased) {
   EXPECT_EQ(m.input_latch, 0);
   press(m, DOWN);
   EXPECT_EQ(m.cursor, 1);
-  press(m, OK);  // weapon inventory: returns at once, the screen stays
+  press(m, DOWN);
+  press(m, OK);  // support items: none owned, so it returns at once and the screen stays
   EXPECT_EQ(m.fade_state, 1);
   press(m, DOWN);
-  EXPECT_EQ(m.cursor, 2);
+  EXPECT_EQ(m.cursor, 0);
 }
 
 }  // namespace

@@ -102,5 +102,6 @@ void write_maps();
 void write_stage_data();
 void write_demos();
 void write_gamedata_files();
+void write_shop_data();
 
 }  // namespace gen

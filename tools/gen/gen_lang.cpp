@@ -220,20 +220,7 @@ std::vector<lang_file> language_files() {
                 "Choose your support items.", "Hearts", "Shields", "Bombs"},
                {"この装備で出撃します。", "兵装を選びます。", "サポートアイテムを選びます。",
                 "ハート", "シールド", "ボム"}});
-  f.push_back({"list_weapon_select.txt",
-               {"MAIN", "SUB", "WIGGLER", "LOCK", "DISMANTLE", "SORT", "BACK"},
-               {"メイン", "サブ", "ウィグラー", "ロック", "分解", "並べ替え", "戻る"}});
-  f.push_back({"comment_equip_weapon.txt",
-               {"Choose a weapon for each slot.", "Locked weapons cannot be dismantled."},
-               {"各スロットの兵装を選んでください。", "ロックした兵装は分解できません。"}});
-  f.push_back({"comment_equip_item.txt",
-               {"Choose the support items to take along.", "Each item adds to the load."},
-               {"持って行くサポートアイテムを選んでください。", "アイテムごとに積載量が増えます。"}});
-  f.push_back({"comment_shop_item.txt",
-               {"Spend materials to raise support items.", "Prices rise with each level."},
-               {"素材を使ってサポートアイテムを強化します。", "レベルが上がるほど高くなります。"}});
-  f.push_back({"comment_shop_weapon.txt", {"Buy weapons with materials."},
-               {"素材で兵装を購入します。"}});
+  // The shop and equipment texts come from gen_shop.cpp.
   // The hub's texts, the manual topics and the story come from gen_gamedata.cpp.
   f.push_back({"text_ending.txt",
                {"The fortress has fallen.#rThe sky over Taliverne is quiet again.#rThank you for playing.",

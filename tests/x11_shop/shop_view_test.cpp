@@ -1,0 +1,76 @@
+// The shop screens drawn in a real window and kept as pictures: the screens no key path of
+// the program reaches (the weapon shop) and the states a player rarely sees (sold out, a
+// failed save, many levels in use).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../menus/menu_fixture.h"
+#include "../support/program_run.h"
+#include "menus/menu_equip.h"
+#include "menus/menu_shop.h"
+#include "platform/graphics.h"
+
+namespace {
+
+class ShopView : public menu_fixture {
+ protected:
+  void SetUp() override {
+    menu_fixture::SetUp();
+    tables::load_weapon_table(loop().weapon_table, loop().language);
+    tables::load_friend_table(loop().friend_table, loop().language);
+  }
+  // Fades the screen in, runs a few frames for the list to settle, draws one more frame
+  // and keeps it.
+  void keep(game_menu& m, const std::string& name, int frames = 20) {
+    open(m);
+    for (int i = 0; i < frames; ++i) frame(m);
+    snap(m, name);
+  }
+  void snap(game_menu& m, const std::string& name) {
+    m.draw();
+    const std::string path = dir_ + "/" + name;
+    ASSERT_TRUE(pf::save_draw_screen_bmp(name));
+    program_run::keep_artefact(path, name);
+    const program_run::screen_image img = program_run::load_screen(path);
+    EXPECT_GT(program_run::distinct_colours(img), 32) << name << " looks blank";
+    frame(m);
+  }
+};
+
+TEST_F(ShopView, WeaponShopWithBoughtAndDearWeapons) {
+  save_data& s = loop().save_data;
+  for (int r : {3, 4, 5, 8, 9}) s.weapon_stock[static_cast<size_t>(r)] = {STOCK_ON_SALE, 0};
+  s.weapon_stock[4] = {STOCK_SOLD_OUT, 1};
+  s.play_counters[0] = 400;  // rows 3 and 4 affordable, 5, 8 and 9 not
+  menu_shop_weapon m;
+  keep(m, "shop_view_weapon_shop.bmp");
+}
+
+TEST_F(ShopView, SupportShopSoldOutAndAFailedSave) {
+  save_data& s = loop().save_data;
+  s.support_stock[3] = {STOCK_SOLD_OUT, 5};
+  s.support_stock[6].state = STOCK_ON_SALE;
+  s.play_counters[0] = 150;
+  std::filesystem::create_directories(dir_ + "/save/play_data.dat/blocker");
+  menu_shop m;
+  open(m);
+  frame(m);
+  frame(m, {pf::key::X});
+  frame(m);
+  snap(m, "shop_view_support_shop_failed_save.bmp");
+  EXPECT_TRUE(m.notice.shown());
+}
+
+TEST_F(ShopView, SupportItemsWithManyLevels) {
+  save_data& s = loop().save_data;
+  s.support_stock[0].level = 12;
+  s.support_stock[1].level = 3;
+  s.support_stock[4].level = 8;
+  s.support_levels = {10, 2, 0, 0, 5, 0};
+  ASSERT_TRUE(s.write_equip());
+  menu_equip m;
+  keep(m, "shop_view_support_items.bmp");
+}
+
+}  // namespace
