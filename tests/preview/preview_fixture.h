@@ -15,6 +15,7 @@
 #include "core/bitmap_font.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
+#include "objects/weapon.h"
 #include "core/random.h"
 #include "core/sound.h"
 #include "enemies/enemy_kinds.h"
@@ -100,7 +101,8 @@ class preview_fixture : public ::testing::Test {
     std::vector<int> rows;
     int newest = last_shot_id_;
     for (const object_main& o : play.bullet_friend_pool) {
-      if (o.STATE == EMPTY || o.ID <= last_shot_id_ || o.FF5 != 2) continue;
+      // Blasts are left by bursting rockets, not fired: they carry the shooter too.
+      if (o.STATE == EMPTY || o.ID <= last_shot_id_ || o.FF5 != 2 || o.SPC == FB_BOMB_CIRCLE) continue;
       rows.push_back(o.FF6);
       if (o.ID > newest) newest = o.ID;
     }
