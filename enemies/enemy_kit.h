@@ -10,7 +10,7 @@
 #include "enemies/enemy_frame.h"
 #include "enemies/enemy_steer.h"
 #include "objects/bullet_enemy.h"
-#include "objects/option.h"
+#include "core/steering.h"
 #include "play/game_main.h"
 
 class object_map;

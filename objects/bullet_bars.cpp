@@ -5,7 +5,7 @@
 #include "core/dispatch.h"
 #include "core/math.h"
 #include "core/object.h"
-#include "enemies/enemy_steer.h"
+#include "core/steering.h"
 #include "objects/bullet_beams.h"
 #include "objects/bullet_enemy.h"
 #include "play/game_main.h"

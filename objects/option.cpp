@@ -6,7 +6,7 @@
 #include "core/game_loop.h"
 #include "core/math.h"
 #include "core/random.h"
-#include "enemies/enemy_steer.h"
+#include "core/steering.h"
 #include "objects/player.h"
 #include "objects/player_support.h"
 #include "objects/weapon.h"
@@ -187,13 +187,6 @@ void bomb_spiral(object_main& o) {
 }
 
 }  // namespace
-
-void steer_params_init(steer_params& p) {
-  p = steer_params{};
-  p.leash = -1.0f;
-  p.brake_range = -1.0f;
-  p.brake_factor = 100.0f;
-}
 
 void update_option(object_main& o) {
   if (o.parent == nullptr) return;
