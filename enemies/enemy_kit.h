@@ -151,6 +151,26 @@ void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed
            float max_speed, float accel, float decel, float brake_r = -1.0f,
            float brake_f = 100.0f);
 
+// ---- phases many kinds share ----
+
+// Where a placed flier holds station: 8 toward the centre from where it was placed.
+inline float station_x(const object_main& e) { return e.ofs_x + 8.0f * sign_f(-e.ofs_x); }
+// Beyond the play's reach (1524 across, 1024 down): GRAVE; true when it went.
+bool grave_beyond_reach(object_main& e);
+// One frame of leaving by the bottom: CNT + 1, facing turned down (0.01 a frame), the speed
+// limit eased up to 16 and a steer for (x, 2560).
+void head_off_downward(object_main& e, float& top_speed, float x);
+// One frame of a fighting sway about (base_x, base_y): facing turned toward the player by
+// turn_step, the speed limit eased to 8, steering for base_x -+128 (switching every 110
+// frames, kept within 360 of the centre) and base_y +0/+64 (switching every 100 frames).
+void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float turn_step,
+                float base_x, float base_y);
+// A part goes with its owner: GRAVE while LIVE once the owner is gone or in its grave.
+void grave_with_owner(object_main& e, const object_main* owner);
+// One frame of a broken-off part drifting away (drift_broken_part): CNT + 1, DEATH at
+// CNT >= last.
+void drift_off(object_main& e, float sink, int last);
+
 // ---- the sides of mirrored parts ----
 
 // +1 or -1 by flip_x.
