@@ -12,6 +12,7 @@
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_frame.h"
 #include "play/game_main.h"
+#include "../support/pooled_play.h"
 
 class enemy_fixture : public ::testing::Test {
  protected:
@@ -20,12 +21,7 @@ class enemy_fixture : public ::testing::Test {
     clear_enemy_kinds();
     register_enemy_behaviours();
     play.context = &loop;
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = LIVE;
-    cam.SPC = 1;
+    build_pooled_play(play, LIVE);
     play.enemy_sheet = &common_sheet;
     stage = static_cast<object_scene*>(play.create_object(SCENE, 1));
     stage->STATE = LIVE;
