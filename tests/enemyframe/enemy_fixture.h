@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dispatch.h"
 #include "core/game_loop.h"
@@ -86,6 +87,13 @@ class enemy_fixture : public ::testing::Test {
     return n;
   }
   int efx_count(int spc) { return count_live(play.efx_pool, spc); }
+  // The enemy bullets made so far, in slot order (the order they were launched).
+  std::vector<object_main*> live_bullets() {
+    std::vector<object_main*> v;
+    for (object_main& b : play.bullet_enemy_pool)
+      if (b.STATE != EMPTY) v.push_back(&b);
+    return v;
+  }
   int hud_count(int spc) {
     int n = 0;
     for (const object_hud& o : play.hud_pool) n += (o.STATE != EMPTY && o.SPC == spc) ? 1 : 0;

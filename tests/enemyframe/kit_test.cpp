@@ -12,15 +12,7 @@ using namespace enemy_kit;
 
 namespace {
 
-class kit_test : public enemy_fixture {
- protected:
-  std::vector<object_main*> bullets() {
-    std::vector<object_main*> out;
-    for (object_main& b : play.bullet_enemy_pool)
-      if (b.STATE != EMPTY) out.push_back(&b);
-    return out;
-  }
-};
+class kit_test : public enemy_fixture {};
 
 const enemy_row table[] = {
     {.spc = TK_ST_00_MID_01, .name = "FIRST", .proj_mode = 1, .size = 40.0f, .hit_flags = 1,
@@ -118,7 +110,7 @@ TEST_F(kit_test, grid_volley_steps_by_row_and_column) {
     v.angle_step = 0.03f;
     v.delay_step = 2;
     EXPECT_EQ(fire_volley(*e, v), 6) << c.name;
-    const std::vector<object_main*> b = bullets();
+    const std::vector<object_main*> b = live_bullets();
     ASSERT_EQ(b.size(), 6u) << c.name;
     for (int i = 0; i < 3; ++i) {
       const float row = c.ring ? two_pi_f * float(i) / 3.0f + 0.25f : 0.25f + (float(i) - 1.0f) * 0.2f;
