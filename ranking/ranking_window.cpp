@@ -245,6 +245,10 @@ void object_window_ranking::draw_board() {
   const int rh = row_height;
   const int trh = table_row_height;
   pf::set_draw_bright(255, 255, 255);
+  // The menu background, as behind the world ranking.
+  if (owner && !owner->bg_common_sheets.empty() && owner->bg_common_sheets[0])
+    blend_draw_rotated(owner->bg_common_sheets[0]->cell(0, 0), false, 640.0f, 360.0f, 1.0f, 0.0f,
+                       content_alpha, BLEND_ALPHA);
   draw_frame_at(24, 152, 1224, 8 * rh + 8);
   draw_frame_at(24, 9 * rh + 152, 1224, 4 * rh + 8);
 

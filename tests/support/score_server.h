@@ -82,12 +82,20 @@ class score_server {
     pid_ = 0;
   }
 
-  struct upload {
+  struct request {
     std::string agent;
     std::string target;  // path and query as they arrived
   };
-  std::vector<upload> uploads() const {
-    std::vector<upload> out;
+  // The uploads received, in order.
+  std::vector<request> uploads() const {
+    std::vector<request> out;
+    for (request& r : requests())
+      if (r.target.find("/save_v0100.cgi?") != std::string::npos) out.push_back(std::move(r));
+    return out;
+  }
+  // Every request received, in order.
+  std::vector<request> requests() const {
+    std::vector<request> out;
     std::ifstream f(log_, std::ios::binary);
     std::string line;
     while (std::getline(f, line)) {

@@ -2,11 +2,11 @@
 """A stand-in score server for the tests, on 127.0.0.1 only.
 
 It listens on an ephemeral port and prints that port as the first line of its standard
-output. Every upload it receives (GET .../save_v0100.cgi?<query>) is appended to the log
-file as one line "<user agent>\t<request target>", and its fields become a row of the board
-its board code names, which GET .../v0100<suffix> serves (best score first, at most 100
-rows). A file named after the board (for example "v0100_h00.log") in --boards is served
-verbatim instead.
+output. Every request it receives is appended to the log file as one line
+"<user agent>\t<request target>"; the fields of an upload (GET .../save_v0100.cgi?<query>)
+become a row of the board its board code names, which GET .../v0100<suffix> serves (best
+score first, at most 100 rows). A file named after the board (for example
+"v0100_h00.log") in --boards is served verbatim instead.
 
 --mode picks a misbehaviour:
   normal          as above
@@ -121,8 +121,9 @@ class Handler(BaseHTTPRequestHandler):
         mode = self.server.mode
         target = self.path
         agent = self.headers.get("User-Agent", "")
+        self.record_request(agent, target)
         if UPLOAD_MARK in target:
-            self.record_upload(agent, target)
+            self.record_upload(target)
         if mode == "silent":
             self.hold()
             self.close_connection = True
@@ -149,11 +150,14 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.answer(200, body, [("Content-Type", "text/plain")])
 
-    def record_upload(self, agent, target):
+    def record_request(self, agent, target):
         with lock:
             with open(self.server.log, "ab") as f:
                 f.write(agent.encode("latin-1", "replace") + b"\t" +
                         target.encode("latin-1", "replace") + b"\n")
+
+    def record_upload(self, target):
+        with lock:
             query = target.split("?", 1)[1]
             fields = [urllib.parse.unquote_to_bytes(f) for f in query.split("&")]
             if len(fields) != 11:
