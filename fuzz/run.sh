@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a fixed number of
-# inputs on its seed corpus. Usage: fuzz/run.sh [RUNS] [TARGET...]   (RUNS defaults to 1000000)
+# inputs on its seed corpus. Usage: fuzz/run.sh [RUNS] [TARGET...]   (RUNS defaults to 1000000;
+# FUZZ_JOBS sets the build's parallel jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-1000000}
@@ -9,11 +10,12 @@ if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALIVERNE_FUZZ=ON -DTALIVERNE_SANITIZE=ON -DTALIVERNE_BENCH=OFF
 fi
-cmake --build build-fuzz -j "$(nproc)"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*_fuzz.cpp; do n=$(basename "$f" _fuzz.cpp); targets+=("$n"); done
 fi
+# Only the fuzz programs asked for (and what they link), not the whole tree.
+cmake --build build-fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TALIVERNE_NOWAIT=1
 for t in "${targets[@]}"; do
   work=build-fuzz/corpus/$t
@@ -26,5 +28,5 @@ for t in "${targets[@]}"; do
     done < "fuzz/corpus/$t.seeds"
   fi
   echo "== $t: $runs inputs"
-  "build-fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -12
+  "build-fuzz/fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -12
 done
