@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ranking/net_rank.h"
+#include "ranking/rank_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static net_rank::board rows;
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (strnlen(r.name, sizeof r.name) == sizeof r.name || strnlen(r.date, sizeof r.date) == sizeof r.date ||
         strnlen(r.version, sizeof r.version) == sizeof r.version)
       __builtin_trap();
-    total += net_rank::table_line(static_cast<int>(i), r.name, r.score, r.character, r.start_stage,
+    total += rank_table::line(static_cast<int>(i), r.name, r.score, r.character, r.start_stage,
                                   r.end_stage, r.version, r.date)
                  .size();
   }

@@ -8,7 +8,6 @@
 #include "core/frame.h"
 #include "core/game_loop.h"
 #include "core/game_menu.h"
-#include "core/lang_text.h"
 #include "core/rank_list.h"
 #include "core/sprite_sheet.h"
 #include "platform/graphics.h"
@@ -232,28 +231,6 @@ outcome download_board(const game_loop& loop, board& rows, int code) {
   return outcome::sent;
 }
 
-std::string table_line(int index, std::string_view name, int score, int character,
-                       int start_stage, int end_stage, std::string_view version,
-                       std::string_view date) {
-  char stage[32];
-  if (end_stage == 99)
-    std::snprintf(stage, sizeof stage, "  %2d -ALL", start_stage);
-  else
-    std::snprintf(stage, sizeof stage, "  %2d - %2d", start_stage, end_stage);
-  const std::string n(name), v(version), d(date);
-  char line[256];
-  std::snprintf(line, sizeof line, "%3d %-16s %10d %11s %9s %7s %12s", index + 1, n.c_str(), score,
-                character_type_name(character).c_str(), stage, v.c_str(), d.c_str());
-  return line;
-}
-
-std::string table_heading() {
-  char line[128];
-  std::snprintf(line, sizeof line, "%3s %-16s %10s %11s %9s %7s %12s", "No", "Name", "Score",
-                "Type", "Stage", "Ver", "Date");
-  return line;
-}
-
 }  // namespace net_rank
 
 void upload_play_result(game_loop& loop, const rank_entry& entry, int board) {
@@ -264,16 +241,3 @@ void upload_play_result(game_loop& loop, const rank_entry& entry, int board) {
   net_rank::upload_score(loop, record);
 }
 
-void net_rank::ease_scroll(float target, float& pos, float& speed) {
-  float step = target - pos;
-  if (step > speed) step = speed;
-  if (step < -speed) step = -speed;
-  pos += step;
-  const float gap = target - pos;
-  if (gap > 1.0f || gap < -1.0f)
-    speed += 3.0f;
-  else
-    speed -= 4.0f;
-  if (speed < 0.0f) speed = 0.0f;
-  if (speed > 128.0f) speed = 128.0f;
-}

@@ -86,21 +86,5 @@ outcome download_board(const game_loop& loop, board& rows, int code);
 // frame flip, for `frames` frames.
 void show_notice(const char* text, int frames);
 
-// One line of a ranking table: "%3d %-16s %10d %11s %9s %7s %12s" of the place (index + 1),
-// name, score, character type, stage text, version and date.
-std::string table_line(int index, std::string_view name, int score, int character,
-                       int start_stage, int end_stage, std::string_view version,
-                       std::string_view date);
-// The heading of a ranking table over the same columns.
-std::string table_heading();
-
 }  // namespace net_rank
 
-namespace net_rank {
-
-// One frame of a ranking table's scroll: the position moves toward the target by at most
-// the speed, which grows by 3 while more than one pixel away and falls by 4 once there,
-// within 0 to 128.
-void ease_scroll(float target, float& pos, float& speed);
-
-}  // namespace net_rank

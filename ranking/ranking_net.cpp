@@ -11,6 +11,7 @@
 #include "core/lang_text.h"
 #include "core/sprite_sheet.h"
 #include "platform/graphics.h"
+#include "ranking/rank_table.h"
 
 namespace {
 
@@ -32,9 +33,6 @@ constexpr board_place BOARDS[NET_BOARD_COUNT] = {
     {"SCORE ATTACK Stage 6", 11},
 };
 
-// Rows this far from the highlight or farther are not drawn at all.
-constexpr int DRAWN_ROWS_AROUND = 16;
-constexpr int TABLE_WIDTH = 1216;
 
 }  // namespace
 
@@ -83,7 +81,7 @@ void ranking_net::update() {
     input_latch = 1;
   }
 
-  net_rank::ease_scroll(static_cast<float>(row_height * cursor), scroll_pos, scroll_speed);
+  rank_table::ease_scroll(static_cast<float>(row_height * cursor), scroll_pos, scroll_speed);
 
   bool switched = false;
   if (input_word & IN_RIGHT) {
@@ -119,35 +117,18 @@ void ranking_net::draw() {
   draw_frame(24, 152, 1224, 8 * rh + 8);
   draw_frame(24, 9 * rh + 152, 1224, 4 * rh + 8);
 
-  // The table goes through an image of its own so that rows scrolling past its edges are
-  // cut off there.
-  const int table = pf::make_screen(TABLE_WIDTH, 8 * rh, true);
-  pf::set_draw_screen(table);
-  float offset = scroll_pos - 3.0f * static_cast<float>(rh);
-  offset = std::clamp(offset, static_cast<float>(rh), static_cast<float>(93 * rh));
-  const int shift = static_cast<int>(std::trunc(offset));
-  for (int i = 0; i < net_rank::BOARD_ROWS; ++i) {
-    const int away = std::abs(cursor - i);
-    const int b = i == cursor ? 255 : 180 - std::min(180, 17 * away);
-    pf::set_draw_bright(b, b, b);
-    if (away >= DRAWN_ROWS_AROUND) continue;
+  rank_table::draw_rows(net_rank::BOARD_ROWS, cursor, scroll_pos, rh, rh, 93, alpha, [&](int i) {
     const net_rank_record& r = board_records[static_cast<size_t>(i)];
-    const std::string line = net_rank::table_line(
-        i, std::string_view(r.name, strnlen(r.name, sizeof r.name)), r.score, r.character,
-        r.start_stage, r.end_stage, std::string_view(r.version, strnlen(r.version, sizeof r.version)),
-        std::string_view(r.date, strnlen(r.date, sizeof r.date)));
-    draw_glyphs(line, 5, 8, rh * (i + 1) - shift + 16, 16);
-  }
-  pf::set_draw_bright(255, 255, 255);
-  pf::set_draw_screen(pf::SCREEN_BACK);
-  blend_draw_rotated(table, false, 640.0f, static_cast<float>(4 * rh + 160), 1.0f, 0.0f, alpha,
-                     BLEND_ALPHA);
-  pf::delete_graph(table);
+    return rank_table::line(i, std::string_view(r.name, strnlen(r.name, sizeof r.name)), r.score,
+                            r.character, r.start_stage, r.end_stage,
+                            std::string_view(r.version, strnlen(r.version, sizeof r.version)),
+                            std::string_view(r.date, strnlen(r.date, sizeof r.date)));
+  });
 
   draw_help(32, 9 * rh + 160, 1024, comment);
   set_alpha_blend();
   draw_glyphs(board_title(column), 5, 40, 160 - 3 * rh + 16, 16);
-  draw_glyphs(net_rank::table_heading(), 5, 40, 2 * (88 - rh) + 16, 16);
+  draw_glyphs(rank_table::heading(), 5, 40, 2 * (88 - rh) + 16, 16);
 }
 
 void register_ranking_net_scene() {

@@ -16,6 +16,7 @@
 #include "menus/stage_result_table.h"
 #include "platform/graphics.h"
 #include "ranking/net_rank.h"
+#include "ranking/rank_table.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ constexpr local_board BOARDS[LOCAL_BOARD_TOTAL] = {
     {"SCORE ATTACK Stage 6", "rank_list_sc06.dat", true},
 };
 
-constexpr int DRAWN_ROWS_AROUND = 16;
-constexpr int TABLE_WIDTH = 1216;
 
 void window_se(const object_window& w, int id) {
   if (!w.owner || id < 0 || id >= static_cast<int>(w.owner->menu_sounds.size())) return;
@@ -52,14 +51,9 @@ bool has_action(const object_window& w, int slot) {
   return w.owner && (w.input & w.owner->keys.menu_action_bits[static_cast<size_t>(slot)]) != 0;
 }
 
-// Each byte and the closing zero as glyphs centred `step` apart from (x, y).
-void draw_glyphs_at(std::string_view text, int font, int x, int y, int step, float alpha) {
-  if (font < 0 || font >= cells::FONT_COUNT) return;
-  for (size_t k = 0; k <= text.size(); ++k) {
-    const unsigned char byte = k < text.size() ? static_cast<unsigned char>(text[k]) : 0;
-    blend_draw_rotated(font_glyphs[font][byte], false, static_cast<float>(x + static_cast<int>(k) * step),
-                       static_cast<float>(y), 1.0f, 0.0f, alpha, BLEND_ALPHA);
-  }
+// Text in the 16 x 32 font with its first glyph centred at (x, y), at the window's alpha.
+void draw_centred(const object_window& w, std::string_view text, int x, int y) {
+  draw_window_text(w, std::string(text), 5, x - 8, y - 16);
 }
 
 template <size_t N>
@@ -165,7 +159,7 @@ void object_window_ranking::update_board() {
           window_se(*this, SE_CLIC);
           input_latch = 1;
         }
-        net_rank::ease_scroll(static_cast<float>(table_row_height * cursor), scroll_pos,
+        rank_table::ease_scroll(static_cast<float>(table_row_height * cursor), scroll_pos,
                               scroll_speed);
         bool switched = false;
         if (grid_columns > 0 && (input & IN_RIGHT)) {
@@ -252,28 +246,12 @@ void object_window_ranking::draw_board() {
   draw_frame_at(24, 152, 1224, 8 * rh + 8);
   draw_frame_at(24, 9 * rh + 152, 1224, 4 * rh + 8);
 
-  const int table = pf::make_screen(TABLE_WIDTH, 8 * rh, true);
-  pf::set_draw_screen(table);
-  float offset = scroll_pos - 3.0f * static_cast<float>(trh);
-  offset = std::clamp(offset, static_cast<float>(trh), static_cast<float>(248 * trh));
-  const int shift = static_cast<int>(std::trunc(offset));
   const int rows = std::min(LOCAL_TABLE_ROWS, static_cast<int>(list.entries.size()));
-  for (int i = 0; i < rows; ++i) {
-    const int away = std::abs(cursor - i);
-    const int b = i == cursor ? 255 : 180 - std::min(180, 17 * away);
-    pf::set_draw_bright(b, b, b);
-    if (away >= DRAWN_ROWS_AROUND) continue;
+  rank_table::draw_rows(rows, cursor, scroll_pos, trh, rh, 248, content_alpha, [&](int i) {
     const rank_entry& e = list.entries[static_cast<size_t>(i)];
-    const std::string line =
-        net_rank::table_line(i, field(e.name), e.total(), e.character, e.start_stage,
-                             e.end_stage, field(e.version), field(e.date));
-    draw_glyphs_at(line, 5, 8, trh * (i + 1) - shift + 16, 16, content_alpha);
-  }
-  pf::set_draw_bright(255, 255, 255);
-  pf::set_draw_screen(pf::SCREEN_BACK);
-  blend_draw_rotated(table, false, 640.0f, static_cast<float>(4 * rh + 160), 1.0f, 0.0f,
-                     content_alpha, BLEND_ALPHA);
-  pf::delete_graph(table);
+    return rank_table::line(i, field(e.name), e.total(), e.character, e.start_stage, e.end_stage,
+                            field(e.version), field(e.date));
+  });
 
   if (owner && !comment_texts.empty()) {
     set_blend_kind(BLEND_ALPHA, content_alpha);
@@ -287,8 +265,8 @@ void object_window_ranking::draw_board() {
   const std::string title =
       code >= 0 && code < static_cast<int>(board_rows.size()) ? board_rows[static_cast<size_t>(code)].label
                                                               : std::string();
-  draw_glyphs_at(title, 5, 40, 160 - 3 * rh + 16, 16, content_alpha);
-  draw_glyphs_at(net_rank::table_heading(), 5, 40, 176 - 2 * rh + 16, 16, content_alpha);
+  draw_centred(*this, title, 40, 160 - 3 * rh + 16);
+  draw_centred(*this, rank_table::heading(), 40, 176 - 2 * rh + 16);
 }
 
 // ---- entry window (kind 5) ----
@@ -380,11 +358,10 @@ void object_window_ranking::draw_entry() {
   for (size_t i = 0; i < rows.size(); ++i) {
     const int b = static_cast<int>(i) == cursor ? 255 : 100;
     pf::set_draw_bright(b, b, b);
-    draw_glyphs_at(rows[i].label, 5, x + 72, (static_cast<int>(i) + 12) * row_height + y + 16, 16,
-                   content_alpha);
+    draw_centred(*this, rows[i].label, x + 72, (static_cast<int>(i) + 12) * row_height + y + 16);
   }
   pf::set_draw_bright(255, 255, 255);
-  draw_glyphs_at(">", 5, x + 40, (cursor + 12) * row_height + y + 16, 16, content_alpha);
+  draw_centred(*this, ">", x + 40, (cursor + 12) * row_height + y + 16);
 }
 
 void install_ranking_windows() {

@@ -11,6 +11,7 @@
 #include "core/lang_text.h"
 #include "play/game_main.h"
 #include "play/score.h"
+#include "ranking/rank_table.h"
 #include "ranking/ranking_net.h"
 #include "ranking_fixture.h"
 
@@ -20,17 +21,17 @@ const std::string UPLOAD_PATH = "/game/orbelline_01/rank/save_v0100.cgi?";
 
 net_rank_record record_of(const char* name, int score, int board) {
   net_rank_record r;
-  std::strncpy(r.name, name, sizeof r.name - 1);
+  std::snprintf(r.name, sizeof r.name, "%s", name);
   r.score = score;
   r.character = 2;
   r.fps = 60;
-  std::strncpy(r.date, "2015/03/07", sizeof r.date - 1);
+  std::snprintf(r.date, sizeof r.date, "%s", "2015/03/07");
   r.board = board;
   r.start_stage = 1;
   r.end_stage = 99;
-  std::strncpy(r.version, "v1034", sizeof r.version - 1);
-  std::strncpy(r.player_key, "1a2b3c4d", sizeof r.player_key - 1);
-  std::strncpy(r.save_key, "5e6f7a8b", sizeof r.save_key - 1);
+  std::snprintf(r.version, sizeof r.version, "%s", "v1034");
+  std::snprintf(r.player_key, sizeof r.player_key, "%s", "1a2b3c4d");
+  std::snprintf(r.save_key, sizeof r.save_key, "%s", "5e6f7a8b");
   return r;
 }
 
@@ -138,14 +139,14 @@ TEST(BoardParser, RowsFromTextAsTheFieldsFall) {
 }
 
 TEST(BoardParser, TableLinesShowTheStageAsClearedOrFromTo) {
-  EXPECT_EQ(net_rank::table_line(0, "AAA", 5000, 2, 1, 99, "v1034", "2015/03/07"),
+  EXPECT_EQ(rank_table::line(0, "AAA", 5000, 2, 1, 99, "v1034", "2015/03/07"),
             "  1 AAA                    5000 " + std::string(11 - character_type_name(2).size(), ' ') +
                 character_type_name(2) + "    1 -ALL   v1034   2015/03/07");
-  const std::string second = net_rank::table_line(1, "BBB", 4000, 3, 2, 4, "v1034", "2015/03/08");
+  const std::string second = rank_table::line(1, "BBB", 4000, 3, 2, 4, "v1034", "2015/03/08");
   EXPECT_NE(second.find("    2 -  4 "), std::string::npos) << second;
   // Absurd values widen the line but never overflow it.
   const std::string wide =
-      net_rank::table_line(99, "NNNNNNNNNNNNNNN", INT_MIN, INT_MAX, INT_MIN, INT_MIN, "vvvvv", "dddddddddd");
+      rank_table::line(99, "NNNNNNNNNNNNNNN", INT_MIN, INT_MAX, INT_MIN, INT_MIN, "vvvvv", "dddddddddd");
   EXPECT_NE(wide.find("-2147483648 - -2147483648"), std::string::npos) << wide;
   EXPECT_NE(wide.find("***"), std::string::npos);
 }
@@ -247,7 +248,7 @@ TEST_F(NetRank, TheEndOfARecordedPlaySendsItsResultWhenTheConfigurationAllows) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char date[16];
+    char date[48];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday);
     EXPECT_EQ(got.back().target, UPLOAD_PATH + std::to_string(g.current_result.total()) + "&ABC&2&60&" +
