@@ -428,3 +428,38 @@ TEST_F(NetRank, HeldDownMovesOneRowThenRepeatsAndStopsAtTheLastRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetRank, AddressesTooLongForTheirBuffersAreNotSentCut) {
+  serve("normal");
+  // A base of the longest line url.dat holds, on the stand-in server.
+  std::string base = server_->base();
+  while (base.size() < 252) base += "d/";
+  base.resize(253);
+  base += "/";
+  point_at(base);
+  ASSERT_EQ(loop().server_base, base);
+
+  net_rank_record fits = record_of("ABC", 1, 0);
+  fits.build_query();
+  EXPECT_EQ(net_rank::upload_score(loop(), fits), net_rank::outcome::sent);
+  net_rank_record escaped = record_of("               ", 2, 0);
+  std::memset(escaped.player_key, '%', 16);
+  std::memset(escaped.save_key, '#', 16);
+  std::memset(escaped.date, '+', 10);
+  std::memset(escaped.version, '&', 5);
+  escaped.fps = escaped.character = escaped.start_stage = escaped.end_stage = INT_MIN;
+  escaped.build_query();
+  ASSERT_GT(loop().upload_prefix.size() + std::strlen(escaped.query), net_rank::UPLOAD_URL_MAX);
+  EXPECT_EQ(net_rank::upload_score(loop(), escaped), net_rank::outcome::open_failed);
+  ASSERT_EQ(server_->uploads().size(), 1u);
+  EXPECT_NE(server_->uploads()[0].target.find("&ABC&"), std::string::npos);
+
+  net_rank::board rows;
+  EXPECT_EQ(net_rank::download_board(loop(), rows, 0), net_rank::outcome::open_failed);
+  EXPECT_STREQ(rows[0].name, "------");
+  EXPECT_EQ(server_->requests().size(), 1u) << "the cut board address went out";
+}
+
+}  // namespace
