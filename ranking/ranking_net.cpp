@@ -127,7 +127,8 @@ void ranking_net::draw() {
 
   draw_help(32, 9 * rh + 160, 1024, comment);
   set_alpha_blend();
-  draw_glyphs(board_title(column), 5, 40, 160 - 3 * rh + 16, 16);
+  if (column >= 0 && column < NET_BOARD_COUNT)
+    draw_glyphs(board_titles[static_cast<size_t>(column)], 5, 40, 160 - 3 * rh + 16, 16);
   draw_glyphs(rank_table::heading(), 5, 40, 2 * (88 - rh) + 16, 16);
 }
 
