@@ -127,6 +127,19 @@ std::string make_player_key(const std::string& user_name, uint32_t serial1, uint
   return out;
 }
 
+std::string parse_server_base(const uint8_t* bytes, size_t size) {
+  std::string first;
+  for (size_t i = 0; i < size && i < 254 && bytes[i] != '\n'; ++i)
+    first += static_cast<char>(bytes[i]);
+  while (!first.empty() && (first.back() == ' ' || first.back() == '\r')) first.pop_back();
+  // A packed or edited file must not be able to point uploads at anything but a web server.
+  if (first.rfind("http://", 0) != 0 && first.rfind("https://", 0) != 0) return "";
+  // Blanks and control bytes inside would end the address early or change the request.
+  for (char c : first)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return "";
+  return first;
+}
+
 std::string read_server_base() {
   std::vector<uint8_t> bytes;
   if (!pf::read_plain_file("save\\url.dat", bytes)) {
@@ -134,13 +147,7 @@ std::string read_server_base() {
     pf::write_file_atomic("save\\url.dat", line.data(), line.size());
     return DEFAULT_SERVER_BASE;
   }
-  std::string first;
-  for (size_t i = 0; i < bytes.size() && i < 254 && bytes[i] != '\n'; ++i)
-    first += static_cast<char>(bytes[i]);
-  while (!first.empty() && (first.back() == ' ' || first.back() == '\r')) first.pop_back();
-  // A packed or edited file must not be able to point uploads at anything but a web server.
-  if (first.rfind("http://", 0) != 0 && first.rfind("https://", 0) != 0) return "";
-  return first;
+  return parse_server_base(bytes.data(), bytes.size());
 }
 
 void show_save_notices(save_data& save) {

@@ -127,5 +127,8 @@ extern const char* const DEFAULT_SERVER_BASE;
 // Reads save\url.dat (plain file only): trailing spaces and CR stripped; "" for a base that
 // is not http:// or https:// (nothing is then sent). Writes the default when missing.
 std::string read_server_base();
+// The server base from url.dat's bytes: its first line as read_server_base takes it, "" when
+// it is no usable web address (another scheme, blanks or control bytes inside).
+std::string parse_server_base(const uint8_t* bytes, size_t size);
 // Shows the save files' pending notices, each for up to 120 frames (Z hurries it).
 void show_save_notices(save_data& save);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (build-fuzz/) and runs each for a fixed number of
-# inputs on its seed corpus. Usage: fuzz/run.sh [RUNS] [TARGET...]   (RUNS defaults to 1000000)
+# inputs on its seed corpus. Usage: fuzz/run.sh [RUNS] [TARGET...]   (RUNS defaults to 1000000;
+# FUZZ_JOBS sets the build's parallel jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-1000000}
@@ -13,10 +14,10 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*_fuzz.cpp; do n=$(basename "$f" _fuzz.cpp); targets+=("$n"); done
 fi
-# Only the fuzz programs and the generated data (the seeds come from it).
+# Only the fuzz programs asked for and the generated data (the seeds come from it).
 build_targets=(standin_data)
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
-cmake --build build-fuzz -j "$(nproc)" --target "${build_targets[@]}"
+cmake --build build-fuzz -j "${FUZZ_JOBS:-$(nproc)}" --target "${build_targets[@]}"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TALIVERNE_NOWAIT=1
 for t in "${targets[@]}"; do
   work=build-fuzz/corpus/$t

@@ -16,6 +16,8 @@
 #include "menus/name_input.h"
 #include "menus/select_charactor.h"
 #include "menus/select_input_device.h"
+#include "ranking/ranking_net.h"
+#include "ranking/ranking_window.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ void register_menu_scenes() {
                  [](game_loop&) { return std::make_unique<select_charactor>(); });
   register_scene(SCENE_MAIN_SELECT,
                  [](game_loop&) { return std::make_unique<game_main_select>(); });
+  install_ranking_windows();
+  register_ranking_net_scene();
   register_scene(SCENE_RANKING_LOCAL,
                  [](game_loop& l) { return make_window_host(l, WINDOW_RANKING, 1); });
   register_scene(SCENE_CONFIG_WINDOW,

@@ -96,8 +96,11 @@ HttpResult http_get(const HttpRequest& req) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  curl_easy_perform(curl);
+  const CURLcode rc = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
+  // A redirect that could not be followed (another scheme, too many hops) never reached an
+  // answer: its status line was only a signpost.
+  if (rc != CURLE_OK && result.status >= 300 && result.status < 400) result.url_ok = false;
   return result;
 }
 

@@ -6,4 +6,3 @@
 #include "play/game_main.h"
 
 __attribute__((weak)) void run_ending(game_loop&, int) {}
-__attribute__((weak)) void upload_play_result(game_loop&, const rank_entry&, int) {}

@@ -245,6 +245,7 @@ TEST(Http, RedirectToFileIsRefused) {
   auto r = pf::http_get(quick(server.base() + "/"));
   EXPECT_EQ(r.body.find("TOP-SECRET"), std::string::npos);
   EXPECT_NE(r.status, 200);
+  EXPECT_FALSE(r.url_ok) << "a redirect that leads nowhere is no answer";
   ::unlink(secret.c_str());
 }
 
@@ -260,6 +261,7 @@ TEST(Http, RedirectsFollowedAtMostThreeTimes) {
   });
   auto r = pf::http_get(quick(server.base() + "/hop/0"));
   EXPECT_NE(r.status, 200);
+  EXPECT_FALSE(r.url_ok);
   EXPECT_EQ(hops.load(), 4);  // the first request and three redirects
 }
 

@@ -128,6 +128,11 @@ TEST(ServerBase, OnlyWebAddressesAreUsed) {
       {"ftp://a.test/", ""},
       {"file:///etc/passwd", ""},
       {"", ""},
+      {"http://a.test/\tx/", ""},
+      {"http://a.test/\x01/", ""},
+      {"http://a.test/\x7f/", ""},
+      {"http://a b.test/", ""},
+      {"http://a.test/\rx/", ""},
   };
   for (const auto& c : cases) {
     folder.write("save/url.dat", c.file);

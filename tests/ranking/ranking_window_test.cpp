@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "menus/menu_window.h"
+#include "platform/input.h"
+#include "ranking/ranking_window.h"
+#include "ranking_fixture.h"
+
+namespace {
+
+class LocalRanking : public ranking_fixture {
+ protected:
+  void SetUp() override {
+    ranking_fixture::SetUp();
+    // The fixture lists: three runs on Very Hard, one on score attack stage 6.
+    rank_list easy;
+    easy.entries[0] = entry("AAA", 3000, 0, 1, 99);
+    easy.entries[1] = entry("BBB", 2000, 1, 1, 3);
+    easy.entries[2] = entry("C?=@", 1000, 2, 2, 2);
+    ASSERT_TRUE(easy.write("rank_list_easy.dat"));
+    rank_list six;
+    six.entries[0] = entry("SIX", 600, 3, 6, 6);
+    ASSERT_TRUE(six.write("rank_list_sc06.dat"));
+
+    install_window_behaviour();
+    install_ranking_windows();
+    host.context = &loop();
+    host.host_kind = WINDOW_RANKING;
+    ASSERT_EQ(host.add_window(1), 0);
+  }
+
+  object_window_ranking& window(size_t i) {
+    return *static_cast<object_window_ranking*>(host.ranking_windows[i].get());
+  }
+  object_window_ranking& board() { return window(0); }
+
+  void step(std::initializer_list<int> keys = {}) {
+    hold(keys);
+    host.draw();
+    host.update();
+    pf::clear_injected();
+  }
+  void idle(int frames) {
+    for (int i = 0; i < frames; ++i) step();
+  }
+  // A key for one frame, then released for one.
+  void tap(int key) {
+    step({key});
+    step();
+  }
+  // Steps until the window is LIVE and past the ten frames in which it ignores keys.
+  void until_ready(const object_window& w) {
+    for (int n = 0; w.STATE != LIVE && n < 100; ++n) step();
+    ASSERT_EQ(w.STATE, LIVE);
+    idle(11);
+  }
+  object_window* notice_titled(const std::string& title) {
+    for (object_window& w : host.windows)
+      if (w.STATE != EMPTY && w.title == title) return &w;
+    return nullptr;
+  }
+
+  menu_window host;
+};
+
+TEST_F(LocalRanking, TheBoardWindowShowsTheListsAndSwitchesBetweenTheTenBoards) {
+  step();
+  EXPECT_EQ(board().STATE, MAKE);
+  EXPECT_EQ(board().grid_columns, 10);
+  EXPECT_EQ(std::vector<int>(board().enabled_boards.begin(), board().enabled_boards.begin() + 10),
+            (std::vector<int>{0, 1, 2, 4, 6, 7, 8, 9, 10, 11}));
+  until_ready(board());
+  EXPECT_EQ(board().list_file, "rank_list_easy.dat");
+  EXPECT_EQ(board().list.entries[0].name_text(), "AAA");
+  EXPECT_EQ(board().list.entries[2].name_text(), "C?=@");
+  EXPECT_EQ(board().list.entries[3].name_text(), "Nanashi");
+
+  tap(pf::key::DOWN);
+  tap(pf::key::DOWN);
+  ASSERT_EQ(board().cursor, 2);
+  tap(pf::key::LEFT);
+  EXPECT_EQ(board().list_file, "rank_list_sc06.dat");
+  EXPECT_EQ(board().list.entries[0].name_text(), "SIX");
+  EXPECT_EQ(board().cursor, 2) << "the highlighted row number stays";
+  tap(pf::key::RIGHT);
+  EXPECT_EQ(board().list_file, "rank_list_easy.dat");
+  EXPECT_EQ(board().list.entries[1].name_text(), "BBB");
+  tap(pf::key::RIGHT);  // Genocide Hard has no file yet: it is made with default rows
+  EXPECT_EQ(board().list_file, "rank_list_normal.dat");
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/save/rank_list_normal.dat"));
+  EXPECT_EQ(board().list.entries[0].name_text(), "Nanashi");
+  for (int i = 0; i < 2; ++i) tap(pf::key::RIGHT);
+  EXPECT_EQ(board().list_file, "rank_list_extra_01.dat") << "MHN Hard2 is not offered";
+
+  for (int i = 0; i < 400; ++i) step({pf::key::DOWN});
+  EXPECT_EQ(board().cursor, 254) << "entry 255 is never shown";
+}
+
+TEST_F(LocalRanking, UploadSendsTheHighlightedEntryToItsBoardAndSaysUploaded) {
+  serve("normal");
+  until_ready(board());
+  tap(pf::key::DOWN);
+  step({pf::key::Z});
+  object_window_ranking& entry_window = window(1);
+  // Opened by the board and set up in the same pass of the host.
+  ASSERT_EQ(entry_window.STATE, MAKE);
+  EXPECT_EQ(entry_window.window_kind, WINDOW_RANKING_ENTRY);
+  EXPECT_EQ(entry_window.page, 1);
+  EXPECT_EQ(entry_window.X, 32.0f);
+  EXPECT_EQ(entry_window.Y, 128.0f);
+  EXPECT_EQ(board().focus, 0);
+  EXPECT_EQ(entry_window.cursor, 1) << "BACK is selected first";
+  until_ready(entry_window);
+
+  tap(pf::key::UP);
+  ASSERT_EQ(entry_window.cursor, 0);
+  step({pf::key::Z});
+  const auto got = server_->uploads();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].target,
+            "/game/orbelline_01/rank/save_v0100.cgi?2000&BBB&1&60&2015/03/07&0&1&3&v1034&1a2b3c4d&5e6f7a8b");
+  object_window* notice = notice_titled("Uploaded");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(entry_window.cursor, 1);
+  EXPECT_EQ(entry_window.focus, 0);
+
+  for (int n = 0; notice->STATE != EMPTY && n < 300; ++n) step();
+  EXPECT_EQ(notice->STATE, EMPTY);
+  EXPECT_EQ(entry_window.focus, 1);
+  idle(11);
+  step({pf::key::Z});  // BACK
+  EXPECT_EQ(entry_window.STATE, DEATH);
+  EXPECT_EQ(board().focus, 1);
+  for (int n = 0; entry_window.STATE != EMPTY && n < 100; ++n) step();
+
+  // Score attack stage 6 goes to board 11.
+  idle(11);
+  tap(pf::key::LEFT);
+  tap(pf::key::UP);
+  ASSERT_EQ(board().cursor, 0);
+  step({pf::key::Z});
+  until_ready(window(1));
+  tap(pf::key::UP);
+  step({pf::key::Z});
+  ASSERT_EQ(server_->uploads().size(), 2u);
+  EXPECT_EQ(server_->uploads()[1].target,
+            "/game/orbelline_01/rank/save_v0100.cgi?600&SIX&3&60&2015/03/07&11&6&6&v1034&1a2b3c4d&5e6f7a8b");
+}
+
+TEST_F(LocalRanking, UploadOfAnEmptyRowDoesNothingAndAFailedOneStillSaysUploaded) {
+  serve("refuse");
+  until_ready(board());
+  for (int i = 0; i < 5; ++i) tap(pf::key::DOWN);
+  step({pf::key::Z});
+  until_ready(window(1));
+  tap(pf::key::UP);
+  step({pf::key::Z});
+  EXPECT_EQ(notice_titled("Uploaded"), nullptr);
+  EXPECT_EQ(window(1).cursor, 0);
+  EXPECT_EQ(window(1).focus, 1);
+  step({pf::key::X});  // back works at once
+  for (int n = 0; window(1).STATE != EMPTY && n < 100; ++n) step();
+
+  idle(11);
+  for (int i = 0; i < 5; ++i) tap(pf::key::UP);
+  step({pf::key::Z});
+  until_ready(window(1));
+  tap(pf::key::UP);
+  step({pf::key::Z});  // refused: the open-failure notice, then "Uploaded" all the same
+  EXPECT_NE(notice_titled("Uploaded"), nullptr);
+  EXPECT_TRUE(server_->uploads().empty());
+}
+
+TEST_F(LocalRanking, DeletingEmptiesTheListOnlyOnceConfirmed) {
+  until_ready(board());
+  step({pf::key::C});
+  object_window* confirm = notice_titled("Ranking Delete");
+  ASSERT_NE(confirm, nullptr);
+  until_ready(*confirm);
+  step({pf::key::Z});  // CANCEL is selected first
+  for (int n = 0; confirm->STATE != EMPTY && n < 100; ++n) step();
+  idle(11);
+  rank_list kept;
+  ASSERT_TRUE(kept.read("rank_list_easy.dat"));
+  EXPECT_EQ(kept.entries[0].name_text(), "AAA");
+
+  step({pf::key::C});
+  confirm = notice_titled("Ranking Delete");
+  ASSERT_NE(confirm, nullptr);
+  until_ready(*confirm);
+  tap(pf::key::UP);
+  step({pf::key::Z});
+  object_window* done = notice_titled("Completed");
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(board().list.entries[0].name_text(), "AAA") << "not before the notice has closed";
+  for (int n = 0; (done->STATE != EMPTY || confirm->STATE != EMPTY) && n < 400; ++n) step();
+  step();
+  EXPECT_EQ(board().list.entries[0].name_text(), "Nanashi");
+  rank_list cleared;
+  ASSERT_TRUE(cleared.read("rank_list_easy.dat"));
+  for (const rank_entry& e : cleared.entries) EXPECT_EQ(e.total(), 0);
+  EXPECT_EQ(cleared.entries[0].name_text(), "Nanashi");
+}
+
+TEST_F(LocalRanking, BackFadesTheBoardOutAndReturnsToTheTitle) {
+  next_scene = SCENE_RANKING_LOCAL;
+  until_ready(board());
+  step({pf::key::X});
+  EXPECT_EQ(board().STATE, DEATH);
+  int n = 0;
+  while (host.close_flag == 0 && n < 50) {
+    step();
+    ++n;
+  }
+  EXPECT_EQ(host.close_flag, 1);
+  EXPECT_GE(n, 9);
+  EXPECT_LE(n, 12);
+  EXPECT_EQ(next_scene, SCENE_TITLE);
+}
+
+}  // namespace
