@@ -128,5 +128,10 @@ extern const char* const DEFAULT_SERVER_BASE;
 // Reads save\url.dat (plain file only): trailing spaces and CR stripped; "" for a base that
 // is not http:// or https:// (nothing is then sent). Writes the default when missing.
 std::string read_server_base();
+// The window scale of a WINDOW SIZE value (0 to 6); `known` is false for any other value.
+double window_scale_for(int setting, bool& known);
+// Resizes the window to the scale of a WINDOW SIZE value; any other value changes nothing
+// (and gives false).
+bool apply_window_size_setting(int setting);
 // Shows the save files' pending notices, each for up to 120 frames (Z hurries it).
 void show_save_notices(save_data& save);

@@ -4,6 +4,7 @@
 #include "core/lang_text.h"
 #include "core/object.h"
 #include "core/random.h"
+#include "menus/config_select.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
 #include "play/game_main.h"
@@ -68,9 +69,13 @@ void menu_pause::update() {
           if (paused_play) paused_play->close_flag = 0;
           break;
         case ITEM_MANUAL:
+          // The manual topics open here once they exist; until then the choice returns at
+          // once and the menu stays.
+          if (paused_play) paused_play->close_flag = 0;
+          input_latch = 1;
+          break;
         case ITEM_CONFIG:
-          // The manual topics and the configuration groups open here once they exist;
-          // until then the choice returns at once and the menu stays.
+          run_config_select(g);
           if (paused_play) paused_play->close_flag = 0;
           input_latch = 1;
           break;

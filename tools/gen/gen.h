@@ -101,5 +101,6 @@ void write_select_chr_gauge();
 void write_maps();
 void write_stage_data();
 void write_demos();
+void write_config_texts();
 
 }  // namespace gen
