@@ -1,6 +1,7 @@
 // Keys held frame by frame through the platform's poll hook, so that they reach screens
 // running their own loops, however deeply nested.
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
@@ -48,6 +49,10 @@ class key_script {
   // Presses a key after a screen has been opened (its fade-in and latch).
   key_script& open_then(int key) { return wait(12).press(key); }
 
+  // Called at each frame's end with the number of frames ended so far, before the keys of
+  // the next frame are set (the frame's drawing is still in the back buffer).
+  std::function<void(size_t)> on_frame;
+
   void install() {
     next_ = 0;
     overrun_ = 0;
@@ -59,6 +64,7 @@ class key_script {
 
  private:
   void tick() {
+    if (on_frame) on_frame(next_ + static_cast<size_t>(overrun_) + 1);
     pf::clear_injected();
     if (next_ < steps_.size()) {
       const step& s = steps_[next_++];
