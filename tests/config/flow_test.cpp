@@ -79,6 +79,13 @@ TEST_F(ConfigFlow, GroupListVisits) {
          s.wait(4).press(BACK).wait(12);
        },
        d, true, 1.0, 0.7f},
+      {"the pad alone: music volume", d,
+       [](key_script& s) {
+         s.wait(12).press_pad(pf::pad::DOWN).press_pad(pf::pad::DOWN).press_pad(pf::pad::button(0));
+         s.wait(12).press_pad(pf::pad::RIGHT).press_pad(pf::pad::button(1));  // button 2 is back
+         s.wait(12).press_pad(pf::pad::button(1)).wait(12);
+       },
+       with({{CONFIG_VOL_BGM, 8}}), true, 1.0, 0.8f},
       {"input group: pad type", d,
        [](key_script& s) {
          s.open_then(DOWN).press(OK);

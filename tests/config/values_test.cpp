@@ -2,10 +2,13 @@
 // keys (what is stored when, what takes effect at once).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "config_fixture.h"
+#include "platform/sound.h"
 #include "menus/config_select.h"
 #include "menus/config_values.h"
 
@@ -195,6 +198,31 @@ TEST_F(ConfigGroup, AHeldKeyActsOnceUntilReleased) {
   frame(m);
   frame(m, {RIGHT});
   EXPECT_EQ(cfg(CONFIG_VOL_WAV), 5);
+}
+
+TEST_F(ConfigGroup, ThePlayingMusicFollowsItsVolumeAtOnce) {
+  game_loop& g = loop();
+  set_cfg(CONFIG_VOL_BGM, 1);
+  bgm_volume = 0.1f;
+  se_volume = 0.0f;  // only the music is heard, not the step sounds
+  load_sound_clip(g.music, "sound\\ogg_select.ogg", 1.0f);
+  play_bgm(g.music, 0, 1.0f, 0);
+  auto peak = [] {
+    std::vector<int16_t> buf(2 * 22050);
+    pf::sound_mix_for_test(buf.data(), 22050);
+    int p = 0;
+    for (int16_t v : buf) p = std::max(p, std::abs(static_cast<int>(v)));
+    return p;
+  };
+  const int quiet = peak();
+  EXPECT_GT(quiet, 0);
+  config_item m;
+  open_group(m, CONFIG_GROUP_SOUND);
+  press(m, LEFT);  // 0
+  EXPECT_EQ(peak(), 0);
+  press(m, LEFT);  // 10
+  EXPECT_GT(peak(), 4 * quiet);
+  pf::sound_set_test_mode(false);
 }
 
 TEST_F(ConfigGroup, TheEffectVolumeChangesOnlyAfterItsStepSound) {
