@@ -7,9 +7,7 @@
 
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
-#include "core/random.h"
 #include "key_script.h"
-#include "menus/menu_keyconfig.h"
 #include "platform/system.h"
 
 namespace {
