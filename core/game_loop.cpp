@@ -76,13 +76,20 @@ constexpr int ACHIEVEMENT_GOALS[40] = {
     1,      1,      216000,  12800,   256,      128,    100000, 5000, 1000,   1000};
 constexpr int RSD_EXTRA_01 = 9;
 
+}  // namespace
+
 double window_scale_for(int setting, bool& known) {
   static constexpr double scales[] = {1.0, 1.5, 2.0, 3.0, 4.0, 0.5, 0.75};
   known = setting >= 0 && setting < 7;
   return known ? scales[setting] : 1.0;
 }
 
-}  // namespace
+bool apply_window_size_setting(int setting) {
+  bool known = false;
+  const double scale = window_scale_for(setting, known);
+  if (known) pf::set_window_scale(scale);
+  return known;
+}
 
 void register_scene(int id, scene_factory factory) { scene_table()[id] = std::move(factory); }
 bool scene_registered(int id) { return scene_table().count(id) != 0; }
@@ -195,9 +202,7 @@ void game_loop::start_up() {
 
   bgm_volume = static_cast<float>(save_data.config[CONFIG_VOL_BGM] / 10.0);
   se_volume = static_cast<float>(save_data.config[CONFIG_VOL_WAV] / 10.0);
-  bool known = false;
-  const double scale = window_scale_for(save_data.config[CONFIG_WINDOW_SIZE], known);
-  if (known) pf::set_window_scale(scale);
+  apply_window_size_setting(save_data.config[CONFIG_WINDOW_SIZE]);
 
   load_menu_sounds(menu_sounds);
 

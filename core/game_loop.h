@@ -130,5 +130,10 @@ std::string read_server_base();
 // The server base from url.dat's bytes: its first line as read_server_base takes it, "" when
 // it is no usable web address (another scheme, blanks or control bytes inside).
 std::string parse_server_base(const uint8_t* bytes, size_t size);
+// The window scale of a WINDOW SIZE value (0 to 6); `known` is false for any other value.
+double window_scale_for(int setting, bool& known);
+// Resizes the window to the scale of a WINDOW SIZE value; any other value changes nothing
+// (and gives false).
+bool apply_window_size_setting(int setting);
 // Shows the save files' pending notices, each for up to 120 frames (Z hurries it).
 void show_save_notices(save_data& save);

@@ -132,9 +132,12 @@ input_flags input_word_from(const key_config& keys, int pad) {
   return word;
 }
 
+int read_pad_word(int pad_type) {
+  return pad_type == PAD_TYPE_STANDARD ? pf::pad_state() : read_pad_mask();
+}
+
 input_flags read_input_word(const key_config& keys, int pad_type) {
-  const int pad = pad_type == PAD_TYPE_STANDARD ? pf::pad_state() : read_pad_mask();
-  return input_word_from(keys, pad);
+  return input_word_from(keys, read_pad_word(pad_type));
 }
 
 std::string key_label(int scan_code) {

@@ -81,6 +81,9 @@ bool parse_key_config(const uint8_t* data, size_t size, key_config& keys);
 int pad_mask_from_raw(const pf::RawPad& raw);
 int read_pad_mask();
 
+// The pad word of this frame from the source PAD TYPE names: the standard pad state for
+// PAD_TYPE_STANDARD, the raw pad for anything else.
+int read_pad_word(int pad_type);
 // The input word from a pad word and the keyboard.
 input_flags input_word_from(const key_config& keys, int pad);
 // This frame's input word; `pad_type` is the configuration's PAD TYPE.

@@ -5,6 +5,7 @@
 #include "core/object.h"
 #include "core/random.h"
 #include "menus/game_data.h"
+#include "menus/config_select.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
 #include "play/game_main.h"
@@ -75,8 +76,7 @@ void menu_pause::update() {
           input_latch = 1;
           break;
         case ITEM_CONFIG:
-          // The configuration groups open here once they exist; until then the choice
-          // returns at once and the menu stays.
+          run_config_select(g);
           if (paused_play) paused_play->close_flag = 0;
           input_latch = 1;
           break;

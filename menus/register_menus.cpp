@@ -4,6 +4,7 @@
 
 #include "core/game_loop.h"
 #include "menus/game_data.h"
+#include "menus/config_select.h"
 #include "menus/game_main_select.h"
 #include "menus/game_mode_select.h"
 #include "menus/game_stage_select.h"
@@ -18,6 +19,7 @@
 #include "menus/select_input_device.h"
 #include "ranking/ranking_net.h"
 #include "ranking/ranking_window.h"
+#include "menus/window_config.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ std::unique_ptr<game_frame> make_window_host(game_loop& loop, int kind, int sele
 void register_menu_scenes() {
   install_window_behaviour();
   install_game_data_windows();
+  install_config_window();
   register_scene(SCENE_TITLE, [](game_loop&) { return std::make_unique<game_title>(); });
   register_scene(SCENE_MODE_SELECT, [](game_loop&) { return std::make_unique<game_mode_select>(); });
   register_scene(SCENE_STAGE_SELECT,
@@ -54,6 +57,7 @@ void register_menu_scenes() {
                  [](game_loop& l) { return make_window_host(l, WINDOW_RANKING, 1); });
   register_scene(SCENE_CONFIG_WINDOW,
                  [](game_loop& l) { return make_window_host(l, WINDOW_CONFIG_LIST, 0); });
+  register_scene(SCENE_CONFIG_SELECT, [](game_loop&) { return std::make_unique<config_select>(); });
   register_scene(SCENE_DATA_WINDOW,
                  [](game_loop& l) { return make_window_host(l, WINDOW_GAME_DATA, 0); });
   register_scene(SCENE_LOG, [](game_loop&) { return std::make_unique<menu_log>(); });

@@ -211,9 +211,17 @@ struct input_script {
 
 }  // namespace
 
+std::function<void()>& poll_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void set_poll_hook(std::function<void()> hook) { poll_hook() = std::move(hook); }
+
 void poll_input() {
   static input_script script;
   script.advance();
+  if (poll_hook()) poll_hook()();
   InputState& s = is();
   std::memset(s.keys, 0, sizeof s.keys);
   if (!s.open) return;

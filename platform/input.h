@@ -2,6 +2,7 @@
 // Keys use the kit's scan-code numbering (DirectInput key codes).
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace pf {
 
@@ -56,6 +57,10 @@ bool pad_connected();
 void inject_key(int code, bool down);
 void inject_pad(int bits);
 void clear_injected();
+// Test seam: called at the start of every poll_input, before the devices are read, so a
+// test can change the injected keys frame by frame inside screens that run their own
+// loops. An empty function removes it.
+void set_poll_hook(std::function<void()> hook);
 // Called once a frame by process_messages; refreshes the device state.
 void poll_input();
 

@@ -228,6 +228,8 @@ void set_window_scale(double scale) {
   apply_window_size();
 }
 
+double window_scale() { return state().setup.window_scale; }
+
 int now_ms() { return static_cast<int>(static_cast<uint32_t>(SDL_GetTicks64())); }
 
 DateTime date_time() {

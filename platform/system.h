@@ -39,6 +39,9 @@ bool window_closed();
 void set_window_title(const std::string& utf8);
 void set_window_mode(bool windowed);
 void set_window_scale(double scale);
+// The scale last set (clamped to 0.5 .. 4.0), also while in full screen, where it waits for
+// the next windowed mode.
+double window_scale();
 
 // Milliseconds from a monotonic counter (the kit's GetNowCount).
 int now_ms();

@@ -64,6 +64,14 @@ TEST_F(Pause, ItemsAndTheirOutcome) {
       {"config stays", {DOWN, DOWN, OK}, 0, 0},
       {"config then back to game", {DOWN, DOWN, OK, UP, UP, OK}, 1, 0},
   };
+  // Config runs the configuration screens in their own loop: there the keys are released
+  // and Back is pressed every other frame, which leaves them (the pause's own frames set
+  // their keys again).
+  pf::set_poll_hook([] {
+    static int n = 0;
+    pf::clear_injected();
+    pf::inject_key(BACK, (++n % 2) == 0);
+  });
   for (const pause_case& c : cases) {
     SCOPED_TRACE(c.name);
     play.close_flag = 5;
@@ -83,6 +91,7 @@ TEST_F(Pause, ItemsAndTheirOutcome) {
       EXPECT_EQ(play.close_flag, c.play_close);
     }
   }
+  pf::set_poll_hook({});
 }
 
 TEST_F(Pause, RunSetsTheSceneAndKeepsSerialAndRandomSequence) {
@@ -95,7 +104,7 @@ TEST_F(Pause, RunSetsTheSceneAndKeepsSerialAndRandomSequence) {
   const run_case cases[] = {
       {"quit", {UP, 0, OK}, SCENE_TITLE, 1},
       {"resume", {OK}, SCENE_GAME_MAIN, 0},
-      {"config then resume", {DOWN, 0, DOWN, 0, OK, 0, UP, 0, UP, 0, OK}, SCENE_GAME_MAIN, 0},
+      {"manual then resume", {DOWN, 0, OK, 0, UP, 0, OK}, SCENE_GAME_MAIN, 0},
   };
   for (const run_case& c : cases) {
     SCOPED_TRACE(c.name);

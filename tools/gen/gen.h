@@ -103,5 +103,6 @@ void write_stage_data();
 void write_demos();
 void write_gamedata_files();
 void write_shop_data();
+void write_config_texts();
 
 }  // namespace gen

@@ -189,32 +189,6 @@ std::vector<lang_file> language_files() {
                 "タイトルに戻ります。"}});
   f.push_back({"comment_pause.txt", {"The game is paused.", "Choose with <BT=M00>."},
                {"ポーズ中です。", "<BT=M00>で決定します。"}});
-  f.push_back({"list_config.txt",
-               {"Music volume.", "Sound effect volume.", "Window size.", "Screen effects.",
-                "Screenshot range.", "Pad type.", "Net ranking upload.", "Show the frame rate.",
-                "Vibration.", "Message speed.", "Key assignment.", "Return."},
-               {"BGMの音量。", "効果音の音量。", "ウィンドウサイズ。", "画面効果。",
-                "スクリーンショットの範囲。", "パッドの種類。", "ネットランキングへの送信。",
-                "フレームレートの表示。", "振動。", "メッセージ速度。", "キー設定。",
-                "戻ります。"}});
-  {
-    lang_file keys{"list_config_key.txt", {}, {}};
-    const char* const e[] = {"Shot", "Sub weapon", "Hyper", "Bomb", "Slow", "Pause",
-                             "Screenshot", "Spare", "OK", "Back", "Cancel", "Delete",
-                             "Reset to defaults", "Return"};
-    const char* const j[] = {"ショット", "サブ兵装", "ハイパー", "ボム", "低速", "ポーズ",
-                             "スクリーンショット", "予備", "決定", "戻る", "キャンセル", "削除",
-                             "初期設定に戻す", "戻る"};
-    for (int i = 0; i < 14; ++i) {
-      keys.eng.push_back(std::string("Assign the key for: ") + e[i] + ".");
-      keys.jpn.push_back(std::string(j[i]) + "のキーを設定します。");
-    }
-    keys.eng[12] = "Reset every key to its default.";
-    keys.jpn[12] = "すべてのキーを初期設定に戻します。";
-    keys.eng[13] = "Return to the settings.";
-    keys.jpn[13] = "設定に戻ります。";
-    f.push_back(keys);
-  }
   f.push_back({"list_prepare.txt",
                {"Start the game with this equipment.", "Choose your weapons.",
                 "Choose your support items.", "Hearts", "Shields", "Bombs"},

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   try {
     gen::set_out_dir(argv[1]);
     gen::write_language_files();
+    gen::write_config_texts();
     gen::write_tables();
     gen::write_fonts();
     gen::write_pictures();
