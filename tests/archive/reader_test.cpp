@@ -144,6 +144,22 @@ TEST(ArchiveReader, EveryLayoutAndCodePageReadsBack) {
   }
 }
 
+TEST(ArchiveReader, UnlistedCodePagesReadAsShiftJis) {
+  for (uint64_t cp : {0ull, 32765ull, 437ull, 65000ull, (1ull << 32) | 65001ull}) EXPECT_EQ(archive_valid_code_page(cp), 932u) << cp;
+  for (uint64_t cp : {936ull, 949ull, 950ull, 1252ull, 65001ull, 1200ull, 1201ull, 32764ull, 32766ull, 32767ull})
+    EXPECT_EQ(archive_valid_code_page(cp), cp);
+  // An archive that names an unlisted code page still opens, its names taken as 932.
+  temp_folder folder;
+  pack::options opt;
+  opt.code_page = 32765;
+  folder.write("odd", pack::build_archive(sample_tree(), opt));
+  archive_context ctx;
+  ASSERT_EQ(archive_open_file(ctx, folder.path("odd"), "9081"), 0);
+  EXPECT_EQ(ctx.code_page, 932u);
+  file_entry e;
+  EXPECT_TRUE(archive_find_entry(ctx, "map/deep/inner.txt", e));
+}
+
 TEST(ArchiveReader, NamesAreStoredInBothCopiesWithParity) {
   // A name of exactly four bytes takes two words per copy.
   archive_context ctx;
