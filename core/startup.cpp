@@ -257,5 +257,7 @@ int program_main(int argc, char** argv) {
     loop->run();
   }
   pf::shutdown();
+  pf::set_archive_opener(nullptr);
+  archive_module_end();
   return 0;
 }
