@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/packed_run.h"
 #include "../support/program_run.h"
 #include "archive/archive.h"
 #include "core/save_data.h"
@@ -67,49 +68,8 @@ TEST(PackedData, EveryGeneratedFileReadsBackFromItsArchive) {
 }
 
 TEST(PackedData, TheProgramRunsFromArchivesAloneIntoAPlay) {
-  using namespace program_run;
-  const program_folder folder;
-  // Away with the plain data folders; in with the archives.
-  for (const char* top : DATA_FOLDERS) fs::remove_all(folder.path(top));
-  for (const auto& e : fs::directory_iterator(packed_dir)) {
-    const std::string name = e.path().filename().string();
-    if (e.path().extension() == ".dat") fs::create_symlink(e.path(), folder.path(name));
-  }
-  for (const auto& e : fs::directory_iterator(packed_dir + "/lang")) {
-    fs::create_directories(folder.path("lang/" + e.path().filename().string()));
-    fs::create_symlink(e.path() / "start.txt", folder.path("lang/" + e.path().filename().string() + "/start.txt"));
-  }
+  const program_run::program_folder folder;
+  packed_run::use_archives_only(folder);
   for (const char* top : {"data", "data_02", "sound"}) ASSERT_FALSE(fs::exists(folder.path(top))) << top;
-  {
-    // A player who has started before: no first-start screens.
-    const std::string old_dir = pf::program_dir();
-    pf::set_program_dir(folder.dir);
-    save_data save;
-    save.reset_play_data("0123456789abcdef");
-    save.launch_count = 1;
-    ASSERT_TRUE(save.write_play_data());
-    pf::set_program_dir(old_dir);
-  }
-  // Z on the title, down to Very Hard and Z, Z on the pre-game menu, Z on stage 1; then
-  // the play, with the shot held.
-  folder.replace_file("road.txt",
-                      "300 down 0x2C\n304 up 0x2C\n380 down 0xD0\n384 up 0xD0\n"
-                      "400 down 0x2C\n404 up 0x2C\n480 down 0x2C\n484 up 0x2C\n"
-                      "560 down 0x2C\n564 up 0x2C\n700 down 0x2C\n");
-  EXPECT_EQ(run_program(folder, {"SDL_VIDEODRIVER=dummy", "TALIVERNE_TEST_FRAMES=1000", "TALIVERNE_SHOT_DIR=shots",
-                                 "TALIVERNE_SHOT_FRAMES=45,290,550,890,990",
-                                 "TALIVERNE_INPUT_SCRIPT=" + folder.path("road.txt").string()}),
-            0);
-  const char* names[] = {"splash", "title", "stage_select", "play", "play_later"};
-  const int frames[] = {45, 290, 550, 890, 990};
-  std::vector<uint8_t> previous;
-  for (size_t i = 0; i < 5; ++i) {
-    const fs::path shot = folder.shot(frames[i]);
-    const screen_image img = load_screen(shot);
-    EXPECT_GT(img.empty() ? -1 : distinct_colours(img), 8) << names[i] << " looks blank";
-    const std::vector<uint8_t> bytes = gen_test::read_all(shot);
-    EXPECT_NE(bytes, previous) << names[i] << " did not change from the screen before";
-    previous = bytes;
-    keep_artefact(shot, std::string("packed_") + std::to_string(i) + "_" + names[i] + ".bmp");
-  }
+  packed_run::run_road(folder, {"SDL_VIDEODRIVER=dummy"}, "packed_");
 }
