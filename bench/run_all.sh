@@ -138,9 +138,11 @@ if display:
 else:
     row("3. stage-1 drawn, OpenGL", "skipped: no display", "", "", "")
 
-for name, figure in (("startup_dummy", "4. start to the title's first frame (dummy video)"),
-                     ("startup_gl", "4b. start to the title's first frame (Xvfb, OpenGL)")):
-    b = bench(name, "BM_start_to_title")
+for name, arg, figure in (("startup_dummy", 0, "4. start to the title's first frame (dummy video)"),
+                          ("startup_gl", 0, "4b. start to the title's first frame (Xvfb, OpenGL)"),
+                          ("startup_dummy", 1, "4c. start to the title's first frame from archives alone (dummy video)"),
+                          ("startup_gl", 1, "4d. start to the title's first frame from archives alone (Xvfb, OpenGL)")):
+    b = bench(name, "BM_start_to_title/%d/" % arg)
     if b is None:
         if name == "startup_dummy" or display:
             row(figure, "not run or failed", "", "", "")

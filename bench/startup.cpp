@@ -112,7 +112,21 @@ std::string check_title_frame(const std::string& dir) {
   return "";
 }
 
+// Turns a program folder over the plain data into one that holds the build's archives
+// (game_packed/ beside game/) and no plain data folders; "" or what is missing.
+std::string use_packed_data(const std::string& dir) {
+  namespace fs = std::filesystem;
+  const fs::path packed = fs::path(bench_rig::built_program_dir()).parent_path() / "game_packed";
+  if (!fs::is_regular_file(packed / "data.dat")) return "no packed data in " + packed.string();
+  for (const char* top : {"data", "data_02", "sound", "lang"}) fs::remove_all(fs::path(dir) / top);
+  for (const auto& e : fs::directory_iterator(packed))
+    if (e.path().extension() == ".dat") fs::create_symlink(e.path(), fs::path(dir) / e.path().filename());
+  return "";
+}
+
+// From plain folders (archives on, none present) or from archives alone.
 void BM_start_to_title(benchmark::State& state) {
+  const bool from_archives = state.range(0) != 0;
   std::unique_ptr<bench_rig::program_copy> folder;
   try {
     folder = std::make_unique<bench_rig::program_copy>(true);
@@ -121,6 +135,12 @@ void BM_start_to_title(benchmark::State& state) {
     return;
   }
   const std::string& dir = folder->dir;
+  if (from_archives) {
+    if (const std::string bad = use_packed_data(dir); !bad.empty()) {
+      state.SkipWithError(bad.c_str());
+      return;
+    }
+  }
   write_returning_player(dir);
   if (const std::string bad = check_title_frame(dir); !bad.empty()) {
     state.SkipWithError(bad.c_str());
@@ -144,9 +164,10 @@ void BM_start_to_title(benchmark::State& state) {
   state.counters["max_ms"] = times.back();
   state.counters["peak_rss_mib"] = rss;
   const char* video = std::getenv("SDL_VIDEODRIVER");
-  state.SetLabel(video != nullptr && std::strcmp(video, "dummy") == 0 ? "dummy video" : "display");
+  state.SetLabel(std::string(video != nullptr && std::strcmp(video, "dummy") == 0 ? "dummy video" : "display") +
+                 (from_archives ? ", archives" : ", plain folders"));
 }
-BENCHMARK(BM_start_to_title)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_start_to_title)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "archive/archive.h"
 #include "core/bitmap_font.h"
 #include "core/frame.h"
 #include "core/game_loop.h"
@@ -104,6 +105,58 @@ lang_settings read_lang_ini() {
   return s;
 }
 
+namespace {
+
+// An archive entry as the file layer's stream; reads take no lock, so music may stream
+// from it on the audio thread.
+class archive_read_stream : public pf::ReadStream {
+ public:
+  explicit archive_read_stream(uint32_t handle, bool refused = false) : handle_(handle), refused_(refused) {}
+  ~archive_read_stream() override {
+    if (handle_) archive_stream_close(handle_);
+  }
+  size_t read(void* dst, size_t n) override {
+    const int64_t got = handle_ ? archive_stream_read(dst, 1, n, handle_) : 0;
+    return got > 0 ? static_cast<size_t>(got) : 0;
+  }
+  bool seek(int64_t pos) override {
+    if (!handle_ || pos < 0 || pos > size()) return false;
+    return archive_stream_seek(handle_, pos, 0) == 0;
+  }
+  int64_t tell() const override { return handle_ ? archive_stream_tell(handle_) : 0; }
+  int64_t size() const override { return handle_ ? archive_stream_size(handle_) : 0; }
+  bool refused() const override { return refused_; }
+
+ private:
+  uint32_t handle_;
+  bool refused_;
+};
+
+std::unique_ptr<pf::ReadStream> open_from_archive(const std::string& rel_path) {
+  bool damaged = false;
+  const uint32_t handle = archive_stream_open(rel_path, false, &damaged);
+  if (handle) return std::make_unique<archive_read_stream>(handle);
+  if (damaged) return std::make_unique<archive_read_stream>(0, true);
+  return nullptr;
+}
+
+}  // namespace
+
+std::string archive_key_setting() {
+  const char* env = std::getenv("TALIVERNE_ARCHIVE_KEY");
+  return env ? std::string(env) : std::string(TALIVERNE_ARCHIVE_KEY);
+}
+
+void set_up_archives() {
+  archive_module_init();
+  archive_set_path_resolver(pf::resolve_path);
+  archive_set_extension("dat");
+  archive_set_key_string(archive_key_setting().c_str());
+  pf::set_archive_opener(open_from_archive);
+}
+
+void use_archives(bool on) { pf::set_archive_opener(on ? pf::ArchiveOpener(open_from_archive) : nullptr); }
+
 std::string lang_folder(const std::string& code) { return "lang\\" + code; }
 
 std::string font_face_for(const std::string& code) {
@@ -196,6 +249,7 @@ int program_main(int argc, char** argv, void (*register_all)()) {
   setup.window_scale = 1.0;
   if (!pf::init(setup)) return -1;
   if (!face.empty()) pf::change_font(face);
+  set_up_archives();
   pf::set_create_sound_data_type(3);
 
   check_version_and_splash();
@@ -208,5 +262,7 @@ int program_main(int argc, char** argv, void (*register_all)()) {
     loop->run();
   }
   pf::shutdown();
+  pf::set_archive_opener(nullptr);
+  archive_module_end();
   return 0;
 }

@@ -28,6 +28,14 @@ std::string font_face_for(const std::string& code);
 enum class screen_choice { windowed, fullscreen, ask };
 screen_choice screen_choice_from_args(const std::string& args);
 
+// The archives' key string: TALIVERNE_ARCHIVE_KEY from the environment, else the build's.
+std::string archive_key_setting();
+// Archive access for every data file from here on: the folder archives "<folder>.dat" beside
+// the folders of a path, keyed with the key setting; plain files where no archive holds one.
+void set_up_archives();
+// Switches the file layer between archives first and plain files only.
+void use_archives(bool on);
+
 // Returns only when the data version marker matches; otherwise ends the process.
 void check_version_and_splash();
 

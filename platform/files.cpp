@@ -307,7 +307,7 @@ std::unique_ptr<ReadStream> open_read(const std::string& game_path) {
     opener = g_opener;
   }
   if (opener) {
-    if (auto s = opener(rel)) return s;
+    if (auto s = opener(rel)) return s->refused() ? nullptr : std::move(s);
   }
   return open_plain_resolved(resolve_path(rel));
 }

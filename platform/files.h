@@ -20,6 +20,9 @@ class ReadStream {
   virtual bool seek(int64_t pos) = 0;
   virtual int64_t tell() const = 0;
   virtual int64_t size() const = 0;
+  // True for a file that an archive holds but cannot deliver (it does not decode): the
+  // open fails instead of falling back to the plain file.
+  virtual bool refused() const { return false; }
 };
 
 // A stream over bytes held in memory (a decompressed archive entry).
@@ -37,7 +40,7 @@ class MemoryStream : public ReadStream {
 };
 
 // The archive reader plugs in here: given the program-relative path with '/' separators,
-// it returns a stream or nullptr to let the plain file be used.
+// it returns a stream, nullptr to let the plain file be used, or a refused stream to fail.
 using ArchiveOpener = std::function<std::unique_ptr<ReadStream>(const std::string& rel_path)>;
 void set_archive_opener(ArchiveOpener opener);
 
