@@ -11,6 +11,7 @@
 #include "menus/game_over.h"
 #include "menus/menu_continue.h"
 #include "menus/menu_prepare.h"
+#include "menus/menu_replay.h"
 #include "menus/name_input.h"
 #include "menus/select_charactor.h"
 #include "menus/select_input_device.h"
@@ -52,6 +53,8 @@ void register_menu_scenes() {
   register_scene(SCENE_GAME_OVER, [](game_loop&) { return std::make_unique<game_over>(); });
   register_scene(SCENE_CONTINUE, [](game_loop&) { return std::make_unique<menu_continue>(); });
   register_scene(SCENE_PREPARE, [](game_loop&) { return std::make_unique<menu_prepare>(); });
+  register_scene(SCENE_REPLAY_LOAD, [](game_loop&) { return std::make_unique<menu_replay_load>(); });
+  register_scene(SCENE_REPLAY_SAVE, [](game_loop&) { return std::make_unique<menu_replay_save>(); });
   register_modal(modal_screen::input_device,
                  [](game_loop&) { return std::make_unique<select_input_device>(); });
   register_modal(modal_screen::name_input, [](game_loop&) { return std::make_unique<name_input>(); });
