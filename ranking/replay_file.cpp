@@ -100,8 +100,10 @@ bool replay_playable(const replay_record& r, const game_loop& loop) {
   const int mode = h[RH_GAME_MODE], sc_stage = h[RH_SC_STAGE], character = h[RH_CHARACTER];
   const int stage = h[RH_START_STAGE], section = h[RH_START_SECTION];
   if (!selectable_mode(mode)) return false;
-  if (mode == SC_STAGE_MODE ? (sc_stage < 0 || sc_stage > SC_STAGE_MAX) : sc_stage != NO_SC_STAGE)
-    return false;
+  // The stage select stores its stage - 1 in every mode, a run that skips it keeps "none";
+  // only score attack needs one of its six stages.
+  const bool stage_known = sc_stage >= 0 && sc_stage <= SC_STAGE_MAX;
+  if (!stage_known && (mode == SC_STAGE_MODE || sc_stage != NO_SC_STAGE)) return false;
   if (character < 0 || character >= CHARACTER_COUNT) return false;
   if (stage < 1 || stage > STAGE_COUNT || section < 0 || section > SECTION_MAX) return false;
   for (int i = 0; i < save::SUPPORT_SLOTS; ++i) {
