@@ -26,5 +26,5 @@ for t in "${targets[@]}"; do
     done < "fuzz/corpus/$t.seeds"
   fi
   echo "== $t: $runs inputs"
-  "build-fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -12
+  "build-fuzz/fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -12
 done
