@@ -7,6 +7,7 @@
 #include "core/game_loop.h"
 #include "core/input_log.h"
 #include "core/random.h"
+#include "ranking/replay_file.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -25,31 +26,6 @@ constexpr int TITLE_ROW_IDS[] = {TITLE_START, TITLE_UPGRADE, TITLE_REPLAY, TITLE
 const char* const TITLE_LABELS[TITLE_ID_COUNT] = {
     "START", "UPGRADE", "REPLAY", "RANKING", "WORLD RANKING", "CONFIG",
     "GAME DATA", "MANUAL", "CREDIT", "EXIT", "---", "---"};
-
-// Modes a demo may hold, and what the mode select would have set for them at loop 0.
-bool demo_mode_known(int mode) { return mode == 2 || mode == 3 || mode == 4 || mode == 6 || mode == 8; }
-
-// A demo is played only when every header value lies in the play's ranges; anything else
-// is treated as a missing demo.
-bool demo_record_playable(const replay_record& r, const game_loop& loop) {
-  const auto& h = r.header;
-  const int mode = h[0], sc_stage = h[1], character = h[3], stage = h[5], section = h[6];
-  if (!demo_mode_known(mode)) return false;
-  if (mode == 8 ? (sc_stage < 0 || sc_stage > 5) : sc_stage != 9) return false;
-  if (character < 0 || character > 5) return false;
-  if (stage < 1 || stage > 6 || section < 0 || section > 3) return false;
-  for (int i = 0; i < save::SUPPORT_SLOTS; ++i) {
-    const int level = h[static_cast<size_t>(11 + i)];
-    const shop_record* row = tables::shop_row(loop.shop_table, i);
-    const int max_level = row ? row->max_level : 0;
-    if (level < 0 || level > max_level) return false;
-  }
-  for (int i = 0; i < save::WEAPON_SLOTS; ++i) {
-    const int slot = h[static_cast<size_t>(17 + i)];
-    if (slot < -1 || slot >= equip::INVENTORY_SIZE) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -258,33 +234,14 @@ void game_title::start_demo() {
 
   const std::string file = demo_file_name(g.title_state);
   std::vector<uint8_t> bytes;
+  // A demo outside the play's ranges is treated as a missing one.
   const bool read = pf::read_file(file, bytes) && record.from_bytes(bytes.data(), bytes.size()) &&
-                    demo_record_playable(record, g);
+                    replay_playable(record, g);
   if (!read) {
     pf::message_box("ファイル読み込みエラー", "エラー");
     record.reset();
   }
-  const auto& h = record.header;
-  g.game_mode = h[0];
-  g.sc_stage = h[1];
-  g.character = h[3];
-  g.sel_stage = h[5];
-  g.sel_section = h[6];
-  for (int i = 0; i < save::SUPPORT_SLOTS; ++i)
-    g.save_data.support_levels[static_cast<size_t>(i)] = h[static_cast<size_t>(11 + i)];
-  for (int i = 0; i < save::WEAPON_SLOTS; ++i)
-    g.save_data.weapon_slots[static_cast<size_t>(i)] = h[static_cast<size_t>(17 + i)];
-  g.input_log = record.input_log;
-  // What the record does not carry starts as the mode select leaves it at loop 0, so a
-  // demo after an MHN Hard run or a later loop plays as it was recorded.
-  g.mode_flag = g.game_mode == 4 ? 1 : 0;
-  g.loop_number = 0;
-  g.sel_loop = 0;
-  g.sel_rank = 16;
-
-  next_scene = SCENE_GAME_MAIN;
-  g.replay_playing = 1;
-  g.input_pos = 0;
+  restore_replay(record, g, SCENE_TITLE);
   frame_counter = 0;
   fade_state = 2;
   g.title_state = (g.title_state + 1) % DEMO_COUNT;

@@ -14,6 +14,7 @@
 #include "menus/menu_continue.h"
 #include "menus/menu_prepare.h"
 #include "menus/menu_shop.h"
+#include "menus/menu_replay.h"
 #include "menus/name_input.h"
 #include "menus/select_charactor.h"
 #include "menus/select_input_device.h"
@@ -67,6 +68,8 @@ void register_menu_scenes() {
   register_scene(SCENE_PREPARE, [](game_loop&) { return std::make_unique<menu_prepare>(); });
   register_scene(SCENE_SHOP_SELECT, [](game_loop&) { return std::make_unique<menu_shop_select>(); });
   register_scene(SCENE_SHOP_WEAPON, [](game_loop&) { return std::make_unique<menu_shop_weapon>(); });
+  register_scene(SCENE_REPLAY_LOAD, [](game_loop&) { return std::make_unique<menu_replay_load>(); });
+  register_scene(SCENE_REPLAY_SAVE, [](game_loop&) { return std::make_unique<menu_replay_save>(); });
   register_modal(modal_screen::input_device,
                  [](game_loop&) { return std::make_unique<select_input_device>(); });
   register_modal(modal_screen::name_input, [](game_loop&) { return std::make_unique<name_input>(); });

@@ -170,7 +170,7 @@ TEST_F(Title, DemoOutsideThePlayRangesIsTreatedAsMissing) {
     int value;
   };
   const bad_case cases[] = {{"mode 5", 0, 5}, {"character 6", 3, 6}, {"stage 7", 5, 7},
-                            {"section 4", 6, 4}, {"slot 1024", 17, 1024}, {"score stage", 1, 2}};
+                            {"section 4", 6, 4}, {"slot 1024", 17, 1024}, {"score stage", 1, 7}};
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.name);
     replay_record r = demo_record();

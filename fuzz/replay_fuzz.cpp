@@ -1,0 +1,52 @@
+// The replay reader on arbitrary bytes: the byte image, the check of the header against the
+// play's ranges, the slot-list line and the restore of a playable record. An input shorter
+// than a record is also tried as the start of one (the rest zeros), so that short inputs
+// reach the header checks.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/game_loop.h"
+#include "core/input_log.h"
+#include "ranking/replay_file.h"
+
+namespace {
+
+void check(const uint8_t* data, size_t size, game_loop& loop) {
+  auto r = std::make_unique<replay_record>();
+  if (!r->from_bytes(data, size)) return;
+  const slot_header h = slot_header_of(*r);
+  const std::string line = replay_slot_line(h, r->name);
+  if (line.size() >= 128) std::abort();  // the list's line buffer
+  if (replay_playable(*r, loop)) {
+    restore_replay(*r, loop, SCENE_REPLAY_LOAD);
+    if (loop.character < 0 || loop.character > 5 || loop.sel_stage < 1 || loop.sel_stage > 6)
+      std::abort();
+    if (!(loop.input_log == r->input_log)) std::abort();
+  }
+  // The image of what was read is the input itself.
+  if (r->to_bytes() != std::vector<uint8_t>(data, data + size)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static game_loop* loop = [] {
+    auto* g = new game_loop();
+    // Two support items with levels, as a shop table would give them.
+    g->shop_table.resize(2);
+    g->shop_table[0].max_level = 3;
+    g->shop_table[1].max_level = 1;
+    return g;
+  }();
+  check(data, size, *loop);
+  if (size < replay_record::FILE_SIZE) {
+    std::vector<uint8_t> padded(replay_record::FILE_SIZE, 0);
+    if (size > 0) std::memcpy(padded.data(), data, size);
+    check(padded.data(), padded.size(), *loop);
+  }
+  return 0;
+}

@@ -1,0 +1,257 @@
+#include "menus/menu_replay.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/bitmap_font.h"
+#include "core/frame.h"
+#include "core/game_loop.h"
+#include "platform/graphics.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr const char* READ_ERROR_TEXT = "ファイル読み込みエラー";
+constexpr const char* READ_ERROR_CAPTION = "エラー";
+constexpr int LIST_ROWS = 16;
+
+// The overwrite question, in the look of the confirmation windows.
+constexpr int CONFIRM_X = 320;
+constexpr int CONFIRM_Y = 272;
+constexpr int CONFIRM_W = 640;
+constexpr int CONFIRM_H = 160;
+constexpr const char* CONFIRM_TITLE = "Replay Overwrite";
+constexpr const char* CONFIRM_ROWS[2] = {"OK", "CANCEL"};
+
+void set_bright(int v) { pf::set_draw_bright(v, v, v); }
+
+}  // namespace
+
+menu_replay::menu_replay(std::string title) : screen_title(std::move(title)) { record.reset(); }
+
+void menu_replay::init() {
+  input_latch = 1;
+  close_flag = 0;
+  column = 0;
+  cursor = 0;
+  row_height = 20;
+  list_x = 64;
+  list_y = 64;
+  item_count = ITEM_COUNT;
+  alpha = 0.0f;
+  frame_counter = 0;
+  fade_state = 0;
+  timer = SAVE_TIMEOUT;
+  line_height = loop().font_size * 14 / 10;
+  rows.assign(LIST_ROWS, list_item{});
+  rows[0].label = "CANCEL";
+  scan_slots();
+}
+
+void menu_replay::scan_slots() {
+  for (int i = 1; i <= REPLAY_SLOT_COUNT; ++i) {
+    const size_t k = static_cast<size_t>(i - 1);
+    const std::string path = replay_slot_path(i);
+    replay_record slot;
+    const replay_read got = read_replay_file(path, slot);
+    if (got == replay_read::missing) {
+      make_default_slot_record(slot);
+      // A slot that cannot be created still shows the default values.
+      write_replay_file(path, slot);
+      slot_states[k] = slot_state::empty;
+    } else if (got == replay_read::wrong_size) {
+      // Not a record: shown as an empty slot and left on disk as it is until a save
+      // replaces it.
+      make_default_slot_record(slot);
+      slot_states[k] = slot_state::damaged;
+    } else {
+      slot_states[k] = is_default_slot_record(slot) ? slot_state::empty : slot_state::saved;
+    }
+    std::memcpy(slot_names[k], slot.name, sizeof slot_names[k]);
+    slot_headers[k] = slot_header_of(slot);
+  }
+}
+
+int menu_replay::run() {
+  init();
+  while (close_flag == 0) {
+    if (!run_replay_frame()) break;
+  }
+  return 0;
+}
+
+bool menu_replay::run_replay_frame() {
+  if (fade_state == 0) {
+    frame_counter += 1;
+    alpha += FADE_STEP;
+    if (alpha > 1.0f) {
+      frame_counter = 0;
+      alpha = 1.0f;
+      fade_state = 1;
+    }
+  }
+  if (fade_state == 1) update();
+  if (fade_state == 2) {
+    frame_counter += 1;
+    alpha -= FADE_STEP;
+    if (alpha < 0.0f) {
+      alpha = 0.0f;
+      return false;
+    }
+  }
+  draw();
+  frame_flip();
+  return true;
+}
+
+void menu_replay::draw() {
+  set_alpha_blend();
+  draw_common_background();
+  draw_frame(list_x - 8, list_y + 16, 576, row_height * item_count + 96);
+  set_alpha_blend();
+  draw_glyphs_plain(screen_title, 2, list_x + 16, 48, 32);
+  if (timer > 10) {
+    char count[16];
+    std::snprintf(count, sizeof count, "%2d", timer / 60);
+    draw_glyphs_plain(count, 2, list_x + 656, 48, 32);
+  }
+  draw_slot_list(list_x, list_y);
+}
+
+void menu_replay::draw_slot_list(int x, int y) const {
+  set_bright(cursor == 0 ? 255 : 100);
+  draw_bitmap_text(x, y + 32, rows[0].label, 2);
+  set_bright(255);
+  draw_bitmap_text(x, y + 80, replay_list_heading(), 0);
+  for (int i = 1; i <= REPLAY_SLOT_COUNT; ++i) {
+    const size_t k = static_cast<size_t>(i - 1);
+    set_bright(cursor == i ? 255 : 100);
+    draw_bitmap_text(x, y + 88 + row_height * i, replay_slot_line(slot_headers[k], slot_names[k]), 0);
+  }
+  set_bright(255);
+}
+
+bool menu_replay::common_input() {
+  if ((input_word & LATCH_MASK_12) == 0) {
+    input_latch = 0;
+  } else if (input_latch != 0) {
+    return false;
+  }
+  return true;
+}
+
+void menu_replay::cancel_to_title() {
+  play_menu_se(SE_SELECT_CANCEL);
+  next_scene = SCENE_TITLE;
+  fade_state = 2;
+}
+
+// ---- load ----
+
+void menu_replay_load::update() {
+  timer = 0;  // no time-out here
+  input_word = loop().read_input_word();
+  if (!common_input()) return;
+  move_cursor_wrapping();
+  if (menu_ok()) {
+    input_latch = 1;
+    if (cursor == 0) {
+      cancel_to_title();
+    } else {
+      load_slot(cursor);
+    }
+  }
+  if (fade_state == 1 && menu_back()) cancel_to_title();
+}
+
+void menu_replay_load::load_slot(int slot) {
+  play_menu_se(SE_SELECT_OK);
+  game_loop& g = loop();
+  replay_record read;
+  if (read_replay_file(replay_slot_path(slot), read) != replay_read::ok || !replay_playable(read, g)) {
+    // An empty slot, a damaged file or a run this game cannot set up is never played.
+    pf::message_box(READ_ERROR_TEXT, READ_ERROR_CAPTION);
+    return;
+  }
+  record = read;
+  restore_replay(record, g, SCENE_REPLAY_LOAD);
+  fade_state = 2;
+}
+
+// ---- save ----
+
+void menu_replay_save::update() {
+  input_word = loop().read_input_word();
+  if ((input_word & LATCH_MASK_12) != 0) timer = SAVE_TIMEOUT;
+  if (common_input()) {
+    if (confirm_slot != 0) {
+      confirm_input();
+    } else {
+      move_cursor_wrapping();
+      if (menu_ok()) {
+        input_latch = 1;
+        if (cursor == 0) {
+          cancel_to_title();
+        } else if (slot_states[static_cast<size_t>(cursor - 1)] == slot_state::saved) {
+          // A saved run is only replaced once the player agrees.
+          play_menu_se(SE_SELECT_OK);
+          confirm_slot = cursor;
+          confirm_cursor = 1;
+        } else {
+          save_slot(cursor);
+        }
+      }
+    }
+  }
+  timer -= 1;
+  if (timer < 0) {
+    fade_state = 2;
+    next_scene = SCENE_TITLE;
+  }
+}
+
+void menu_replay_save::confirm_input() {
+  if (input_word & (IN_DOWN | IN_UP)) {
+    confirm_cursor = 1 - confirm_cursor;
+    input_latch = 1;
+    play_menu_se(SE_CURSOR);
+  }
+  if (menu_ok()) {
+    input_latch = 1;
+    if (confirm_cursor == 0) {
+      save_slot(confirm_slot);
+    } else {
+      play_menu_se(SE_SELECT_CANCEL);
+    }
+    confirm_slot = 0;
+  } else if (menu_back()) {
+    input_latch = 1;
+    play_menu_se(SE_SELECT_CANCEL);
+    confirm_slot = 0;
+  }
+}
+
+void menu_replay_save::save_slot(int slot) {
+  play_menu_se(SE_SELECT_OK);
+  capture_replay(record, loop());
+  // Written beside the old file and renamed over it: a failed save leaves the slot as it was.
+  if (!write_replay_file(replay_slot_path(slot), record))
+    pf::message_box(READ_ERROR_TEXT, READ_ERROR_CAPTION);
+  fade_state = 2;
+  next_scene = SCENE_TITLE;
+}
+
+void menu_replay_save::draw() {
+  menu_replay::draw();
+  if (confirm_slot == 0) return;
+  draw_frame(CONFIRM_X, CONFIRM_Y, CONFIRM_W, CONFIRM_H);
+  set_alpha_blend();
+  set_bright(255);
+  draw_glyphs_plain(CONFIRM_TITLE, 2, CONFIRM_X + 32, CONFIRM_Y + 32, 32);
+  for (int i = 0; i < 2; ++i) {
+    set_bright(confirm_cursor == i ? 255 : 100);
+    draw_glyphs_plain(CONFIRM_ROWS[i], 2, CONFIRM_X + 80, CONFIRM_Y + 48 + (i + 1) * 40, 32);
+  }
+  set_bright(255);
+  draw_glyphs_plain(">", 2, CONFIRM_X + 48, CONFIRM_Y + 48 + (confirm_cursor + 1) * 40, 32);
+}

@@ -1,0 +1,208 @@
+#include "ranking/replay_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/equip.h"
+#include "core/game_loop.h"
+#include "core/lang_text.h"
+#include "core/save_data.h"
+#include "core/tables.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* DEFAULT_NAME = "NANASHI";
+constexpr int DEFAULT_GAME_MODE = 2;
+constexpr int NO_SC_STAGE = 9;
+constexpr int NO_CHARACTER = 27;
+constexpr int SC_STAGE_MODE = 8;
+constexpr int MHN_HARD_MODE = 4;
+constexpr int MODE_SELECT_RANK = 16;
+constexpr int CHARACTER_COUNT = 6;
+constexpr int STAGE_COUNT = 6;
+constexpr int SECTION_MAX = 3;
+constexpr int SC_STAGE_MAX = 5;
+
+// Copies a text into a fixed name field: at most size - 1 bytes, then zeros to the end.
+void set_name(char (&field)[replay_record::NAME_SIZE], const char* text, size_t max_len) {
+  std::memset(field, 0, sizeof field);
+  const size_t n = std::min(strnlen(text, max_len), sizeof field - 1);
+  std::memcpy(field, text, n);
+}
+
+// Game modes a player can choose, and so the only ones a recorded run can hold.
+bool selectable_mode(int mode) { return mode == 2 || mode == 3 || mode == 4 || mode == 6 || mode == 8; }
+
+}  // namespace
+
+std::string replay_slot_path(int slot) {
+  if (slot < 1 || slot > REPLAY_SLOT_COUNT) return {};
+  char path[32];
+  std::snprintf(path, sizeof path, "save\\replay_%02d.dat", slot);
+  return path;
+}
+
+void make_default_slot_record(replay_record& r) {
+  r.reset();
+  set_name(r.name, DEFAULT_NAME, sizeof r.name);
+  r.header[RH_GAME_MODE] = DEFAULT_GAME_MODE;
+  r.header[RH_SC_STAGE] = NO_SC_STAGE;
+  r.header[RH_CHARACTER] = NO_CHARACTER;
+  r.header[RH_START_STAGE] = 1;
+  r.header[RH_START_SECTION] = 1;
+  r.header[RH_YEAR] = 1900;
+  r.header[RH_MONTH] = 1;
+  r.header[RH_DAY] = 1;
+}
+
+bool is_default_slot_record(const replay_record& r) {
+  static const replay_record empty = [] {
+    replay_record d;
+    make_default_slot_record(d);
+    return d;
+  }();
+  return std::memcmp(r.name, empty.name, sizeof r.name) == 0 && r.header == empty.header;
+}
+
+void capture_replay(replay_record& r, const game_loop& loop, const std::tm& now) {
+  const save_data& save = loop.save_data;
+  set_name(r.name, save.player_name, sizeof save.player_name);
+  r.header.fill(0);
+  r.header[RH_GAME_MODE] = loop.game_mode;
+  r.header[RH_SC_STAGE] = loop.sc_stage;
+  r.header[RH_SCORE] = loop.current_result.total();
+  r.header[RH_CHARACTER] = loop.character;
+  r.header[RH_START_STAGE] = loop.sel_stage;
+  r.header[RH_START_SECTION] = loop.sel_section;
+  r.header[RH_YEAR] = now.tm_year + 1900;
+  r.header[RH_MONTH] = now.tm_mon + 1;
+  r.header[RH_DAY] = now.tm_mday;
+  for (int i = 0; i < save::SUPPORT_SLOTS; ++i)
+    r.header[static_cast<size_t>(RH_SUPPORT + i)] = save.support_levels[static_cast<size_t>(i)];
+  for (int i = 0; i < save::WEAPON_SLOTS; ++i)
+    r.header[static_cast<size_t>(RH_EQUIP + i)] = save.weapon_slots[static_cast<size_t>(i)];
+  r.input_log = loop.input_log;
+}
+
+void capture_replay(replay_record& r, const game_loop& loop) {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  capture_replay(r, loop, local);
+}
+
+bool replay_playable(const replay_record& r, const game_loop& loop) {
+  const auto& h = r.header;
+  const int mode = h[RH_GAME_MODE], sc_stage = h[RH_SC_STAGE], character = h[RH_CHARACTER];
+  const int stage = h[RH_START_STAGE], section = h[RH_START_SECTION];
+  if (!selectable_mode(mode)) return false;
+  // The stage select stores its stage - 1 in every mode, a run that skips it keeps "none";
+  // only score attack needs one of its six stages.
+  const bool stage_known = sc_stage >= 0 && sc_stage <= SC_STAGE_MAX;
+  if (!stage_known && (mode == SC_STAGE_MODE || sc_stage != NO_SC_STAGE)) return false;
+  if (character < 0 || character >= CHARACTER_COUNT) return false;
+  if (stage < 1 || stage > STAGE_COUNT || section < 0 || section > SECTION_MAX) return false;
+  for (int i = 0; i < save::SUPPORT_SLOTS; ++i) {
+    const int level = h[static_cast<size_t>(RH_SUPPORT + i)];
+    const shop_record* row = tables::shop_row(loop.shop_table, i);
+    const int max_level = row ? row->max_level : 0;
+    if (level < 0 || level > max_level) return false;
+  }
+  for (int i = 0; i < save::WEAPON_SLOTS; ++i) {
+    const int slot = h[static_cast<size_t>(RH_EQUIP + i)];
+    if (slot < -1 || slot >= equip::INVENTORY_SIZE) return false;
+  }
+  return true;
+}
+
+void restore_replay(const replay_record& r, game_loop& loop, int return_scene) {
+  const auto& h = r.header;
+  loop.game_mode = h[RH_GAME_MODE];
+  loop.sc_stage = h[RH_SC_STAGE];
+  loop.sel_stage = h[RH_START_STAGE];
+  loop.sel_section = h[RH_START_SECTION];
+  loop.character = h[RH_CHARACTER];
+  for (int i = 0; i < save::SUPPORT_SLOTS; ++i)
+    loop.save_data.support_levels[static_cast<size_t>(i)] = h[static_cast<size_t>(RH_SUPPORT + i)];
+  for (int i = 0; i < save::WEAPON_SLOTS; ++i)
+    loop.save_data.weapon_slots[static_cast<size_t>(i)] = h[static_cast<size_t>(RH_EQUIP + i)];
+  loop.input_log = r.input_log;
+  // The record does not carry these; a run is only recorded from loop 0 as the mode select
+  // leaves it, so a playback after an MHN Hard run or a later loop still repeats the run.
+  loop.mode_flag = loop.game_mode == MHN_HARD_MODE ? 1 : 0;
+  loop.loop_number = 0;
+  loop.sel_loop = 0;
+  loop.sel_rank = MODE_SELECT_RANK;
+  loop.continues_used = 0;
+  loop.ending_reached = 0;
+
+  next_scene = SCENE_GAME_MAIN;
+  loop.replay_playing = 1;
+  loop.input_pos = 0;
+  loop.replay_return_scene = return_scene;
+}
+
+replay_read read_replay_file(const std::string& path, replay_record& r) {
+  std::unique_ptr<pf::ReadStream> in = pf::open_plain(path);
+  if (!in) return replay_read::missing;
+  // The size is checked before anything is read, so a huge file costs nothing.
+  if (in->size() != static_cast<int64_t>(replay_record::FILE_SIZE)) return replay_read::wrong_size;
+  std::vector<uint8_t> bytes(replay_record::FILE_SIZE);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const size_t n = in->read(bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  if (got != bytes.size() || !r.from_bytes(bytes.data(), bytes.size())) return replay_read::wrong_size;
+  return replay_read::ok;
+}
+
+bool write_replay_file(const std::string& path, const replay_record& r) {
+  const std::vector<uint8_t> bytes = r.to_bytes();
+  return pf::write_file_atomic(path, bytes.data(), bytes.size());
+}
+
+slot_header slot_header_of(const replay_record& r) {
+  const auto& h = r.header;
+  slot_header s;
+  s.game_mode = h[RH_GAME_MODE];
+  s.sc_stage = h[RH_SC_STAGE];
+  s.score = h[RH_SCORE];
+  s.character = h[RH_CHARACTER];
+  s.reserved = h[RH_RESERVED_1];
+  s.year = h[RH_YEAR];
+  s.month = h[RH_MONTH];
+  s.day = h[RH_DAY];
+  return s;
+}
+
+const char* replay_mode_name(int game_mode, int sc_stage) {
+  static const char* const MODE_NAMES[] = {"VERY EASY", "EASY",     "NORMAL",  "HARD_01",
+                                           "HARD_02",   "EXTRA_01", "EXTRA_02"};
+  static const char* const SC_NAMES[] = {"SC ATTACK 01", "SC ATTACK 02", "SC ATTACK 03", "SC ATTACK 04",
+                                         "SC ATTACK 05", "SC ATTACK 06", "SC ATTACK 07"};
+  if (game_mode >= 1 && game_mode <= 7) return MODE_NAMES[game_mode - 1];
+  if (game_mode == SC_STAGE_MODE && sc_stage >= 0 && sc_stage <= 6) return SC_NAMES[sc_stage];
+  return "-------";
+}
+
+std::string replay_list_heading() {
+  char line[128];
+  std::snprintf(line, sizeof line, "%10s  %17s  %11s  %-13s  %8s", "Score", "Name", "Type", "Mode",
+                "Date");
+  return line;
+}
+
+std::string replay_slot_line(const slot_header& h, const char (&name)[replay_record::NAME_SIZE]) {
+  const std::string shown(name, strnlen(name, sizeof name));
+  char line[128];
+  std::snprintf(line, sizeof line, "%10d  %17s  %11s  %-13s  %02d/%02d/%02d", h.score, shown.c_str(),
+                character_type_name(h.character).c_str(), replay_mode_name(h.game_mode, h.sc_stage),
+                h.year, h.month, h.day);
+  return line;
+}

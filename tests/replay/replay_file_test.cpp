@@ -1,0 +1,295 @@
+// The replay file: the byte layout of a captured run, the default record of an empty slot,
+// the restore before a playback, the slot list's lines, and damaged slot files.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/save_data.h"
+#include "replay_fixture.h"
+
+namespace {
+
+using namespace replay_keys;
+
+int32_t le32_at(const std::vector<uint8_t>& b, size_t off) {
+  return static_cast<int32_t>(uint32_t(b[off]) | uint32_t(b[off + 1]) << 8 | uint32_t(b[off + 2]) << 16 |
+                              uint32_t(b[off + 3]) << 24);
+}
+
+void set_le32(std::vector<uint8_t>& b, size_t off, int32_t v) {
+  for (int i = 0; i < 4; ++i) b[off + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+// The default record as the file holds it, spelled out by offset.
+std::vector<uint8_t> default_file_image() {
+  std::vector<uint8_t> b(324100, 0);
+  std::memcpy(b.data(), "NANASHI", 7);
+  const int32_t ints[] = {2, 9, 0, 27, 0, 1, 1, 1900, 1, 1, 0};
+  for (size_t i = 0; i < 11; ++i) set_le32(b, 16 + 4 * i, ints[i]);
+  return b;
+}
+
+class ReplayFile : public replay_fixture {};
+
+TEST_F(ReplayFile, EveryMissingSlotIsCreatedWithTheDefaultRecordAndShownAsEmpty) {
+  menu_replay_load m;
+  open_screen(m);
+  const std::vector<uint8_t> expected = default_file_image();
+  // Score, name, type, mode and date in their columns.
+  const std::string line = std::string(9, ' ') + "0  " + std::string(10, ' ') + "NANASHI  " +
+                           std::string(8, ' ') + "---  EASY" + std::string(9, ' ') + "  1900/01/01";
+  for (int slot = 1; slot <= 24; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(slot_bytes(slot), expected);
+    EXPECT_EQ(m.slot_states[static_cast<size_t>(slot - 1)], slot_state::empty);
+    EXPECT_EQ(replay_slot_line(m.slot_headers[static_cast<size_t>(slot - 1)],
+                               m.slot_names[static_cast<size_t>(slot - 1)]),
+              line);
+  }
+  EXPECT_FALSE(std::filesystem::exists(slot_file(25)));
+  EXPECT_FALSE(std::filesystem::exists(slot_file(0)));
+}
+
+TEST_F(ReplayFile, CaptureFillsEveryFieldAtItsOffset) {
+  game_loop& g = loop();
+  std::memcpy(g.save_data.player_name, "ABCDEFGHIJKLMNO", 16);  // 15 letters and the zero
+  g.game_mode = 8;
+  g.sc_stage = 2;
+  g.current_result.run_tally[7] = 98765;
+  g.character = 5;
+  g.sel_stage = 3;
+  g.sel_section = 2;
+  g.save_data.support_levels = {1, 2, 3, 0, 0, 1};
+  g.save_data.weapon_slots = {0, 6, 12, -1};
+  g.input_log.clear();
+  g.input_log.put(1, 0x15);  // down, right and play action 0
+  g.input_log.put(100, 0x80);
+  g.input_log.put(INPUT_LOG_FRAMES - 1, 0x0f);
+  std::tm date{};
+  date.tm_year = 2026 - 1900;
+  date.tm_mon = 11;
+  date.tm_mday = 12;
+
+  replay_record r;
+  capture_replay(r, g, date);
+  const std::vector<uint8_t> b = r.to_bytes();
+  ASSERT_EQ(b.size(), 324100u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), 16), std::string("ABCDEFGHIJKLMNO\0", 16));
+  const int32_t ints[21] = {8, 2, 98765, 5, 0, 3, 2, 2026, 12, 12, 0, 1, 2, 3, 0, 0, 1, 0, 6, 12, -1};
+  for (size_t i = 0; i < 21; ++i) EXPECT_EQ(le32_at(b, 16 + 4 * i), ints[i]) << "int " << i;
+  EXPECT_EQ(b[100 + 0], 0);
+  EXPECT_EQ(b[100 + 1], 0x15);
+  EXPECT_EQ(b[100 + 100], 0x80);
+  EXPECT_EQ(b[100 + 101], 0);
+  EXPECT_EQ(b[324099], 0x0f);
+
+  // A name that fills all 16 bytes keeps 15 and its zero.
+  std::memcpy(g.save_data.player_name, "PPPPPPPPPPPPPPPP", 16);
+  capture_replay(r, g, date);
+  EXPECT_EQ(std::string(r.name, 16), std::string("PPPPPPPPPPPPPPP\0", 16));
+}
+
+TEST_F(ReplayFile, RestoreSetsUpThePlayAsTheModeSelectWould) {
+  struct restore_case {
+    int mode, sc_stage, mode_flag;
+  };
+  const restore_case cases[] = {{2, 9, 0}, {3, 9, 0}, {4, 9, 1}, {6, 9, 0}, {8, 4, 0}};
+  for (const restore_case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    game_loop& g = loop();
+    // What a previous run left behind.
+    g.mode_flag = 1 - c.mode_flag;
+    g.loop_number = 3;
+    g.sel_loop = 3;
+    g.sel_rank = 80;
+    g.continues_used = 2;
+    g.ending_reached = 1;
+    g.replay_playing = 0;
+    g.input_pos = 500;
+    next_scene = SCENE_REPLAY_LOAD;
+    replay_record r = playable_replay();
+    r.header[RH_GAME_MODE] = c.mode;
+    r.header[RH_SC_STAGE] = c.sc_stage;
+    r.header[RH_SUPPORT + 1] = 1;
+    r.header[RH_EQUIP + 3] = -1;
+    ASSERT_TRUE(replay_playable(r, g));
+    restore_replay(r, g, SCENE_REPLAY_LOAD);
+    EXPECT_EQ(g.game_mode, c.mode);
+    EXPECT_EQ(g.sc_stage, c.sc_stage);
+    EXPECT_EQ(g.character, 2);
+    EXPECT_EQ(g.sel_stage, 4);
+    EXPECT_EQ(g.sel_section, 1);
+    EXPECT_EQ(g.save_data.support_levels[1], 1);
+    EXPECT_EQ(g.save_data.weapon_slots[1], 6);
+    EXPECT_EQ(g.save_data.weapon_slots[3], -1);
+    EXPECT_TRUE(g.input_log == r.input_log);
+    EXPECT_EQ(g.mode_flag, c.mode_flag);
+    EXPECT_EQ(g.loop_number, 0);
+    EXPECT_EQ(g.sel_loop, 0);
+    EXPECT_EQ(g.sel_rank, 16);
+    EXPECT_EQ(g.continues_used, 0);
+    EXPECT_EQ(g.ending_reached, 0);
+    EXPECT_EQ(g.replay_playing, 1);
+    EXPECT_EQ(g.input_pos, 0);
+    EXPECT_EQ(g.replay_return_scene, SCENE_REPLAY_LOAD);
+    EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
+  }
+}
+
+TEST(ReplayModeName, ByGameModeAndScoreAttackStage) {
+  struct name_case {
+    int mode, sc_stage;
+    const char* name;
+  };
+  const name_case cases[] = {
+      {1, 9, "VERY EASY"},    {2, 9, "EASY"},         {3, 9, "NORMAL"},        {4, 9, "HARD_01"},
+      {5, 9, "HARD_02"},      {6, 9, "EXTRA_01"},     {7, 9, "EXTRA_02"},      {8, 0, "SC ATTACK 01"},
+      {8, 2, "SC ATTACK 03"}, {8, 6, "SC ATTACK 07"}, {8, 7, "-------"},       {8, 9, "-------"},
+      {8, -1, "-------"},     {0, 0, "-------"},      {9, 2, "-------"},       {INT_MIN, 0, "-------"},
+      {3, 2, "NORMAL"},  // the stage counts only in score attack
+  };
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.sc_stage);
+    EXPECT_STREQ(replay_mode_name(c.mode, c.sc_stage), c.name);
+  }
+}
+
+TEST_F(ReplayFile, WrittenFileReadsBackAsTheSameRecord) {
+  const replay_record r = playable_replay();
+  ASSERT_TRUE(write_replay_file("save\\replay_07.dat", r));
+  EXPECT_EQ(slot_bytes(7), r.to_bytes());
+  replay_record back;
+  ASSERT_EQ(read_replay_file("save\\replay_07.dat", back), replay_read::ok);
+  EXPECT_EQ(back.to_bytes(), r.to_bytes());
+  EXPECT_EQ(temporary_files(), 0);
+}
+
+// A slot file of any content: what the list shows, whether the load screen plays it, and
+// that neither the scan nor the load changes the file.
+struct damaged_case {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  slot_state state;
+  bool plays;
+  std::string shown_name;
+};
+
+std::vector<uint8_t> with_int(int index, int32_t v) {
+  replay_record r = playable_replay();
+  r.header[static_cast<size_t>(index)] = v;
+  return r.to_bytes();
+}
+
+std::vector<uint8_t> resized(size_t n) {
+  std::vector<uint8_t> b = playable_replay().to_bytes();
+  b.resize(n, 0x5a);
+  return b;
+}
+
+TEST_F(ReplayFile, DamagedSlotFilesShowAsEmptyOrAreRefusedAndNeverChange) {
+  std::vector<uint8_t> no_zero = playable_replay().to_bytes();
+  std::memset(no_zero.data(), 'W', 16);
+  std::vector<uint8_t> all_min = playable_replay().to_bytes();
+  for (size_t off = 16; off < 100; off += 4) set_le32(all_min, off, INT_MIN);
+  std::vector<uint8_t> all_max = playable_replay().to_bytes();
+  for (size_t off = 16; off < 100; off += 4) set_le32(all_max, off, INT_MAX);
+
+  const damaged_case cases[] = {
+      {"whole and playable", playable_replay().to_bytes(), slot_state::saved, true, "PILOT"},
+      {"name without its zero byte", no_zero, slot_state::saved, true, "WWWWWWWWWWWWWWWW"},
+      {"empty file", {}, slot_state::damaged, false, "NANASHI"},
+      {"name and half the header", resized(56), slot_state::damaged, false, "NANASHI"},
+      {"header only", resized(100), slot_state::damaged, false, "NANASHI"},
+      {"one byte short", resized(324099), slot_state::damaged, false, "NANASHI"},
+      {"one byte long", resized(324101), slot_state::damaged, false, "NANASHI"},
+      {"twice the size", resized(648200), slot_state::damaged, false, "NANASHI"},
+      {"the default record", default_file_image(), slot_state::empty, false, "NANASHI"},
+      {"tutorial mode", with_int(RH_GAME_MODE, 0), slot_state::saved, false, "PILOT"},
+      {"unselectable mode 5", with_int(RH_GAME_MODE, 5), slot_state::saved, false, "PILOT"},
+      {"unselectable mode 7", with_int(RH_GAME_MODE, 7), slot_state::saved, false, "PILOT"},
+      {"mode far out", with_int(RH_GAME_MODE, INT_MAX), slot_state::saved, false, "PILOT"},
+      {"stage select's score-attack stage in another mode", with_int(RH_SC_STAGE, 2), slot_state::saved, true, "PILOT"},
+      {"score-attack stage 6", with_int(RH_SC_STAGE, 6), slot_state::saved, false, "PILOT"},
+      {"score-attack stage -1", with_int(RH_SC_STAGE, -1), slot_state::saved, false, "PILOT"},
+      {"character 6", with_int(RH_CHARACTER, 6), slot_state::saved, false, "PILOT"},
+      {"character -1", with_int(RH_CHARACTER, -1), slot_state::saved, false, "PILOT"},
+      {"stage 0", with_int(RH_START_STAGE, 0), slot_state::saved, false, "PILOT"},
+      {"stage 7", with_int(RH_START_STAGE, 7), slot_state::saved, false, "PILOT"},
+      {"section -1", with_int(RH_START_SECTION, -1), slot_state::saved, false, "PILOT"},
+      {"section 4", with_int(RH_START_SECTION, 4), slot_state::saved, false, "PILOT"},
+      {"support level beyond the shop", with_int(RH_SUPPORT + 2, 99), slot_state::saved, false, "PILOT"},
+      {"negative support level", with_int(RH_SUPPORT, -1), slot_state::saved, false, "PILOT"},
+      {"weapon slot past the inventory", with_int(RH_EQUIP, 1024), slot_state::saved, false, "PILOT"},
+      {"weapon slot -2", with_int(RH_EQUIP + 3, -2), slot_state::saved, false, "PILOT"},
+      {"every header int the lowest", all_min, slot_state::saved, false, "PILOT"},
+      {"every header int the highest", all_max, slot_state::saved, false, "PILOT"},
+  };
+  // Score attack keeps its own stage numbers.
+  {
+    replay_record r = playable_replay();
+    r.header[RH_GAME_MODE] = 8;
+    r.header[RH_SC_STAGE] = 5;
+    ASSERT_TRUE(replay_playable(r, loop()));
+    r.header[RH_SC_STAGE] = 6;
+    EXPECT_FALSE(replay_playable(r, loop()));
+    r.header[RH_SC_STAGE] = 9;
+    EXPECT_FALSE(replay_playable(r, loop()));
+  }
+  for (const damaged_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_slot(3, c.bytes);
+    next_scene = SCENE_REPLAY_LOAD;
+    loop().game_mode = 99;
+    loop().input_log.clear();
+    menu_replay_load m;
+    open_screen(m);
+    EXPECT_EQ(slot_bytes(3), c.bytes);
+    EXPECT_EQ(m.slot_states[2], c.state);
+    const std::string line = replay_slot_line(m.slot_headers[2], m.slot_names[2]);
+    EXPECT_LT(line.size(), 128u);
+    EXPECT_NE(line.find(c.shown_name), std::string::npos) << line;
+
+    to_row(m, 3);
+    testing::internal::CaptureStderr();
+    step(m, {OK});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(slot_bytes(3), c.bytes);
+    if (c.plays) {
+      EXPECT_EQ(err.find("ファイル読み込みエラー"), std::string::npos);
+      EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
+      EXPECT_EQ(m.fade_state, 2);
+      EXPECT_EQ(loop().replay_playing, 1);
+    } else {
+      EXPECT_NE(err.find("ファイル読み込みエラー"), std::string::npos);
+      EXPECT_NE(err.find("エラー"), std::string::npos);
+      // Nothing is handed to a play; the list stays open for another choice.
+      EXPECT_EQ(next_scene, SCENE_REPLAY_LOAD);
+      EXPECT_EQ(m.fade_state, 1);
+      EXPECT_EQ(loop().game_mode, 99);
+      EXPECT_EQ(loop().input_log.at(1), 0);
+      EXPECT_EQ(m.input_latch, 1);
+    }
+  }
+}
+
+// A folder where a slot file should be: the scan cannot read or create it, the row shows
+// the default values, and loading it shows the read error.
+TEST_F(ReplayFile, AFolderInPlaceOfASlotFile) {
+  std::filesystem::create_directories(slot_file(9) / "inside");
+  menu_replay_load m;
+  open_screen(m);
+  EXPECT_NE(m.slot_states[8], slot_state::saved);
+  EXPECT_STREQ(m.slot_names[8], "NANASHI");
+  EXPECT_TRUE(std::filesystem::is_directory(slot_file(9)));
+  to_row(m, 9);
+  testing::internal::CaptureStderr();
+  step(m, {OK});
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("ファイル読み込みエラー"), std::string::npos);
+  EXPECT_EQ(m.fade_state, 1);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// A replay's whole road in a real window: a new player plays stage 1 of Very Hard firing and
+// swaying, leaves the game over, lets the continue count run out, saves the run into slot 3 on
+// the replay-save screen, goes from the title to the replay-load screen, loads slot 3 and
+// watches the playback to its end, which comes back to the replay-load screen; CANCEL and
+// EXIT end the program. Only injected keys drive it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../support/program_run.h"
+#include "core/input_log.h"
+#include "platform/system.h"
+#include "ranking/replay_file.h"
+
+namespace {
+
+using namespace program_run;
+
+// Frames count from the program's first frame (the no-wait seam makes them exact).
+// First start as on the new player's road: device select, name entry "ROAD", title, Very
+// Hard, pre-game menu, stage 1. The play starts about frame 790; the ship fires from 820 to
+// 1500 and sways, and the death sequence ends the run about frame 2140. A key leaves the
+// game over; the continue count runs out (1800 frames), so the replay-save screen opens
+// about frame 4130.
+constexpr int GAME_OVER_KEY = 2300;
+constexpr int SAVE_KEYS = 4200;    // down three times to slot 3, OK
+constexpr int TITLE_KEYS = 4280;   // down twice to REPLAY, OK
+constexpr int LOAD_KEYS = 4340;    // down three times to slot 3, OK: the playback starts
+constexpr int CANCEL_KEY = 5880;   // the playback is over: CANCEL on the replay-load screen
+constexpr int EXIT_KEYS = 5940;    // up to EXIT on the title, OK
+constexpr int LATE_FRAME = 6030;   // saved only when the program is still running
+constexpr int FRAME_CAP = 6080;
+
+// A frame of the recorded play and the frames around where the playback shows it again.
+constexpr int RECORDED_FRAME = 1200;
+constexpr int REPLAYED_FIRST = LOAD_KEYS + 24 + RECORDED_FRAME - 800;
+constexpr int REPLAYED_SPAN = 40;
+
+struct stop {
+  const char* screen;
+  int shot;
+};
+const stop STOPS[] = {
+    {"recorded_play", RECORDED_FRAME},
+    {"game_over", GAME_OVER_KEY - 10},
+    {"continue", GAME_OVER_KEY + 100},
+    {"replay_save", SAVE_KEYS - 10},
+    {"save_cursor_on_slot_3", SAVE_KEYS + 20},
+    {"title_after_save", TITLE_KEYS - 10},
+    {"replay_load", LOAD_KEYS - 10},
+    {"load_cursor_on_slot_3", LOAD_KEYS + 20},
+    {"playback", 5200},
+    {"back_in_replay_load", CANCEL_KEY - 10},
+    {"title_after_playback", EXIT_KEYS - 10},
+};
+
+std::string script() {
+  std::vector<key_run> runs = {
+      {250, {KEY_LEFT, KEY_Z}},
+      {330, {KEY_Z, KEY_UP, KEY_RIGHT, KEY_Z, KEY_LEFT, KEY_LEFT, KEY_LEFT, KEY_Z, KEY_UP,
+             KEY_LEFT, KEY_LEFT, KEY_Z, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_Z, KEY_DOWN,
+             KEY_DOWN, KEY_RIGHT, KEY_Z}},
+      {520, {KEY_Z}},           // title: START
+      {600, {KEY_DOWN, KEY_Z}}, // Very Hard
+      {700, {KEY_Z}},           // pre-game menu: Start
+      {780, {KEY_Z}},           // stage 1
+      {GAME_OVER_KEY, {KEY_Z}},
+      {SAVE_KEYS, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_Z}},
+      {TITLE_KEYS, {KEY_DOWN, KEY_DOWN, KEY_Z}},
+      {LOAD_KEYS, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_Z}},
+      {CANCEL_KEY, {KEY_Z}},
+      {EXIT_KEYS, {KEY_UP, KEY_Z}},
+  };
+  std::string s = key_script(runs);
+  // The play: the shot held, a sway left and right.
+  s += "820 down " + std::to_string(KEY_Z) + "\n1500 up " + std::to_string(KEY_Z) + "\n";
+  for (int i = 0; i < 6; ++i) {
+    const int f = 850 + 100 * i;
+    const int k = i % 2 == 0 ? KEY_LEFT : KEY_RIGHT;
+    s += std::to_string(f) + " down " + std::to_string(k) + "\n" + std::to_string(f + 40) + " up " +
+         std::to_string(k) + "\n";
+  }
+  return s;
+}
+
+// Share of differing pixels inside the play area (the panels beside it show the frame rate).
+double play_area_difference(const screen_image& a, const screen_image& b) {
+  if (a.width != b.width || a.height != b.height || a.empty()) return 1.0;
+  const int x0 = a.width * 300 / 1280, x1 = a.width * 980 / 1280;
+  size_t changed = 0, all = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
+      changed += a.pixels[i] != b.pixels[i];
+      ++all;
+    }
+  return static_cast<double>(changed) / static_cast<double>(all);
+}
+
+}  // namespace
+
+TEST(X11Replay, ARunIsSavedIntoASlotLoadedAndWatchedToItsEnd) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+  const program_folder folder;
+  folder.replace_file("replay.txt", script());
+  std::string frames;
+  for (const stop& s : STOPS) frames += std::to_string(s.shot) + ",";
+  for (int f = REPLAYED_FIRST; f < REPLAYED_FIRST + REPLAYED_SPAN; ++f) frames += std::to_string(f) + ",";
+  frames += std::to_string(LATE_FRAME);
+  const std::vector<std::string> env = {
+      "TALIVERNE_TEST_FRAMES=" + std::to_string(FRAME_CAP), "TALIVERNE_SHOT_DIR=shots",
+      "TALIVERNE_SHOT_FRAMES=" + frames, "TALIVERNE_INPUT_SCRIPT=" + folder.path("replay.txt").string()};
+  ASSERT_EQ(run_program(folder, env, 420), 0) << "the program crashed or hung";
+  EXPECT_FALSE(std::filesystem::exists(folder.shot(LATE_FRAME)))
+      << "still running after EXIT: the road lost its way (see the artefacts)";
+
+  for (size_t i = 0; i < std::size(STOPS); ++i) {
+    const std::filesystem::path shot = folder.shot(STOPS[i].shot);
+    const screen_image img = load_screen(shot);
+    ASSERT_FALSE(img.empty()) << STOPS[i].screen << ": frame " << STOPS[i].shot << " was not saved";
+    keep_artefact(shot, "replay_" + std::to_string(i / 10) + std::to_string(i % 10) + "_" + STOPS[i].screen + ".bmp");
+    EXPECT_GT(distinct_colours(img), 32) << STOPS[i].screen << " looks blank";
+  }
+
+  // The playback shows the recorded frame again, pixel for pixel in the play area.
+  const screen_image recorded = load_screen(folder.shot(RECORDED_FRAME));
+  double best = 1.0;
+  int best_frame = 0;
+  for (int f = REPLAYED_FIRST; f < REPLAYED_FIRST + REPLAYED_SPAN; ++f) {
+    const double d = play_area_difference(recorded, load_screen(folder.shot(f)));
+    if (d < best) {
+      best = d;
+      best_frame = f;
+    }
+  }
+  EXPECT_LT(best, 0.001) << "no frame of the playback shows the recorded frame " << RECORDED_FRAME;
+  if (best_frame != 0) keep_artefact(folder.shot(best_frame), "replay_20_playback_of_recorded_frame.bmp");
+
+  // Slot 3 holds the run; the other slots are the default record.
+  pf::set_program_dir(folder.dir);
+  replay_record saved;
+  ASSERT_EQ(read_replay_file("save\\replay_03.dat", saved), replay_read::ok);
+  EXPECT_STREQ(saved.name, "ROAD");
+  EXPECT_EQ(saved.header[RH_GAME_MODE], 2);
+  EXPECT_EQ(saved.header[RH_START_STAGE], 1);
+  EXPECT_EQ(saved.header[RH_CHARACTER], 0);
+  EXPECT_GT(saved.header[RH_SCORE], 0);
+  EXPECT_NE(saved.input_log.at(100), 0);
+  replay_record empty;
+  make_default_slot_record(empty);
+  for (int slot = 1; slot <= REPLAY_SLOT_COUNT; ++slot) {
+    if (slot == 3) continue;
+    replay_record r;
+    ASSERT_EQ(read_replay_file(replay_slot_path(slot), r), replay_read::ok) << slot;
+    EXPECT_EQ(r.to_bytes(), empty.to_bytes()) << slot;
+  }
+}
