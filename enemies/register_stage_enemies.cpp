@@ -1,4 +1,5 @@
 #include "enemies/stage1_enemies.h"
+#include "enemies/stage2_enemies.h"
 
 void register_select_target();
 
@@ -9,6 +10,10 @@ void register_stage_enemies() {
   register_stage1_ships();
   register_stage1_midboss();
   register_stage1_boss();
+  register_stage2_ground();
+  register_stage2_midboss();
+  register_stage2_boss();
+  register_stage2_legs();
   register_distant_view();
   register_select_target();
 }

@@ -18,9 +18,11 @@ constexpr int SE_BOMB_SHELL = 6;
 constexpr int SE_BOMB_00 = 8;
 constexpr int SE_BOMB_01 = 9;
 constexpr int SE_BOMB_02 = 10;
+constexpr int SE_RUMBLE_01 = 17;
 constexpr int SE_SHOT_GABON = 26;
 constexpr int SE_SHOT_DOSIN = 27;
 constexpr int SE_SHOT_DON = 28;
+constexpr int SE_SHOT_DOSYU = 29;
 constexpr int SE_SHOT_GUN = 32;
 constexpr int SE_SHOT_MISSILE = 39;
 
