@@ -1,5 +1,4 @@
 #include "enemies/stage1_enemies.h"
-#include "enemies/stage2_enemies.h"
 
 void register_select_target();
 

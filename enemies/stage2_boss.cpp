@@ -8,95 +8,71 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/enemy_steer.h"
-#include "enemies/stage2_enemies.h"
-#include "enemies/stage_enemy_common.h"
+#include "enemies/enemy_kit.h"
+#include "enemies/stage1_enemies.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
-constexpr int BOSS_SHEET = 4;
+constexpr int STAGE2_BOSS_SHEET = 4;  // the stage script loads the boss picture here
 constexpr int TAIL_LENGTH = 16;
 constexpr int WALK_IN = 0, FIRST_ATTACK = 1, SECOND_ATTACK = 2, WALK_AWAY = 98;
 constexpr int PART_HEAD = 0, PART_TAIL = 1, PART_POD_0 = 2, PART_POD_1 = 3;
 
-void fade_far(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 4.0f); }
+const enemy_row rows[] = {
+    {.spc = TK_ST_02_BOSS, .name = "TK_ST_02_BOSS", .proj_mode = 1, .size = 128.0f,
+     .hit_flags = 6, .hp = 12000, .hp_per_r = 40, .hp_per_h = 4000, .hp_ref = 12000,
+     .score = 50000, .hearts = 10, .coins = 10, .medals = 8, .boxes = 2},
+    {.spc = TK_ST_02_046, .name = "TK_ST_02_046", .proj_mode = 1, .hit_flags = 0,
+     .explosion_sound = SE_BOMB_01, .shadow = true},
+    {.spc = TK_ST_02_047, .name = "TK_ST_02_047", .proj_mode = 1, .hit_flags = 0,
+     .explosion_sound = SE_BOMB_02, .kill_value = 5, .gauge = gauge_from::zako, .shadow = true},
+    {.spc = TK_ST_02_048, .name = "TK_ST_02_048", .proj_mode = 1, .shadow = true},
+};
 
-// pN: -1 when (cnt / n) is even, +1 when odd.
-float alternate(int cnt, int n) { return (cnt / n) % 2 == 0 ? -1.0f : 1.0f; }
-
-bool gone(const object_main* o) { return o == nullptr || o->STATE == GRAVE || o->STATE == EMPTY; }
-
-float stage_yv(const object_main& e) {
-  const object_chr* s = e.target.get();
-  return s != nullptr ? s->YV : 0.0f;
-}
+void fade_far(object_main& e) { fade_by_depth_far(e); }
+bool gone(const object_main* o) { return is_gone(o); }
 
 // ---- body TK_ST_02_BOSS ----
-//
-// Work fields:
-//   FF1           step flag (0 or 1): the legs whose step group equals it step
-//   FT1, FT2      sway phase and sway (cos(phase) x 0.1 added to the facing)
-//   FT3           sweep angle of the twin fans (+ 0.4 a volley)
-//   turn          the heading that the steering turns
-//   fire_counter  the volley counter of both attacks (never reset between them)
-//   SCALE         its PROJ at set-up; every part offset is multiplied by it
-//   plist1        part list: head, first tail segment, pod 0, pod 1
-//   plist2        root list: [0] itself (the legs read their root from it)
-//   parts[0]      the leg record template
-//   seg_count, seg_index  the tail's chain length and the body's place in it (0)
 
-void set_leg(object_main& foot, const object_main& body, int pair, int index) {
-  if (foot.parts.empty()) foot.parts.assign(1, leg_record{});
-  leg_record& r = foot.parts[0];
-  r = body.parts[0];
-  float a = 0.0f;
-  float d = 0.0f;
-  if (pair == 0) {
-    vector_to_polar(a, d, -165.0f, -165.0f);
-  } else {
-    vector_to_polar(a, d, 123.0f, 136.0f);
-  }
-  r.hip_angle = pi_f / 2.0f + a;
-  r.hip_distance = d * body.SCALE;
-  r.rest_angle = pair == 0 ? -0.35f * pi_f : -1.4f * pi_f;
-  r.rest_distance = (pair == 0 ? 130.0f : 100.0f) * body.SCALE;
-  r.upper_half = 50.0f * body.SCALE;
-  r.lower_half = 50.0f * body.SCALE;
-  r.knee_sign = 1.0f;
-  r.depth_offset = 10.0f;
-  foot.FF2 = index;  // step group
-  foot.FF3 = 1;      // footstep rumble on
-  foot.SCALE = body.SCALE;
-}
+// Work fields of the body (the legs read step_flag, and root through their own root list).
+struct boss_work {
+  int& step_flag;      // FF1: 0 or 1; the legs whose step group equals it step
+  float& sway_phase;   // FT1: + 0.05 a frame
+  float& sway;         // FT2: cos(sway_phase) x 0.1, added to the facing
+  float& sweep;        // FT3: the turn of the twin fans, + 0.4 a volley
+  std::vector<work_value>& parts;  // plist1: head, first tail segment, pod 0, pod 1
+  std::vector<work_value>& root;   // plist2: [0] the body itself (every leg's root)
+  explicit boss_work(object_main& e)
+      : step_flag(e.FF1), sway_phase(e.FT1), sway(e.FT2), sweep(e.FT3), parts(e.next_parts()),
+        root(e.chain()) {}
+};
+// Besides: turn the heading the steering turns, fire_counter the counter of both attacks
+// (never reset between them), SCALE its PROJ at set-up (every part offset is multiplied by
+// it), parts[0] the leg record template, seg_count/seg_index the tail's chain length and
+// the body's place in it (0).
 
 void body_set_up(object_main& e, const enemy_env& env) {
-  e.name = "TK_ST_02_BOSS";
-  e.proj_mode = 1;
-  e.STATE = LIVE;
-  e.hit_r = 128.0f;
-  e.hit_flags = 6;
+  boss_work w(e);
+  set_up_enemy(e, env, rows);
   e.ANGLE = 1.5f * pi_f;
   e.turn = e.ANGLE;
   e.Z = screen_depth + enemy_ground_depth(e) - 128.0f;
   e.PROJ = proj_of(e.Z);
   e.Y = e.PROJ * 780.0f;
-  set_hp(e, enemy_hp_bonus(e, 12000) + env.R * 40 + env.H * 4000 + 12000);
-  e.score_value = 50000;
   e.main_f1 = 0.5f;  // player shots score half on it
-  set_drops(e, 10, 10, 8, 2);
   e.SCALE = e.PROJ;
-  e.sheet = enemy_source_sheet(e, BOSS_SHEET);
+  e.sheet = enemy_source_sheet(e, STAGE2_BOSS_SHEET);
   e.sheet_row = 0;
   e.anim_frame = 0;
-  e.chain().assign(1, work_value(static_cast<object_chr*>(&e)));
-  e.FT1 = 0.0f;
-  e.FT2 = 0.0f;
-  e.next_parts().assign(4, work_value(nullptr));
+  w.root.assign(1, work_value(static_cast<object_chr*>(&e)));
+  w.sway_phase = 0.0f;
+  w.sway = 0.0f;
+  w.parts.assign(4, work_value(nullptr));
   auto keep = [&](int slot, object_main* p) {
-    if (p != nullptr) e.next_parts()[size_t(slot)] = work_value(static_cast<object_chr*>(p));
+    if (p != nullptr) w.parts[size_t(slot)] = work_value(static_cast<object_chr*>(p));
   };
   keep(PART_HEAD, spawn_enemy_part(e, &e, TK_ST_02_046, 0));
   e.seg_count() = TAIL_LENGTH;
@@ -113,14 +89,14 @@ void body_set_up(object_main& e, const enemy_env& env) {
   for (int pair = 0; pair < 2; ++pair) {
     for (int index = 0; index < 2; ++index) {
       if (object_main* foot = spawn_enemy_part(e, &e, TK_ST_02_049, index))
-        set_leg(*foot, e, pair, index);
+        set_up_leg(*foot, e, pair, index);
     }
   }
   attach_boss_gauge(e);
   e.register_shadow();
   e.SPEED = 10.0f;
   e.MODE = WALK_IN;
-  e.FT3 = 0.0f;
+  w.sweep = 0.0f;
 }
 
 // The row angles of a twin-fan volley and what the bullets share.
@@ -132,8 +108,9 @@ struct fan_shape {
 };
 
 void twin_fans(object_main& e, float mx, float my, const fan_shape& f) {
+  boss_work w(e);
   for (int k = 0; k < 2; ++k) {
-    const float base = static_cast<float>(2 * k - 1) * e.FT3 + e.ANGLE;
+    const float base = static_cast<float>(2 * k - 1) * w.sweep + e.ANGLE;
     for (int i = 0; i < f.rows; ++i) {
       const float place = f.centred ? static_cast<float>(1 - f.rows) * 0.5f + static_cast<float>(i)
                                     : static_cast<float>(i);
@@ -166,6 +143,7 @@ void body_muzzle(const object_main& e, float& x, float& y) {
 }
 
 void body_attacks(object_main& e, const enemy_env& env) {
+  boss_work w(e);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   const int R = env.R;
@@ -177,7 +155,7 @@ void body_attacks(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, ring_period)) show_shot_sign(e, 0.0f, muzzle, 180, 256.0f);
   if (fc % ring_period == 180 && (!first || body_in_view(e, 64.0f))) {
     sound(e, first ? SE_SHOT_DOSIN : SE_SHOT_DOSYU);
-    grid_volley v;
+    volley_plan v;
     body_muzzle(e, v.x, v.y);
     v.ring = true;
     v.aim = e.ANGLE;
@@ -193,14 +171,14 @@ void body_attacks(object_main& e, const enemy_env& env) {
       v.speed = 6.0f + static_cast<float>(H * 4);
       v.speed_step = 0.8f;
     }
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
   // Twin sweeping fans.
   const int lead = first ? 42 - R / 5 - H * 8 : 42 - R / 5;
   const int period = lead + 2;
   if (shot_sign_due(fc, period)) show_shot_sign(e, 0.0f, muzzle, lead, 4.0f);
   if (fc % period == lead && (!first || body_in_view(e, 128.0f))) {
-    e.FT3 = wrap_angle(e.FT3 + 0.4f);
+    w.sweep = wrap_angle(w.sweep + 0.4f);
     sound(e, SE_SHOT_DON);
     float mx = 0.0f;
     float my = 0.0f;
@@ -223,23 +201,24 @@ void walk(object_main& e, float tx, float ty, float leash, float turn_limit, flo
 }
 
 void body_live(object_main& e, const enemy_env& env) {
+  boss_work w(e);
   fade_far(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
-  if (e.CNT % 25 == 0) e.FF1 = 1 - e.FF1;
-  e.FT1 = wrap_angle(e.FT1 + 0.05f);
-  e.FT2 = fcos(e.FT1) * 0.1f;
-  const float sway = e.FT2;
+  if (e.CNT % 25 == 0) w.step_flag = 1 - w.step_flag;
+  w.sway_phase = wrap_angle(w.sway_phase + 0.05f);
+  w.sway = fcos(w.sway_phase) * 0.1f;
+  const float sway = w.sway;
   const float P = e.PROJ;
   if (e.MODE == WALK_IN) {
     e.CNT += 1;
     e.ANGLE = turn_toward_angle(e.ANGLE, 1.5f * pi_f + sway, 0.01f);
-    steer_set_velocity(e, e.X, e.Y, e.turn, e.SPEED, alternate(e.CNT, 70) * 128.0f,
-                       alternate(e.CNT, 90) * 64.0f - 400.0f, 16000.0f, 0.0f, 0.03f, 2.0f, 8.0f,
+    steer_set_velocity(e, e.X, e.Y, e.turn, e.SPEED, alternate_sign(e.CNT, 70) * 128.0f,
+                       alternate_sign(e.CNT, 90) * 64.0f - 400.0f, 16000.0f, 0.0f, 0.03f, 2.0f, 8.0f,
                        0.1f, 0.2f);
     if (e.Y < 0.0f && e.CNT >= 241) {
       e.CNT = 0;
       e.MODE = FIRST_ATTACK;
-      e.FT3 = 0.0f;
+      w.sweep = 0.0f;
     }
   } else if (e.MODE == FIRST_ATTACK) {
     e.CNT += 1;
@@ -249,8 +228,8 @@ void body_live(object_main& e, const enemy_env& env) {
       e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f + sway, 0.01f);
     }
     const float b = e.CNT < 480 ? P * -192.0f : P * -300.0f;
-    const float tx = clamp_f(P * -800.0f, alternate(e.CNT, 160) * 128.0f + env.player_x, P * 800.0f);
-    const float ty = clamp_f(P * -800.0f, alternate(e.CNT, 130) * 64.0f + b, P * 200.0f);
+    const float tx = clamp_f(P * -800.0f, alternate_sign(e.CNT, 160) * 128.0f + env.player_x, P * 800.0f);
+    const float ty = clamp_f(P * -800.0f, alternate_sign(e.CNT, 130) * 64.0f + b, P * 200.0f);
     walk(e, tx, ty, 16000.0f, 0.12f, 4.0f);
     body_attacks(e, env);
     if (e.CNT >= 841) {
@@ -263,9 +242,9 @@ void body_live(object_main& e, const enemy_env& env) {
     if (e.CNT >= 241) e.hit_flags = 2;
     e.ANGLE = turn_toward_angle(e.ANGLE, angle_to(e.X, e.Y, env.player_x, env.player_y) + sway,
                                 0.002f);
-    const float tx = clamp_f(P * -800.0f, alternate(e.CNT, 160) * 128.0f + env.player_x, P * 800.0f);
+    const float tx = clamp_f(P * -800.0f, alternate_sign(e.CNT, 160) * 128.0f + env.player_x, P * 800.0f);
     const float ty =
-        clamp_f(P * -600.0f, alternate(e.CNT, 130) * 64.0f + e.SCALE * -320.0f, P * 800.0f);
+        clamp_f(P * -600.0f, alternate_sign(e.CNT, 130) * 64.0f + e.SCALE * -320.0f, P * 800.0f);
     walk(e, tx, ty, 16000.0f, 0.12f, 5.0f);
     body_attacks(e, env);
     if (e.CNT >= 3601) {
@@ -275,7 +254,7 @@ void body_live(object_main& e, const enemy_env& env) {
   } else if (e.MODE == WALK_AWAY) {
     e.CNT += 1;
     e.ANGLE = turn_toward_angle(e.ANGLE, 1.5f * pi_f, 0.01f);
-    walk(e, alternate(e.CNT, 180) * 256.0f, e.CNT < 240 ? 0.0f : -100000.0f, 160000.0f, 0.12f,
+    walk(e, alternate_sign(e.CNT, 180) * 256.0f, e.CNT < 240 ? 0.0f : -100000.0f, 160000.0f, 0.12f,
          10.0f);
     if (fabs_f(e.Y) > 3000.0f) {
       e.set_object_state(GRAVE);
@@ -288,10 +267,11 @@ void body_live(object_main& e, const enemy_env& env) {
 }
 
 void body_death(object_main& e) {
+  boss_work w(e);
   e.hit_r = 256.0f;
-  if (e.CNT % 40 == 0) e.FF1 = 1 - e.FF1;
+  if (e.CNT % 40 == 0) w.step_flag = 1 - w.step_flag;
   if (e.CNT % 2 == 0) {
-    e.turn = angle_to(e.X, e.Y, alternate(e.CNT, 60) * 128.0f, alternate(e.CNT, 75) * 128.0f);
+    e.turn = angle_to(e.X, e.Y, alternate_sign(e.CNT, 60) * 128.0f, alternate_sign(e.CNT, 75) * 128.0f);
     e.X += fcos(e.turn) * 8.0f;
     e.Y += fsin(e.turn) * 8.0f;
   }
@@ -307,12 +287,15 @@ void update_boss(object_main& e, const enemy_env& env) {
 }
 
 // ---- head TK_ST_02_046 ----
-//
-// Work fields:
-//   FT1           neck phase (+ 0.02 a frame; swing = cos x 0.2)
-//   FT2           stretch phase (+ 0.035 a frame; stretch = cos x 16)
-//   fire_counter  the fan counter, from -2400 when the body starts fighting
-//   link (owner)  the body
+
+// Work fields of the head.
+struct head_work {
+  float& neck;     // FT1: neck phase, + 0.02 a frame (swing = cos x 0.2)
+  float& stretch;  // FT2: stretch phase, + 0.035 a frame (stretch = cos x 16)
+  explicit head_work(object_main& e) : neck(e.FT1), stretch(e.FT2) {}
+};
+// Besides: fire_counter the fan counter (from -2400 when the body starts fighting), link
+// the body.
 
 constexpr int HEAD_TARGET = 99;
 
@@ -322,7 +305,7 @@ void head_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, 120)) show_shot_sign(e, 0.0f, dist, 90, 10.0f);
   if (fc % 120 == 90) {
     sound(e, SE_SHOT_GUN);
-    grid_volley v;
+    volley_plan v;
     float mx = 0.0f;
     float my = 0.0f;
     muzzle_point(e, 0.0f, dist, mx, my);
@@ -334,20 +317,14 @@ void head_fire(object_main& e, const enemy_env& env) {
     v.speed = 10.0f + static_cast<float>(env.H * 4);
     v.speed_step = 1.0f;
     v.look = 4;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
 }
 
 void update_head(object_main& e, const enemy_env& env) {
   object_main* body = enemy_owner(e);
-  if (e.STATE == SET) {
-    e.name = "TK_ST_02_046";
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.explosion_sound = SE_BOMB_01;
-    e.hit_flags = 0;
-    e.register_shadow();
-  }
+  head_work w(e);
+  if (e.STATE == SET) set_up_enemy(e, env, rows);
   if (e.STATE == LIVE) {
     if (gone(body)) {
       e.set_object_state(GRAVE);
@@ -369,10 +346,10 @@ void update_head(object_main& e, const enemy_env& env) {
     }
     // The neck.
     e.PROJ = proj_of(e.Z);
-    e.FT1 = wrap_angle(e.FT1 + 0.02f);
-    const float swing = fcos(e.FT1) * 0.2f;
-    e.FT2 = wrap_angle(e.FT2 + 0.035f);
-    const float stretch = fcos(e.FT2) * 16.0f;
+    w.neck = wrap_angle(w.neck + 0.02f);
+    const float swing = fcos(w.neck) * 0.2f;
+    w.stretch = wrap_angle(w.stretch + 0.035f);
+    const float stretch = fcos(w.stretch) * 16.0f;
     e.ANGLE = body->ANGLE + swing;
     e.rot = e.ANGLE + pi_f / 2.0f;
     const float bx = body->X + 128.0f * e.SCALE * fcos(body->ANGLE);
@@ -399,12 +376,14 @@ void update_head(object_main& e, const enemy_env& env) {
 }
 
 // ---- pods TK_ST_02_047 ----
-//
-// Work fields:
-//   flip_x        side (index); side_sign is s
-//   FF1           launcher index: which of the three missile launchers fires next
-//   fire_counter  from -20 in the first attack, from -60 in the second
-//   link (owner)  the body
+
+// Work fields of a pod.
+struct gun_pod_work {
+  int& launcher;  // FF1: which of its three missile launchers fires next (0, 1, 2)
+  explicit gun_pod_work(object_main& e) : launcher(e.FF1) {}
+};
+// Besides: flip_x its side (index; side_sign is s), fire_counter from -20 in the first
+// attack and from -60 in the second, link the body.
 
 constexpr float LAUNCHER[3][2] = {{-148.0f, 111.0f}, {-110.0f, 165.0f}, {-59.0f, 204.0f}};
 
@@ -427,7 +406,8 @@ void pod_missiles(object_main& e, const enemy_env& env) {
       show_shot_sign(e, off, dist * e.SCALE, 60, 4.0f);
     }
   }
-  const int li = clamp_int(0, e.FF1, 2);
+  gun_pod_work w(e);
+  const int li = clamp_int(0, w.launcher, 2);
   if (fc % 180 == li * 5 + 60) {
     float off = 0.0f;
     float dist = 0.0f;
@@ -451,7 +431,7 @@ void pod_missiles(object_main& e, const enemy_env& env) {
       rec.look = 6;
       launch_enemy_bullet(e, EB_080, rec);
     }
-    e.FF1 = (li + 1) % 3;
+    w.launcher = (li + 1) % 3;
   }
 }
 
@@ -462,33 +442,26 @@ void pod_shells(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, period)) show_shot_sign(e, 0.0f, dist, 60, 6.0f);
   if (fc % period == 60) {
     sound(e, SE_SHOT_GABON);
-    grid_volley v;
+    volley_plan v;
     float mx = 0.0f;
     float my = 0.0f;
     muzzle_point(e, 0.0f, dist, mx, my);
     carry(e, mx, my, v.x, v.y);
-    v.kind = EB_SPLIT;
+    v.bullet_kind = EB_SPLIT;
     v.aim = e.ANGLE;
     v.rows = (env.R / 35) * 2 + env.H * 2 + 1;
     v.spread = 0.4f;
     v.speed = 8.0f;
     v.look = 2;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
 }
 
 void update_pod(object_main& e, const enemy_env& env) {
   object_main* body = enemy_owner(e);
   if (e.STATE == SET) {
-    e.name = "TK_ST_02_047";
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.explosion_sound = SE_BOMB_02;
-    e.hit_flags = 0;
-    e.gauge_value = 5;
-    attach_zako_gauge(e);
-    e.register_shadow();
-    e.FF1 = 0;
+    set_up_enemy(e, env, rows);
+    gun_pod_work(e).launcher = 0;
   }
   if (e.STATE == LIVE) {
     if (body == nullptr || body->STATE == DEATH || gone(body)) {
@@ -542,25 +515,26 @@ void update_pod(object_main& e, const enemy_env& env) {
 }
 
 // ---- tail TK_ST_02_048 ----
-//
-// Work fields:
-//   seg_index (FF8)  1 to 16 along the tail; seg_count (FF7) the chain length
-//   SPEED            link length (x SCALE from the first frame); 4 once broken off
-//   FT2              wag phase of the first segment
-//   link (owner)     the segment before (the first: the body)
+
+// Work fields of a tail segment.
+struct tail_work {
+  int& segment;  // seg_index (FF8): 1 to 16 along the tail (seg_count, FF7: 16)
+  float& wag;    // FT2: wag phase of the first segment, + 0.05 a frame
+  explicit tail_work(object_main& e) : segment(e.seg_index()), wag(e.FT2) {}
+};
+// Besides: SPEED the link length (x SCALE from the first frame; 4 once broken off), link
+// the segment before (the first segment's: the body).
 
 constexpr int TAIL_BROKEN = 99;
 
-void update_tail(object_main& e, const enemy_env&) {
+void update_tail(object_main& e, const enemy_env& env) {
+  tail_work w(e);
   object_main* owner = enemy_owner(e);
-  const bool first = e.seg_index() == 1;
+  const bool first = w.segment == 1;
   if (e.STATE == SET) {
-    e.name = "TK_ST_02_048";
-    e.proj_mode = 1;
-    e.STATE = LIVE;
+    set_up_enemy(e, env, rows);
     e.SPEED *= e.SCALE;
-    e.FT2 = 0.0f;
-    e.register_shadow();
+    w.wag = 0.0f;
   }
   if (e.STATE == LIVE) {
     if (gone(owner)) {
@@ -584,8 +558,8 @@ void update_tail(object_main& e, const enemy_env&) {
           const object_main* body = owner;
           ax = body->X + 230.0f * fcos(body->ANGLE + pi_f);
           ay = body->Y + 230.0f * fsin(body->ANGLE + pi_f);
-          e.FT2 = wrap_angle(e.FT2 + 0.05f);
-          e.ANGLE = body->ANGLE + fsin(e.FT2) * 0.4f;
+          w.wag = wrap_angle(w.wag + 0.05f);
+          e.ANGLE = body->ANGLE + fsin(w.wag) * 0.4f;
         } else {
           ax = owner->X + link * fcos(owner->ANGLE + pi_f);
           ay = owner->Y + link * fsin(owner->ANGLE + pi_f);
@@ -603,6 +577,8 @@ void update_tail(object_main& e, const enemy_env&) {
 }
 
 }  // namespace
+
+int stage2_boss_step_flag(object_main& body) { return boss_work(body).step_flag; }
 
 void register_stage2_boss() {
   register_enemy_kind(TK_ST_02_BOSS, update_boss);

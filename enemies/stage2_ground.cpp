@@ -7,36 +7,39 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/enemy_steer.h"
+#include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
-#include "enemies/stage2_enemies.h"
-#include "enemies/stage_enemy_common.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
 constexpr int COMMON_SHEET = 0;  // the stage's common enemy sheet
-constexpr int BLOCK_HP = 1000000;
+
+const enemy_row rows[] = {
+    // Every block; the foot's hit flags and scale are its own (below).
+    {.spc = TK_ST_02_039, .name = "TK_ST_02_039", .proj_mode = 1, .hp = 1000000, .shadow = true},
+    {.spc = TK_ST_02_040, .name = "TK_ST_02_040", .proj_mode = 1, .size = 110.0f, .hit_flags = 0,
+     .debris = 5, .hp = 1000, .hp_ref = 1200, .score = 10000, .hearts = 4, .coins = 4,
+     .medals = 1, .explosion_sound = SE_BOMB_02, .kill_value = 5, .push = 1.0f},
+    {.spc = TK_ST_02_041, .name = "TK_ST_02_041", .proj_mode = 1, .debris = 5,
+     .explosion_sound = SE_BOMB_01, .kill_value = 1, .gauge = gauge_from::zako, .shadow = true},
+};
 
 float ground_depth(const object_main& e) { return enemy_ground_depth(e); }
-void fade_by_depth(object_main& e) { depth_fade_alpha(e, 0.0f, ground_depth(e) * 2.0f); }
-
-float stage_yv(const object_main& e) {
-  const object_chr* s = e.target.get();
-  return s != nullptr ? s->YV : 0.0f;
-}
 
 // ---- tower TK_ST_02_039 ----
-//
-// Work fields:
-//   seg_index (FF8)  block index: 0 the foot, 1, 2, ... the blocks above it
-//   seg_split (FF6)  T, the column top index (h + 3)
-//   seg_count (FF7)  E, the chain end index (h + 7)
-//   aux13            the placement parameter (foot only)
-//   ofs_z            the depth offset from the block below
-//   link (owner)     the block below (the foot: its map layer)
+
+// Work fields of every block of a tower (the chain's own names).
+struct tower_work {
+  int& block;    // seg_index (FF8): 0 the foot (placed by the map), 1, 2, ... above it
+  int& top;      // seg_split (FF6): T = h + 3, the column's top block
+  int& end;      // seg_count (FF7): E = h + 7, the last block of the overhang
+  explicit tower_work(object_main& e) : block(e.seg_index()), top(seg_split(e)), end(e.seg_count()) {}
+};
+// Besides: aux13 the placement parameter (foot), ofs_z the depth offset from the block
+// below, link the block below (the foot's: its map layer).
 
 // Enemies that a tower block shoves out of its way.
 bool pushed_by_tower(int spc) {
@@ -61,21 +64,18 @@ void tower_push(object_main& block) {
   }
 }
 
-void tower_set_up(object_main& e) {
-  const bool foot = e.seg_index() == 0;
-  e.name = "TK_ST_02_039";
-  e.proj_mode = 1;
-  e.STATE = LIVE;
+void tower_set_up(object_main& e, const enemy_env& env) {
+  tower_work w(e);
+  const bool foot = w.block == 0;
   if (foot) {
     e.SCALE = 1.25f;
     e.hit_flags = 0;
   } else {
-    e.hit_flags = 4;
+    e.hit_flags = 4;  // a body-contact partner that shots and bombs pass
   }
   e.hit_r = 192.0f * e.SCALE;
   e.sheet = enemy_stage_sheet(e, COMMON_SHEET);
-  set_hp(e, BLOCK_HP);
-  e.register_shadow();
+  set_up_enemy(e, env, rows);
   if (!foot) return;
   e.sheet_row = 5;
   e.anim_frame = 0;
@@ -89,18 +89,19 @@ void tower_set_up(object_main& e) {
   } else {
     e.ANGLE = two_pi_f * static_cast<float>(d) / 16.0f;
   }
-  seg_split(e) = h + 3;
-  e.seg_count() = h + 7;
-  e.seg_index() = 0;
+  w.top = h + 3;
+  w.end = h + 7;
+  w.block = 0;
   spawn_enemy_part(e, &e, TK_ST_02_039, 0);
 }
 
 void tower_live(object_main& e) {
+  tower_work w(e);
   e.CNT += 1;
   e.rot = e.ANGLE + pi_f / 2.0f;
   fade_by_depth(e);
   const object_main* below = enemy_owner(e);
-  const bool foot = e.seg_index() == 0;
+  const bool foot = w.block == 0;
   if (foot) {
     // The foot rides the ground.
     e.PROJ = proj_of(e.Z);
@@ -110,7 +111,7 @@ void tower_live(object_main& e) {
       return;
     }
   } else if (below != nullptr) {
-    if (e.seg_index() == seg_split(e) + 1) {
+    if (w.block == w.top + 1) {
       e.X = below->X + 80.0f * fcos(e.ANGLE + pi_f / 4.0f);
       e.Y = below->Y + 80.0f * fsin(e.ANGLE + pi_f / 4.0f);
     } else {
@@ -128,36 +129,32 @@ void tower_live(object_main& e) {
   if (carrier != nullptr && carrier->STATE == DEATH) e.set_object_state(GRAVE);
 }
 
-void update_tower(object_main& e, const enemy_env&) {
-  if (e.STATE == SET) tower_set_up(e);
+void update_tower(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) tower_set_up(e, env);
   if (e.STATE == LIVE) tower_live(e);
   if (e.STATE == DEATH) e.set_object_state(GRAVE);  // blocks have no explosion
 }
 
 // ---- carrier TK_ST_02_040 ----
-//
-// Work fields:
-//   ofs_x, ofs_y  the start point (the entry point on the play plane)
-//   ofs_z         the depth offset (serial mod 128 x 0.001)
-//   FT1           the speed cap handed to the steering
-//   turn          the heading that the steering turns (ANGLE is only the facing)
-//   push_step     push strength; GROUP the group id its pods share
+
+// Work fields of the carrier.
+struct carrier_work {
+  float& top_speed;  // FT1: the speed cap its steering eases toward
+  explicit carrier_work(object_main& e) : top_speed(e.FT1) {}
+};
+// Besides: ofs_x, ofs_y the start point on the play plane, ofs_z its depth offset (serial
+// mod 128 x 0.001), turn the heading the steering turns (ANGLE is only the facing), GROUP
+// the group id its pods share.
 
 constexpr int CARRIER_RISE = 0, CARRIER_HOVER = 1, CARRIER_LEAVE = 2;
 
-void carrier_set_up(object_main& e) {
-  e.name = "TK_ST_02_040";
-  e.main_aux16 = 5;
-  e.proj_mode = 1;
-  e.STATE = LIVE;
-  e.hit_r = 110.0f;
-  e.hit_flags = 0;
+void carrier_set_up(object_main& e, const enemy_env& env) {
+  carrier_work w(e);
   e.sheet = enemy_stage_sheet(e, COMMON_SHEET);
   e.sheet_row = 7;
   e.anim_frame = 0;
   e.ofs_z = static_cast<float>(e.ID % 128) * 0.001f;
-  const object_chr* carrier = enemy_carrier(e);
-  const float p = proj_of(carrier != nullptr ? carrier->Z : e.Z);
+  const float p = proj_of(carrier_z(e));
   if (p != 0.0f) {
     e.X = e.X / p;
     e.Y = e.Y / p - 512.0f;
@@ -168,30 +165,26 @@ void carrier_set_up(object_main& e) {
   e.Z = screen_depth + ground_depth(e) - 64.0f + e.ofs_z;
   e.ANGLE = pi_f / 2.0f;
   e.rot = e.ANGLE + pi_f / 2.0f;
-  set_hp(e, enemy_hp_bonus(e, 1200) + 1000);
-  e.score_value = 10000;
-  set_drops(e, 4, 4, 1);
-  e.explosion_sound = SE_BOMB_02;
-  e.push_step = 1.0f;
-  e.gauge_value = 5;
+  set_up_enemy(e, env, rows);
   spawn_enemy_part(e, &e, TK_ST_02_041, 0);
   spawn_enemy_part(e, &e, TK_ST_02_041, 1);
   attach_zako_gauge(e);
   e.register_shadow();
   e.ZV = 0.0f;
-  e.FT1 = 8.0f;
+  w.top_speed = 8.0f;
   e.SPEED = 8.0f;
   e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
 }
 
 void carrier_live(object_main& e, const enemy_env& env) {
+  carrier_work w(e);
   fade_by_depth(e);
   const float tx = e.ofs_x + 8.0f * sign_f(-e.ofs_x);
   if (e.MODE == CARRIER_RISE) {
     e.CNT += 1;
-    ease(e.FT1, 16.0f, 0.1f);
+    ease(w.top_speed, 16.0f, 0.1f);
     const float ty = e.CNT < 120 ? 320.0f : -320.0f;
-    steer(e, tx, ty, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, 0.9f);
+    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
     const float t = screen_depth + 16.0f + e.ofs_z;
     if (e.CNT >= 121) {
       e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.5f, t - e.Z, 0.5f), 8.0f);
@@ -208,9 +201,9 @@ void carrier_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == CARRIER_HOVER) {
     e.CNT += 1;
-    ease(e.FT1, 4.0f, 0.1f);
+    ease(w.top_speed, 4.0f, 0.1f);
     const float ty = static_cast<float>(((e.CNT / 100) % 2) * 32 - 256);
-    steer(e, tx, ty, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, 0.9f);
+    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
     if (e.CNT > (env.R / 10) * 60 + 360) {
       e.CNT = 0;
       e.MODE = CARRIER_LEAVE;
@@ -218,8 +211,8 @@ void carrier_live(object_main& e, const enemy_env& env) {
   } else if (e.MODE == CARRIER_LEAVE) {
     e.CNT += 1;
     e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
-    ease(e.FT1, 16.0f, 0.1f);
-    steer(e, tx, 2560.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f);
+    ease(w.top_speed, 16.0f, 0.1f);
+    steer(e, tx, 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
     if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) {
       e.set_object_state(GRAVE);
       return;
@@ -232,7 +225,7 @@ void carrier_live(object_main& e, const enemy_env& env) {
 }
 
 void update_carrier(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) carrier_set_up(e);
+  if (e.STATE == SET) carrier_set_up(e, env);
   if (e.STATE == LIVE) carrier_live(e, env);
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
@@ -241,17 +234,20 @@ void update_carrier(object_main& e, const enemy_env& env) {
 }
 
 // ---- pod TK_ST_02_041 ----
-//
-// Work fields:
-//   flip_x        side (index mod 2); side_sign is s
-//   FT1           ring turn: + 0.3 a volley, mirrored by s
-//   fire_counter  the volley counter from the carrier's hover on
-//   turn, FT4     break-off direction and spin rate (MODE 99)
-//   link (owner)  the carrier
+
+// Work fields of a pod.
+struct pod_work {
+  float& ring_turn;  // FT1: how far its rings have turned (+ 0.3 a volley, mirrored by s)
+  float& spin;       // FT4: its spin rate once broken off (start_break_off)
+  explicit pod_work(object_main& e) : ring_turn(e.FT1), spin(e.FT4) {}
+};
+// Besides: flip_x its side (index mod 2; side_sign is s), turn the break-off direction,
+// link the carrier.
 
 constexpr int POD_BROKEN = 99;
 
 void pod_fire(object_main& e, const enemy_env& env) {
+  pod_work w(e);
   const int a = 24 - (env.R * 16) / 100 - env.H * 4;
   const int q = a + 2;
   const int fc = e.fire_counter;
@@ -261,19 +257,19 @@ void pod_fire(object_main& e, const enemy_env& env) {
   mirrored_offset(s, -22.0f, 17.0f, off, dist);
   if (shot_sign_due(fc, q)) show_shot_sign(e, off, dist, a, 3.0f);
   if (fc % q == a) {
-    e.FT1 = wrap_angle(e.FT1 + 0.3f);
+    w.ring_turn = wrap_angle(w.ring_turn + 0.3f);
     if (in_view(e, e.X, e.Y, 256.0f)) {
       sound(e, SE_SHOT_DON);
-      grid_volley v;
+      volley_plan v;
       muzzle_point(e, off, dist, v.x, v.y);
       v.ring = true;
-      v.aim = e.ANGLE + e.FT1 * s;
+      v.aim = e.ANGLE + w.ring_turn * s;
       v.rows = env.R / 20 + env.H * 2 + 3;
       v.columns = env.R / 20 + 2;
       v.speed = 6.0f + static_cast<float>(env.R) * 0.15f + static_cast<float>(env.H * 4);
       v.speed_step = 1.0f;
       v.look = 1;
-      fire_grid(e, v);
+      fire_volley(e, v);
     }
   }
 }
@@ -281,15 +277,8 @@ void pod_fire(object_main& e, const enemy_env& env) {
 void update_pod(object_main& e, const enemy_env& env) {
   object_main* carrier = enemy_owner(e);
   if (e.STATE == SET) {
-    e.name = "TK_ST_02_041";
-    e.main_aux16 = 5;
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.explosion_sound = SE_BOMB_01;
-    e.gauge_value = 1;
-    attach_zako_gauge(e);
-    e.register_shadow();
-    e.FT1 = 0.0f;
+    set_up_enemy(e, env, rows);
+    pod_work(e).ring_turn = 0.0f;
   }
   if (e.STATE == LIVE) {
     fade_by_depth(e);

@@ -9,25 +9,31 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/enemy_steer.h"
-#include "enemies/stage2_enemies.h"
-#include "enemies/stage_enemy_common.h"
+#include "enemies/enemy_kit.h"
+#include "enemies/stage1_enemies.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
 constexpr int PLANTED = 0, STEPPING = 1, LANDED = 2;
 
-void fade_far(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 4.0f); }
+const enemy_row rows[] = {
+    {.spc = TK_ST_02_049, .name = "TK_ST_02_049"},
+    {.spc = TK_ST_02_050, .name = "TK_ST_02_050", .shadow = true},
+};
 
-bool gone(const object_main* o) { return o == nullptr || o->STATE == GRAVE || o->STATE == EMPTY; }
+void fade_far(object_main& e) { fade_by_depth_far(e); }
+bool gone(const object_main* o) { return is_gone(o); }
 
-// The body every leg object keeps as its root.
+// The body every leg object keeps as its root (plist2[0], the spawner's root list).
 object_main* leg_root(const object_main& e) {
   return e.plist2.empty() ? nullptr : e.plist2[0].main();
 }
+
+// Which piece of its leg a segment is: 0 the thigh, 1 the shin (FF1).
+int& segment_index(object_main& seg) { return seg.FF1; }
 
 const leg_record& record_of(const object_main& e) {
   static const leg_record none{};
@@ -35,26 +41,27 @@ const leg_record& record_of(const object_main& e) {
 }
 
 // ---- foot TK_ST_02_049 ----
-//
-// Work fields:
-//   flip_x        side (index mod 2); side_sign is s
-//   FF2           step group (the body's step flag value on which this foot steps)
-//   FF3           footstep flag: 1 plays the rumble when the foot lands
-//   FF4           touch count of the current step
-//   aux1, aux2    the hip point
-//   ofs_x, ofs_y  the knee point
-//   turn          the heading of the step
-//   parts[0]      the leg record; plist2[0] the root (the body)
 
-void foot_set_up(object_main& e, const object_main* body) {
-  e.name = "TK_ST_02_049";
-  e.STATE = LIVE;
+// Work fields of a foot.
+struct foot_work {
+  int& step_group;  // FF2: it steps while the body's step flag equals this
+  int& footstep;    // FF3: 1 plays the rumble when it lands
+  int& touches;     // FF4: how often the current step has reached its target
+  std::vector<work_value>& root;  // plist2: [0] the body
+  explicit foot_work(object_main& e)
+      : step_group(e.FF2), footstep(e.FF3), touches(e.FF4), root(e.plist2) {}
+};
+// Besides: flip_x its side (index mod 2; side_sign is s), aux1, aux2 the hip point, ofs_x,
+// ofs_y the knee point, turn the heading of a step, parts[0] the leg record.
+
+void foot_set_up(object_main& e, const enemy_env& env, const object_main* body) {
+  set_up_enemy(e, env, rows);
   const leg_record& r = record_of(e);
   e.sheet_row = r.foot_row;
   for (int i = 0; i < 2; ++i) {
     object_main* seg = spawn_enemy_part(e, &e, TK_ST_02_050, i);
     if (seg == nullptr) continue;
-    seg->FF1 = i;  // segment index
+    segment_index(*seg) = i;
     seg->parts.assign(1, r);
   }
   if (body != nullptr) {
@@ -85,6 +92,7 @@ void dust(object_main& e, float heading) {
 }
 
 void foot_live(object_main& e, object_main& body) {
+  foot_work w(e);
   const leg_record& r = record_of(e);
   const float s = side_sign(e);
   fade_far(e);
@@ -111,15 +119,15 @@ void foot_live(object_main& e, object_main& body) {
     e.X = e.aux1 + reach * fcos(g);
     e.Y = e.aux2 + reach * fsin(g);
   }
-  const int flag = body.FF1;
+  const int flag = stage2_boss_step_flag(body);
   if (e.MODE == PLANTED) {
     e.CNT += 1;
     e.XV = e.YV = 0.0f;
-    if (flag == e.FF2) {
+    if (flag == w.step_group) {
       e.MODE = STEPPING;
       e.CNT = 0;
       e.SPEED = 0.0f;
-      e.FF4 = 0;
+      w.touches = 0;
     }
   } else if (e.MODE == STEPPING) {
     e.CNT += 1;
@@ -132,19 +140,19 @@ void foot_live(object_main& e, object_main& body) {
     e.XV = fcos(e.turn) * e.SPEED;
     e.YV = fsin(e.turn) * e.SPEED;
     if (circles_touch(e.X, e.Y, 0.0f, 4.0f, tx, ty, 0.0f, 4.0f) != 0) {
-      e.FF4 += 1;
+      w.touches += 1;
       dust(e, e.turn);
     }
-    if ((e.FF2 + 1) % 2 == flag || e.FF4 >= 1) {
+    if ((w.step_group + 1) % 2 == flag || w.touches >= 1) {
       e.MODE = LANDED;
       e.CNT = 0;
-      e.FF4 = 0;
-      if (e.FF3 != 0) enemy_play_sound(e, SE_RUMBLE_01, 0.8f);
+      w.touches = 0;
+      if (w.footstep != 0) enemy_play_sound(e, SE_RUMBLE_01, 0.8f);
     }
   } else if (e.MODE == LANDED) {
     e.CNT += 1;
     e.XV = e.YV = 0.0f;
-    if (flag != e.FF2) {
+    if (flag != w.step_group) {
       e.MODE = PLANTED;
       e.CNT = 0;
       e.SPEED = 0.0f;
@@ -163,9 +171,9 @@ void foot_live(object_main& e, object_main& body) {
   }
 }
 
-void update_foot(object_main& e, const enemy_env&) {
+void update_foot(object_main& e, const enemy_env& env) {
   object_main* body = leg_root(e);
-  if (e.STATE == SET) foot_set_up(e, body);
+  if (e.STATE == SET) foot_set_up(e, env, body);
   if (e.STATE == LIVE) {
     if (gone(body)) {
       e.set_object_state(GRAVE);
@@ -181,23 +189,19 @@ void update_foot(object_main& e, const enemy_env&) {
 
 // ---- leg segments TK_ST_02_050 ----
 //
-// Work fields:
-//   FF1           segment index: 0 the thigh (hip to knee), 1 the shin (foot to knee)
-//   flip_x        the foot's side
-//   parts[0]      the leg record (a copy of the foot's); plist2[0] the root (the body)
-//   link (owner)  the foot
+// Work field: segment_index (FF1) 0 the thigh (hip to knee), 1 the shin (foot to knee).
+// Besides: flip_x the foot's side, parts[0] the leg record (a copy of the foot's),
+// plist2[0] the root (the body), link the foot.
 
-void update_segment(object_main& e, const enemy_env&) {
+void update_segment(object_main& e, const enemy_env& env) {
   object_main* foot = enemy_owner(e);
   const object_main* body = leg_root(e);
   const leg_record& r = record_of(e);
-  const bool shin = e.FF1 == 1;
+  const bool shin = segment_index(e) == 1;
   if (e.STATE == SET) {
-    e.name = "TK_ST_02_050";
-    e.STATE = LIVE;
+    set_up_enemy(e, env, rows);
     e.sheet_row = shin ? r.shin_row : r.thigh_row;
     if (foot != nullptr) e.bright = foot->bright;
-    e.register_shadow();
   }
   if (e.STATE == LIVE) {
     if (gone(foot)) {
@@ -220,6 +224,31 @@ void update_segment(object_main& e, const enemy_env&) {
 }
 
 }  // namespace
+
+void set_up_leg(object_main& foot, const object_main& body, int pair, int index) {
+  if (foot.parts.empty()) foot.parts.assign(1, leg_record{});
+  leg_record& r = foot.parts[0];
+  if (!body.parts.empty()) r = body.parts[0];
+  float a = 0.0f;
+  float d = 0.0f;
+  if (pair == 0) {
+    vector_to_polar(a, d, -165.0f, -165.0f);
+  } else {
+    vector_to_polar(a, d, 123.0f, 136.0f);
+  }
+  r.hip_angle = pi_f / 2.0f + a;
+  r.hip_distance = d * body.SCALE;
+  r.rest_angle = pair == 0 ? -0.35f * pi_f : -1.4f * pi_f;
+  r.rest_distance = (pair == 0 ? 130.0f : 100.0f) * body.SCALE;
+  r.upper_half = 50.0f * body.SCALE;
+  r.lower_half = 50.0f * body.SCALE;
+  r.knee_sign = 1.0f;
+  r.depth_offset = 10.0f;
+  foot_work w(foot);
+  w.step_group = index;
+  w.footstep = 1;
+  foot.SCALE = body.SCALE;
+}
 
 void register_stage2_legs() {
   register_enemy_kind(TK_ST_02_049, update_foot);

@@ -7,62 +7,55 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/enemy_steer.h"
-#include "enemies/stage2_enemies.h"
-#include "enemies/stage_enemy_common.h"
+#include "enemies/enemy_kit.h"
+#include "enemies/stage1_enemies.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
-constexpr int BOSS_SHEET = 3;
 constexpr float FACING = 1.5f * pi_f;  // up the screen
 
-void fade_by_depth(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f); }
-
-// -1 when (cnt / n) is even, +1 when odd.
-float alternate(int cnt, int n) { return (cnt / n) % 2 == 0 ? -1.0f : 1.0f; }
+const enemy_row rows[] = {
+    {.spc = TK_ST_02_MIDBOSS, .name = "TK_ST_02_MIDBOSS", .proj_mode = 1, .size = 128.0f,
+     .hit_flags = 0, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 9000, .hp_per_r = 50,
+     .hp_per_h = 4000, .hp_ref = 10000, .score = 40000, .hearts = 8, .coins = 8, .medals = 4,
+     .boxes = 1, .kill_value = 10, .gauge = gauge_from::boss, .shadow = true},
+    {.spc = TK_ST_02_043, .name = "TK_ST_02_043", .proj_mode = 1, .hit_flags = 0},
+    {.spc = TK_ST_02_044, .name = "TK_ST_02_044", .proj_mode = 1, .hit_flags = 0},
+};
 
 // ---- body TK_ST_02_MIDBOSS ----
-//
-// Work fields:
-//   ofs_x, ofs_y  the start point
-//   FT1           the speed cap handed to the steering
-//   FT2           sway phase (advances by a random amount each frame)
-//   FT3           lean (tilts the facing by the x speed)
-//   turn          the heading that the steering turns
-//   SCALE         its PROJ at set-up; every turret and flame offset is multiplied by it
+
+// Work fields of the body.
+struct midboss_work {
+  float& top_speed;  // FT1: the speed cap its steering eases toward
+  float& sway;       // FT2: sway phase, advanced by a random amount each frame
+  float& lean;       // FT3: the tilt of its facing by its x speed and the sway
+  explicit midboss_work(object_main& e) : top_speed(e.FT1), sway(e.FT2), lean(e.FT3) {}
+};
+// Besides: ofs_x, ofs_y the start point, turn the heading the steering turns, SCALE its
+// PROJ at set-up (every turret and flame offset is multiplied by it).
 
 void body_set_up(object_main& e, const enemy_env& env) {
-  e.name = "TK_ST_02_MIDBOSS";
-  e.proj_mode = 1;
-  e.STATE = LIVE;
-  e.hit_r = 128.0f;
-  e.hit_flags = 0;
+  midboss_work w(e);
   e.PROJ = proj_of(e.Z);
   e.Y = e.PROJ * 616.0f;
   e.ofs_x = e.X;
   e.ofs_y = e.Y;
   e.ANGLE = FACING;
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
-  set_hp(e, enemy_hp_bonus(e, 10000) + env.R * 50 + env.H * 4000 + 9000);
-  e.score_value = 40000;
-  set_drops(e, 8, 8, 4, 1);
-  e.sheet = enemy_source_sheet(e, BOSS_SHEET);
-  e.sheet_row = 0;
   e.anim_frame = 0;
   e.SCALE = e.PROJ;
-  e.gauge_value = 10;
-  attach_boss_gauge(e);
-  e.register_shadow();
-  spawn_enemy_part(e, &e, TK_ST_02_043, 0);
-  spawn_enemy_part(e, &e, TK_ST_02_044, 0);
-  spawn_enemy_part(e, &e, TK_ST_02_044, 1);
+  set_up_enemy(e, env, rows);
+  static constexpr int kinds[3] = {TK_ST_02_043, TK_ST_02_044, TK_ST_02_044};
+  static constexpr int index[3] = {0, 0, 1};
+  spawn_parts(e, kinds, index);
   e.ZV = 0.0f;
-  e.FT1 = 8.0f;
-  e.FT2 = 0.0f;
-  e.FT3 = 0.0f;
+  w.top_speed = 8.0f;
+  w.sway = 0.0f;
+  w.lean = 0.0f;
   e.SPEED = 8.0f;
   e.turn = e.ANGLE;
 }
@@ -114,22 +107,23 @@ void body_flames(object_main& e) {
 }
 
 void body_live(object_main& e, const enemy_env& env) {
+  midboss_work w(e);
   fade_by_depth(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
   const float r1 = static_cast<float>(rnd::rand() % 10 - 5) * 0.01f;
   const float r2 = static_cast<float>(rnd::rand() % 8) * 0.01f;
-  e.FT2 = wrap_angle(e.FT2 + r2 + 0.03f);
-  e.FT3 = clamp_f(-4.0f, e.XV, 4.0f) * 0.003f + fsin(e.FT2) * 0.05f;
-  e.ANGLE = turn_toward_angle(e.ANGLE, FACING + e.FT3 + r1, 0.02f);
+  w.sway = wrap_angle(w.sway + r2 + 0.03f);
+  w.lean = clamp_f(-4.0f, e.XV, 4.0f) * 0.003f + fsin(w.sway) * 0.05f;
+  e.ANGLE = turn_toward_angle(e.ANGLE, FACING + w.lean + r1, 0.02f);
   body_flames(e);
 
   if (e.MODE == 0) {
     e.CNT += 1;
-    ease(e.FT1, 16.0f, 0.1f);
-    const float tx = e.ofs_x + alternate(e.CNT, 60) * 320.0f;
-    float ty = alternate(e.CNT, 40) * 128.0f + 32.0f;
+    ease(w.top_speed, 16.0f, 0.1f);
+    const float tx = e.ofs_x + alternate_sign(e.CNT, 60) * 320.0f;
+    float ty = alternate_sign(e.CNT, 40) * 128.0f + 32.0f;
     if (e.CNT >= 181) ty = static_cast<float>(((e.CNT / 100) % 2) * 256 - 768);
-    steer(e, tx, ty, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, 0.9f);
+    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
     if (e.CNT >= 241) {
       e.CNT = 0;
       e.MODE = 1;
@@ -137,10 +131,10 @@ void body_live(object_main& e, const enemy_env& env) {
   } else if (e.MODE == 1) {
     e.CNT += 1;
     if (e.CNT >= 61) e.hit_flags = 2;
-    ease(e.FT1, 8.0f, 0.1f);
-    const float tx = clamp_f(-1024.0f, alternate(e.CNT, 110) * 256.0f + env.player_x, 1024.0f);
+    ease(w.top_speed, 8.0f, 0.1f);
+    const float tx = clamp_f(-1024.0f, alternate_sign(e.CNT, 110) * 256.0f + env.player_x, 1024.0f);
     const float ty = static_cast<float>(((e.CNT / 100) % 2) * 256 - 860);
-    steer(e, tx, ty, 0.1f, 2.0f, e.FT1, 0.3f, 0.2f, 128.0f, 0.9f);
+    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
     if (e.CNT >= 1801) {
       e.CNT = 0;
       e.MODE = 2;
@@ -148,8 +142,8 @@ void body_live(object_main& e, const enemy_env& env) {
   } else if (e.MODE == 2) {
     e.CNT += 1;
     e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
-    ease(e.FT1, 16.0f, 0.1f);
-    steer(e, e.ofs_x + 8.0f * sign_f(-e.ofs_x), 2560.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f);
+    ease(w.top_speed, 16.0f, 0.1f);
+    steer(e, e.ofs_x + 8.0f * sign_f(-e.ofs_x), 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
     if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) {
       e.set_object_state(GRAVE);
       return;
@@ -161,12 +155,13 @@ void body_live(object_main& e, const enemy_env& env) {
 
 // Tumbling and falling down the screen while the destruction plays.
 void body_death(object_main& e) {
+  midboss_work w(e);
   const float r1 = static_cast<float>(rnd::rand() % 10 - 5) * 0.03f;
   const float r2 = static_cast<float>(rnd::rand() % 8) * 0.01f;
   e.hit_r = 320.0f;
-  e.FT2 = wrap_angle(e.FT2 + 0.01f + r2);
-  e.FT3 = clamp_f(-4.0f, e.XV, 4.0f) * 0.001f + fsin(e.FT2) * 0.2f;
-  e.ANGLE = turn_toward_angle(e.ANGLE, FACING + e.FT3 + r1, 0.04f);
+  w.sway = wrap_angle(w.sway + 0.01f + r2);
+  w.lean = clamp_f(-4.0f, e.XV, 4.0f) * 0.001f + fsin(w.sway) * 0.2f;
+  e.ANGLE = turn_toward_angle(e.ANGLE, FACING + w.lean + r1, 0.04f);
   e.rot = e.ANGLE + pi_f / 2.0f;
   e.Y += 4.0f;
   if (e.MODE >= 4) e.Y += 14.0f;
@@ -181,11 +176,9 @@ void update_midboss(object_main& e, const enemy_env& env) {
 
 // ---- turrets TK_ST_02_043 (main) and TK_ST_02_044 (sides) ----
 //
-// Work fields:
-//   fire_counter  the volley counter, from -20 when the body starts fighting
-//   flip_x        side of a side turret (index); side_sign is s
-//   SCALE         the body's
-//   link (owner)  the body
+// No generic work fields: fire_counter counts their volleys (from -20 when the body starts
+// fighting), flip_x is a side turret's side (its index; side_sign is s), SCALE is the
+// body's, link the body.
 
 // The turret's own position carried to the play plane.
 void projected(const object_main& e, float& x, float& y) { carry(e, e.X, e.Y, x, y); }
@@ -239,15 +232,15 @@ void main_turret_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, 200)) show_shot_sign(e, 0.0f, shell_dist, 180, 256.0f);
   if (fc % 200 == 180 && turret_in_view(e, 64.0f)) {
     sound(e, SE_SHOT_GABON);
-    grid_volley v;
+    volley_plan v;
     projected_muzzle(e, shell_dist, v.x, v.y);
-    v.kind = EB_SPLIT;
+    v.bullet_kind = EB_SPLIT;
     v.aim = e.ANGLE;
     v.rows = (R / 35) * 2 + H * 2 + 1;
     v.spread = 0.4f;
     v.speed = 6.0f;
     v.look = 2;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
   // Rings from behind the turret.
   const float ring_dist = -112.0f * e.SCALE;
@@ -255,7 +248,7 @@ void main_turret_fire(object_main& e, const enemy_env& env) {
     if (fc % 180 == 1) show_shot_sign(e, 0.0f, ring_dist, 60, 16.0f);
     if (fc % 180 == 60 && turret_in_view(e, 256.0f)) {
       sound(e, SE_SHOT_DOSIN);
-      grid_volley v;
+      volley_plan v;
       projected_muzzle(e, ring_dist, v.x, v.y);
       v.ring = true;
       v.aim = e.ANGLE;
@@ -264,7 +257,7 @@ void main_turret_fire(object_main& e, const enemy_env& env) {
       v.speed = static_cast<float>(R) * 0.1f + 6.0f + static_cast<float>(H * 4);
       v.speed_step = 1.0f;
       v.look = 6;
-      fire_grid(e, v);
+      fire_volley(e, v);
     }
   }
 }
@@ -278,7 +271,7 @@ void side_turret_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, dist, 60, 4.0f);
   if (fc % interval == 60 && turret_in_view(e, 64.0f)) {
     sound(e, SE_SHOT_DON);
-    grid_volley v;
+    volley_plan v;
     projected_muzzle(e, dist, v.x, v.y);
     v.aim = e.ANGLE;
     v.rows = (R / 35) * 2 + H * 2 + 5;
@@ -287,7 +280,7 @@ void side_turret_fire(object_main& e, const enemy_env& env) {
     v.speed = static_cast<float>(R) * 0.2f + 4.0f + static_cast<float>(H * 4);
     v.delay_step = R / 40 + 2;
     v.look = 1;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
 }
 
@@ -295,12 +288,7 @@ void side_turret_fire(object_main& e, const enemy_env& env) {
 template <bool Main>
 void update_turret(object_main& e, const enemy_env& env) {
   object_main* body = enemy_owner(e);
-  if (e.STATE == SET) {
-    e.name = Main ? "TK_ST_02_043" : "TK_ST_02_044";
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.hit_flags = 0;
-  }
+  if (e.STATE == SET) set_up_enemy(e, env, rows);
   if (e.STATE != LIVE) {
     if (e.STATE == DEATH) e.set_object_state(GRAVE);
     return;

@@ -95,7 +95,7 @@ TEST_F(fire_test, aimed_fan_rows_are_centred_and_columns_step) {
   v.delay_step = 4;
   v.look = 6;
   v.life = 140;
-  EXPECT_EQ(fire_fan(*e, v), 6);
+  EXPECT_EQ(fire_volley(*e, v), 6);
   const std::vector<object_main*> b = bullets();
   ASSERT_EQ(b.size(), 6u);
   for (int i = 0; i < 3; ++i) {
@@ -116,15 +116,17 @@ TEST_F(fire_test, ring_and_full_pool) {
   v.aim = 0.5f;
   v.rows = 4;
   v.speed = 3.0f;
-  EXPECT_EQ(fire_ring(*e, v), 4);
+  v.ring = true;
+  EXPECT_EQ(fire_volley(*e, v), 4);
   const std::vector<object_main*> b = bullets();
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(b[size_t(i)]->ANGLE, wrap_angle(two_pi_f * float(i) / 4.0f + 0.5f));
     EXPECT_EQ(b[size_t(i)]->tail2, 960);  // no life given: the launch's stays
   }
   fill(play.bullet_enemy_pool, BULLETENEMY);
-  EXPECT_EQ(fire_ring(*e, v), 0);
-  EXPECT_EQ(draws_of([&] { fire_fan(*e, v); }), 0u);
+  EXPECT_EQ(fire_volley(*e, v), 0);
+  v.ring = false;
+  EXPECT_EQ(draws_of([&] { fire_volley(*e, v); }), 0u);
 }
 
 TEST_F(fire_test, revenge_volley_table) {
