@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "../stage1/stage1_fixture.h"
-#include "enemies/stage2_enemies.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 
