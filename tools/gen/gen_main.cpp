@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     gen::write_tables();
     gen::write_fonts();
     gen::write_pictures();
+    gen::write_stage2_sheets();
     gen::write_sounds();
     gen::write_play_sheets();
     gen::write_play_sounds();
