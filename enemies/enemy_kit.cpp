@@ -3,6 +3,7 @@
 #include "core/object_classes.h"
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_parts.h"
+#include "enemies/stage1_enemies.h"
 
 namespace enemy_kit {
 
@@ -113,6 +114,39 @@ void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed
   steer_toward(p);
   e.XV = fcos(e.turn) * e.SPEED;
   e.YV = fsin(e.turn) * e.SPEED;
+}
+
+bool grave_beyond_reach(object_main& e) {
+  if (!(fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f)) return false;
+  e.set_object_state(GRAVE);
+  return true;
+}
+
+void head_off_downward(object_main& e, float& top_speed, float x) {
+  e.CNT += 1;
+  turn_angle_to(e, pi_f / 2.0f, 0.01f);
+  ease(top_speed, 16.0f, 0.1f);
+  steer(e, x, 2560.0f, 0.1f, 2.0f, top_speed, 0.5f, 0.3f);
+}
+
+void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float turn_step,
+                float base_x, float base_y) {
+  turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), turn_step);
+  ease(top_speed, 8.0f, 0.1f);
+  const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
+  const float tx = clamp_f(-360.0f, p * 128.0f + base_x, 360.0f);
+  const float ty = static_cast<float>(((e.CNT / 100) % 2) * 64) + base_y;
+  steer(e, tx, ty, 0.1f, 2.0f, top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
+}
+
+void grave_with_owner(object_main& e, const object_main* owner) {
+  if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
+}
+
+void drift_off(object_main& e, float sink, int last) {
+  e.CNT += 1;
+  drift_broken_part(e, sink);
+  if (e.CNT >= last) e.set_object_state(DEATH);
 }
 
 void mirrored_point(float rx, float ry, float facing, float s, float dx, float dy, float& x,

@@ -10,7 +10,7 @@
 #include "enemies/enemy_frame.h"
 #include "enemies/enemy_steer.h"
 #include "objects/bullet_enemy.h"
-#include "objects/option.h"
+#include "core/steering.h"
 #include "play/game_main.h"
 
 class object_map;
@@ -164,6 +164,26 @@ void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed
 
 // Targets that swap sides on a beat: -1 while (cnt / n) is even, +1 while it is odd.
 inline float alternate_sign(int cnt, int n) { return (cnt / n) % 2 == 0 ? -1.0f : 1.0f; }
+
+// ---- phases many kinds share ----
+
+// Where a placed flier holds station: 8 toward the centre from where it was placed.
+inline float station_x(const object_main& e) { return e.ofs_x + 8.0f * sign_f(-e.ofs_x); }
+// Beyond the play's reach (1524 across, 1024 down): GRAVE; true when it went.
+bool grave_beyond_reach(object_main& e);
+// One frame of leaving by the bottom: CNT + 1, facing turned down (0.01 a frame), the speed
+// limit eased up to 16 and a steer for (x, 2560).
+void head_off_downward(object_main& e, float& top_speed, float x);
+// One frame of a fighting sway about (base_x, base_y): facing turned toward the player by
+// turn_step, the speed limit eased to 8, steering for base_x -+128 (switching every 110
+// frames, kept within 360 of the centre) and base_y +0/+64 (switching every 100 frames).
+void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float turn_step,
+                float base_x, float base_y);
+// A part goes with its owner: GRAVE while LIVE once the owner is gone or in its grave.
+void grave_with_owner(object_main& e, const object_main* owner);
+// One frame of a broken-off part drifting away (drift_broken_part): CNT + 1, DEATH at
+// CNT >= last.
+void drift_off(object_main& e, float sink, int last);
 
 // ---- the sides of mirrored parts ----
 

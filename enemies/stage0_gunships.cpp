@@ -86,8 +86,6 @@ void apply_turn(object_main& e, const enemy_env& env, turn_rule rule, float step
   }
 }
 
-float station_x(const object_main& e) { return e.ofs_x + 8.0f * sign_f(-e.ofs_x); }
-
 // A gun at the mirrored place (+-a, d) of (dx, dy): with ANGLE = pi/2 it sits at (+-dx, -dy).
 void gun_geometry(float dx, float dy, float& a, float& d) {
   a = pi_f / 2.0f + angle_to(0.0f, 0.0f, dx, dy);
@@ -290,11 +288,8 @@ void update_gunship(object_main& e, const enemy_env& env) {
         e.MODE = 2;
       }
     } else if (e.MODE == 2) {
-      e.CNT += 1;
-      e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
-      ease(w.top_speed, 16.0f, 0.1f);
-      steer(e, sx, 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
-      if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) e.set_object_state(GRAVE);
+      head_off_downward(e, w.top_speed, sx);
+      grave_beyond_reach(e);
     }
     if (e.STATE == LIVE) {
       e.rot = pi_f / 2.0f + e.ANGLE;

@@ -86,16 +86,6 @@ void body_rings(object_main& e, const enemy_env& env) {
   }
 }
 
-void fight_steer(object_main& e, const enemy_env& env, float base_x, float base_y) {
-  boss_work w(e);
-  e.ANGLE = turn_toward_angle(e.ANGLE, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
-  ease(w.top_speed, 8.0f, 0.1f);
-  const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
-  const float tx = clamp_f(-360.0f, p * 128.0f + base_x, 360.0f);
-  const float ty = static_cast<float>(((e.CNT / 100) % 2) * 64) + base_y;
-  steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
-}
-
 void body_live(object_main& e, const enemy_env& env) {
   boss_work w(e);
   fade_by_depth(e);
@@ -127,7 +117,7 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == 1) {
     e.CNT += 1;
-    fight_steer(e, env, env.player_x, -256.0f);
+    fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -256.0f);
     e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
     if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
     body_rings(e, env);
@@ -138,7 +128,7 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == 2) {
     e.CNT += 1;
-    fight_steer(e, env, 0.0f, -160.0f);
+    fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
     const float d = plane() + enemy_ground_depth(e) - 32.0f;
     e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
     if (e.Z > d) e.ZV = 0.0f;
@@ -151,10 +141,7 @@ void body_live(object_main& e, const enemy_env& env) {
       if (w.pairs_done >= PHASE_PAIRS) e.MODE = DEPART;
     }
   } else if (e.MODE == DEPART) {
-    e.CNT += 1;
-    e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
-    ease(w.top_speed, 16.0f, 0.1f);
-    steer(e, 0.0f, 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
+    head_off_downward(e, w.top_speed, 0.0f);
     e.PROJ = proj_of(e.Z);
     if (fabs_f(e.Y) > e.PROJ * 872.0f) {
       e.set_object_state(GRAVE);
@@ -281,12 +268,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
         }
       }
     }
-    if (e.MODE == 99) {
-      e.CNT += 1;
-      drift_broken_part(e, 0.02f);
-      if (e.CNT >= 121) e.set_object_state(DEATH);
-    }
-    if (e.STATE == LIVE && (body == nullptr || body->STATE == GRAVE)) e.set_object_state(GRAVE);
+    if (e.MODE == 99) drift_off(e, 0.02f, 121);
+    grave_with_owner(e, body);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
@@ -392,7 +375,7 @@ void update_segment(object_main& e, const enemy_env& env) {
       e.alpha -= 0.02f;
       if (e.alpha < 0.1f) e.set_object_state(DEATH);
     }
-    if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
+    grave_with_owner(e, owner);
   }
   if (e.STATE == DEATH) {
     e.CNT += 1;

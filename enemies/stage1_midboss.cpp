@@ -3,7 +3,7 @@
 // (which the stage-1 boss's shoulders fire too).
 #include <algorithm>
 
-#include "core/hits.h"
+#include "play/hits.h"
 #include "core/math.h"
 #include "core/random.h"
 #include "enemies/enemy_attach.h"
@@ -100,7 +100,7 @@ void body_live(object_main& e, const enemy_env& env) {
   midboss_work w(e);
   fade_by_depth(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
-  const float sx = e.ofs_x + 8.0f * sign_f(-e.ofs_x);
+  const float sx = station_x(e);
   const float near = play_plane() + NEAR_OFFSET;
   if (e.MODE == 0) {
     e.CNT += 1;
@@ -121,23 +121,15 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == 1) {
     e.CNT += 1;
-    turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
-    ease(w.top_speed, 8.0f, 0.1f);
-    const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
-    const float tx = clamp_f(-360.0f, p * 128.0f + env.player_x, 360.0f);
-    const float ty = static_cast<float>(((e.CNT / 100) % 2) * 64 - 320);
-    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
+    fight_sway(e, env, w.top_speed, 0.01f, env.player_x, -320.0f);
     body_fire(e, env);
     if (e.CNT >= 1801) {
       e.CNT = 0;
       e.MODE = 2;
     }
   } else if (e.MODE == 2) {
-    e.CNT += 1;
-    turn_angle_to(e, pi_f / 2.0f, 0.01f);
-    ease(w.top_speed, 16.0f, 0.1f);
-    steer(e, sx, 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
-    if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) e.set_object_state(GRAVE);
+    head_off_downward(e, w.top_speed, sx);
+    grave_beyond_reach(e);
   }
   e.X += e.XV;
   e.Y += e.YV;
@@ -205,10 +197,7 @@ void body_death(object_main& e) {
     const bool leaving = e.CNT >= 120;
     ease(w.top_speed, leaving ? 16.0f : 2.0f, 0.3f);
     steer(e, 0.0f, leaving ? -10000.0f : 0.0f, 0.1f, 2.0f, w.top_speed, 1.0f, 0.8f);
-    if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_beyond_reach(e)) return;
     e.X += e.XV;
     e.Y += e.YV;
   }
@@ -301,12 +290,8 @@ void update_wing(object_main& e, const enemy_env& env) {
       e.Z = owner->Z + e.ofs_z;
       if (owner->STATE == DEATH) start_break_off(e, *owner, 6.0f);
     }
-    if (e.MODE == 99) {
-      e.CNT += 1;
-      drift_broken_part(e, 0.1f);
-      if (e.CNT >= 31) e.set_object_state(DEATH);
-    }
-    if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
+    if (e.MODE == 99) drift_off(e, 0.1f, 31);
+    grave_with_owner(e, owner);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));

@@ -179,7 +179,7 @@ void carrier_set_up(object_main& e, const enemy_env& env) {
 void carrier_live(object_main& e, const enemy_env& env) {
   carrier_work w(e);
   fade_by_depth(e);
-  const float tx = e.ofs_x + 8.0f * sign_f(-e.ofs_x);
+  const float tx = station_x(e);
   if (e.MODE == CARRIER_RISE) {
     e.CNT += 1;
     ease(w.top_speed, 16.0f, 0.1f);
@@ -209,14 +209,8 @@ void carrier_live(object_main& e, const enemy_env& env) {
       e.MODE = CARRIER_LEAVE;
     }
   } else if (e.MODE == CARRIER_LEAVE) {
-    e.CNT += 1;
-    e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
-    ease(w.top_speed, 16.0f, 0.1f);
-    steer(e, tx, 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
-    if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    head_off_downward(e, w.top_speed, tx);
+    if (grave_beyond_reach(e)) return;
   }
   e.rot = e.ANGLE + pi_f / 2.0f;
   push_apart_enemies(e);
@@ -306,13 +300,8 @@ void update_pod(object_main& e, const enemy_env& env) {
         e.ZV = -2.0f;
       }
     }
-    if (e.MODE == POD_BROKEN) {
-      e.CNT += 1;
-      drift_broken_part(e, 0.1f);
-      if (e.CNT >= 31) e.set_object_state(DEATH);
-    }
-    if (e.STATE == LIVE && (carrier == nullptr || carrier->STATE == GRAVE || carrier->STATE == EMPTY))
-      e.set_object_state(GRAVE);
+    if (e.MODE == POD_BROKEN) drift_off(e, 0.1f, 31);
+    grave_with_owner(e, carrier);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));

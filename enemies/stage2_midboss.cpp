@@ -140,14 +140,9 @@ void body_live(object_main& e, const enemy_env& env) {
       e.MODE = 2;
     }
   } else if (e.MODE == 2) {
-    e.CNT += 1;
-    e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
-    ease(w.top_speed, 16.0f, 0.1f);
-    steer(e, e.ofs_x + 8.0f * sign_f(-e.ofs_x), 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
-    if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    // Leaving; the sway above turns it back toward up faster than this turns it down.
+    head_off_downward(e, w.top_speed, station_x(e));
+    if (grave_beyond_reach(e)) return;
   }
   e.X += e.XV;
   e.Y += e.YV;
