@@ -85,6 +85,14 @@ void carry_from_map(object_main& e) {
 }
 
 void fade_by_depth(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f); }
+void fade_by_depth_far(object_main& e) {
+  depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 4.0f);
+}
+
+float stage_yv(const object_main& e) {
+  const object_chr* s = e.target.get();
+  return s != nullptr ? s->YV : 0.0f;
+}
 
 void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed,
            float max_speed, float accel, float decel, float brake_r, float brake_f) {

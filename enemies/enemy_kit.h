@@ -22,9 +22,11 @@ constexpr int SE_BOMB_SHELL = 6;
 constexpr int SE_BOMB_00 = 8;
 constexpr int SE_BOMB_01 = 9;
 constexpr int SE_BOMB_02 = 10;
+constexpr int SE_RUMBLE_01 = 17;
 constexpr int SE_SHOT_GABON = 26;
 constexpr int SE_SHOT_DOSIN = 27;
 constexpr int SE_SHOT_DON = 28;
+constexpr int SE_SHOT_DOSYU = 29;
 constexpr int SE_SHOT_GUN = 32;
 constexpr int SE_SHOT_MISSILE = 39;
 
@@ -122,6 +124,11 @@ inline void carry(const object_main& e, float x, float y, float& sx, float& sy) 
 // Darkens what lies deep below the play plane (full at the plane, dark at twice the
 // stage's ground depth).
 void fade_by_depth(object_main& e);
+// The same for the big walkers, whose ground reaches deeper: dark at four times the depth.
+void fade_by_depth_far(object_main& e);
+// The scroll of the enemy's stage (its stage link's YV; 0 without one): ground objects
+// that are not carried by a map layer move with it.
+float stage_yv(const object_main& e);
 inline bool in_view(const object_main& e, float x, float y, float margin) {
   return e.parent != nullptr && e.parent->is_out_of_view(x, y, margin) == 0;
 }
@@ -142,6 +149,10 @@ inline void ease(float& value, float target, float step) {
 inline void turn_angle_to(object_main& e, float target, float step) {
   e.ANGLE = turn_toward_angle(e.ANGLE, target, step);
 }
+// Gone from the play (or never there): its parts leave with it.
+inline bool is_gone(const object_chr* o) {
+  return o == nullptr || o->STATE == GRAVE || o->STATE == EMPTY;
+}
 inline bool is_dead_or_gone(const object_chr* o) {
   return o == nullptr || o->STATE == DEATH || o->STATE == GRAVE || o->STATE == EMPTY;
 }
@@ -150,6 +161,9 @@ inline bool is_dead_or_gone(const object_chr* o) {
 void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed,
            float max_speed, float accel, float decel, float brake_r = -1.0f,
            float brake_f = 100.0f);
+
+// Targets that swap sides on a beat: -1 while (cnt / n) is even, +1 while it is odd.
+inline float alternate_sign(int cnt, int n) { return (cnt / n) % 2 == 0 ? -1.0f : 1.0f; }
 
 // ---- phases many kinds share ----
 

@@ -9,6 +9,10 @@ void register_stage_enemies() {
   register_stage1_ships();
   register_stage1_midboss();
   register_stage1_boss();
+  register_stage2_ground();
+  register_stage2_midboss();
+  register_stage2_boss();
+  register_stage2_legs();
   register_distant_view();
   register_select_target();
 }

@@ -1,4 +1,4 @@
-// The stage-0 and stage-1 enemy families: one registration per family, and the pieces the
+// The enemy families of stages 0 to 2: one registration per family, and the pieces the
 // stage-1 mid-boss and boss share.
 #pragma once
 
@@ -10,6 +10,10 @@ void register_stage0_ground();
 void register_stage1_ships();
 void register_stage1_midboss();
 void register_stage1_boss();
+void register_stage2_ground();   // towers, carriers and their pods
+void register_stage2_midboss();  // the mid-boss and its turrets
+void register_stage2_boss();     // the boss, its head, pods and tail
+void register_stage2_legs();     // the boss's feet and leg segments
 void register_distant_view();
 
 // All of the above (play/register_behaviours.cpp calls it once).
@@ -24,3 +28,9 @@ void start_break_off(object_main& part, const object_main& owner, float speed);
 // One frame of a broken-off part drifting away: heading `turn`, slowing, sinking by `sink`
 // more each frame and spinning by FT4.
 void drift_broken_part(object_main& part, float sink);
+
+// The stage-2 boss's legs: the leg record of a foot the body has just made (pair 0 at the
+// front, 1 at the back; index 0 or 1 is its side and its step group) and the body's step
+// flag, which the feet follow.
+void set_up_leg(object_main& foot, const object_main& body, int pair, int index);
+int stage2_boss_step_flag(object_main& body);

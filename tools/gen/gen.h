@@ -91,6 +91,7 @@ std::vector<uint8_t> encode_ogg(const std::vector<float>& samples, int serial, f
 void write_language_files();
 void write_fonts();
 void write_pictures();
+void write_stage2_sheets();  // after write_pictures: replaces its stand-ins of the stage-2 enemies
 void write_sounds();
 void write_tables();
 void write_play_sheets();

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     gen::write_pictures();
     gen::write_gamedata_files();
     gen::write_shop_data();
+    gen::write_stage2_sheets();
     gen::write_sounds();
     gen::write_play_sheets();
     gen::write_play_sounds();

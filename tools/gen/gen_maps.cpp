@@ -121,6 +121,9 @@ map_design stage2_map(const char* path, int variant) {
   spread(m, {34, 35}, 30, 4, 6, 25, 0x24);
   spread(m, {1, 2, 6, 9, 3, 10, 12, 13}, 29, 3, 4, 27, 255);
   spread(m, {4, 7, 8}, 27, 9, 2, 29, 255);
+  // Towers of other shapes: a short one leaning on an odd direction, a tall one.
+  m.placements.push_back({21, 9 + variant, 34, 0x03});
+  m.placements.push_back({15, 22 - variant, 34, 0x58});
   return m;
 }
 
