@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/register_menus.h"
 #include "replay_fixture.h"
 
 namespace {
