@@ -1,4 +1,5 @@
 #include "enemies/stage1_enemies.h"
+#include "enemies/stage3_enemies.h"
 
 void register_select_target();
 
@@ -9,6 +10,8 @@ void register_stage_enemies() {
   register_stage1_ships();
   register_stage1_midboss();
   register_stage1_boss();
+  register_stage3_midboss();
+  register_stage4_fixtures();
   register_distant_view();
   register_select_target();
 }
