@@ -10,6 +10,8 @@ void register_stage_enemies() {
   register_stage1_ships();
   register_stage1_midboss();
   register_stage1_boss();
+  register_stage3_rotorcraft();
+  register_stage3_craft();
   register_stage3_midboss();
   register_stage4_fixtures();
   register_distant_view();
