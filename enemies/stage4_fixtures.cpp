@@ -202,7 +202,7 @@ void update_watch(object_main& e, const enemy_env& env) {
       e.Y += e.parent->scroll_speed;
     }
     if (e.MODE == 99) {
-      e.CNT += 1;
+      // Counted once a frame: each block falls 21 frames after the one above it.
       if (e.CNT >= 21) e.set_object_state(DEATH);
     } else if (in_state(first_part(e), DEATH)) {
       // The collapse runs down the column from the top.
