@@ -3,6 +3,8 @@
 // the stage result and the start of stage 4; frames along the way are saved as pictures.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
@@ -21,6 +23,13 @@ class Stage3Window : public play_scene_fixture {};
 TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
   const std::string out = std::string(TEST_BINARY_DIR) + "/artefacts/stage3";
   std::filesystem::create_directories(out);
+  // The program's own screenshot seam saves every drawn frame (only the chosen frames are
+  // drawn) before it is shown.
+  std::string every;
+  for (int k = 1; k <= 200; ++k) every += std::to_string(k) + ",";
+  setenv("TALIVERNE_SHOT_DIR", "shots", 1);
+  setenv("TALIVERNE_SHOT_FRAMES", every.c_str(), 1);
+  std::filesystem::create_directories(dir_ + "/shots");
   rnd::reset_draw_count();
   next_scene = SCENE_GAME_MAIN;
   loop().sel_stage = 3;
@@ -56,9 +65,14 @@ TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
     p.draw_skip = shoot ? 0 : 1;
     p.run_frame();
     if (shoot) {
-      pf::save_draw_screen_bmp(out + "/frame_" + std::to_string(f) + "_mode_" +
-                               std::to_string(mode) + ".bmp");
-      shots += 1;
+      // Kept beside the other tests' screenshots under the play's frame and phase.
+      const std::string saved = dir_ + "/shots/shot_" + std::to_string(shots + 1) + ".bmp";
+      const std::string name = "frame_" + std::to_string(f) + "_mode_" + std::to_string(mode) + ".bmp";
+      if (std::filesystem::exists(saved)) {
+        std::filesystem::copy_file(saved, out + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        shots += 1;
+      }
     }
     if (mode >= PHASE_GAME_END) result_seen = true;
     if (s4 != nullptr && stage4_at < 0) stage4_at = f;
