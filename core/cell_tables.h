@@ -233,13 +233,13 @@ inline constexpr sheet_layout map_st_04_boss_floor_sheet{"data\\map\\map_st_04_b
                                                          cell_look::panel};
 inline constexpr sheet_layout map_st_04_boss_01_sheet{"data\\map\\map_st_04_boss_01.bmp", 2048,
                                                       1024, stage_full_2048x1024_cells,
-                                                      cell_look::panel};
+                                                      cell_look::painted};
 inline constexpr sheet_layout map_st_04_boss_02_sheet{"data\\map\\map_st_04_boss_02.bmp", 2048,
                                                       1024, stage_full_2048x1024_cells,
-                                                      cell_look::panel};
+                                                      cell_look::painted};
 inline constexpr sheet_layout map_st_04_boss_03_sheet{"data\\map\\map_st_04_boss_03.bmp", 2048,
                                                       1024, stage_full_2048x1024_cells,
-                                                      cell_look::panel};
+                                                      cell_look::painted};
 
 // Map pictures: one chip of the map is 64 x 64 pixels of its picture. The map generator
 // paints them from the chip layer, so they are not in all_sheets.

@@ -158,9 +158,33 @@ void paint_sheet(const cells::sheet_layout& l, const cell_role (&roles)[N]) {
   write_bmp(l.path, im);
 }
 
+// The arena's wall pictures: the walls stand on the outer five chips of each side (as the
+// arena map's wall chips do); between them the picture is open, so the layers stacked in
+// depth show the fight through their middle.
+void paint_arena_wall(const cells::sheet_layout& l, double hue, double val) {
+  image im(l.width, l.height);
+  const int side = l.width * 5 / 32;
+  for (int k = 0; k < 2; ++k) {
+    const int x0 = k == 0 ? 0 : l.width - side;
+    const rect wall{x0, 0, side, l.height};
+    fill_gradient(im, wall, hsv(hue, 0.2, val), hsv(hue, 0.3, val * 0.5), wall);
+    for (int y = 0; y < l.height; y += 64) {
+      const int shift = (y / 64) % 2 == 0 ? 0 : 32;
+      for (int x = x0 - shift; x < x0 + side; x += 64)
+        frame_rect(im, {x, y, 64, 64}, 2, hsv(hue, 0.25, val * 0.35), wall);
+    }
+    const int rim_x = k == 0 ? side - 12 : x0;
+    fill_rect(im, {rim_x, 0, 12, l.height}, hsv(hue, 0.1, std::min(1.0, val * 1.3)), wall);
+  }
+  write_bmp(l.path, im);
+}
+
 }  // namespace
 
 void write_stage3_sheets() {
+  paint_arena_wall(cells::map_st_04_boss_01_sheet, 0.62, 0.55);
+  paint_arena_wall(cells::map_st_04_boss_02_sheet, 0.62, 0.75);
+  paint_arena_wall(cells::map_st_04_boss_03_sheet, 0.62, 0.35);
   paint_sheet(cells::teki_st_03_01_sheet, stage3_roles);
   paint_sheet(cells::teki_st_03_midboss_sheet, midboss_roles);
   paint_sheet(cells::teki_st_04_boss_sheet, arena_roles);
