@@ -233,13 +233,13 @@ inline constexpr sheet_layout map_st_04_boss_floor_sheet{"data\\map\\map_st_04_b
                                                          cell_look::panel};
 inline constexpr sheet_layout map_st_04_boss_01_sheet{"data\\map\\map_st_04_boss_01.bmp", 2048,
                                                       1024, stage_full_2048x1024_cells,
-                                                      cell_look::panel};
+                                                      cell_look::painted};
 inline constexpr sheet_layout map_st_04_boss_02_sheet{"data\\map\\map_st_04_boss_02.bmp", 2048,
                                                       1024, stage_full_2048x1024_cells,
-                                                      cell_look::panel};
+                                                      cell_look::painted};
 inline constexpr sheet_layout map_st_04_boss_03_sheet{"data\\map\\map_st_04_boss_03.bmp", 2048,
                                                       1024, stage_full_2048x1024_cells,
-                                                      cell_look::panel};
+                                                      cell_look::painted};
 
 // Map pictures: one chip of the map is 64 x 64 pixels of its picture. The map generator
 // paints them from the chip layer, so they are not in all_sheets.
@@ -298,7 +298,7 @@ inline constexpr cell_rect teki_st_03_01_cells[] = {
     {12, 0, 256, 384, 256, 192}, {13, 0, 512, 384, 64, 192}, {14, 0, 896, 128, 128, 192},
 };
 inline constexpr sheet_layout teki_st_03_01_sheet{"data\\teki_st_03_01.bmp", 1024, 640,
-                                                  teki_st_03_01_cells, cell_look::ship};
+                                                  teki_st_03_01_cells, cell_look::painted};
 inline constexpr cell_rect teki_st_03_midboss_cells[] = {
     {0, 0, 0, 0, 256, 256},     {0, 1, 448, 256, 256, 256}, {1, 0, 256, 0, 128, 64},
     {1, 1, 384, 0, 128, 64},    {1, 2, 512, 0, 128, 64},    {1, 3, 640, 0, 128, 64},
@@ -311,7 +311,7 @@ inline constexpr cell_rect teki_st_03_midboss_cells[] = {
 };
 inline constexpr sheet_layout teki_st_03_midboss_sheet{"data\\teki_st_03_midboss.bmp", 896, 960,
                                                        teki_st_03_midboss_cells,
-                                                       cell_look::ship};
+                                                       cell_look::painted};
 inline constexpr auto teki_st_04_boss_cells =
     join(join(join(std::array<cell_rect, 3>{{{0, 0, 0, 0, 256, 256},
                                              {1, 0, 256, 0, 256, 192},
@@ -321,7 +321,7 @@ inline constexpr auto teki_st_04_boss_cells =
                    grid<8>(4, 0, 4, 0, 640, 256, 128))),
          grid<2>(5, 0, 2, 0, 512, 128, 128));
 inline constexpr sheet_layout teki_st_04_boss_sheet{"data\\teki_st_04_boss.bmp", 1024, 896,
-                                                    teki_st_04_boss_cells, cell_look::ship};
+                                                    teki_st_04_boss_cells, cell_look::painted};
 
 // Caution banners: the banner cuts these six cells itself (text pieces, stripe, wipe bar).
 inline constexpr cell_rect caution_cells[] = {

@@ -4,6 +4,10 @@
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/stage1_enemies.h"
+#include "core/random.h"
+#include "objects/efx.h"
+#include "play/hits.h"
+#include <algorithm>
 
 namespace enemy_kit {
 
@@ -193,6 +197,52 @@ void spawn_chain(object_main& e, int kind, int count) {
     if (object_main* p = spawn_enemy_part(e, &e, kind, i))
       e.next_parts()[size_t(i)] = work_value(static_cast<object_chr*>(p));
   }
+}
+
+static int size_mod(const object_main& e) { return std::max(1, trunc_int(e.hit_r)); }
+
+// `count` effects of `spc` around the body from a random start angle, each at a random radius
+// (drawn first) and a random scale (drawn second), `dz` in front of it; `finish` sets what
+// differs by kind from the effect and its radius.
+template <class Finish>
+static void blast_ring(object_main& e, int spc, int count, float dz, Finish finish) {
+  game_main* play = e.parent;
+  const float size = e.hit_r;
+  const float phi = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
+  for (int i = 0; i < count && play != nullptr; ++i) {
+    object_main* o = play->create_main(EFX, spc);
+    if (o == nullptr) continue;
+    const float a = two_pi_f * static_cast<float>(i) / static_cast<float>(count) + phi;
+    const float r = static_cast<float>(rnd::rand() % size_mod(e)) * 0.8f + size * 0.2f;
+    o->X = e.X + fcos(a) * r;
+    o->Y = e.Y + fsin(a) * r;
+    o->proj_mode = 1;
+    o->Z = e.Z - dz;
+    o->ANGLE = a;
+    finish(*o, r);
+    o->SCALE = 1.0f + std::min(1.0f, static_cast<float>(rnd::rand() % size_mod(e)) / 96.0f);
+  }
+}
+
+// Shells, fire, a flash, the screen distortion, the shake and the sound of the first frame.
+void wreck_burst(object_main& e) {
+  game_main* play = e.parent;
+  const float size = e.hit_r;
+  // Shells fly out fast; the fire drifts slowly.
+  blast_ring(e, EFX_EXP_SHELL, trunc_int(size / 32.0f) + 2, 0.2f, [&](object_main& s, float r) {
+    s.SPEED = r / 10.0f + size / 16.0f + 4.0f;
+    s.target = e.target;
+    s.main_aux16 = e.main_aux16;
+  });
+  blast_ring(e, EFX_EXP_FIRE, trunc_int(size) / 16 + 2, 0.15f,
+             [](object_main& f, float r) { f.SPEED = r / 64.0f; });
+  if (play != nullptr) {
+    if (object_main* fl = create_efx_at(play, EFX_FLASH_BIG, e.X, e.Y, e.Z + 1.0f))
+      fl->SCALE = size / 16.0f;
+    play->spawn_screen_efx(e.X, e.Y, 16);
+    if (play->camera.built()) camera_shake(&play->cam(), 16.0f, 1.0f, 16);
+  }
+  enemy_play_sound(e, e.explosion_sound, 1.0f);
 }
 
 }  // namespace enemy_kit

@@ -29,6 +29,8 @@ constexpr int SE_SHOT_DON = 28;
 constexpr int SE_SHOT_DOSYU = 29;
 constexpr int SE_SHOT_GUN = 32;
 constexpr int SE_SHOT_MISSILE = 39;
+constexpr int SE_THUNDER = 57;
+constexpr int SE_LASER_CHARGE = 76;
 
 // ---- drop list entries ----
 constexpr int DROP_HEART = 0;
@@ -184,6 +186,10 @@ void grave_with_owner(object_main& e, const object_main* owner);
 // One frame of a broken-off part drifting away (drift_broken_part): CNT + 1, DEATH at
 // CNT >= last.
 void drift_off(object_main& e, float sink, int last);
+
+// The burst of a big wreck's first death frame: shells and fire round it, a big flash,
+// the screen distortion and a shake for 16 frames, its explosion sound.
+void wreck_burst(object_main& e);
 
 // ---- the sides of mirrored parts ----
 

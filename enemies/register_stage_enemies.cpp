@@ -1,4 +1,5 @@
 #include "enemies/stage1_enemies.h"
+#include "enemies/stage3_enemies.h"
 
 void register_select_target();
 
@@ -13,6 +14,10 @@ void register_stage_enemies() {
   register_stage2_midboss();
   register_stage2_boss();
   register_stage2_legs();
+  register_stage3_rotorcraft();
+  register_stage3_craft();
+  register_stage3_midboss();
+  register_stage4_fixtures();
   register_distant_view();
   register_select_target();
 }

@@ -166,7 +166,7 @@ constexpr section_map stage3_arena_floor{MAP_DEPTH, 16, 16, "data\\map\\map_04_b
 
 constexpr map_section_phase stage3_first{12.0f, 1.0f, true, 640.0f, 4.0f, false, 120, false,
                                          0, 0, 1408.0f, stage3_map1};
-constexpr map_section_phase stage3_second{12.0f, 1.0f, true, 768.0f, 1.0f, false, 120, false,
+constexpr map_section_phase stage3_second{12.0f, 1.0f, true, 768.0f, 1.0f, true, 120, false,
                                           2, 1, 1536.0f, stage3_map2};
 
 constexpr boss_def stage3_midboss{68, 3, &teki_st_03_midboss_sheet, -256.0f, 1.0f, 8.0f, 872.0f, false};

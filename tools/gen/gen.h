@@ -95,6 +95,7 @@ void write_stage2_sheets();  // after write_pictures: replaces its stand-ins of 
 void write_sounds();
 void write_tables();
 void write_play_sheets();
+void write_stage3_sheets();
 void write_play_sounds();
 void write_menu_music();
 void write_menus2_data();

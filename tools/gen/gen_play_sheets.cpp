@@ -61,6 +61,7 @@ void paint_plate(image& im, const cells::cell_rect& c, double hue) {
 }
 
 void write_play_sheet(const cells::sheet_layout& l, int sheet_no) {
+  if (l.look == cells::cell_look::painted) return;  // its own module paints it
   image im(l.width, l.height);
   int i = 0;
   for (const cells::cell_rect& c : l.cells) {

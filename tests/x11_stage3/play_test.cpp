@@ -1,0 +1,88 @@
+// Stage 3 in a real window: the scripted player (kept alive; the necks' heads worn down
+// once they can be hit) flies from the first frame through the mid-boss and the arena to
+// the stage result and the start of stage 4; frames along the way are saved as pictures.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../play/play_scene_fixture.h"
+#include "../support/scripted_play.h"
+#include "core/random.h"
+#include "enemies/enemy_kinds.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "play/stage.h"
+
+namespace {
+
+class Stage3Window : public play_scene_fixture {};
+
+TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
+  const std::string out = std::string(TEST_BINARY_DIR) + "/artefacts/stage3";
+  std::filesystem::create_directories(out);
+  // The program's own screenshot seam saves every drawn frame (only the chosen frames are
+  // drawn) before it is shown.
+  std::string every;
+  for (int k = 1; k <= 200; ++k) every += std::to_string(k) + ",";
+  setenv("TALIVERNE_SHOT_DIR", "shots", 1);
+  setenv("TALIVERNE_SHOT_FRAMES", every.c_str(), 1);
+  std::filesystem::create_directories(dir_ + "/shots");
+  rnd::reset_draw_count();
+  next_scene = SCENE_GAME_MAIN;
+  loop().sel_stage = 3;
+  game_main& p = new_play();
+  p.set_up();
+  int shots = 0;
+  int stage4_at = -1;
+  int last_mode = -1;
+  int mode_frames = 0;
+  bool result_seen = false;
+  for (int f = 0; f < 16000 && p.close_flag == 0; ++f) {
+    pf::clear_injected();
+    scripted_play::script_keys(f);
+    scripted_play::keep_alive(p);
+    for (object_main& e : p.enemy_pool)
+      if (e.STATE == LIVE && e.SPC == TK_ST_04_100 && e.hit_flags == 1 && e.hp > 1) e.hp = 1;
+    const object_scene* s3 = nullptr;
+    const object_scene* s4 = nullptr;
+    for (const object_scene& s : p.scene_pool) {
+      if (s.STATE != EMPTY && s.SPC == SCENE_STAGE_03) s3 = &s;
+      if (s.STATE != EMPTY && s.SPC == SCENE_STAGE_04) s4 = &s;
+    }
+    const int mode = s3 != nullptr ? s3->MODE : -1;
+    if (mode != last_mode) {
+      last_mode = mode;
+      mode_frames = 0;
+    }
+    mode_frames += 1;
+    // A picture some way into every phase, and more of the fights.
+    const bool shoot = (f % 600 == 300) || (mode_frames == 240) ||
+                       (mode == PHASE_BOSS && mode_frames % 300 == 0) ||
+                       (mode == PHASE_MIDBOSS && mode_frames % 400 == 0);
+    p.draw_skip = shoot ? 0 : 1;
+    p.run_frame();
+    if (shoot) {
+      // Kept beside the other tests' screenshots under the play's frame and phase.
+      const std::string saved = dir_ + "/shots/shot_" + std::to_string(shots + 1) + ".bmp";
+      const std::string name = "frame_" + std::to_string(f) + "_mode_" + std::to_string(mode) + ".bmp";
+      if (std::filesystem::exists(saved)) {
+        std::filesystem::copy_file(saved, out + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+        shots += 1;
+      }
+    }
+    if (mode >= PHASE_GAME_END) result_seen = true;
+    if (s4 != nullptr && stage4_at < 0) stage4_at = f;
+    if (stage4_at >= 0 && f > stage4_at + 240) break;
+  }
+  pf::clear_injected();
+  p.tear_down();
+  EXPECT_TRUE(result_seen);
+  EXPECT_GE(stage4_at, 0);
+  EXPECT_GT(shots, 10);
+}
+
+}  // namespace
