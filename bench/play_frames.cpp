@@ -47,13 +47,8 @@ struct run_figures {
   int plays = 0;
 };
 
-// Keeps the scripted ship alive so that a run sees the whole stage (mid-boss and boss), not
-// the first minute over and over: hits still land, only the last one is taken back.
-void keep_alive(game_main& p) {
-  if (p.player != nullptr && p.player->hp < 3) p.player->hp = 3;
-}
-
-bool in_stage1(const game_main& p) { return p.close_flag == 0 && p.stage <= 1; }
+using scripted_play::in_stage1;
+using scripted_play::keep_alive;
 
 // The scripted play for `frames` frames (0: until stage 1 is over); drawn frames are drawn
 // and presented. A play that closes early is followed by a new one.

@@ -32,6 +32,7 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "tests/support/play_loop.h"
+#include "tests/support/scripted_play.h"
 #include "tests/support/program_links.h"
 
 namespace bench_rig {
@@ -152,18 +153,7 @@ class play_rig {
   std::unique_ptr<game_main> play_;
 };
 
-// The scripted player: shot always held; sweeps left and right, drifting up and down;
-// a bomb every ten seconds. The same keys on every run, so every run plays the same frames.
-inline void script_keys(int frame) {
-  const int phase = frame % 240;
-  pf::inject_key(pf::key::Z, true);
-  pf::inject_key(pf::key::LEFT, phase < 100);
-  pf::inject_key(pf::key::RIGHT, phase >= 120 && phase < 220);
-  const int lift = frame % 400;
-  pf::inject_key(pf::key::UP, lift < 60);
-  pf::inject_key(pf::key::DOWN, lift >= 200 && lift < 260);
-  pf::inject_key(pf::key::X, frame % 600 == 300);
-}
+using scripted_play::script_keys;
 
 // The benchmark program's main: a failure of the rig ends it with a message and status 1.
 inline int run_benchmarks(int argc, char** argv, const char* program) {

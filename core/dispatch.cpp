@@ -7,7 +7,8 @@
 #include "core/sprite_sheet.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
-#include "play/game_main.h"
+#include "core/object_classes.h"
+#include "core/object_world.h"
 
 namespace {
 
@@ -70,9 +71,10 @@ void project_to_screen(const object& o, float x, float& sx, float& sy, float y, 
   const float t = (screen_depth - z) / f;
   float cx = 0.0f;
   float cy = 0.0f;
-  if (o.parent != nullptr && o.parent->camera.built()) {
-    cx = o.parent->cam().X;
-    cy = o.parent->cam().Y;
+  const object_world* world = o.parent.world();
+  if (const object_camera* cam = world != nullptr ? world->world_camera() : nullptr) {
+    cx = cam->X;
+    cy = cam->Y;
   }
   sx = (x - cx * t) * p.k;
   sy = (y - cy * t) * p.k;
@@ -99,14 +101,16 @@ float list_at(const std::vector<float>& v, size_t i) { return i < v.size() ? v[i
 
 void object_main::draw() {
   if (sheet_row == -1 || sheet == nullptr || (STATE != LIVE && STATE != DEATH)) return;
-  if (parent == nullptr || !parent->camera.built()) return;
+  const object_world* world = parent.world();
+  const object_camera* camera = world != nullptr ? world->world_camera() : nullptr;
+  if (camera == nullptr) return;
   const main_draw_backend& out = draw_backend();
   const int graph = sheet->cell(sheet_row, anim_frame);
   out.bright(bright_byte(bright, color_r), bright_byte(bright, color_g),
                       bright_byte(bright, color_b));
 
-  const object_camera& cam = parent->cam();
-  const float center_x = parent->area_center_x();
+  const object_camera& cam = *camera;
+  const float center_x = world->area_center_x();
   float ox;
   float oy;
   if (screen_fixed != 0) {
@@ -231,8 +235,8 @@ void object_camera::update() {
     ofs_y = fsin(a) * FT1;
   }
 
-  const float p = parent->player != nullptr ? parent->player->X : 0.0f;
-  const float w = parent->view_width;
+  const float p = parent.world()->followed_x();
+  const float w = parent.world()->world_view_width();
   if (w != 0.0f) {
     X = clamp_f(-(w - 256.0f), p * (w + 128.0f) / w - p / w * 360.0f, w - 256.0f);
   }

@@ -48,11 +48,10 @@ extern int return_scene;
 
 // Builds the scene object for one id; the switcher fills in the context and runs it.
 using scene_factory = std::function<std::unique_ptr<game_frame>(game_loop& loop)>;
-// Scenes register themselves here (explicitly, from register_scenes()).
+// Scenes register themselves here (explicitly, from the program's registration, which
+// program_main is given).
 void register_scene(int id, scene_factory factory);
 bool scene_registered(int id);
-// Builds every scene the program has; called once before the switcher starts.
-void register_scenes();
 // Modal screens built by a parent: the first-start screens (input device, name entry).
 enum class modal_screen { input_device, name_input };
 using modal_factory = std::function<std::unique_ptr<game_frame>(game_loop& loop)>;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/object_value.h"
+#include "core/object_world.h"
 
 class game_loop;
 class game_main;
@@ -120,7 +121,7 @@ class object {
   float Y = 0.0f;
   float Z = 0.0f;
   game_loop* owner = nullptr;
-  game_main* parent = nullptr;
+  play_link parent;
   std::string name = "NULL";
 };
 
@@ -144,7 +145,8 @@ class object_chr : public object {
   void anim_period_loop(int frames, int period);
   void anim_pingpong(int wait, int ignored, int last);
 
-  // Play helpers shared by every object (hits and damage).
+  // Play helpers shared by every object (hits and damage): play rules, defined by the play
+  // (play/hits.cpp); the core never calls them.
   int register_shadow();
   void grave_if_outside_area(float margin);
   void spawn_shield_bc();
@@ -221,7 +223,7 @@ class object_main : public object_chr {
   const char* debug_text(char* buffer) override { return main_debug_text(buffer); }
   void reset() override;
 
-  // Hits and damage.
+  // Hits and damage: play rules, defined by the play (play/hits.cpp).
   void damage_player(int unused1 = 0, int unused2 = 0);
   void damage_enemy(object_main* shot);
 

@@ -172,7 +172,7 @@ bool read_start_question(const std::string& code, std::string& question) {
 
 }  // namespace
 
-int program_main(int argc, char** argv) {
+int program_main(int argc, char** argv, void (*register_all)()) {
   pf::http_global_init();
   g_lang = read_lang_ini();
   const std::string face = font_face_for(g_lang.code);
@@ -200,7 +200,7 @@ int program_main(int argc, char** argv) {
 
   check_version_and_splash();
   load_bitmap_fonts();
-  register_scenes();
+  if (register_all != nullptr) register_all();
 
   {
     auto loop = std::make_unique<game_loop>();

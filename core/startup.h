@@ -31,5 +31,6 @@ screen_choice screen_choice_from_args(const std::string& args);
 // Returns only when the data version marker matches; otherwise ends the process.
 void check_version_and_splash();
 
-// The whole program; returns the process status.
-int program_main(int argc, char** argv);
+// The whole program; returns the process status. `register_all` registers every scene and
+// object behaviour (the layers above the core know them); it runs once the kit is up.
+int program_main(int argc, char** argv, void (*register_all)());

@@ -7,18 +7,29 @@
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "enemies/stage1_enemies.h"
-#include "enemies/stage_enemy_common.h"
+#include "enemies/enemy_kit.h"
 #include "play/background.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
 constexpr int FADE_OUT = 99;
 constexpr int LAYER_CHANGE = 1;
 
-int layer_type(const object_main& e) { return e.FF7; }
-bool pulses(const object_main& e) { return e.FF8 != 0; }
+const enemy_row rows[] = {
+    {.spc = TK_DISTVIEW, .name = "TK_DISTVIEW"},
+};
+
+// Work fields of a distant-view tile (FF7, FF8 given by the background builder).
+struct distview_work {
+  int& layer_type;    // FF7: the layer's type (3 and 4 scroll at 0.9 of their owner)
+  int& pulse;         // FF8: not 0 when its brightness pulses instead of fading in
+  float& pulse_phase; // FT1: the pulse's phase
+  float& pulse_wave;  // FT2: cos of the phase
+  explicit distview_work(object_main& e)
+      : layer_type(e.FF7), pulse(e.FF8), pulse_phase(e.FT1), pulse_wave(e.FT2) {}
+};
 
 float list_at(const std::vector<float>& v, size_t i, float fallback) {
   return i < v.size() ? v[i] : fallback;
@@ -30,17 +41,15 @@ void advance_wave(std::vector<float>& v) {
   if (v[5] >= two_pi_f) v[5] -= two_pi_f;
 }
 
-void update_distview(object_main& e, const enemy_env&) {
-  if (e.STATE == SET) {
-    e.name = "TK_DISTVIEW";
-    e.STATE = LIVE;
-  }
+void update_distview(object_main& e, const enemy_env& env) {
+  distview_work w(e);
+  if (e.STATE == SET) set_up_enemy(e, env, rows);
   if (e.STATE == LIVE) {
     const object_chr* owner = e.link.get();
     const float owner_yv = owner != nullptr ? owner->YV : 0.0f;
     e.XV = owner != nullptr ? owner->XV : 0.0f;
     e.YV = owner_yv;
-    const int type = layer_type(e);
+    const int type = w.layer_type;
     if (type == 3 || type == 4) e.YV *= 0.9f;
     e.Y += e.YV;
     const float g = proj_of(e.Z);
@@ -57,10 +66,10 @@ void update_distview(object_main& e, const enemy_env&) {
     const object_scene* scene = e.target.scene();
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (pulses(e)) {
-        e.FT1 = wrap_angle(e.FT1 + 0.04f);
-        e.FT2 = fcos(e.FT1);
-        e.alpha = (e.FT2 + 1.0f) * 0.5f;
+      if (w.pulse != 0) {
+        w.pulse_phase = wrap_angle(w.pulse_phase + 0.04f);
+        w.pulse_wave = fcos(w.pulse_phase);
+        e.alpha = (w.pulse_wave + 1.0f) * 0.5f;
       } else {
         e.alpha = std::min(1.0f, e.alpha + 0.02f);
       }

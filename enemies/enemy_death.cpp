@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/dispatch.h"
-#include "core/hits.h"
+#include "play/hits.h"
 #include "core/math.h"
 #include "core/random.h"
 #include "enemies/enemy_frame.h"

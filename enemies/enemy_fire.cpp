@@ -10,29 +10,6 @@ namespace {
 constexpr int SOUND_SHOT_GUN = 32;
 constexpr float REVENGE_REACH = 424.0f;  // the view's half size plus a margin of 64
 
-int launch_volley(object_main& e, const volley_plan& v, bool ring) {
-  int launched = 0;
-  for (int i = 0; i < v.rows; ++i) {
-    const float angle =
-        ring ? two_pi_f * static_cast<float>(i) / static_cast<float>(v.rows) + v.aim
-             : v.aim + (static_cast<float>(1 - v.rows) * 0.5f + static_cast<float>(i)) * v.spread;
-    for (int j = 0; j < v.columns; ++j) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = v.x;
-      rec.y = v.y;
-      rec.angle = angle;
-      rec.speed = v.speed + static_cast<float>(j) * v.speed_step;
-      rec.delay = j * v.delay_step;
-      rec.look = v.look;
-      object_main* b = launch_enemy_bullet(e, v.bullet_kind, rec);
-      if (b == nullptr) continue;
-      if (v.life >= 0) b->tail2 = v.life;
-      launched += 1;
-    }
-  }
-  return launched;
-}
 }  // namespace
 
 int fire_interval(int base, int R, int rank_cut, int H, int hard_cut) {
@@ -61,11 +38,30 @@ object_main* launch_enemy_bullet(object_main& e, int bullet_kind, const bullet_l
   return b;
 }
 
-int fire_fan(object_main& e, const volley_plan& v) { return launch_volley(e, v, false); }
-
-int fire_ring(object_main& e, const volley_plan& v) {
-  if (v.rows <= 0) return 0;
-  return launch_volley(e, v, true);
+int fire_volley(object_main& e, const volley_plan& v) {
+  int launched = 0;
+  for (int i = 0; i < v.rows; ++i) {
+    const float fi = static_cast<float>(i);
+    const float base =
+        v.ring ? two_pi_f * fi / static_cast<float>(v.rows) + v.aim
+               : v.aim + (static_cast<float>(1 - v.rows) * 0.5f + fi) * v.spread;
+    for (int j = 0; j < v.columns; ++j) {
+      const float fj = static_cast<float>(j);
+      bullet_launch rec;
+      rec.clear();
+      rec.x = v.x;
+      rec.y = v.y;
+      rec.angle = base + fj * v.angle_step;
+      rec.speed = v.speed + fi * v.row_speed_step + fj * v.speed_step;
+      rec.delay = j * v.delay_step;
+      rec.look = v.look;
+      object_main* b = launch_enemy_bullet(e, v.bullet_kind, rec);
+      if (b == nullptr) continue;
+      if (v.life >= 0) b->tail2 = v.life;
+      launched += 1;
+    }
+  }
+  return launched;
 }
 
 void fire_revenge_bullets(object_main& e, int level) {
@@ -103,5 +99,5 @@ void fire_revenge_bullets(object_main& e, int level) {
   v.delay_step = 4;
   v.look = 3;
   v.life = 180;
-  fire_fan(e, v);
+  fire_volley(e, v);
 }

@@ -19,8 +19,11 @@ void muzzle_point(const object_main& e, float offset_angle, float distance, floa
 // launched) when the pool is full.
 object_main* launch_enemy_bullet(object_main& e, int bullet_kind, const bullet_launch& rec);
 
-// A volley laid out as rows x columns. Each row turns the direction by the spread; each
-// column adds speed_step to the speed and delay_step to the launch delay.
+// A volley laid out as rows x columns, launched in row-major order. Bullet (i, j) flies at
+// row_angle(i) + j x angle_step with speed + i x row_speed_step + j x speed_step and waits
+// j x delay_step frames. A fan centres its rows on the aim (row i at
+// aim + ((1 - rows) x 0.5 + i) x spread); a ring spreads them round it (row i at
+// 2 pi x i / rows + aim).
 struct volley_plan {
   int bullet_kind = 0;  // EB_NORMAL
   float x = 0.0f;
@@ -28,18 +31,18 @@ struct volley_plan {
   float aim = 0.0f;     // the fan's centre, or the ring's turn
   int rows = 1;
   int columns = 1;
+  bool ring = false;
   float spread = 0.0f;  // fans only
   float speed = 0.0f;
-  float speed_step = 0.0f;
+  float speed_step = 0.0f;      // per column
+  float row_speed_step = 0.0f;  // per row
+  float angle_step = 0.0f;      // per column
   int delay_step = 0;
   int look = 0;
   int life = -1;        // below 0: the launch's 960 stays
 };
-// Rows centred on the aim (row i at aim + ((1 - rows) x 0.5 + i) x spread), launched row by
-// row; a bullet the pool cannot give is skipped. The number launched.
-int fire_fan(object_main& e, const volley_plan& v);
-// Row i at 2 pi x i / rows + aim.
-int fire_ring(object_main& e, const volley_plan& v);
+// Launches the volley; a bullet the pool cannot give is skipped. The number launched.
+int fire_volley(object_main& e, const volley_plan& v);
 
 // The MHN revenge volley of a wreck in its burning phase; call every DEATH frame right
 // after explode_enemy. level 0..3: (2 level + 1) directions of (level / 2 + 1) bullets.

@@ -4,72 +4,22 @@
 
 #include "core/math.h"
 #include "core/random.h"
+#include "core/steering.h"
 #include "enemies/enemy_frame.h"
 
 namespace {
 
-// One adjustment each way, no loop.
-float normalise_once(float d) {
-  if (d > pi_f) d -= two_pi_f;
-  if (d < -pi_f) d += two_pi_f;
-  return d;
-}
-
-// Turns the direction toward t by at most the limit; the remaining difference.
-float turn_step(float& direction, float t, float turn_limit) {
-  const float d = clamp_f(-turn_limit, normalise_once(t - direction), turn_limit);
-  direction = wrap_angle(direction + d);
-  return normalise_once(t - direction);
-}
-
-void speed_step(float& speed, float e, float min_speed, float max_speed, float accel,
-                float decel) {
-  if (fabs_f(e) < pi_f / 2.0f) {
-    speed += accel;
-  } else {
-    speed -= decel;
-  }
-  speed = std::min(max_speed, std::max(min_speed, speed));
-}
-
-float square_distance(float x1, float y1, float x2, float y2) {
-  const float dx = x1 - x2;
-  const float dy = y1 - y2;
-  return dx * dx + dy * dy;
-}
-
 float list_at(const std::vector<float>& v, size_t i) { return i < v.size() ? v[i] : 0.0f; }
 
 }  // namespace
-
-void steer_toward(steer_params p) {
-  if (p.x == nullptr || p.y == nullptr || p.direction == nullptr || p.speed == nullptr) return;
-  float& x = *p.x;
-  float& y = *p.y;
-  float& speed = *p.speed;
-  const float t = angle_to(x, y, p.target_x, p.target_y);
-  const float dist = distance(x, y, p.target_x, p.target_y);
-  const float e = turn_step(*p.direction, t, p.turn_limit);
-  bool bounded = true;
-  if (p.brake_range > 0.0f && dist < p.brake_range) {
-    speed = speed * p.brake_factor;
-    bounded = p.min_speed > 0.0f;
-  }
-  if (bounded) speed_step(speed, e, p.min_speed, p.max_speed, p.accel, p.decel);
-  if (p.leash > 0.0f && square_distance(x, y, p.target_x, p.target_y) > p.leash * p.leash) {
-    const float a = wrap_angle(angle_to(p.target_x, p.target_y, x, y));
-    x = p.target_x + fcos(a) * p.leash;
-    y = p.target_y + fsin(a) * p.leash;
-  }
-}
 
 void steer_set_velocity(object_main& o, float& x, float& y, float& direction, float& speed,
                         float target_x, float target_y, float radius, float /*unused*/,
                         float turn_limit, float min_speed, float max_speed, float accel,
                         float decel) {
   const float t = angle_to(x, y, target_x, target_y);
-  const float e = turn_step(direction, t, turn_limit);
-  speed_step(speed, e, min_speed, max_speed, accel, decel);
+  const float e = steer_turn_step(direction, t, turn_limit);
+  steer_speed_step(speed, e, min_speed, max_speed, accel, decel);
   o.XV = fcos(direction) * speed;
   o.YV = fsin(direction) * speed;
   if (square_distance(x, y, target_x, target_y) > radius * radius) {
@@ -84,8 +34,8 @@ void steer_to_point_set_velocity(object_main& o, float& x, float& y, float& dire
                                  float aim_y, float radius, float /*unused*/, float turn_limit,
                                  float min_speed, float max_speed, float accel, float decel) {
   const float t = angle_to(x, y, aim_x, aim_y);
-  const float e = turn_step(direction, t, turn_limit);
-  speed_step(speed, e, min_speed, max_speed, accel, decel);
+  const float e = steer_turn_step(direction, t, turn_limit);
+  steer_speed_step(speed, e, min_speed, max_speed, accel, decel);
   o.XV = fcos(direction) * speed;
   o.YV = fsin(direction) * speed;
   if (square_distance(x, y, anchor_x, anchor_y) > radius * radius) {
@@ -192,11 +142,6 @@ void spin_fall_random_step(object_main& part, float base_spin, float speed, int 
     part.turn = static_cast<float>(rnd::rand() % 10) * 0.1f * base_spin + base_spin;
   }
   spin_fall_tail(part, last);
-}
-
-void depth_fade_alpha(object_chr& o, float near_depth, float far_depth) {
-  o.bright = clamp_f(0.0f, 1.0f - (o.Z - screen_depth - near_depth) / (far_depth - near_depth),
-                     1.0f);
 }
 
 int centred_offset(int n, int i) {

@@ -1,13 +1,10 @@
-// Motion helpers of the enemy kinds: steering toward a point, arm parts, break-off and
-// tumbling falls of parts, depth fading, fan offsets and sector clamps. They keep no state
+// Motion helpers of the enemy kinds: steering with velocity, arm parts, break-off and
+// tumbling falls of parts, fan offsets and sector clamps (steer_toward and depth fading
+// are core/steering.h, shared with the play objects). They keep no state
 // of their own: everything lives in the object or in the steering record.
 #pragma once
 #include "core/object.h"
-#include "objects/option.h"  // steer_params_init
-
-// One steering step on the variables the record points at: turns the direction toward the
-// target, changes the speed, keeps the point on the leash. Sets no velocity.
-void steer_toward(steer_params p);
+#include "core/steering.h"  // steer_toward, steer_params_init, depth_fade_alpha
 
 // The turn and speed step of steer_toward without braking (bounds always applied), then
 // XV, YV of the enemy from the speed along the direction, then the leash around the
@@ -32,8 +29,6 @@ void break_off_part(object_main& part);
 void spin_fall_step(object_main& part, int last);
 // The same with a spin drawn on the first frame: base x (1 + 0.1 x (rand % 10)).
 void spin_fall_random_step(object_main& part, float base_spin, float speed, int last);
-// Brightness cap by depth: full up to `near` behind the play plane, dark at `far`.
-void depth_fade_alpha(object_chr& o, float near_depth, float far_depth);
 // Place of shot i in a fan of n centred on zero, truncated toward zero (n = 4: -1 0 0 1).
 int centred_offset(int n, int i);
 // ANGLE := centre +- limit when the referenced angle lies outside the sector.

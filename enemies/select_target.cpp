@@ -3,9 +3,9 @@
 #include "core/math.h"
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
-#include "enemies/stage_enemy_common.h"
+#include "enemies/enemy_kit.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
@@ -15,42 +15,44 @@ constexpr int TARGET_ROW = 9;
 // -1 while (CNT / period) is even, +1 while it is odd.
 float swing(int cnt, int period) { return (cnt / period) % 2 == 0 ? -1.0f : 1.0f; }
 
-void set_up(object_main& e) {
-  e.name = "TK_ST_00_BIG_01";
-  e.main_aux16 = 3;
-  e.proj_mode = 1;
-  e.STATE = LIVE;
-  e.hit_r = 110.0f;
-  e.hit_flags = 1;
+// Drawn and sized as the first big flier of stage 0.
+const enemy_row rows[] = {
+    {.spc = TK_EX_SELECT_TARGET, .name = "TK_ST_00_BIG_01", .proj_mode = 1, .size = 110.0f,
+     .hit_flags = 1, .debris = 3, .sheet = sheet_from::enemy, .sheet_row = TARGET_ROW,
+     .hp = TARGET_HP, .score = 0, .hearts = 0, .explosion_sound = SE_BOMB_02, .push = 1.0f},
+};
+
+// Work fields of the target.
+struct target_work {
+  float& top_speed;  // FT1: the speed limit its steering eases toward
+  explicit target_work(object_main& e) : top_speed(e.FT1) {}
+};
+
+void set_up(object_main& e, const enemy_env& env) {
   e.ofs_z = 8.0f + static_cast<float>(e.ID % 128) * 0.001f;
   e.ofs_x = 0.0f;
   e.ofs_y = -256.0f;
   e.X = 0.0f;
   e.Y = -256.0f;
   e.Z = screen_depth + e.ofs_z;
-  set_hp(e, TARGET_HP);
-  e.score_value = 0;
-  set_drops(e, 0, 0);
-  e.explosion_sound = SE_BOMB_02;
-  e.push_step = 1.0f;
-  e.sheet = e.parent != nullptr ? e.parent->enemy_sheet : nullptr;
-  e.sheet_row = TARGET_ROW;
+  set_up_enemy(e, env, rows);
   e.ANGLE = pi_f / 2.0f;
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.ZV = 0.0f;
-  e.FT1 = 8.0f;
+  target_work(e).top_speed = 8.0f;
   e.SPEED = 8.0f;
   e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
 }
 
-void update_select_target(object_main& e, const enemy_env&) {
-  if (e.STATE == SET) set_up(e);
+void update_select_target(object_main& e, const enemy_env& env) {
+  target_work w(e);
+  if (e.STATE == SET) set_up(e, env);
   if (e.STATE == LIVE) {
     e.CNT += 1;
     e.hp = e.hp_max;
-    ease(e.FT1, 2.0f, 0.1f);
-    steer(e, 128.0f * swing(e.CNT, 140), -256.0f + 32.0f * swing(e.CNT, 80), 0.05f, 1.0f, e.FT1,
-          0.2f, 0.5f, 128.0f, 0.9f);
+    ease(w.top_speed, 2.0f, 0.1f);
+    steer(e, 128.0f * swing(e.CNT, 140), -256.0f + 32.0f * swing(e.CNT, 80), 0.05f, 1.0f,
+          w.top_speed, 0.2f, 0.5f, 128.0f, 0.9f);
     e.rot = e.ANGLE + pi_f / 2.0f;
     e.X += e.XV;
     e.Y += e.YV;

@@ -7,35 +7,34 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
+#include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
-#include "enemies/stage_enemy_common.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
 constexpr int FORMATION_SIZE = 5;
 constexpr int WAVES = 7;
 
-// A placed flier's map position carried to the play plane; the start point keeps it.
-void carry_from_map(object_main& e) {
-  const object_chr* carrier = enemy_carrier(e);
-  float f = carrier != nullptr ? proj_of(carrier->Z) : 1.0f;
-  // A layer at the camera's own depth would divide by zero; it counts as the play plane.
-  if (!(fabs_f(f) > 1e-6f)) f = 1.0f;
-  e.X = e.X / f;
-  e.Y = e.Y / f - 512.0f;
-  e.ofs_x = e.X;
-  e.ofs_y = e.Y;
-}
+const enemy_row rows[] = {
+    // Unseen, unhittable and never killed: it leads the five.
+    {.spc = TK_ST_00_001, .size = 48.0f, .hit_flags = 0, .sheet = sheet_from::none, .hp = 500,
+     .score = 0, .hearts = 0},
+    {.spc = TK_ST_00_002, .proj_mode = 1, .kill_value = 1, .shadow = true},
+    {.spc = TK_ST_00_ZAKO_02_ROOT, .name = "TK_ST_00_ZAKO_02_ROOT", .size = 48.0f,
+     .hit_flags = 0, .sheet = sheet_from::none, .hp = 10000},
+    {.spc = TK_ST_00_ZAKO_02, .name = "TK_ST_00_ZAKO_02", .proj_mode = 1, .hit_flags = 0,
+     .kill_value = 1, .shadow = true},
+};
 
 // The shared sign and fan of both fliers; the fan follows the facing.
 void flier_fire(object_main& e, const enemy_env& env, int interval) {
   const int fc = e.fire_counter;
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 24.0f, 60, 4.0f);
   if (volley_due(fc, interval, 60) && in_view(e, e.X, e.Y, 64.0f)) {
-    grid_volley v;
+    volley_plan v;
     muzzle_point(e, 0.0f, 24.0f, v.x, v.y);
     sound(e, SE_SHOT_GUN);
     v.aim = e.ANGLE;
@@ -46,7 +45,7 @@ void flier_fire(object_main& e, const enemy_env& env, int interval) {
     v.delay_step = 2;
     v.look = 4;
     v.life = env.R * 5 + 120;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
 }
 
@@ -57,39 +56,43 @@ void flier_death(object_main& e) {
 
 // ---- TK_ST_00_001: the formation centre ----
 
-void formation_turn(object_main& e) { e.rot = wrap_angle(e.rot + e.ANGLE * e.FT3); }
+// Work fields of the formation centre.
+struct formation_work {
+  float& top_speed;  // FT1: the speed limit its steering eases toward
+  float& sink;       // FT2: how fast it drops once it leaves (MODE 2)
+  float& spin;       // FT3: the formation's turn a frame, times its direction (ANGLE)
+  std::vector<work_value>& fliers;  // plist1: its five fliers
+  explicit formation_work(object_main& e)
+      : top_speed(e.FT1), sink(e.FT2), spin(e.FT3), fliers(e.next_parts()) {}
+};
+
+void formation_turn(object_main& e) { e.rot = wrap_angle(e.rot + e.ANGLE * formation_work(e).spin); }
 
 void update_formation(object_main& e, const enemy_env& env) {
+  formation_work w(e);
   if (e.STATE == SET) {
-    e.STATE = LIVE;
-    e.hit_r = 48.0f;
-    e.hit_flags = 0;
     e.Z = screen_depth + 2.0f + static_cast<float>(e.ID % 128) * 0.001f;
     carry_from_map(e);
     e.Y = -872.0f;
-    set_hp(e, 500);
-    e.score_value = 0;
-    set_drops(e, 0, 0);
-    e.sheet = nullptr;
-    e.sheet_row = 0;
+    set_up_enemy(e, env, rows);
     e.ANGLE = sign_f(e.X + 0.1f);
-    e.next_parts().assign(FORMATION_SIZE, work_value(nullptr));
-    for (int i = 0; i < FORMATION_SIZE; ++i) {
-      object_main* p = spawn_enemy_part(e, &e, TK_ST_00_002, i);
-      if (p != nullptr) e.next_parts()[size_t(i)] = work_value(static_cast<object_chr*>(p));
-    }
-    e.FT1 = 8.0f;
-    e.FT2 = 0.0f;
-    e.FT3 = 0.0f;
+    static constexpr int kinds[FORMATION_SIZE] = {TK_ST_00_002, TK_ST_00_002, TK_ST_00_002,
+                                                  TK_ST_00_002, TK_ST_00_002};
+    static constexpr int index[FORMATION_SIZE] = {0, 1, 2, 3, 4};
+    spawn_parts(e, kinds, index);
+    w.top_speed = 8.0f;
+    w.sink = 0.0f;
+    w.spin = 0.0f;
     e.SPEED = 8.0f;
   }
   if (e.STATE == LIVE) {
     const float sx = e.ofs_x;
     if (e.MODE == 0) {
       e.CNT += 1;
-      ease(e.FT1, 8.0f, 0.1f);
-      steer(e, sx + 8.0f * sign_f(-sx), -256.0f, 0.1f, 4.0f, e.FT1, 0.5f, 0.3f, 32.0f, 0.9f);
-      ease(e.FT3, 0.03f, 0.001f);
+      ease(w.top_speed, 8.0f, 0.1f);
+      steer(e, sx + 8.0f * sign_f(-sx), -256.0f, 0.1f, 4.0f, w.top_speed, 0.5f, 0.3f, 32.0f,
+            0.9f);
+      ease(w.spin, 0.03f, 0.001f);
       formation_turn(e);
       if (e.CNT >= 121) {
         e.CNT = 0;
@@ -97,10 +100,10 @@ void update_formation(object_main& e, const enemy_env& env) {
       }
     } else if (e.MODE == 1) {
       e.CNT += 1;
-      ease(e.FT1, 4.0f, 0.1f);
-      steer(e, env.player_x - 128.0f * sign_f(-sx), -256.0f, 0.05f, 2.0f, e.FT1, 0.5f, 0.3f, 32.0f,
-            0.9f);
-      ease(e.FT3, 0.01f, 0.001f);
+      ease(w.top_speed, 4.0f, 0.1f);
+      steer(e, env.player_x - 128.0f * sign_f(-sx), -256.0f, 0.05f, 2.0f, w.top_speed, 0.5f,
+            0.3f, 32.0f, 0.9f);
+      ease(w.spin, 0.01f, 0.001f);
       formation_turn(e);
       if (e.CNT >= 241) {
         e.CNT = 0;
@@ -108,12 +111,12 @@ void update_formation(object_main& e, const enemy_env& env) {
       }
     } else if (e.MODE == 2) {
       e.CNT += 1;
-      ease(e.FT1, 8.0f, 0.1f);
-      steer(e, sx, 2000.0f, 0.05f, 2.0f, e.FT1, 1.0f, 1.2f, 8.0f, 1.2f);
-      ease(e.FT3, 0.01f, 0.001f);
+      ease(w.top_speed, 8.0f, 0.1f);
+      steer(e, sx, 2000.0f, 0.05f, 2.0f, w.top_speed, 1.0f, 1.2f, 8.0f, 1.2f);
+      ease(w.spin, 0.01f, 0.001f);
       formation_turn(e);
-      e.FT2 += 0.1f;
-      e.Y += e.FT2;
+      w.sink += 0.1f;
+      e.Y += w.sink;
     }
     e.X += e.XV;
     e.Y += e.YV;
@@ -124,15 +127,19 @@ void update_formation(object_main& e, const enemy_env& env) {
 
 // ---- TK_ST_00_002: the formation flier ----
 
+// Work fields of a flier (formation and wave): FF1 is its set index, given by its maker;
+// in a formation it is its place (0..3 round the centre, 4 at the centre itself).
+struct flier_work {
+  int& index;  // FF1
+  explicit flier_work(object_main& e) : index(e.FF1) {}
+};
+
 void update_formation_flier(object_main& e, const enemy_env& env) {
-  const int index = e.FF1;
+  const int index = flier_work(e).index;
   if (e.STATE == SET) {
-    e.STATE = LIVE;
-    e.proj_mode = 1;
+    set_up_enemy(e, env, rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = env.R * 80 / 100 - index * 8 - 90;
-    e.gauge_value = 1;
-    e.register_shadow();
   }
   if (e.STATE == LIVE) {
     const object_main* centre = enemy_owner(e);
@@ -175,24 +182,23 @@ void update_formation_flier(object_main& e, const enemy_env& env) {
 
 // ---- TK_ST_00_ZAKO_02_ROOT: the wave spawner ----
 
-void update_wave_spawner(object_main& e, const enemy_env&) {
-  if (e.STATE == SET) {
-    e.STATE = LIVE;
-    e.name = "TK_ST_00_ZAKO_02_ROOT";
-    e.hit_r = 48.0f;
-    e.hit_flags = 0;
-    set_hp(e, 10000);
-    e.sheet = nullptr;
-    e.sheet_row = 0;
-  }
+// Work fields of the wave spawner.
+struct wave_spawner_work {
+  int& start_row;  // FF1: it starts when it is this many map rows (64) below the view's top
+  int& waves;      // FF2: waves sent so far
+  explicit wave_spawner_work(object_main& e) : start_row(e.FF1), waves(e.FF2) {}
+};
+
+void update_wave_spawner(object_main& e, const enemy_env& env) {
+  wave_spawner_work w(e);
+  if (e.STATE == SET) set_up_enemy(e, env, rows);
   if (e.STATE == LIVE) {
     e.PROJ = proj_of(e.Z);
-    const object_chr* carrier = enemy_carrier(e);
-    e.YV = carrier != nullptr ? carrier->YV : 0.0f;
+    e.YV = carrier_yv(e);
     e.Y += e.YV;
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (e.Y > static_cast<float>(e.FF1 * 64 - 360) * e.PROJ) {
+      if (e.Y > static_cast<float>(w.start_row * 64 - 360) * e.PROJ) {
         e.CNT = 0;
         e.MODE = 1;
       }
@@ -200,9 +206,9 @@ void update_wave_spawner(object_main& e, const enemy_env&) {
       e.CNT += 1;
       if (e.CNT % 20 == 1) {
         for (int i = 0; i < 3; ++i) spawn_enemy_part(e, &e, TK_ST_00_ZAKO_02, i);
-        e.FF2 += 1;
+        w.waves += 1;
       }
-      if (e.FF2 >= WAVES) e.set_object_state(DEATH);
+      if (w.waves >= WAVES) e.set_object_state(DEATH);
     }
   }
   if (e.STATE == DEATH) {
@@ -213,27 +219,29 @@ void update_wave_spawner(object_main& e, const enemy_env&) {
 
 // ---- TK_ST_00_ZAKO_02: the weaving flier ----
 
+// Work fields of the weaver (besides the flier's index).
+struct weaver_work {
+  int& seen;  // FF3: 1 once it has come into the view (then it takes hits)
+  explicit weaver_work(object_main& e) : seen(e.FF3) {}
+};
+
 void update_weaver(object_main& e, const enemy_env& env) {
+  weaver_work w(e);
   if (e.STATE == SET) {
-    e.STATE = LIVE;
-    e.name = "TK_ST_00_ZAKO_02";
-    e.proj_mode = 1;
+    set_up_enemy(e, env, rows);
     e.ANGLE = pi_f / 2.0f;
-    e.fire_counter = env.R * 80 / 100 - e.FF1 * 8 - 90;
-    e.gauge_value = 1;
+    e.fire_counter = env.R * 80 / 100 - flier_work(e).index * 8 - 90;
     e.ofs_x = e.X;
     e.YV = 16.0f;
-    e.aux1 = sign_f(-e.X);
-    e.register_shadow();
-    e.hit_flags = 0;
-    e.FF3 = 0;  // set once it has come into the view
+    e.aux1 = sign_f(-e.X);  // the weave's pull
+    w.seen = 0;
   }
   if (e.STATE == LIVE) {
     e.rot = wrap_angle(pi_f / 2.0f + e.ANGLE);
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (e.FF3 == 0 && e.Y > -360.0f) {
-        e.FF3 = 1;
+      if (w.seen == 0 && e.Y > -360.0f) {
+        w.seen = 1;
         e.hit_flags = 1;
       }
       e.XV += e.aux1 * 0.2f;

@@ -9,73 +9,53 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_steer.h"
+#include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
-#include "enemies/stage_enemy_common.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
 constexpr int CRAWLERS_PER_HATCH = 5;
 
-struct ground_row {
-  int spc;
-  const char* name;
-  int debris;
-  float size;
-  int row;
-  int hp_base, hp_per_r, hp_ref;
-  int score;
-  int medals;
-  int sound;
-  int kill_value;
+// The bonus target and the three turrets share one behaviour.
+const enemy_row rows[] = {
+    {.spc = TK_ST_00_BONUS, .name = "TK_ST_00_BONUS", .proj_mode = 2, .size = 48.0f,
+     .hit_flags = 2, .debris = 3, .sheet = sheet_from::enemy, .sheet_row = 2, .hp = 500,
+     .hp_ref = 500, .score = 3000, .hearts = 0, .explosion_sound = SE_BOMB_00, .kill_value = 1,
+     .gauge = gauge_from::zako},
+    {.spc = TK_ST_00_TURRET_S, .name = "TK_ST_00_TURRET_S", .proj_mode = 2, .size = 48.0f,
+     .hit_flags = 2, .debris = 4, .sheet = sheet_from::enemy, .sheet_row = 1, .hp = 300,
+     .hp_per_r = 1, .hp_ref = 300, .score = 1000, .hearts = 0, .explosion_sound = SE_BOMB_00,
+     .kill_value = 1, .gauge = gauge_from::zako},
+    {.spc = TK_ST_00_TURRET_M, .name = "TK_ST_00_TURRET_M", .proj_mode = 2, .size = 70.0f,
+     .hit_flags = 2, .debris = 6, .sheet = sheet_from::enemy, .sheet_row = 8, .hp = 1200,
+     .hp_per_r = 2, .hp_ref = 1200, .score = 3000, .hearts = 0, .medals = 1,
+     .explosion_sound = SE_BOMB_01, .kill_value = 2, .gauge = gauge_from::zako},
+    {.spc = TK_ST_00_TURRET_L, .name = "TK_ST_00_TURRET_L", .proj_mode = 2, .size = 100.0f,
+     .hit_flags = 2, .debris = 6, .sheet = sheet_from::enemy, .sheet_row = 7, .hp = 2000,
+     .hp_per_r = 3, .hp_ref = 1500, .score = 10000, .hearts = 0, .medals = 1,
+     .explosion_sound = SE_BOMB_01, .kill_value = 3, .gauge = gauge_from::zako},
+    {.spc = TK_ST_00_014, .proj_mode = 2, .size = 24.0f, .size_at_depth = true, .hit_flags = 0,
+     .hp = 100000, .score = 0, .hearts = 0, .explosion_sound = SE_BOMB_00},
+    {.spc = TK_ST_00_015, .proj_mode = 2, .size = 32.0f, .size_at_depth = true, .hit_flags = 0,
+     .sheet = sheet_from::enemy, .sheet_row = 3, .kill_value = 1, .gauge = gauge_from::zako},
+    // Its gauge comes after its turret (see update_emplacement).
+    {.spc = TK_ST_00_017, .proj_mode = 2, .size = 48.0f, .hit_flags = 2,
+     .sheet = sheet_from::enemy, .sheet_row = 3, .hp = 500, .hp_per_r = 2, .hp_ref = 500,
+     .score = 5000, .hearts = 1, .coins = 1, .explosion_sound = SE_BOMB_00, .kill_value = 1},
+    {.spc = TK_ST_00_016, .proj_mode = 2, .hit_flags = 0, .kill_value = 1,
+     .gauge = gauge_from::zako},
 };
-
-const ground_row rows[] = {
-    {TK_ST_00_BONUS, "TK_ST_00_BONUS", 3, 48.0f, 2, 500, 0, 500, 3000, 0, SE_BOMB_00, 1},
-    {TK_ST_00_TURRET_S, "TK_ST_00_TURRET_S", 4, 48.0f, 1, 300, 1, 300, 1000, 0, SE_BOMB_00, 1},
-    {TK_ST_00_TURRET_M, "TK_ST_00_TURRET_M", 6, 70.0f, 8, 1200, 2, 1200, 3000, 1, SE_BOMB_01, 2},
-    {TK_ST_00_TURRET_L, "TK_ST_00_TURRET_L", 6, 100.0f, 7, 2000, 3, 1500, 10000, 1, SE_BOMB_01, 3},
-};
-
-const ground_row* row_of(int spc) {
-  for (const ground_row& r : rows)
-    if (r.spc == spc) return &r;
-  return nullptr;
-}
-
-int bullet_life(const enemy_env& env) { return env.R * 5 + 120; }
-float hard_speed(const enemy_env& env) { return static_cast<float>(env.H * 4); }
-
-const object_chr* carrier_of(const object_main& e) { return enemy_carrier(e); }
-float carrier_z(const object_main& e) {
-  const object_chr* c = carrier_of(e);
-  return c != nullptr ? c->Z : e.Z - e.ofs_z;
-}
-float carrier_yv(const object_main& e) {
-  const object_chr* c = carrier_of(e);
-  return c != nullptr ? c->YV : 0.0f;
-}
-// A carrier that is gone counts as dead: its riders leave with it.
-bool carrier_dead(const object_main& e) {
-  const object_chr* c = carrier_of(e);
-  return c == nullptr || c->STATE == DEATH;
-}
-
-void follow_carrier_depth(object_main& e) {
-  e.Z = carrier_z(e) + e.ofs_z;
-  e.PROJ = proj_of(e.Z);
-}
-
-void enemy_sheet_row(object_main& e, int row) {
-  e.sheet = e.parent != nullptr ? e.parent->enemy_sheet : nullptr;
-  e.sheet_row = row;
-}
-
-void ground_fade(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f); }
 
 // ---- the turrets' guns ----
+
+// Work fields of the large turret.
+struct turret_l_work {
+  float& sweep;  // FT1: the turn of its two mirrored fans, 0.2 more each volley
+  explicit turret_l_work(object_main& e) : sweep(e.FT1) {}
+};
 
 void turret_s(object_main& e, const enemy_env& env) {
   if (e.Y > e.PROJ * -360.0f) e.fire_counter += 1;
@@ -83,7 +63,7 @@ void turret_s(object_main& e, const enemy_env& env) {
   const int interval = fire_interval(300, env.R, 220, env.H, 120);
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 8.0f);
   if (!volley_due(fc, interval, 60)) return;
-  grid_volley v;
+  volley_plan v;
   carry(e, e.X, e.Y, v.x, v.y);
   if (!in_view(e, v.x, v.y, 64.0f)) return;
   sound(e, SE_SHOT_GUN);
@@ -95,7 +75,7 @@ void turret_s(object_main& e, const enemy_env& env) {
   v.delay_step = 4;
   v.look = 6;
   v.life = bullet_life(env);
-  fire_grid(e, v);
+  fire_volley(e, v);
 }
 
 void turret_m(object_main& e, const enemy_env& env) {
@@ -104,7 +84,7 @@ void turret_m(object_main& e, const enemy_env& env) {
   const int interval = clamp_int(31, 180 - env.R * 110 / 100 - env.H * 60, 65535);
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 30, 10.0f);
   if (!volley_due(fc, interval, 30)) return;
-  grid_volley v;
+  volley_plan v;
   carry(e, e.X, e.Y, v.x, v.y);
   if (!in_view(e, v.x, v.y, 8.0f)) return;
   sound(e, SE_SHOT_GUN);
@@ -117,7 +97,7 @@ void turret_m(object_main& e, const enemy_env& env) {
   v.delay_step = 4;
   v.look = 6;
   v.life = bullet_life(env);
-  fire_grid(e, v);
+  fire_volley(e, v);
 }
 
 void turret_l(object_main& e, const enemy_env& env) {
@@ -126,7 +106,8 @@ void turret_l(object_main& e, const enemy_env& env) {
   constexpr int interval = 14;
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 12, 2.0f);
   if (!volley_due(fc, interval, 12)) return;
-  e.FT1 = wrap_angle(e.FT1 + 0.2f);
+  turret_l_work w(e);
+  w.sweep = wrap_angle(w.sweep + 0.2f);
   float x = 0.0f;
   float y = 0.0f;
   carry(e, e.X, e.Y, x, y);
@@ -140,7 +121,7 @@ void turret_l(object_main& e, const enemy_env& env) {
       rec.clear();
       rec.x = x;
       rec.y = y;
-      rec.angle = s * (fi * 0.03f + e.FT1) - pi_f / 2.0f;
+      rec.angle = s * (fi * 0.03f + w.sweep) - pi_f / 2.0f;
       rec.speed = fi * 0.5f + 8.0f + static_cast<float>(env.R) * 0.15f + hard_speed(env);
       rec.look = 6;
       if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) b->tail2 = bullet_life(env);
@@ -151,27 +132,12 @@ void turret_l(object_main& e, const enemy_env& env) {
 // ---- the ground frame: bonus target and turrets ----
 
 void update_ground(object_main& e, const enemy_env& env) {
-  const ground_row* rp = row_of(e.SPC);
-  if (rp == nullptr) return;
-  const ground_row& r = *rp;
   if (e.STATE == SET) {
-    e.name = r.name;
-    e.proj_mode = 2;
-    e.STATE = LIVE;
     follow_carrier_depth(e);
     e.ANGLE = pi_f / 2.0f;
     e.rot = pi_f / 2.0f + e.ANGLE;
     e.bright = 0.8f;
-    attach_zako_gauge(e);
-    e.main_aux16 = r.debris;
-    e.hit_r = r.size;
-    e.hit_flags = 2;
-    enemy_sheet_row(e, r.row);
-    set_hp(e, r.hp_base + r.hp_per_r * env.R + enemy_hp_bonus(e, r.hp_ref));
-    e.score_value = r.score;
-    set_drops(e, 0, 0, r.medals);
-    e.explosion_sound = r.sound;
-    e.gauge_value = r.kill_value;
+    set_up_enemy(e, env, rows);
   }
   if (e.STATE == LIVE) {
     follow_carrier_depth(e);
@@ -181,7 +147,7 @@ void update_ground(object_main& e, const enemy_env& env) {
       if (e.Y > e.PROJ * -296.0f) {
         e.MODE = 1;
         e.CNT = 0;
-        if (e.SPC == TK_ST_00_TURRET_L) e.FT1 = 0.0f;
+        if (e.SPC == TK_ST_00_TURRET_L) turret_l_work(e).sweep = 0.0f;
       }
     } else if (e.MODE == 1) {
       e.CNT += 1;
@@ -204,32 +170,33 @@ void update_ground(object_main& e, const enemy_env& env) {
 
 // ---- TK_ST_00_014: the hatch ----
 
-void update_hatch(object_main& e, const enemy_env&) {
+// Work fields of the hatch.
+struct hatch_work {
+  int& open_row;  // FF1: it opens when it is this many map rows (64) below the view's top
+  int& sent;      // FF2: crawlers sent so far
+  explicit hatch_work(object_main& e) : open_row(e.FF1), sent(e.FF2) {}
+};
+
+void update_hatch(object_main& e, const enemy_env& env) {
+  hatch_work w(e);
   if (e.STATE == SET) {
-    e.STATE = LIVE;
-    e.proj_mode = 2;
-    e.hit_flags = 0;
     e.sheet_row = -1;
     const int param = e.aux13 == 255 ? 0 : e.aux13;
     const int dir = param % 16;
     e.ANGLE = (dir % 2 == 1) ? static_cast<float>(dir + 1) * pi_f / 8.0f - 0.463f
                              : static_cast<float>(dir) * pi_f / 8.0f;
     e.rot = pi_f / 2.0f + e.ANGLE;
-    e.FF1 = (param / 16) % 16;
+    w.open_row = (param / 16) % 16;
     e.ofs_z = -static_cast<float>(e.ID % 128) * 0.0001f - 1.0f;
     e.Z = carrier_z(e) + e.ofs_z;
     e.PROJ = proj_of(e.Z);
-    e.hit_r = 24.0f * e.PROJ;
-    set_hp(e, 100000);
-    e.score_value = 0;
-    set_drops(e, 0, 0);
-    e.explosion_sound = SE_BOMB_00;
+    set_up_enemy(e, env, rows);
   }
   if (e.STATE == LIVE) {
     e.PROJ = proj_of(e.Z);
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (e.Y > static_cast<float>(e.FF1 * 64 - 360) * e.PROJ) {
+      if (e.Y > static_cast<float>(w.open_row * 64 - 360) * e.PROJ) {
         e.CNT = 0;
         e.MODE = 2;
       }
@@ -237,9 +204,9 @@ void update_hatch(object_main& e, const enemy_env&) {
       e.CNT += 1;
       if (e.CNT % 60 == 1) {
         spawn_enemy_part(e, &e, TK_ST_00_015, 0);
-        e.FF2 += 1;
+        w.sent += 1;
       }
-      if (e.FF2 >= CRAWLERS_PER_HATCH) e.set_object_state(DEATH);
+      if (w.sent >= CRAWLERS_PER_HATCH) e.set_object_state(DEATH);
     }
     if (e.STATE == LIVE) {
       e.YV = carrier_yv(e);
@@ -255,28 +222,33 @@ void update_hatch(object_main& e, const enemy_env&) {
 
 // ---- turret watch of crawlers and emplacements ----
 
-object_main* turret_of(object_main& e) {
-  return e.next_parts().empty() ? nullptr : e.next_parts()[0].main();
-}
+// Work fields of a carrier of the small turret (crawler and emplacement).
+struct turret_carrier_work {
+  int& bare;                          // FF3: 1 once its turret is gone (then it takes hits)
+  std::vector<work_value>& turret;    // plist1[0]: its small turret
+  explicit turret_carrier_work(object_main& e) : bare(e.FF3), turret(e.next_parts()) {}
+  object_main* turret_object() const { return turret.empty() ? nullptr : turret[0].main(); }
+};
 
 // Makes the small turret; without one (full pool) the carrier counts as bare at once.
 void mount_turret(object_main& e) {
-  e.next_parts().assign(1, work_value(nullptr));
+  turret_carrier_work w(e);
+  w.turret.assign(1, work_value(nullptr));
   object_main* t = spawn_enemy_part(e, &e, TK_ST_00_016, 0);
-  e.FF3 = 0;
+  w.bare = 0;
   if (t != nullptr) {
-    e.next_parts()[0] = work_value(static_cast<object_chr*>(t));
+    w.turret[0] = work_value(static_cast<object_chr*>(t));
   } else {
-    e.FF3 = 1;
+    w.bare = 1;
     e.hit_flags = 2;
   }
 }
 
 void watch_turret(object_main& e) {
-  if (e.FF3 != 0) return;
-  const object_main* t = turret_of(e);
-  if (is_dead_or_gone(t)) {
-    e.FF3 = 1;
+  turret_carrier_work w(e);
+  if (w.bare != 0) return;
+  if (is_dead_or_gone(w.turret_object())) {
+    w.bare = 1;
     e.hit_flags = 2;
   }
 }
@@ -291,25 +263,26 @@ void carried_wreck(object_main& e, int fall_frames) {
 
 // ---- TK_ST_00_015: the crawler ----
 
-void update_crawler(object_main& e, const enemy_env&) {
+// Work fields of the crawler (besides those of a turret carrier).
+struct crawler_work {
+  float& jitter;  // FT1: the direction of its shake, drawn every third frame
+  explicit crawler_work(object_main& e) : jitter(e.FT1) {}
+};
+
+void update_crawler(object_main& e, const enemy_env& env) {
+  crawler_work w(e);
   if (e.STATE == SET) {
-    e.STATE = LIVE;
-    e.proj_mode = 2;
     e.PROJ = proj_of(e.Z);
-    e.hit_r = 32.0f * e.PROJ;
-    enemy_sheet_row(e, 3);
     e.ofs_x = e.X;
     e.ofs_y = e.Y;
-    e.gauge_value = 1;
-    attach_zako_gauge(e);
+    set_up_enemy(e, env, rows);
     e.SPEED = 5.0f;
-    e.hit_flags = 0;
     mount_turret(e);
-    e.FT1 = 0.0f;
+    w.jitter = 0.0f;
   }
   if (e.STATE == LIVE) {
     e.rot = pi_f / 2.0f + e.ANGLE;
-    ground_fade(e);
+    fade_by_depth(e);
     watch_turret(e);
     if (e.MODE == 0) e.MODE = 1;
     if (e.MODE == 1) e.CNT += 1;
@@ -318,9 +291,9 @@ void update_crawler(object_main& e, const enemy_env&) {
     e.YV = fsin(e.ANGLE) * e.SPEED;
     e.ofs_x += e.XV;
     e.ofs_y += e.YV + carrier_yv(e);
-    if (e.CNT % 3 == 0) e.FT1 = static_cast<float>(rnd::rand() % 8) * pi_f / 4.0f;
-    e.X = e.ofs_x + 3.0f * fcos(e.FT1);
-    e.Y = e.ofs_y + 3.0f * fsin(e.FT1);
+    if (e.CNT % 3 == 0) w.jitter = static_cast<float>(rnd::rand() % 8) * pi_f / 4.0f;
+    e.X = e.ofs_x + 3.0f * fcos(w.jitter);
+    e.Y = e.ofs_y + 3.0f * fsin(w.jitter);
     if (fabs_f(e.X) > e.PROJ * 1088.0f || fabs_f(e.Y) > e.PROJ * 872.0f || carrier_dead(e))
       e.set_object_state(GRAVE);
   }
@@ -331,26 +304,17 @@ void update_crawler(object_main& e, const enemy_env&) {
 
 void update_emplacement(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    e.STATE = LIVE;
-    e.proj_mode = 2;
-    e.hit_r = 48.0f;
-    e.hit_flags = 2;
-    enemy_sheet_row(e, 3);
     follow_carrier_depth(e);
     e.ANGLE = pi_f / 2.0f;
     e.rot = pi_f;
-    set_hp(e, 500 + 2 * env.R + enemy_hp_bonus(e, 500));
-    e.score_value = 5000;
-    set_drops(e, 1, 1);
-    e.explosion_sound = SE_BOMB_00;
+    set_up_enemy(e, env, rows);
     mount_turret(e);
-    e.gauge_value = 1;
     attach_zako_gauge(e);
   }
   if (e.STATE == LIVE) {
     follow_carrier_depth(e);
     e.rot = pi_f / 2.0f + e.ANGLE;
-    ground_fade(e);
+    fade_by_depth(e);
     watch_turret(e);
     if (e.MODE == 0) {
       if (e.Y > e.PROJ * -328.0f) {
@@ -369,25 +333,27 @@ void update_emplacement(object_main& e, const enemy_env& env) {
 
 // ---- TK_ST_00_016: the small turret ----
 
+// Work fields of the small turret.
+struct small_turret_work {
+  int& woken;  // FF2: cleared when it wakes (nothing reads it)
+  explicit small_turret_work(object_main& e) : woken(e.FF2) {}
+};
+
 void update_small_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    e.STATE = LIVE;
-    e.proj_mode = 2;
-    e.gauge_value = 1;
-    attach_zako_gauge(e);
+    set_up_enemy(e, env, rows);
     e.SPEED = 0.0f;
-    e.hit_flags = 0;
   }
   if (e.STATE == LIVE) {
     object_main* owner = enemy_owner(e);
     e.rot = pi_f / 2.0f + e.ANGLE;
-    ground_fade(e);
+    fade_by_depth(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       if (e.CNT >= 61 && owner != nullptr && owner->MODE >= 1) {
         e.MODE = 1;
         e.CNT = 0;
-        e.FF2 = 0;
+        small_turret_work(e).woken = 0;
         e.SPEED = 4.0f;
         e.hit_flags = 2;
         e.fire_counter = -20;
@@ -411,7 +377,7 @@ void update_small_turret(object_main& e, const enemy_env& env) {
         float cy = 0.0f;
         carry(e, e.X, e.Y, cx, cy);
         if (in_view(e, cx, cy, 64.0f)) {
-          grid_volley v;
+          volley_plan v;
           float mx = 0.0f;
           float my = 0.0f;
           muzzle_point(e, 0.0f, d, mx, my);
@@ -425,7 +391,7 @@ void update_small_turret(object_main& e, const enemy_env& env) {
           v.delay_step = env.R / 30 + 2;
           v.look = 4;
           v.life = bullet_life(env);
-          fire_grid(e, v);
+          fire_volley(e, v);
         }
       }
     }
@@ -448,7 +414,10 @@ void update_small_turret(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage0_ground() {
-  for (const ground_row& r : rows) register_enemy_kind(r.spc, update_ground);
+  register_enemy_kind(TK_ST_00_BONUS, update_ground);
+  register_enemy_kind(TK_ST_00_TURRET_S, update_ground);
+  register_enemy_kind(TK_ST_00_TURRET_M, update_ground);
+  register_enemy_kind(TK_ST_00_TURRET_L, update_ground);
   register_enemy_kind(TK_ST_00_014, update_hatch);
   register_enemy_kind(TK_ST_00_015, update_crawler);
   register_enemy_kind(TK_ST_00_017, update_emplacement);

@@ -5,29 +5,41 @@
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
-#include "enemies/enemy_steer.h"
+#include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
-#include "enemies/stage_enemy_common.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
+
+const enemy_row rows[] = {
+    {.spc = TK_ST_00_MID_01, .name = "TK_ST_00_MID_01", .proj_mode = 1, .size = 90.0f,
+     .hit_flags = 1, .debris = 6, .sheet = sheet_from::enemy, .sheet_row = 13, .hp = 500,
+     .hp_ref = 500, .score = 5000, .hearts = 0, .medals = 1, .explosion_sound = SE_BOMB_01,
+     .kill_value = 5, .push = 3.0f, .gauge = gauge_from::zako, .shadow = true},
+    {.spc = TK_ST_00_MID_02, .name = "TK_ST_00_MID_02", .proj_mode = 1, .size = 64.0f,
+     .hit_flags = 1, .debris = 4, .sheet = sheet_from::enemy, .sheet_row = 12, .hp = 500,
+     .hp_ref = 500, .score = 7000, .hearts = 0, .medals = 1, .explosion_sound = SE_BOMB_01,
+     .kill_value = 5, .push = 3.0f, .gauge = gauge_from::zako, .shadow = true},
+    // The big ones rise from near the ground: unhittable until they reach their depth.
+    {.spc = TK_ST_00_BIG_01, .name = "TK_ST_00_BIG_01", .proj_mode = 1, .size = 110.0f,
+     .hit_flags = 0, .debris = 3, .sheet = sheet_from::enemy, .sheet_row = 9, .hp = 1600,
+     .hp_ref = 1500, .score = 15000, .hearts = 0, .medals = 1, .explosion_sound = SE_BOMB_02,
+     .kill_value = 5, .push = 1.0f, .gauge = gauge_from::zako, .shadow = true},
+    {.spc = TK_ST_00_BIG_02, .name = "TK_ST_00_BIG_02", .proj_mode = 1, .size = 110.0f,
+     .hit_flags = 0, .debris = 5, .sheet = sheet_from::enemy, .sheet_row = 10, .hp = 1200,
+     .hp_ref = 1000, .score = 10000, .hearts = 0, .medals = 1, .explosion_sound = SE_BOMB_02,
+     .kill_value = 5, .push = 1.0f, .gauge = gauge_from::zako, .shadow = true},
+};
 
 enum class turn_rule { none, player, down };
 enum class gun_kind { fan, twin_stream, twin_fan, stream_ring };
 
-struct gunship_row {
+// How each member flies and fires.
+struct gunship_script {
   int spc;
-  const char* name;
-  int debris;
-  float size;
-  bool rises;  // starts near the ground, unhittable until it reaches its depth
-  int hp_base, hp_ref;
-  int score;
-  int sound;
-  float push;
-  int row;
+  bool rises;  // starts near the ground and climbs to its depth first
   float ft1;
   turn_rule m0_turn;
   float m0_turn_step;
@@ -43,26 +55,28 @@ struct gunship_row {
   int revenge;
 };
 
-const gunship_row rows[] = {
-    {TK_ST_00_MID_01, "TK_ST_00_MID_01", 6, 90.0f, false, 500, 500, 5000, SE_BOMB_01, 3.0f, 13,
-     0.0f, turn_rule::player, 0.03f, 8.0f, -256.0f, 91, 0.95f, true, turn_rule::player, -256.0f,
-     240, gun_kind::fan, 1},
-    {TK_ST_00_MID_02, "TK_ST_00_MID_02", 4, 64.0f, false, 500, 500, 7000, SE_BOMB_01, 3.0f, 12,
-     16.0f, turn_rule::none, 0.0f, 16.0f, -256.0f, 121, 0.95f, false, turn_rule::none, -256.0f,
-     240, gun_kind::twin_stream, 0},
-    {TK_ST_00_BIG_01, "TK_ST_00_BIG_01", 3, 110.0f, true, 1600, 1500, 15000, SE_BOMB_02, 1.0f, 9,
-     8.0f, turn_rule::none, 0.0f, 16.0f, -320.0f, 0, 0.9f, false, turn_rule::none, -288.0f, 360,
-     gun_kind::twin_fan, 1},
-    {TK_ST_00_BIG_02, "TK_ST_00_BIG_02", 5, 110.0f, true, 1200, 1000, 10000, SE_BOMB_02, 1.0f, 10,
-     8.0f, turn_rule::down, 0.03f, 16.0f, -320.0f, 0, 0.9f, false, turn_rule::player, -256.0f,
-     240, gun_kind::stream_ring, 1},
+const gunship_script scripts[] = {
+    {TK_ST_00_MID_01, false, 0.0f, turn_rule::player, 0.03f, 8.0f, -256.0f, 91, 0.95f, true,
+     turn_rule::player, -256.0f, 240, gun_kind::fan, 1},
+    {TK_ST_00_MID_02, false, 16.0f, turn_rule::none, 0.0f, 16.0f, -256.0f, 121, 0.95f, false,
+     turn_rule::none, -256.0f, 240, gun_kind::twin_stream, 0},
+    {TK_ST_00_BIG_01, true, 8.0f, turn_rule::none, 0.0f, 16.0f, -320.0f, 0, 0.9f, false,
+     turn_rule::none, -288.0f, 360, gun_kind::twin_fan, 1},
+    {TK_ST_00_BIG_02, true, 8.0f, turn_rule::down, 0.03f, 16.0f, -320.0f, 0, 0.9f, false,
+     turn_rule::player, -256.0f, 240, gun_kind::stream_ring, 1},
 };
 
-const gunship_row* row_of(int spc) {
-  for (const gunship_row& r : rows)
+const gunship_script* script_of(int spc) {
+  for (const gunship_script& r : scripts)
     if (r.spc == spc) return &r;
   return nullptr;
 }
+
+// Work fields of a gunship.
+struct gunship_work {
+  float& top_speed;  // FT1: the speed limit its steering eases toward
+  explicit gunship_work(object_main& e) : top_speed(e.FT1) {}
+};
 
 void apply_turn(object_main& e, const enemy_env& env, turn_rule rule, float step) {
   if (rule == turn_rule::player) {
@@ -72,18 +86,13 @@ void apply_turn(object_main& e, const enemy_env& env, turn_rule rule, float step
   }
 }
 
-float station_x(const object_main& e) { return e.ofs_x + 8.0f * sign_f(-e.ofs_x); }
-
-int bullet_life(const enemy_env& env) { return env.R * 5 + 120; }
-float hard_speed(const enemy_env& env) { return static_cast<float>(env.H * 4); }
-
 // A gun at the mirrored place (+-a, d) of (dx, dy): with ANGLE = pi/2 it sits at (+-dx, -dy).
 void gun_geometry(float dx, float dy, float& a, float& d) {
   a = pi_f / 2.0f + angle_to(0.0f, 0.0f, dx, dy);
   d = fsqrt(dx * dx + dy * dy);
 }
 
-void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
+void fire_guns(object_main& e, const enemy_env& env, const gunship_script& r) {
   const int fc = e.fire_counter;
   const int R = env.R;
   const int H = env.H;
@@ -93,7 +102,7 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
       if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
       if (volley_due(fc, interval, 60) && in_view(e, e.X, e.Y, 64.0f)) {
         sound(e, SE_SHOT_DON);
-        grid_volley v;
+        volley_plan v;
         v.x = e.X;
         v.y = e.Y;
         v.aim = e.ANGLE;
@@ -104,7 +113,7 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
         v.speed_step = 1.0f;
         v.look = 5;
         v.life = bullet_life(env);
-        fire_grid(e, v);
+        fire_volley(e, v);
       }
       break;
     }
@@ -120,7 +129,7 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
       if (fc >= 1 && fc % interval > 60 && fc % 4 == 1 && in_view(e, e.X, e.Y, 128.0f)) {
         sound(e, SE_SHOT_DON);
         for (const float g : {-a, a}) {
-          grid_volley v;
+          volley_plan v;
           muzzle_point(e, g, d, v.x, v.y);
           v.aim = e.ANGLE;
           v.rows = R / 40 * 2 + H * 2 + 1;
@@ -128,7 +137,7 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
           v.speed = static_cast<float>(R / 10) * 0.5f + 16.0f + hard_speed(env);
           v.look = 0;
           v.life = bullet_life(env);
-          fire_grid(e, v);
+          fire_volley(e, v);
         }
       }
       break;
@@ -145,7 +154,7 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
       if (volley_due(fc, interval, 60) && in_view(e, e.X, e.Y, 128.0f)) {
         sound(e, SE_SHOT_DON);
         for (const float g : {-a, a}) {
-          grid_volley v;
+          volley_plan v;
           muzzle_point(e, g, d, v.x, v.y);
           v.aim = e.ANGLE;
           v.rows = R / 30 * 2 + 5;
@@ -155,7 +164,7 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
           v.delay_step = 5 - R / 30;
           v.look = 2;
           v.life = bullet_life(env);
-          fire_grid(e, v);
+          fire_volley(e, v);
         }
       }
       break;
@@ -165,7 +174,7 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
       if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 48.0f, 60, 10.0f);
       const bool firing = fc >= 1 && fc % interval > 60;
       if (firing && fc % 16 == 0 && in_view(e, e.X, e.Y, 64.0f)) {
-        grid_volley v;
+        volley_plan v;
         muzzle_point(e, 0.0f, 48.0f, v.x, v.y);
         sound(e, SE_SHOT_DON);
         v.aim = e.ANGLE;
@@ -176,11 +185,11 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
         v.speed_step = 0.2f;
         v.look = 0;
         v.life = bullet_life(env);
-        fire_grid(e, v);
+        fire_volley(e, v);
       }
       if (firing && fc % 60 == 0 && R >= 51 && in_view(e, e.X, e.Y, 64.0f)) {
         sound(e, SE_SHOT_DON);
-        grid_volley v;
+        volley_plan v;
         v.x = e.X;
         v.y = e.Y;
         v.ring = true;
@@ -193,41 +202,20 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_row& r) {
         v.delay_step = 2;
         v.look = 5;
         v.life = bullet_life(env);
-        fire_grid(e, v);
+        fire_volley(e, v);
       }
       break;
     }
   }
 }
 
-void set_up(object_main& e, const enemy_env& env, const gunship_row& r) {
-  e.name = r.name;
-  e.main_aux16 = r.debris;
-  e.proj_mode = 1;
-  e.STATE = LIVE;
-  e.hit_r = r.size;
-  e.hit_flags = r.rises ? 0 : 1;
+void set_up(object_main& e, const enemy_env& env, const gunship_script& r) {
   e.Z = screen_depth + 4.0f + static_cast<float>(e.ID % 128) * 0.001f;
-  const object_chr* carrier = enemy_carrier(e);
-  float f = carrier != nullptr ? proj_of(carrier->Z) : 1.0f;
-  if (!(fabs_f(f) > 1e-6f)) f = 1.0f;  // a layer at the camera's depth: the play plane
-  e.X = e.X / f;
-  e.Y = e.Y / f - 512.0f;
-  e.ofs_x = e.X;
-  e.ofs_y = e.Y;
+  carry_from_map(e);
   e.ANGLE = pi_f / 2.0f;
   e.rot = pi_f / 2.0f + e.ANGLE;
-  set_hp(e, r.hp_base + enemy_hp_bonus(e, r.hp_ref));
-  e.score_value = r.score;
-  set_drops(e, 0, 0, 1);
-  e.explosion_sound = r.sound;
-  e.push_step = r.push;
-  e.sheet = e.parent != nullptr ? e.parent->enemy_sheet : nullptr;
-  e.sheet_row = r.row;
-  e.gauge_value = 5;
-  e.FT1 = r.ft1;
-  attach_zako_gauge(e);
-  e.register_shadow();
+  gunship_work(e).top_speed = r.ft1;
+  set_up_enemy(e, env, rows);
   if (r.spc == TK_ST_00_BIG_01) {
     e.X = 1600.0f * sign_f(-e.ofs_x);
     e.Y = 0.0f;
@@ -244,11 +232,10 @@ void set_up(object_main& e, const enemy_env& env, const gunship_row& r) {
     e.SPEED = 8.0f;
     e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
   }
-  (void)env;
 }
 
 // The big ones climb to just in front of the play plane; true on arrival.
-bool rise(object_main& e, const gunship_row& r) {
+bool rise(object_main& e, const gunship_script& r) {
   const bool first = r.spc == TK_ST_00_BIG_01;
   const float zt = screen_depth + 16.0f + (first ? e.ofs_z : 0.0f);
   const int climb_from = first ? 61 : 31;
@@ -269,18 +256,19 @@ bool rise(object_main& e, const gunship_row& r) {
 }
 
 void update_gunship(object_main& e, const enemy_env& env) {
-  const gunship_row* rp = row_of(e.SPC);
+  const gunship_script* rp = script_of(e.SPC);
   if (rp == nullptr) return;
-  const gunship_row& r = *rp;
+  const gunship_script& r = *rp;
+  gunship_work w(e);
   if (e.STATE == SET) set_up(e, env, r);
   if (e.STATE == LIVE) {
-    if (r.rises) depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
+    if (r.rises) fade_by_depth(e);
     const float sx = station_x(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       apply_turn(e, env, r.m0_turn, r.m0_turn_step);
-      ease(e.FT1, r.m0_ft1, 0.1f);
-      steer(e, sx, r.station_y, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, r.m0_brake);
+      ease(w.top_speed, r.m0_ft1, 0.1f);
+      steer(e, sx, r.station_y, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, r.m0_brake);
       const bool done = r.rises ? rise(e, r) : e.CNT >= r.m0_frames;
       if (done) {
         e.CNT = 0;
@@ -290,9 +278,9 @@ void update_gunship(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 1) {
       e.CNT += 1;
       apply_turn(e, env, r.m1_turn, 0.01f);
-      ease(e.FT1, 4.0f, 0.1f);
+      ease(w.top_speed, 4.0f, 0.1f);
       const float ty = (e.CNT / 100) % 2 == 1 ? r.m1_alt_y : -320.0f;
-      steer(e, sx, ty, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, 0.9f);
+      steer(e, sx, ty, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
       e.fire_counter += 1;
       fire_guns(e, env, r);
       if (e.CNT > env.R / 10 * 60 + r.m1_extra) {
@@ -300,11 +288,8 @@ void update_gunship(object_main& e, const enemy_env& env) {
         e.MODE = 2;
       }
     } else if (e.MODE == 2) {
-      e.CNT += 1;
-      e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
-      ease(e.FT1, 16.0f, 0.1f);
-      steer(e, sx, 2560.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f);
-      if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) e.set_object_state(GRAVE);
+      head_off_downward(e, w.top_speed, sx);
+      grave_beyond_reach(e);
     }
     if (e.STATE == LIVE) {
       e.rot = pi_f / 2.0f + e.ANGLE;
@@ -322,5 +307,8 @@ void update_gunship(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage0_gunships() {
-  for (const gunship_row& r : rows) register_enemy_kind(r.spc, update_gunship);
+  register_enemy_kind(TK_ST_00_MID_01, update_gunship);
+  register_enemy_kind(TK_ST_00_MID_02, update_gunship);
+  register_enemy_kind(TK_ST_00_BIG_01, update_gunship);
+  register_enemy_kind(TK_ST_00_BIG_02, update_gunship);
 }

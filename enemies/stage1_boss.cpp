@@ -10,54 +10,57 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/enemy_steer.h"
+#include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
-#include "enemies/stage_enemy_common.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
-constexpr int BOSS_SHEET = 3;
 constexpr int ARM_SEGMENTS = 10;
 constexpr int TAIL_SEGMENTS = 15;
 constexpr int PHASE_PAIRS = 2;
 constexpr int DEPART = 99;
 
-float plane() { return screen_depth; }
+float plane() { return play_plane(); }
 
-void fade_by_depth(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f); }
+const enemy_row rows[] = {
+    {.spc = TK_ST_01_BOSS, .name = "TK_ST_01_BOSS", .proj_mode = 1, .size = 128.0f,
+     .hit_flags = 0, .debris = 3, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 18000,
+     .hp_per_r = 50, .hp_per_h = 4000, .hp_ref = 12000, .score = 30000, .hearts = 8,
+     .coins = 8, .medals = 4, .boxes = 2, .kill_value = 20, .gauge = gauge_from::boss,
+     .shadow = true},
+    {.spc = TK_ST_01_BOSS_SHOULDER, .name = "TK_ST_01_BOSS_SHOULDER", .proj_mode = 1,
+     .debris = 3, .explosion_sound = SE_BOMB_01, .gauge = gauge_from::zako, .shadow = true},
+    {.spc = TK_ST_01_BOSS_HIP, .name = "TK_ST_01_BOSS_HIP", .proj_mode = 1, .debris = 3,
+     .explosion_sound = SE_BOMB_01, .gauge = gauge_from::zako, .shadow = true},
+    {.spc = TK_ST_01_032, .proj_mode = 1, .shadow = true},
+    {.spc = TK_ST_01_033, .proj_mode = 1, .shadow = true},
+};
 
 // ---- body ----
 
+// Work fields of the body.
+struct boss_work {
+  int& pairs_done;   // FF2: attack-and-sink pairs done
+  float& top_speed;  // FT1: the speed limit its steering eases toward
+  std::vector<work_value>& parts;  // plist1: hip, left shoulder, right shoulder
+  explicit boss_work(object_main& e) : pairs_done(e.FF2), top_speed(e.FT1), parts(e.next_parts()) {}
+};
+
 void body_set_up(object_main& e, const enemy_env& env) {
-  e.name = "TK_ST_01_BOSS";
-  e.main_aux16 = 3;
-  e.proj_mode = 1;
-  e.STATE = LIVE;
-  e.hit_r = 128.0f;
-  e.hit_flags = 0;
+  boss_work w(e);
   e.X = -640.0f;
   e.Y = 1024.0f;
-  set_hp(e, enemy_hp_bonus(e, 12000) + env.R * 50 + env.H * 4000 + 18000);
-  e.score_value = 30000;
-  set_drops(e, 8, 8, 4, 2);
-  e.sheet = enemy_source_sheet(e, BOSS_SHEET);
-  e.sheet_row = 0;
-  e.gauge_value = 20;
-  attach_boss_gauge(e);
-  e.register_shadow();
-  e.next_parts().assign(3, work_value(nullptr));
-  const int kinds[3] = {TK_ST_01_BOSS_HIP, TK_ST_01_BOSS_SHOULDER, TK_ST_01_BOSS_SHOULDER};
-  const int index[3] = {0, 0, 1};
-  for (int k = 0; k < 3; ++k) {
-    if (object_main* p = spawn_enemy_part(e, &e, kinds[k], index[k]))
-      e.next_parts()[size_t(k)] = work_value(static_cast<object_chr*>(p));
-  }
-  e.FF2 = 0;  // attack-and-sink pairs done
+  set_up_enemy(e, env, rows);
+  static constexpr int kinds[3] = {TK_ST_01_BOSS_HIP, TK_ST_01_BOSS_SHOULDER,
+                                   TK_ST_01_BOSS_SHOULDER};
+  static constexpr int index[3] = {0, 0, 1};
+  spawn_parts(e, kinds, index);
+  w.pairs_done = 0;
   e.ZV = 0.0f;
-  e.FT1 = 4.0f;
+  w.top_speed = 4.0f;
   e.SPEED = 4.0f;
   e.ANGLE = 1.5f * pi_f;
   e.turn = e.ANGLE;
@@ -70,7 +73,7 @@ void body_rings(object_main& e, const enemy_env& env) {
   if (residue == 40) show_shot_sign(e, 0.0f, 64.0f, 60, 10.0f);
   if (residue == 100 && in_view(e, e.X, e.Y, 256.0f)) {
     sound(e, SE_SHOT_GABON);
-    grid_volley v;
+    volley_plan v;
     muzzle_point(e, 0.0f, 64.0f, v.x, v.y);
     v.ring = true;
     v.aim = e.ANGLE;
@@ -79,20 +82,12 @@ void body_rings(object_main& e, const enemy_env& env) {
     v.delay_step = 3;
     v.speed = static_cast<float>(env.R) * 0.15f + 7.0f + static_cast<float>(env.H * 4);
     v.look = 0;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
 }
 
-void fight_steer(object_main& e, const enemy_env& env, float base_x, float base_y) {
-  e.ANGLE = turn_toward_angle(e.ANGLE, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
-  ease(e.FT1, 8.0f, 0.1f);
-  const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
-  const float tx = clamp_f(-360.0f, p * 128.0f + base_x, 360.0f);
-  const float ty = static_cast<float>(((e.CNT / 100) % 2) * 64) + base_y;
-  steer(e, tx, ty, 0.1f, 2.0f, e.FT1, 0.3f, 0.2f, 128.0f, 0.9f);
-}
-
 void body_live(object_main& e, const enemy_env& env) {
+  boss_work w(e);
   fade_by_depth(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
   if (e.MODE >= 1 && e.MODE <= 98) e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1;
@@ -100,8 +95,8 @@ void body_live(object_main& e, const enemy_env& env) {
   const float ground_limit = plane() + enemy_ground_depth(e) - 64.0f;
   if (e.MODE == 0) {
     e.CNT += 1;
-    ease(e.FT1, 12.0f, 0.1f);
-    steer(e, 640.0f, -1024.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, 0.9f);
+    ease(w.top_speed, 12.0f, 0.1f);
+    steer(e, 640.0f, -1024.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
     if (e.Y > -512.0f) {
       e.ANGLE = turn_toward_angle(e.ANGLE, e.turn, 0.1f);
     } else {
@@ -122,7 +117,7 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == 1) {
     e.CNT += 1;
-    fight_steer(e, env, env.player_x, -256.0f);
+    fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -256.0f);
     e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
     if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
     body_rings(e, env);
@@ -133,7 +128,7 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == 2) {
     e.CNT += 1;
-    fight_steer(e, env, 0.0f, -160.0f);
+    fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
     const float d = plane() + enemy_ground_depth(e) - 32.0f;
     e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
     if (e.Z > d) e.ZV = 0.0f;
@@ -142,14 +137,11 @@ void body_live(object_main& e, const enemy_env& env) {
       e.CNT = 0;
       e.MODE = 1;
       e.fire_counter = -120;
-      e.FF2 += 1;
-      if (e.FF2 >= PHASE_PAIRS) e.MODE = DEPART;
+      w.pairs_done += 1;
+      if (w.pairs_done >= PHASE_PAIRS) e.MODE = DEPART;
     }
   } else if (e.MODE == DEPART) {
-    e.CNT += 1;
-    e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
-    ease(e.FT1, 16.0f, 0.1f);
-    steer(e, 0.0f, 2560.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f);
+    head_off_downward(e, w.top_speed, 0.0f);
     e.PROJ = proj_of(e.Z);
     if (fabs_f(e.Y) > e.PROJ * 872.0f) {
       e.set_object_state(GRAVE);
@@ -172,7 +164,18 @@ void update_boss(object_main& e, const enemy_env& env) {
 
 // ---- shoulders ----
 
+// Work fields of a shoulder.
+struct shoulder_work {
+  float& sway;        // FT1: its swing about the body's facing
+  float& sway_phase;  // FT2: the phase of that swing
+  float& ring_turn;   // FT3: the turn of its rings, 0.2 more each ring
+  int& body_mode;     // FF3: the body's MODE when it last looked
+  explicit shoulder_work(object_main& e)
+      : sway(e.FT1), sway_phase(e.FT2), ring_turn(e.FT3), body_mode(e.FF3) {}
+};
+
 void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env) {
+  shoulder_work w(e);
   const float s = side_sign(e);
   const int fc = e.fire_counter;
   const int R = env.R;
@@ -182,27 +185,27 @@ void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env
   mirrored_offset(s, -11.0f, -36.0f, off, dist);
   if (fc >= 1 && fc % 300 == 1) {
     show_shot_sign(e, off, dist, 60, 10.0f);
-    e.FT3 = 0.0f;
+    w.ring_turn = 0.0f;
   }
   const int k = 35 - R / 10;
   if (fc >= 1 && fc % 300 > 60 && fc % k == 1) {
     show_shot_sign(e, off, dist, 20, 2.0f);
-    e.FT3 = wrap_angle(e.FT3 + 0.2f);
+    w.ring_turn = wrap_angle(w.ring_turn + 0.2f);
     if (in_view(e, e.X, e.Y, 256.0f)) {
-      grid_volley v;
+      volley_plan v;
       float mx = 0.0f;
       float my = 0.0f;
       muzzle_point(e, off, dist, mx, my);
       carry(e, mx, my, v.x, v.y);
       sound(e, SE_SHOT_DON);
       v.ring = true;
-      v.aim = e.ANGLE + e.FT3 * s;
+      v.aim = e.ANGLE + w.ring_turn * s;
       v.rows = R / 30 + H * 2 + 3;
       v.columns = R / 30 + 3;
       v.speed = 3.0f + static_cast<float>(R) * 0.1f + static_cast<float>(H * 4);
       v.speed_step = 1.0f;
       v.look = 4;
-      fire_grid(e, v);
+      fire_volley(e, v);
     }
   }
   if (body.MODE == 2) {
@@ -218,26 +221,11 @@ void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env
   }
 }
 
-// The segments of a chain, made by their shoulder or hip.
-void spawn_chain(object_main& e, int kind, int count) {
-  e.seg_count() = count;
-  e.next_parts().assign(size_t(count), work_value(nullptr));
-  for (int i = 0; i < count; ++i) {
-    if (object_main* p = spawn_enemy_part(e, &e, kind, i))
-      e.next_parts()[size_t(i)] = work_value(static_cast<object_chr*>(p));
-  }
-}
-
 void update_shoulder(object_main& e, const enemy_env& env) {
+  shoulder_work w(e);
   if (e.STATE == SET) {
-    e.name = "TK_ST_01_BOSS_SHOULDER";
-    e.main_aux16 = 3;
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.explosion_sound = SE_BOMB_01;
-    e.register_shadow();
-    attach_zako_gauge(e);
-    e.FF3 = 0;  // the body's MODE when last looked
+    set_up_enemy(e, env, rows);
+    w.body_mode = 0;
     spawn_chain(e, TK_ST_01_032, ARM_SEGMENTS);
   }
   object_main* body = enemy_owner(e);
@@ -253,22 +241,22 @@ void update_shoulder(object_main& e, const enemy_env& env) {
           e.MODE = 1;
           e.fire_counter = -120;
           e.hit_flags = 1;
-          e.FF3 = body->MODE;
+          w.body_mode = body->MODE;
         }
       } else if (e.MODE == 1) {
         e.CNT += 1;
         e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1;
-        if (body->MODE != e.FF3) {
+        if (body->MODE != w.body_mode) {
           e.fire_counter = 0;
-          e.FF3 = body->MODE;
+          w.body_mode = body->MODE;
         }
         e.fire_counter += 1;
         shoulder_fire(e, *body, env);
       }
       if (e.MODE != 99) {
-        e.FT2 = wrap_angle(e.FT2 + 0.03f);
-        e.FT1 = fcos(e.FT2) * 0.2f * s;
-        e.ANGLE = body->ANGLE + e.FT1;
+        w.sway_phase = wrap_angle(w.sway_phase + 0.03f);
+        w.sway = fcos(w.sway_phase) * 0.2f * s;
+        e.ANGLE = body->ANGLE + w.sway;
         float px = 0.0f;
         float py = 0.0f;
         mirrored_point(body->X, body->Y, body->ANGLE, s, -101.0f, 77.0f, px, py);
@@ -280,12 +268,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
         }
       }
     }
-    if (e.MODE == 99) {
-      e.CNT += 1;
-      drift_broken_part(e, 0.02f);
-      if (e.CNT >= 121) e.set_object_state(DEATH);
-    }
-    if (e.STATE == LIVE && (body == nullptr || body->STATE == GRAVE)) e.set_object_state(GRAVE);
+    if (e.MODE == 99) drift_off(e, 0.02f, 121);
+    grave_with_owner(e, body);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
@@ -295,15 +279,9 @@ void update_shoulder(object_main& e, const enemy_env& env) {
 
 // ---- hip ----
 
-void update_hip(object_main& e, const enemy_env&) {
+void update_hip(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    e.name = "TK_ST_01_BOSS_HIP";
-    e.main_aux16 = 3;
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.explosion_sound = SE_BOMB_01;
-    e.register_shadow();
-    attach_zako_gauge(e);
+    set_up_enemy(e, env, rows);
     spawn_chain(e, TK_ST_01_033, TAIL_SEGMENTS);
   }
   object_main* body = enemy_owner(e);
@@ -336,18 +314,26 @@ void update_hip(object_main& e, const enemy_env&) {
 
 // ---- arm and tail segments ----
 
-void update_segment(object_main& e, const enemy_env&) {
+// Work fields of an arm or tail segment.
+struct segment_work {
+  float& sway;        // FT1: its swing about its base angle
+  float& sway_phase;  // FT2: the phase of that swing, 0.15 apart from segment to segment
+  float& base;        // FT5: its base angle (from its maker's turn, which becomes the
+                      // break-off direction)
+  explicit segment_work(object_main& e) : sway(e.FT1), sway_phase(e.FT2), base(e.FT5) {}
+};
+
+void update_segment(object_main& e, const enemy_env& env) {
+  segment_work w(e);
   const bool tail = e.SPC == TK_ST_01_033;
   const int index = e.seg_index();
   const int half = e.seg_count() / 2;
   const int c = tail ? std::abs(index - half) : index;
   if (e.STATE == SET) {
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.register_shadow();
+    set_up_enemy(e, env, rows);
     e.main_f1 = 0.0f;
-    e.FT5 = e.turn;  // the base angle; turn becomes the break-off direction
-    e.FT2 = static_cast<float>(c) * 0.15f;
+    w.base = e.turn;
+    w.sway_phase = static_cast<float>(c) * 0.15f;
   }
   object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE) {
@@ -361,19 +347,19 @@ void update_segment(object_main& e, const enemy_env&) {
     const bool lit = tail ? (e.CNT / 3) % 3 == c % 3 : (e.CNT / 2) % 5 == index % 5;
     e.blend_kind = lit ? 0 : 1;
     if (e.MODE != 99 && owner != nullptr) {
-      e.FT2 = wrap_angle(e.FT2 + 0.06f);
+      w.sway_phase = wrap_angle(w.sway_phase + 0.06f);
       float ax = 0.0f;
       float ay = 0.0f;
       if (tail) {
-        e.FT1 = fcos(e.FT2) * 0.1f;
+        w.sway = fcos(w.sway_phase) * 0.1f;
         const float k = index == half ? 0.0f : sign_f(static_cast<float>(index) - 7.5f);
-        e.ANGLE = owner->ANGLE + e.FT5 + e.FT1 * k;
+        e.ANGLE = owner->ANGLE + w.base + w.sway * k;
         ax = owner->X + 20.0f * fcos(owner->ANGLE + pi_f);
         ay = owner->Y + 20.0f * fsin(owner->ANGLE + pi_f);
       } else {
         const float s = side_sign(e);
-        e.FT1 = fcos(e.FT2) * 0.5f;
-        e.ANGLE = (e.FT5 + e.FT1 - 0.35f * pi_f) * s + owner->ANGLE;
+        w.sway = fcos(w.sway_phase) * 0.5f;
+        e.ANGLE = (w.base + w.sway - 0.35f * pi_f) * s + owner->ANGLE;
         const float attach_angle = e.draw_x.empty() ? 0.0f : e.draw_x[0];
         const float attach_len = e.draw_y.empty() ? 0.0f : e.draw_y[0];
         ax = owner->X + attach_len * fcos(owner->ANGLE - attach_angle * s);
@@ -389,7 +375,7 @@ void update_segment(object_main& e, const enemy_env&) {
       e.alpha -= 0.02f;
       if (e.alpha < 0.1f) e.set_object_state(DEATH);
     }
-    if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
+    grave_with_owner(e, owner);
   }
   if (e.STATE == DEATH) {
     e.CNT += 1;

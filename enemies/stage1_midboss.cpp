@@ -3,64 +3,60 @@
 // (which the stage-1 boss's shoulders fire too).
 #include <algorithm>
 
-#include "core/hits.h"
+#include "play/hits.h"
 #include "core/math.h"
 #include "core/random.h"
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/enemy_steer.h"
-#include "enemies/stage_enemy_common.h"
+#include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
-constexpr int BOSS_SHEET = 3;
 constexpr int EFX_SMOKE_PUFF = EFX_058;
 constexpr float NEAR_OFFSET = 16.0f;
 
-float play_plane() { return screen_depth; }
-
-void turn_angle_to(object_main& e, float target, float step) {
-  e.ANGLE = turn_toward_angle(e.ANGLE, target, step);
-}
+const enemy_row rows[] = {
+    {.spc = TK_ST_01_MIDBOSS, .name = "TK_ST_01_MIDBOSS", .proj_mode = 1, .size = 128.0f,
+     .hit_flags = 0, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 10000, .hp_per_h = 2000,
+     .hp_ref = 10000, .score = 20000, .hearts = 8, .coins = 8, .medals = 4, .boxes = 1,
+     .explosion_sound = SE_BOMB_02, .kill_value = 10, .gauge = gauge_from::boss,
+     .shadow = true},
+    {.spc = TK_ST_01_027, .proj_mode = 1, .shadow = true},
+    {.spc = TK_ST_01_MIDBOSS_WING, .name = "TK_ST_01_MIDBOSS_WING", .proj_mode = 1,
+     .debris = 4, .explosion_sound = SE_BOMB_01, .shadow = true},
+    {.spc = TK_ST_01_019, .proj_mode = 1, .size = 16.0f, .hit_flags = 0,
+     .sheet = sheet_from::enemy, .sheet_row = 14, .hp = 20, .hp_ref = 30, .score = 0,
+     .hearts = 0, .shadow = true},
+};
 
 // ---- body ----
 
+// Work fields of the body.
+struct midboss_work {
+  float& top_speed;  // FT1: the speed limit its steering eases toward
+  std::vector<work_value>& parts;  // plist1: head, left wing, right wing
+  explicit midboss_work(object_main& e) : top_speed(e.FT1), parts(e.next_parts()) {}
+};
+
 void body_set_up(object_main& e, const enemy_env& env) {
-  e.name = "TK_ST_01_MIDBOSS";
-  e.proj_mode = 1;
-  e.STATE = LIVE;
-  e.hit_r = 128.0f;
-  e.hit_flags = 0;
   e.ofs_x = e.X;
   e.ofs_y = e.Y;
   e.ANGLE = 1.5f * pi_f;
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.turn = e.ANGLE;
   e.SPEED = 8.0f;
-  e.FT1 = 8.0f;
+  midboss_work(e).top_speed = 8.0f;
   e.ZV = 0.0f;
-  set_hp(e, enemy_hp_bonus(e, 10000) + env.H * 2000 + 10000);
-  e.score_value = 20000;
-  set_drops(e, 8, 8, 4, 1);
-  e.explosion_sound = SE_BOMB_02;
-  e.gauge_value = 10;
-  e.sheet = enemy_source_sheet(e, BOSS_SHEET);
-  e.sheet_row = 0;
-  attach_boss_gauge(e);
-  e.register_shadow();
-  e.next_parts().assign(3, work_value(nullptr));
-  const int kinds[3] = {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING};
-  const int index[3] = {0, 0, 1};
-  for (int k = 0; k < 3; ++k) {
-    if (object_main* p = spawn_enemy_part(e, &e, kinds[k], index[k]))
-      e.next_parts()[size_t(k)] = work_value(static_cast<object_chr*>(p));
-  }
+  set_up_enemy(e, env, rows);
+  static constexpr int kinds[3] = {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING};
+  static constexpr int index[3] = {0, 0, 1};
+  spawn_parts(e, kinds, index);
 }
 
 void body_fire(object_main& e, const enemy_env& env) {
@@ -72,7 +68,7 @@ void body_fire(object_main& e, const enemy_env& env) {
   if (residue == 40) show_shot_sign(e, 0.0f, 108.0f, 60, 10.0f);
   if (residue > 100 && fc % 20 == 1 && in_view(e, e.X, e.Y, 256.0f)) {
     sound(e, SE_SHOT_DON);
-    grid_volley v;
+    volley_plan v;
     muzzle_point(e, 0.0f, 108.0f, v.x, v.y);
     v.aim = e.ANGLE;
     v.rows = R / 30 + H * 2 + 3;
@@ -81,11 +77,11 @@ void body_fire(object_main& e, const enemy_env& env) {
     v.speed = 6.0f + static_cast<float>(R / 10) * 0.4f + static_cast<float>(H * 4);
     v.speed_step = 0.2f;
     v.look = 0;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
   if (R >= 51 && residue > 60 && fc % 60 == 0 && in_view(e, e.X, e.Y, 64.0f)) {
     sound(e, SE_SHOT_DON);
-    grid_volley v;
+    volley_plan v;
     muzzle_point(e, 0.0f, 108.0f, v.x, v.y);
     v.ring = true;
     v.aim = e.ANGLE;
@@ -96,19 +92,20 @@ void body_fire(object_main& e, const enemy_env& env) {
     v.speed_step = 0.6f;
     v.delay_step = 2;
     v.look = 1;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
 }
 
 void body_live(object_main& e, const enemy_env& env) {
-  depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
+  midboss_work w(e);
+  fade_by_depth(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
-  const float sx = e.ofs_x + 8.0f * sign_f(-e.ofs_x);
+  const float sx = station_x(e);
   const float near = play_plane() + NEAR_OFFSET;
   if (e.MODE == 0) {
     e.CNT += 1;
-    ease(e.FT1, 16.0f, 0.1f);
-    steer(e, sx, -320.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f, 128.0f, 0.9f);
+    ease(w.top_speed, 16.0f, 0.1f);
+    steer(e, sx, -320.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
     if (e.Y < 0.0f) turn_angle_to(e, pi_f / 2.0f, 0.1f);
     if (e.CNT >= 101) {
       e.ZV += clamp_f(-1.0f, near - e.Z, 1.0f);
@@ -124,23 +121,15 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == 1) {
     e.CNT += 1;
-    turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
-    ease(e.FT1, 8.0f, 0.1f);
-    const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
-    const float tx = clamp_f(-360.0f, p * 128.0f + env.player_x, 360.0f);
-    const float ty = static_cast<float>(((e.CNT / 100) % 2) * 64 - 320);
-    steer(e, tx, ty, 0.1f, 2.0f, e.FT1, 0.3f, 0.2f, 128.0f, 0.9f);
+    fight_sway(e, env, w.top_speed, 0.01f, env.player_x, -320.0f);
     body_fire(e, env);
     if (e.CNT >= 1801) {
       e.CNT = 0;
       e.MODE = 2;
     }
   } else if (e.MODE == 2) {
-    e.CNT += 1;
-    turn_angle_to(e, pi_f / 2.0f, 0.01f);
-    ease(e.FT1, 16.0f, 0.1f);
-    steer(e, sx, 2560.0f, 0.1f, 2.0f, e.FT1, 0.5f, 0.3f);
-    if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) e.set_object_state(GRAVE);
+    head_off_downward(e, w.top_speed, sx);
+    grave_beyond_reach(e);
   }
   e.X += e.XV;
   e.Y += e.YV;
@@ -193,6 +182,7 @@ void body_blast(object_main& e) {
 }
 
 void body_death(object_main& e) {
+  midboss_work w(e);
   if (e.MODE == 0) {
     e.anim_frame = 1;
     e.CNT = 0;
@@ -205,12 +195,9 @@ void body_death(object_main& e) {
     turn_angle_to(e, 1.5f * pi_f, 0.05f);
     e.rot = e.ANGLE + pi_f / 2.0f;
     const bool leaving = e.CNT >= 120;
-    ease(e.FT1, leaving ? 16.0f : 2.0f, 0.3f);
-    steer(e, 0.0f, leaving ? -10000.0f : 0.0f, 0.1f, 2.0f, e.FT1, 1.0f, 0.8f);
-    if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    ease(w.top_speed, leaving ? 16.0f : 2.0f, 0.3f);
+    steer(e, 0.0f, leaving ? -10000.0f : 0.0f, 0.1f, 2.0f, w.top_speed, 1.0f, 0.8f);
+    if (grave_beyond_reach(e)) return;
     e.X += e.XV;
     e.Y += e.YV;
   }
@@ -224,12 +211,8 @@ void update_midboss(object_main& e, const enemy_env& env) {
 
 // ---- head ----
 
-void update_head(object_main& e, const enemy_env&) {
-  if (e.STATE == SET) {
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.register_shadow();
-  }
+void update_head(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) set_up_enemy(e, env, rows);
   const object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE && owner != nullptr) {
     e.ANGLE = owner->ANGLE;
@@ -259,7 +242,7 @@ void wing_fire(object_main& e, const enemy_env& env) {
   if (residue == 1) show_shot_sign(e, off, dist, 60, 10.0f);
   if (residue == 60 && in_view(e, e.X, e.Y, 256.0f)) {
     sound(e, SE_SHOT_DOSIN);
-    grid_volley v;
+    volley_plan v;
     muzzle_point(e, off, dist, v.x, v.y);
     v.aim = e.ANGLE;
     v.rows = R / 30 + H * 2 + 3;
@@ -268,7 +251,7 @@ void wing_fire(object_main& e, const enemy_env& env) {
     v.speed = 3.0f + static_cast<float>(R / 10) * 0.15f + static_cast<float>(H * 4);
     v.speed_step = 1.0f;
     v.look = 0;
-    fire_grid(e, v);
+    fire_volley(e, v);
   }
   if (fc >= 361) {
     mirrored_offset(s, -6.0f, -86.0f, off, dist);
@@ -284,14 +267,7 @@ void wing_fire(object_main& e, const enemy_env& env) {
 }
 
 void update_wing(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) {
-    e.name = "TK_ST_01_MIDBOSS_WING";
-    e.main_aux16 = 4;
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.explosion_sound = SE_BOMB_01;
-    e.register_shadow();
-  }
+  if (e.STATE == SET) set_up_enemy(e, env, rows);
   object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE) {
     copy_owner_flash(e);
@@ -314,12 +290,8 @@ void update_wing(object_main& e, const enemy_env& env) {
       e.Z = owner->Z + e.ofs_z;
       if (owner->STATE == DEATH) start_break_off(e, *owner, 6.0f);
     }
-    if (e.MODE == 99) {
-      e.CNT += 1;
-      drift_broken_part(e, 0.1f);
-      if (e.CNT >= 31) e.set_object_state(DEATH);
-    }
-    if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
+    if (e.MODE == 99) drift_off(e, 0.1f, 31);
+    grave_with_owner(e, owner);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
@@ -338,24 +310,22 @@ void missile_depth(object_main& e, float limit) {
   e.Z = clamp_f(low, e.Z, play_plane() + 10000.0f);
 }
 
+// Work fields of the missile.
+struct missile_work {
+  float& spin;  // FT4: its turn a frame while it drifts (MODE 0), by the parity of its index
+  explicit missile_work(object_main& e) : spin(e.FT4) {}
+};
+
 void update_missile(object_main& e, const enemy_env& env) {
+  missile_work w(e);
   if (e.STATE == SET) {
-    e.proj_mode = 1;
-    e.STATE = LIVE;
-    e.sheet = e.parent != nullptr ? e.parent->enemy_sheet : nullptr;
-    e.sheet_row = 14;
     e.anim_frame = 0;
-    e.hit_r = 16.0f;
     e.SCALE = 1.0f;
-    e.hit_flags = 0;
-    set_hp(e, enemy_hp_bonus(e, 30) + 20);
-    e.score_value = 0;
     e.main_f1 = 0.0f;
-    set_drops(e, 0, 0);
     e.rot = e.ANGLE + pi_f / 2.0f;
-    e.FT4 = static_cast<float>(2 * (e.seg_index() % 2) - 1) * 0.3f;
+    w.spin = static_cast<float>(2 * (e.seg_index() % 2) - 1) * 0.3f;
     e.turn = e.ANGLE;
-    e.register_shadow();
+    set_up_enemy(e, env, rows);
     bullet_launch rec;
     rec.clear();
     rec.x = e.X;
@@ -373,7 +343,7 @@ void update_missile(object_main& e, const enemy_env& env) {
       e.XV = fcos(e.turn) * e.SPEED;
       e.YV = fsin(e.turn) * e.SPEED;
       missile_depth(e, 8.0f);
-      e.ANGLE = wrap_angle(e.ANGLE + e.FT4);
+      e.ANGLE = wrap_angle(e.ANGLE + w.spin);
       if (e.CNT >= 31 && fabs_f(0.1f * pi_f - e.ANGLE) < 0.2f) {
         e.CNT = 0;
         e.MODE = 1;

@@ -5,51 +5,51 @@
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
-#include "enemies/enemy_steer.h"
+#include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
-#include "enemies/stage_enemy_common.h"
 #include "objects/efx.h"
 
-using namespace stage_enemy;
+using namespace enemy_kit;
 
 namespace {
 
 constexpr int SOLID_BELOW = 192;  // chip codes below this are land
 constexpr int SAIL_FRAMES_02 = 480;
 
-struct ship_row {
+// Both go by the first one's name.
+const enemy_row rows[] = {
+    {.spc = TK_ST_01_SHIP_M, .name = "TK_ST_01_SHIP_M", .proj_mode = 2, .size = 32.0f,
+     .size_at_depth = true, .hit_flags = 0, .debris = 5, .sheet = sheet_from::enemy,
+     .sheet_row = 5, .hp = 200, .hp_ref = 500, .score = 2000, .hearts = 1, .coins = 1,
+     .explosion_sound = SE_BOMB_00, .kill_value = 1, .gauge = gauge_from::zako},
+    {.spc = TK_ST_01_SHIP_M_02, .name = "TK_ST_01_SHIP_M", .proj_mode = 2, .size = 64.0f,
+     .size_at_depth = true, .hit_flags = 0, .debris = 5, .sheet = sheet_from::enemy,
+     .sheet_row = 6, .hp = 700, .hp_ref = 800, .score = 5000, .hearts = 2, .coins = 3,
+     .medals = 1, .explosion_sound = SE_BOMB_01, .kill_value = 1, .gauge = gauge_from::zako},
+};
+
+// How each one fires, looks for land and sinks.
+struct ship_script {
   int spc;
-  float size;
-  int row;
-  int hp_base, hp_ref;
-  int score;
-  int hearts, coins, medals;
-  int sound;
   float sign_size;
   float look_ahead;
   float sink;
 };
 
-const ship_row rows[] = {
-    {TK_ST_01_SHIP_M, 32.0f, 5, 200, 500, 2000, 1, 1, 0, SE_BOMB_00, 8.0f, 192.0f, 424.0f},
-    {TK_ST_01_SHIP_M_02, 64.0f, 6, 700, 800, 5000, 2, 3, 1, SE_BOMB_01, 10.0f, 256.0f, 616.0f},
+const ship_script scripts[] = {
+    {TK_ST_01_SHIP_M, 8.0f, 192.0f, 424.0f},
+    {TK_ST_01_SHIP_M_02, 10.0f, 256.0f, 616.0f},
 };
 
-const ship_row& row_of(int spc) { return spc == TK_ST_01_SHIP_M ? rows[0] : rows[1]; }
+const ship_script& script_of(int spc) { return spc == TK_ST_01_SHIP_M ? scripts[0] : scripts[1]; }
 
-const object_map* carrier_map(const object_main& e) {
-  return dynamic_cast<const object_map*>(enemy_carrier(e));
-}
-float carrier_z(const object_main& e) {
-  const object_chr* c = enemy_carrier(e);
-  return c != nullptr ? c->Z : e.Z - e.ofs_z;
-}
-float carrier_yv(const object_main& e) {
-  const object_chr* c = enemy_carrier(e);
-  return c != nullptr ? c->YV : 0.0f;
-}
-
-int delay_seconds(const object_main& e) { return e.FF1; }
+// Work fields of a ship.
+struct ship_work {
+  int& wait_seconds;  // FF1: from its placement, how long it waits on screen before sailing
+  int& on_screen;     // FF2: frames it has been on screen (the first: in MODE 0 only)
+  int& seen;          // FF3 (the second): 1 once it has been on screen (then it takes hits)
+  explicit ship_work(object_main& e) : wait_seconds(e.FF1), on_screen(e.FF2), seen(e.FF3) {}
+};
 
 int ship_interval(const enemy_env& env) {
   return clamp_int(31, 120 - (env.R / 10) * 5 - env.H * 60, 65535);
@@ -62,31 +62,17 @@ bool on_screen(const object_main& e) {
   return sy > -360.0f;
 }
 
-void set_up(object_main& e, const enemy_env&, const ship_row& r) {
-  e.name = "TK_ST_01_SHIP_M";
-  e.main_aux16 = 5;
-  e.proj_mode = 2;
-  e.STATE = LIVE;
+void set_up(object_main& e, const enemy_env& env) {
   const int param = e.aux13 == 255 ? 4 : e.aux13;
-  e.FF1 = (param >> 4) & 15;
+  ship_work(e).wait_seconds = (param >> 4) & 15;
   e.ANGLE = wrap_angle(static_cast<float>(param & 15) / 16.0f * two_pi_f);
   if (e.ANGLE >= two_pi_f) e.ANGLE = 0.0f;
-  e.Z = carrier_z(e) + e.ofs_z;
-  e.PROJ = proj_of(e.Z);
-  e.hit_r = r.size * e.PROJ;
-  e.sheet = e.parent != nullptr ? e.parent->enemy_sheet : nullptr;
-  e.sheet_row = r.row;
-  set_hp(e, r.hp_base + enemy_hp_bonus(e, r.hp_ref));
-  e.score_value = r.score;
-  set_drops(e, r.hearts, r.coins, r.medals);
-  e.explosion_sound = r.sound;
-  e.gauge_value = 1;
-  attach_zako_gauge(e);
+  follow_carrier_depth(e);
+  set_up_enemy(e, env, rows);
   e.SPEED = 0.0f;
-  e.hit_flags = 0;
 }
 
-void fire_ship(object_main& e, const enemy_env& env, const ship_row& r) {
+void fire_ship(object_main& e, const enemy_env& env, const ship_script& r) {
   const int fc = e.fire_counter;
   const int interval = ship_interval(env);
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 30, r.sign_size);
@@ -95,14 +81,14 @@ void fire_ship(object_main& e, const enemy_env& env, const ship_row& r) {
   float sy = 0.0f;
   carry(e, e.X, e.Y, sx, sy);
   if (!in_view(e, sx, sy, 8.0f)) return;
-  grid_volley v;
+  volley_plan v;
   carry(e, e.X, e.Y, v.x, v.y);
   sound(e, SE_SHOT_GUN);
   v.columns = env.R / 40 + 2;
   v.delay_step = 4;
   v.look = 6;
-  v.life = env.R * 5 + 120;
-  const float hard = static_cast<float>(env.H * 4);
+  v.life = bullet_life(env);
+  const float hard = hard_speed(env);
   if (r.spc == TK_ST_01_SHIP_M) {
     v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
     v.rows = (env.R / 30) * 2 + env.H * 2 + 1;
@@ -115,13 +101,12 @@ void fire_ship(object_main& e, const enemy_env& env, const ship_row& r) {
     v.rows = env.R / 10 + env.H * 2 + 5;
     v.speed = static_cast<float>(env.R) * 0.15f + 6.0f + hard;
   }
-  fire_grid(e, v);
+  fire_volley(e, v);
 }
 
 // Follows the layer's depth, stops short of land, sails and scrolls; leaves the screen.
-void sail(object_main& e, const ship_row& r) {
-  e.Z = carrier_z(e) + e.ofs_z;
-  e.PROJ = proj_of(e.Z);
+void sail(object_main& e, const ship_script& r) {
+  follow_carrier_depth(e);
   if (const object_map* m = carrier_map(e)) {
     const float lx = e.X + fcos(e.ANGLE) * r.look_ahead;
     const float ly = e.Y + fsin(e.ANGLE) * r.look_ahead;
@@ -131,29 +116,26 @@ void sail(object_main& e, const ship_row& r) {
   e.YV = e.SPEED * fsin(e.ANGLE);
   e.X += e.XV;
   e.Y += e.YV + carrier_yv(e);
-  const object_chr* c = enemy_carrier(e);
-  if (fabs_f(e.X) > e.PROJ * 1088.0f || fabs_f(e.Y) > e.PROJ * 872.0f) {
+  if (fabs_f(e.X) > e.PROJ * 1088.0f || fabs_f(e.Y) > e.PROJ * 872.0f || carrier_dead(e))
     e.set_object_state(GRAVE);
-  } else if (c == nullptr || c->STATE == DEATH) {
-    e.set_object_state(GRAVE);
-  }
 }
 
 void update_ship(object_main& e, const enemy_env& env) {
-  const ship_row& r = row_of(e.SPC);
-  if (e.STATE == SET) set_up(e, env, r);
+  const ship_script& r = script_of(e.SPC);
+  ship_work w(e);
+  if (e.STATE == SET) set_up(e, env);
   if (e.STATE == LIVE) {
     e.rot = e.ANGLE + pi_f / 2.0f;
-    depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
-    const int wait = delay_seconds(e) * 60;
+    fade_by_depth(e);
+    const int wait = w.wait_seconds * 60;
     if (r.spc == TK_ST_01_SHIP_M) {
       if (e.MODE == 0) {
         e.CNT += 1;
-        if (on_screen(e)) e.FF2 += 1;
-        if (e.FF2 > wait) {
+        if (on_screen(e)) w.on_screen += 1;
+        if (w.on_screen > wait) {
           e.CNT = 0;
           e.MODE = 1;
-          e.FF2 = 0;
+          w.on_screen = 0;
           e.SPEED = 3.0f;
           e.hit_flags = 2;
         }
@@ -167,11 +149,11 @@ void update_ship(object_main& e, const enemy_env& env) {
     } else {
       e.CNT += 1;
       if (on_screen(e)) {
-        if (e.FF3 == 0) e.hit_flags = 2;
-        e.FF3 = 1;
-        e.FF2 += 1;
+        if (w.seen == 0) e.hit_flags = 2;
+        w.seen = 1;
+        w.on_screen += 1;
       }
-      e.SPEED = (wait < e.FF2 && e.FF2 < wait + SAIL_FRAMES_02) ? 3.0f : 0.0f;
+      e.SPEED = (wait < w.on_screen && w.on_screen < wait + SAIL_FRAMES_02) ? 3.0f : 0.0f;
       e.PROJ = proj_of(e.Z);
       if (e.Y > e.PROJ * -232.0f) e.fire_counter += 1;
       fire_ship(e, env, r);

@@ -2,3 +2,5 @@
 #pragma once
 
 void register_menu_scenes();
+// Every scene and object behaviour the program has (menus and play); once per process.
+void register_scenes();

@@ -5,7 +5,7 @@
 #include "core/dispatch.h"
 #include "core/math.h"
 #include "core/object.h"
-#include "enemies/enemy_steer.h"
+#include "core/steering.h"
 #include "objects/bullet_beams.h"
 #include "objects/bullet_enemy.h"
 #include "play/game_main.h"
@@ -39,17 +39,22 @@ bool wait_keep_row(object_main& b) {
 
 // ---- EB_085: climbs, then sends out the bar carriers ----
 
+// The set-up both carriers share: harmless, their size kept in tail1, no turn yet.
+void carrier_setup(object_main& b, int row, int blend) {
+  b.STATE = LIVE;
+  b.sheet = bullet_sheet_of(b);
+  b.sheet_row = row;
+  b.blend_kind = blend;
+  b.hit_r = b.SCALE * 8.0f;
+  b.tail1 = b.hit_r;
+  b.hit_flags = 0;
+  b.FT3 = 0.0f;
+}
+
 void eb_085(object_main& b) {
   if (b.STATE == SET) {
-    b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
-    b.sheet_row = 18;
-    b.blend_kind = 1;
+    carrier_setup(b, 18, 1);
     b.turn = b.ANGLE;
-    b.hit_r = b.SCALE * 8.0f;
-    b.tail1 = b.hit_r;
-    b.hit_flags = 0;
-    b.FT3 = 0.0f;
     b.FT1 = 0.0f;
   }
   if (b.STATE == LIVE) {
@@ -109,16 +114,7 @@ void make_bar(object_main& c) {
 }
 
 void eb_086(object_main& b) {
-  if (b.STATE == SET) {
-    b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
-    b.sheet_row = -1;
-    b.blend_kind = 0;
-    b.hit_r = b.SCALE * 8.0f;
-    b.tail1 = b.hit_r;
-    b.hit_flags = 0;
-    b.FT3 = 0.0f;
-  }
+  if (b.STATE == SET) carrier_setup(b, -1, 0);
   if (b.STATE == LIVE) {
     if (b.MODE == 0 && !wait_keep_row(b)) make_bar(b);
     if (b.MODE == 1) {

@@ -5,7 +5,7 @@
 
 #include "core/math.h"
 #include "core/object_classes.h"
-#include "enemies/enemy_steer.h"  // depth_fade_alpha
+#include "core/steering.h"
 #include "objects/efx.h"
 #include "objects/efx2.h"
 #include "play/game_main.h"

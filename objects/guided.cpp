@@ -111,19 +111,24 @@ void blast_glow(object_main& s, int id_mod, float step) {
 
 // ---- blasts ----
 
+// What the blasts set up alike: still, small, scoring nothing, drawn from `sheet` at `row`.
+void blast_setup(object_main& s, int hit_flags, sprite_sheet* sheet, int row, int blend) {
+  s.SPEED = 0.0f;
+  s.hit_r = 64.0f;
+  s.SCALE = 0.1f;
+  s.hit_flags = hit_flags;
+  s.score_value = 0;
+  s.sheet = sheet;
+  s.sheet_row = row;
+  s.anim_frame = 0;
+  s.blend_kind = blend;
+}
+
 void fb_bomb_circle(object_main& s) {
   if (s.STATE == SET) {
     s.name = "FB_BOMB_CIRCLE";
-    s.SPEED = 0.0f;
-    s.hit_r = 64.0f;
-    s.SCALE = 0.1f;
     s.hp = s.hp_max;
-    s.hit_flags = 7;
-    s.score_value = 0;
-    s.sheet = s.parent->shot_sheet_1;
-    s.sheet_row = 15;
-    s.anim_frame = 0;
-    s.blend_kind = 0;
+    blast_setup(s, 7, s.parent->shot_sheet_1, 15, 0);
     blast_glow(s, 32, 0.001f);
     s.STATE = LIVE;
   }
@@ -150,16 +155,8 @@ void fb_bomb_circle(object_main& s) {
 
 void fb_spare_28(object_main& s) {
   if (s.STATE == SET) {
-    s.SPEED = 0.0f;
-    s.hit_r = 64.0f;
-    s.SCALE = 0.1f;
     s.hp_max = s.hp = 60;
-    s.hit_flags = 5;
-    s.score_value = 0;
-    s.sheet = s.parent->shot_sheet_2;
-    s.sheet_row = 8;
-    s.anim_frame = 0;
-    s.blend_kind = 1;
+    blast_setup(s, 5, s.parent->shot_sheet_2, 8, 1);
     blast_glow(s, 128, 0.0001f);
     s.STATE = LIVE;
   }

@@ -1,7 +1,7 @@
 // Number objects: score pop-ups, stage result lines, extend banners and found-weapon lines
 // drawn in the bitmap fonts over the play.
 #pragma once
-#include "core/hits.h"  // NUMBER_POPUP
+#include "play/hits.h"  // NUMBER_POPUP
 #include "core/object_classes.h"
 
 class game_main;

@@ -6,7 +6,7 @@
 #include "core/game_loop.h"
 #include "core/math.h"
 #include "core/random.h"
-#include "enemies/enemy_steer.h"
+#include "core/steering.h"
 #include "objects/player.h"
 #include "objects/player_support.h"
 #include "objects/weapon.h"
@@ -31,6 +31,28 @@ void to_grave(object_main& o) {
 }
 
 // --- options ---
+
+// Velocity along the course (turn) at SPEED, and one step of it.
+void fly_along_turn(object_main& o) {
+  o.XV = fcos(o.turn) * o.SPEED;
+  o.YV = fsin(o.turn) * o.SPEED;
+  o.X += o.XV;
+  o.Y += o.YV;
+}
+
+// What both shields set up alike: their hit flags and power, the player's second sheet at
+// `row`, full size, faded out, additive.
+void shield_setup(object_main& o, game_main& play, int row) {
+  o.STATE = LIVE;
+  o.hit_flags = 5;
+  o.power = 0;
+  o.sheet = player_sheet(play, 1);
+  o.sheet_row = row;
+  o.SCALE = 1.0f;
+  o.hit_r = 128.0f;
+  o.alpha = 0.0f;
+  o.blend_kind = 1;
+}
 
 void option_setup(object_main& o, const object_main& p) {
   const int k = o.FF8;
@@ -78,10 +100,7 @@ void option_hover(object_main& o, const object_main& p) {
   sp.brake_range = 16.0f;
   sp.brake_factor = 0.5f;
   steer_toward(sp);
-  o.XV = fcos(o.turn) * o.SPEED;
-  o.YV = fsin(o.turn) * o.SPEED;
-  o.X += o.XV;
-  o.Y += o.YV;
+  fly_along_turn(o);
 }
 
 void option_trace(object_main& o, const object_main& p) {
@@ -98,10 +117,7 @@ void option_trace(object_main& o, const object_main& p) {
     o.turn = turn_toward_angle(o.turn, a, 3.0f);
     o.SPEED = std::min(d, o.FT2);
   }
-  o.XV = fcos(o.turn) * o.SPEED;
-  o.YV = fsin(o.turn) * o.SPEED;
-  o.X += o.XV;
-  o.Y += o.YV;
+  fly_along_turn(o);
 }
 
 void option_fire(object_main& o, const object_main& p) {
@@ -188,13 +204,6 @@ void bomb_spiral(object_main& o) {
 
 }  // namespace
 
-void steer_params_init(steer_params& p) {
-  p = steer_params{};
-  p.leash = -1.0f;
-  p.brake_range = -1.0f;
-  p.brake_factor = 100.0f;
-}
-
 void update_option(object_main& o) {
   if (o.parent == nullptr) return;
   object_main* p = player_of(o);
@@ -240,18 +249,10 @@ void update_shield(object_main& o) {
   object_main* p = player_of(o);
   switch (o.STATE) {
     case SET: {
-      o.STATE = LIVE;
-      o.hit_flags = 5;
-      o.power = 0;
-      o.sheet = player_sheet(play, 1);
-      o.sheet_row = 1;
+      shield_setup(o, play, 1);
       int64_t t = play.guard_timer;
       if (o.owner != nullptr && hard_mode(*o.owner)) t += static_cast<int64_t>(support_level(*o.owner, 1)) * 30;
       o.FF1 = sat(t);
-      o.SCALE = 1.0f;
-      o.hit_r = 128.0f;
-      o.alpha = 0.0f;
-      o.blend_kind = 1;
       break;
     }
     case LIVE:
@@ -285,15 +286,7 @@ void update_shield_bc(object_main& o) {
   }
   switch (o.STATE) {
     case SET:
-      o.STATE = LIVE;
-      o.hit_flags = 5;
-      o.power = 0;
-      o.sheet = player_sheet(*o.parent, 1);
-      o.sheet_row = 0;
-      o.SCALE = 1.0f;
-      o.hit_r = 128.0f;
-      o.alpha = 0.0f;
-      o.blend_kind = 1;
+      shield_setup(o, *o.parent, 0);
       o.FT1 = 60.0f;
       break;
     case LIVE:

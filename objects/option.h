@@ -3,10 +3,6 @@
 #pragma once
 #include "core/object.h"
 
-// steer_params with every value 0 but orbit radius -1, slow-down radius -1 and brake
-// factor 100; callers then fill the pointers and the values they use.
-void steer_params_init(steer_params& p);
-
 void update_option(object_main& o);      // FR_OPTION_ANOP, FR_OPTION_TRACE
 void update_shield(object_main& o);      // FR_SHIELD
 void update_shield_bc(object_main& o);   // FR_SHIELD_BC

@@ -4,7 +4,7 @@
 
 #include "core/dispatch.h"
 #include "core/game_loop.h"
-#include "core/hits.h"
+#include "play/hits.h"
 #include "core/math.h"
 #include "core/sprite_sheet.h"
 #include "objects/hud.h"

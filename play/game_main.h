@@ -68,7 +68,7 @@ void upload_play_result(game_loop& loop, const rank_entry& entry, int board);
 // Scene 1 in the scene registry.
 void register_play_scene();
 
-class game_main : public game_frame {
+class game_main : public game_frame, public object_world {
  public:
   game_main();
   ~game_main() override;
@@ -148,7 +148,11 @@ class game_main : public game_frame {
 
   // Context values the objects read.
   int loop_number() const;
-  float area_center_x() const;
+  float area_center_x() const override;
+  // What the object model reads (object_world).
+  const object_camera* world_camera() const override { return camera.built() ? &cam() : nullptr; }
+  float world_view_width() const override { return view_width; }
+  float followed_x() const override { return player != nullptr ? player->X : 0.0f; }
 
   object_pool<object_input> input_pool;
   object_pool<object_main> friend_pool;

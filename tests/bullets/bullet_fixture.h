@@ -9,17 +9,13 @@
 #include "objects/bullet_enemy.h"
 #include "objects/bullet_launch.h"
 #include "play/game_main.h"
+#include "../support/pooled_play.h"
 
 class bullet_fixture : public ::testing::Test {
  public:
   void SetUp() override {
     clear_behaviours();
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = LIVE;
-    cam.SPC = 1;
+    build_pooled_play(play, LIVE);
     play.extend_threshold = 1 << 30;
     register_bullet_behaviours();
     player = play.create_main(FRIEND, 17);

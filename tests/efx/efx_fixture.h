@@ -10,18 +10,14 @@
 #include "core/sprite_sheet.h"
 #include "objects/efx.h"
 #include "play/game_main.h"
+#include "../support/pooled_play.h"
 
 class efx_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     clear_behaviours();
     register_efx_behaviours();
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = SET;
-    cam.SPC = 1;
+    build_pooled_play(play, SET);
     for (int i = 0; i < 8; ++i) play.efx_sheets[static_cast<size_t>(i)] = &efx_sheets[i];
     play.player_sheets[2] = &player_2;
     play.alpha_sheet = &alpha_sheet;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dispatch.h"
 #include "core/game_loop.h"
@@ -12,6 +13,7 @@
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_frame.h"
 #include "play/game_main.h"
+#include "../support/pooled_play.h"
 
 class enemy_fixture : public ::testing::Test {
  protected:
@@ -20,12 +22,7 @@ class enemy_fixture : public ::testing::Test {
     clear_enemy_kinds();
     register_enemy_behaviours();
     play.context = &loop;
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = LIVE;
-    cam.SPC = 1;
+    build_pooled_play(play, LIVE);
     play.enemy_sheet = &common_sheet;
     stage = static_cast<object_scene*>(play.create_object(SCENE, 1));
     stage->STATE = LIVE;
@@ -90,6 +87,13 @@ class enemy_fixture : public ::testing::Test {
     return n;
   }
   int efx_count(int spc) { return count_live(play.efx_pool, spc); }
+  // The enemy bullets made so far, in slot order (the order they were launched).
+  std::vector<object_main*> live_bullets() {
+    std::vector<object_main*> v;
+    for (object_main& b : play.bullet_enemy_pool)
+      if (b.STATE != EMPTY) v.push_back(&b);
+    return v;
+  }
   int hud_count(int spc) {
     int n = 0;
     for (const object_hud& o : play.hud_pool) n += (o.STATE != EMPTY && o.SPC == spc) ? 1 : 0;

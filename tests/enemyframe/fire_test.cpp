@@ -5,16 +5,7 @@
 
 namespace {
 
-class fire_test : public enemy_fixture {
- protected:
-  std::vector<object_main*> bullets() {
-    std::vector<object_main*> v;
-    for (object_main& b : play.bullet_enemy_pool) {
-      if (b.STATE != EMPTY) v.push_back(&b);
-    }
-    return v;
-  }
-};
+class fire_test : public enemy_fixture {};
 
 TEST_F(fire_test, sign_and_volley_residues) {
   std::vector<int> signs;
@@ -95,8 +86,8 @@ TEST_F(fire_test, aimed_fan_rows_are_centred_and_columns_step) {
   v.delay_step = 4;
   v.look = 6;
   v.life = 140;
-  EXPECT_EQ(fire_fan(*e, v), 6);
-  const std::vector<object_main*> b = bullets();
+  EXPECT_EQ(fire_volley(*e, v), 6);
+  const std::vector<object_main*> b = live_bullets();
   ASSERT_EQ(b.size(), 6u);
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 2; ++j) {
@@ -116,15 +107,17 @@ TEST_F(fire_test, ring_and_full_pool) {
   v.aim = 0.5f;
   v.rows = 4;
   v.speed = 3.0f;
-  EXPECT_EQ(fire_ring(*e, v), 4);
-  const std::vector<object_main*> b = bullets();
+  v.ring = true;
+  EXPECT_EQ(fire_volley(*e, v), 4);
+  const std::vector<object_main*> b = live_bullets();
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(b[size_t(i)]->ANGLE, wrap_angle(two_pi_f * float(i) / 4.0f + 0.5f));
     EXPECT_EQ(b[size_t(i)]->tail2, 960);  // no life given: the launch's stays
   }
   fill(play.bullet_enemy_pool, BULLETENEMY);
-  EXPECT_EQ(fire_ring(*e, v), 0);
-  EXPECT_EQ(draws_of([&] { fire_fan(*e, v); }), 0u);
+  EXPECT_EQ(fire_volley(*e, v), 0);
+  v.ring = false;
+  EXPECT_EQ(draws_of([&] { fire_volley(*e, v); }), 0u);
 }
 
 TEST_F(fire_test, revenge_volley_table) {
@@ -157,7 +150,7 @@ TEST_F(fire_test, revenge_volley_table) {
     e->MODE = r.mode;
     e->CNT = r.cnt;
     fire_revenge_bullets(*e, r.level);
-    const std::vector<object_main*> b = bullets();
+    const std::vector<object_main*> b = live_bullets();
     EXPECT_EQ(static_cast<int>(b.size()), r.bullets) << r.name;
     const float aim = angle_to(0.0f, r.y, 0.0f, 300.0f);
     const int dirs = 2 * r.level + 1;
@@ -186,9 +179,9 @@ TEST_F(fire_test, revenge_bullets_only_during_a_full_blast_burn) {
   std::vector<int> volley_calls;
   for (int call = 1; call <= 40; ++call) {
     explode_enemy(*e, rec);
-    const size_t before = bullets().size();
+    const size_t before = live_bullets().size();
     fire_revenge_bullets(*e, 0);
-    if (bullets().size() > before) volley_calls.push_back(call);
+    if (live_bullets().size() > before) volley_calls.push_back(call);
   }
   EXPECT_EQ(volley_calls, (std::vector<int>{4, 12, 20}));
 }

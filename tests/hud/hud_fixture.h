@@ -14,6 +14,7 @@
 #include "objects/number.h"
 #include "objects/player.h"
 #include "play/game_main.h"
+#include "../support/pooled_play.h"
 
 class hud_fixture : public ::testing::Test {
  protected:
@@ -25,12 +26,7 @@ class hud_fixture : public ::testing::Test {
     loop.area_center_x = 640;
     loop.game_mode = 3;
     for (result_entry& r : loop.save_data.results) r.goal = 1000000;
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = SET;
-    cam.SPC = 1;
+    build_pooled_play(play, SET);
     play.extend_threshold = 1 << 30;
     play.scroll_speed = 0.0f;
     rnd::srand(0);

@@ -5,17 +5,13 @@
 #include "core/dispatch.h"
 #include "core/random.h"
 #include "play/game_main.h"
+#include "../support/pooled_play.h"
 
 class play_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     clear_behaviours();
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = SET;
-    cam.SPC = 1;
+    build_pooled_play(play, SET);
     play.extend_threshold = 1 << 30;
     rnd::srand(0);
   }

@@ -19,6 +19,7 @@
 #include "objects/weapon.h"
 #include "platform/system.h"
 #include "play/game_main.h"
+#include "../support/pooled_play.h"
 
 struct program_exit : std::runtime_error {
   explicit program_exit(int) : std::runtime_error("exit") {}
@@ -81,12 +82,7 @@ class player_play : public ::testing::Test {
     loop.game_mode = 3;
     starting_inventory();
     play.context = &loop;
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = LIVE;
-    cam.SPC = 1;
+    build_pooled_play(play, LIVE);
     play.extend_threshold = 1 << 30;
     play.player_sheets[0] = play.player_sheets[1] = play.player_sheets[2] = nullptr;
     rnd::srand(0);

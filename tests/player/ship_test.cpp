@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/math.h"
+#include "core/steering.h"
 #include "objects/option.h"
 #include "player_fixture.h"
 

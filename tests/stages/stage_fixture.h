@@ -13,6 +13,7 @@
 #include "play/game_main.h"
 #include "play/map.h"
 #include "play/stage.h"
+#include "../support/pooled_play.h"
 
 // Layers of w x h bytes: chips (default open), placement codes (default none), params.
 struct fmf_builder {
@@ -41,12 +42,7 @@ class stage_fixture : public ::testing::Test {
     clear_behaviours();
     register_stage_behaviours();
     play.context = &loop;
-    play.build_pools();
-    object_serial = 1;
-    object_camera& cam = play.cam();
-    cam.parent = &play;
-    cam.STATE = LIVE;
-    cam.SPC = 1;
+    build_pooled_play(play, LIVE);
     loop.game_mode = 2;
     rnd::srand(0);
   }

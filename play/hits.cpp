@@ -1,4 +1,4 @@
-#include "core/hits.h"
+#include "play/hits.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,0 @@
-// The process entry.
-#include "core/startup.h"
-
-int main(int argc, char** argv) { return program_main(argc, argv); }

@@ -1,0 +1,190 @@
+#include "enemies/enemy_kit.h"
+
+#include "core/object_classes.h"
+#include "enemies/enemy_attach.h"
+#include "enemies/enemy_parts.h"
+#include "enemies/stage1_enemies.h"
+
+namespace enemy_kit {
+
+const enemy_row* find_row(const enemy_row* table, size_t n, int spc) {
+  for (size_t i = 0; i < n; ++i)
+    if (table[i].spc == spc) return &table[i];
+  return nullptr;
+}
+
+const enemy_row* set_up_enemy_with(object_main& e, const enemy_env& env, const enemy_row* row) {
+  e.STATE = LIVE;
+  if (row == nullptr) return nullptr;
+  const enemy_row& r = *row;
+  if (r.name != nullptr) e.name = r.name;
+  if (r.proj_mode != KEEP) e.proj_mode = r.proj_mode;
+  if (r.size >= 0.0f) e.hit_r = r.size_at_depth ? r.size * e.PROJ : r.size;
+  if (r.hit_flags != KEEP) e.hit_flags = r.hit_flags;
+  if (r.debris != KEEP) e.main_aux16 = r.debris;
+  switch (r.sheet) {
+    case sheet_from::keep: break;
+    case sheet_from::none:
+      e.sheet = nullptr;
+      e.sheet_row = r.sheet_row;
+      break;
+    case sheet_from::enemy: use_enemy_sheet(e, r.sheet_row); break;
+    case sheet_from::boss:
+      e.sheet = enemy_source_sheet(e, BOSS_SHEET);
+      e.sheet_row = r.sheet_row;
+      break;
+  }
+  if (r.hp != KEEP) {
+    const int bonus = r.hp_ref > 0 ? enemy_hp_bonus(e, r.hp_ref) : 0;
+    set_hp(e, r.hp + r.hp_per_r * env.R + r.hp_per_h * env.H + bonus);
+  }
+  if (r.score != KEEP) e.score_value = r.score;
+  if (r.hearts != KEEP) set_drops(e, r.hearts, r.coins, r.medals, r.boxes);
+  if (r.explosion_sound != KEEP) e.explosion_sound = r.explosion_sound;
+  if (r.kill_value != KEEP) e.gauge_value = r.kill_value;
+  if (r.push >= 0.0f) e.push_step = r.push;
+  if (r.gauge == gauge_from::zako) attach_zako_gauge(e);
+  if (r.gauge == gauge_from::boss) attach_boss_gauge(e);
+  if (r.shadow) e.register_shadow();
+  return row;
+}
+
+const object_map* carrier_map(const object_main& e) {
+  return dynamic_cast<const object_map*>(enemy_carrier(e));
+}
+
+float carrier_z(const object_main& e) {
+  const object_chr* c = enemy_carrier(e);
+  return c != nullptr ? c->Z : e.Z - e.ofs_z;
+}
+
+float carrier_yv(const object_main& e) {
+  const object_chr* c = enemy_carrier(e);
+  return c != nullptr ? c->YV : 0.0f;
+}
+
+bool carrier_dead(const object_main& e) {
+  const object_chr* c = enemy_carrier(e);
+  return c == nullptr || c->STATE == DEATH;
+}
+
+void follow_carrier_depth(object_main& e) {
+  e.Z = carrier_z(e) + e.ofs_z;
+  e.PROJ = proj_of(e.Z);
+}
+
+void carry_from_map(object_main& e) {
+  const object_chr* carrier = enemy_carrier(e);
+  float f = carrier != nullptr ? proj_of(carrier->Z) : 1.0f;
+  // A layer at the camera's own depth would divide by zero.
+  if (!(fabs_f(f) > 1e-6f)) f = 1.0f;
+  e.X = e.X / f;
+  e.Y = e.Y / f - 512.0f;
+  e.ofs_x = e.X;
+  e.ofs_y = e.Y;
+}
+
+void fade_by_depth(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f); }
+
+void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed,
+           float max_speed, float accel, float decel, float brake_r, float brake_f) {
+  steer_params p;
+  steer_params_init(p);
+  p.x = &e.X;
+  p.y = &e.Y;
+  p.direction = &e.turn;
+  p.speed = &e.SPEED;
+  p.target_x = tx;
+  p.target_y = ty;
+  p.turn_limit = turn_limit;
+  p.min_speed = min_speed;
+  p.max_speed = max_speed;
+  p.accel = accel;
+  p.decel = decel;
+  p.brake_range = brake_r;
+  p.brake_factor = brake_f;
+  steer_toward(p);
+  e.XV = fcos(e.turn) * e.SPEED;
+  e.YV = fsin(e.turn) * e.SPEED;
+}
+
+bool grave_beyond_reach(object_main& e) {
+  if (!(fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f)) return false;
+  e.set_object_state(GRAVE);
+  return true;
+}
+
+void head_off_downward(object_main& e, float& top_speed, float x) {
+  e.CNT += 1;
+  turn_angle_to(e, pi_f / 2.0f, 0.01f);
+  ease(top_speed, 16.0f, 0.1f);
+  steer(e, x, 2560.0f, 0.1f, 2.0f, top_speed, 0.5f, 0.3f);
+}
+
+void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float turn_step,
+                float base_x, float base_y) {
+  turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), turn_step);
+  ease(top_speed, 8.0f, 0.1f);
+  const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
+  const float tx = clamp_f(-360.0f, p * 128.0f + base_x, 360.0f);
+  const float ty = static_cast<float>(((e.CNT / 100) % 2) * 64) + base_y;
+  steer(e, tx, ty, 0.1f, 2.0f, top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
+}
+
+void grave_with_owner(object_main& e, const object_main* owner) {
+  if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
+}
+
+void drift_off(object_main& e, float sink, int last) {
+  e.CNT += 1;
+  drift_broken_part(e, sink);
+  if (e.CNT >= last) e.set_object_state(DEATH);
+}
+
+void mirrored_point(float rx, float ry, float facing, float s, float dx, float dy, float& x,
+                    float& y) {
+  float a = 0.0f;
+  float d = 0.0f;
+  vector_to_polar(a, d, dx, dy);
+  const float g = facing - (pi_f / 2.0f + a) * s;
+  x = rx + fcos(g) * d;
+  y = ry + fsin(g) * d;
+}
+
+void mirrored_offset(float s, float dx, float dy, float& offset, float& dist) {
+  float a = 0.0f;
+  vector_to_polar(a, dist, dx, dy);
+  offset = -(pi_f / 2.0f + a) * s;
+}
+
+void set_drops(object_main& e, int hearts, int coins, int medals, int boxes) {
+  e.drops.assign(10, 0);
+  e.drops[DROP_HEART] = hearts;
+  e.drops[DROP_COIN] = coins;
+  e.drops[DROP_MEDAL] = medals;
+  e.drops[DROP_BOX] = boxes;
+}
+
+void use_enemy_sheet(object_main& e, int row) {
+  e.sheet = e.parent != nullptr ? e.parent->enemy_sheet : nullptr;
+  e.sheet_row = row;
+}
+
+void spawn_parts(object_main& e, const int* kinds, const int* index, size_t n) {
+  e.next_parts().assign(n, work_value(nullptr));
+  for (size_t k = 0; k < n; ++k) {
+    if (object_main* p = spawn_enemy_part(e, &e, kinds[k], index[k]))
+      e.next_parts()[k] = work_value(static_cast<object_chr*>(p));
+  }
+}
+
+void spawn_chain(object_main& e, int kind, int count) {
+  e.seg_count() = count;
+  e.next_parts().assign(size_t(count), work_value(nullptr));
+  for (int i = 0; i < count; ++i) {
+    if (object_main* p = spawn_enemy_part(e, &e, kind, i))
+      e.next_parts()[size_t(i)] = work_value(static_cast<object_chr*>(p));
+  }
+}
+
+}  // namespace enemy_kit

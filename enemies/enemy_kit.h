@@ -1,0 +1,208 @@
+// The enemy kit: the one set-up form every enemy kind uses (a row of a table read by
+// set_up_enemy) and the helpers the kinds share. How to add a kind: enemies/README.md.
+#pragma once
+#include <cstddef>
+
+#include "core/dispatch.h"
+#include "core/math.h"
+#include "core/object.h"
+#include "enemies/enemy_fire.h"
+#include "enemies/enemy_frame.h"
+#include "enemies/enemy_steer.h"
+#include "objects/bullet_enemy.h"
+#include "core/steering.h"
+#include "play/game_main.h"
+
+class object_map;
+
+namespace enemy_kit {
+
+// ---- play sound table entries the kinds use ----
+constexpr int SE_BOMB_SHELL = 6;
+constexpr int SE_BOMB_00 = 8;
+constexpr int SE_BOMB_01 = 9;
+constexpr int SE_BOMB_02 = 10;
+constexpr int SE_SHOT_GABON = 26;
+constexpr int SE_SHOT_DOSIN = 27;
+constexpr int SE_SHOT_DON = 28;
+constexpr int SE_SHOT_GUN = 32;
+constexpr int SE_SHOT_MISSILE = 39;
+
+// ---- drop list entries ----
+constexpr int DROP_HEART = 0;
+constexpr int DROP_COIN = 1;
+constexpr int DROP_MEDAL = 2;
+constexpr int DROP_BOX = 8;
+
+// The entry of the sheet-source list that mid-bosses and bosses draw from.
+constexpr int BOSS_SHEET = 3;
+
+// A row value that leaves the field as the creator (map, script or part spawner) set it.
+constexpr int KEEP = -1;
+
+// ---- the set-up form ----
+
+enum class sheet_from {
+  keep,   // as created
+  none,   // drawn by its parts or not at all
+  enemy,  // the play's enemy sheet
+  boss,   // entry BOSS_SHEET of the sheet source
+};
+enum class gauge_from { none, zako, boss };
+
+// The fixed set-up of one kind. Every field left at its default leaves the object's value
+// as it was created; the kind's behaviour sets what depends on the place or the moment.
+struct enemy_row {
+  int spc = TK_NONE;
+  const char* name = nullptr;  // null: unchanged
+  int proj_mode = KEEP;
+  float size = -1.0f;          // hit_r; below 0: unchanged
+  bool size_at_depth = false;  // hit_r := size x PROJ (the behaviour sets PROJ first)
+  int hit_flags = KEEP;
+  int debris = KEEP;           // main_aux16: the debris look of its wreck
+  sheet_from sheet = sheet_from::keep;
+  int sheet_row = 0;
+  // HP := hp + hp_per_r x R + hp_per_h x H + enemy_hp_bonus(hp_ref) (hp_ref below 1: none)
+  int hp = KEEP;
+  int hp_per_r = 0, hp_per_h = 0, hp_ref = 0;
+  int score = KEEP;
+  // Drops: set when hearts >= 0 (the rest of the ten entries are zero).
+  int hearts = KEEP;
+  int coins = 0, medals = 0, boxes = 0;
+  int explosion_sound = KEEP;
+  int kill_value = KEEP;       // gauge_value: what its kill adds to the rank and box gauges
+  float push = -1.0f;          // push_step; below 0: unchanged
+  gauge_from gauge = gauge_from::none;
+  bool shadow = false;
+};
+
+// The row of `spc` in a table (null when it has none).
+const enemy_row* find_row(const enemy_row* table, size_t n, int spc);
+template <size_t N>
+const enemy_row* find_row(const enemy_row (&table)[N], int spc) {
+  return find_row(table, N, spc);
+}
+
+// The one set-up: STATE := LIVE, then the row's values in a fixed order (name, projection,
+// size, hit flags, debris, sheet, HP, score, drops, explosion sound, kill value, push
+// step), then its gauge and its shadow. Positions, depth, angles and parts stay with the
+// behaviour. Without a row only STATE changes. The row used (or null).
+template <size_t N>
+const enemy_row* set_up_enemy(object_main& e, const enemy_env& env, const enemy_row (&table)[N]);
+// The same with the row given (null: only STATE changes).
+const enemy_row* set_up_enemy_with(object_main& e, const enemy_env& env, const enemy_row* row);
+
+template <size_t N>
+const enemy_row* set_up_enemy(object_main& e, const enemy_env& env, const enemy_row (&table)[N]) {
+  return set_up_enemy_with(e, env, find_row(table, N, e.SPC));
+}
+
+// ---- depth, the play plane and the map ----
+
+// How much larger world lengths are than screen lengths at depth z.
+inline float proj_of(float z) { return (z - 1000.0f) / (360.0f * view_focal); }
+inline float play_plane() { return screen_depth; }
+
+// The map layer an enemy rides (its carrier), its depth (without one: the enemy's own less
+// its offset) and its scroll speed (0 without one).
+const object_map* carrier_map(const object_main& e);
+float carrier_z(const object_main& e);
+float carrier_yv(const object_main& e);
+// A carrier that is gone counts as dead: its riders leave with it.
+bool carrier_dead(const object_main& e);
+// Z := the carrier's depth + ofs_z, PROJ from it.
+void follow_carrier_depth(object_main& e);
+// A flier placed by a map: its place carried from the layer's depth to the play plane
+// (a layer at the camera's own depth counts as the play plane), kept in ofs_x, ofs_y.
+void carry_from_map(object_main& e);
+// The point (x, y) at the enemy's depth carried to the play plane.
+inline void carry(const object_main& e, float x, float y, float& sx, float& sy) {
+  project_to_screen(e, x, sx, sy, y, e.Z);
+}
+// Darkens what lies deep below the play plane (full at the plane, dark at twice the
+// stage's ground depth).
+void fade_by_depth(object_main& e);
+inline bool in_view(const object_main& e, float x, float y, float margin) {
+  return e.parent != nullptr && e.parent->is_out_of_view(x, y, margin) == 0;
+}
+
+// ---- rank ----
+
+// The life of a normal enemy bullet: R x 5 + 120 frames.
+inline int bullet_life(const enemy_env& env) { return env.R * 5 + 120; }
+// What MHN Hard adds to a bullet's speed.
+inline float hard_speed(const enemy_env& env) { return static_cast<float>(env.H * 4); }
+
+// ---- motion ----
+
+// value += clamp(target - value, -step, step)
+inline void ease(float& value, float target, float step) {
+  value += clamp_f(-step, target - value, step);
+}
+inline void turn_angle_to(object_main& e, float target, float step) {
+  e.ANGLE = turn_toward_angle(e.ANGLE, target, step);
+}
+inline bool is_dead_or_gone(const object_chr* o) {
+  return o == nullptr || o->STATE == DEATH || o->STATE == GRAVE || o->STATE == EMPTY;
+}
+// One steer_toward step on the enemy's X, Y, heading (turn) and SPEED, then XV, YV along
+// the heading. brake_r <= 0: no slowing.
+void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed,
+           float max_speed, float accel, float decel, float brake_r = -1.0f,
+           float brake_f = 100.0f);
+
+// ---- phases many kinds share ----
+
+// Where a placed flier holds station: 8 toward the centre from where it was placed.
+inline float station_x(const object_main& e) { return e.ofs_x + 8.0f * sign_f(-e.ofs_x); }
+// Beyond the play's reach (1524 across, 1024 down): GRAVE; true when it went.
+bool grave_beyond_reach(object_main& e);
+// One frame of leaving by the bottom: CNT + 1, facing turned down (0.01 a frame), the speed
+// limit eased up to 16 and a steer for (x, 2560).
+void head_off_downward(object_main& e, float& top_speed, float x);
+// One frame of a fighting sway about (base_x, base_y): facing turned toward the player by
+// turn_step, the speed limit eased to 8, steering for base_x -+128 (switching every 110
+// frames, kept within 360 of the centre) and base_y +0/+64 (switching every 100 frames).
+void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float turn_step,
+                float base_x, float base_y);
+// A part goes with its owner: GRAVE while LIVE once the owner is gone or in its grave.
+void grave_with_owner(object_main& e, const object_main* owner);
+// One frame of a broken-off part drifting away (drift_broken_part): CNT + 1, DEATH at
+// CNT >= last.
+void drift_off(object_main& e, float sink, int last);
+
+// ---- the sides of mirrored parts ----
+
+// +1 or -1 by flip_x.
+inline float side_sign(const object_chr& e) { return static_cast<float>(2 * e.flip_x - 1); }
+// The mirrored offset: (dx, dy) in polar form (a, d) placed at d along
+// facing - (pi/2 + a) x s from (rx, ry).
+void mirrored_point(float rx, float ry, float facing, float s, float dx, float dy, float& x,
+                    float& y);
+// The same as a sign/muzzle angle offset (relative to ANGLE) and distance.
+void mirrored_offset(float s, float dx, float dy, float& offset, float& dist);
+
+// ---- set-up pieces ----
+
+inline void set_hp(object_main& e, int v) {
+  e.hp_max = v;
+  e.hp = v;
+}
+void set_drops(object_main& e, int hearts, int coins, int medals = 0, int boxes = 0);
+// The play's enemy sheet at `row` (no sheet without a play).
+void use_enemy_sheet(object_main& e, int row);
+// Parts of the given kinds and set indices, in that order, linked in next_parts() (a part
+// the pool cannot give stays a null entry).
+void spawn_parts(object_main& e, const int* kinds, const int* index, size_t n);
+template <size_t N>
+void spawn_parts(object_main& e, const int (&kinds)[N], const int (&index)[N]) {
+  spawn_parts(e, kinds, index, N);
+}
+// `count` segments of `kind` (set indices 0..count-1), seg_count() := count.
+void spawn_chain(object_main& e, int kind, int count);
+
+// ---- sound ----
+
+inline void sound(const object_main& e, int id) { enemy_play_sound(e, id, 1.0f); }
+
+}  // namespace enemy_kit

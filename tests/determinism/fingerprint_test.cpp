@@ -1,0 +1,74 @@
+// The whole of a scripted stage-1 play (the benchmarks' player, kept alive so that the
+// mid-boss and boss are fought) reduced to one number: every frame's fingerprint folded
+// in order. Any change to what an enemy, bullet, item or effect does in stage 1 changes
+// it. When the change is meant, run with TALIVERNE_HASH_OUT=file to get every frame's
+// parts, compare with the same file from before, and put the new number here.
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "../play/play_scene_fixture.h"
+#include "../support/scripted_play.h"
+#include "core/random.h"
+#include "enemies/enemy_kinds.h"
+#include "platform/input.h"
+#include "state_hash.h"
+
+namespace {
+
+constexpr uint64_t STAGE1_FINGERPRINT = 0xdff1bbbac41b2861ull;
+// A little past the stage's end (about 12,900 frames) in case a change makes it longer.
+constexpr int FRAME_LIMIT = 14000;
+
+class StageFingerprint : public play_scene_fixture {};
+
+TEST_F(StageFingerprint, TheScriptedStageOnePlayRepeatsItsKnownFrames) {
+  rnd::reset_draw_count();
+  next_scene = SCENE_GAME_MAIN;
+  game_main& p = new_play();
+  p.set_up();
+  std::FILE* out = nullptr;
+  if (const char* path = std::getenv("TALIVERNE_HASH_OUT"); path != nullptr && *path != '\0')
+    out = std::fopen(path, "w");
+  det::fnv whole;
+  std::set<int> kinds;
+  int frames = 0;
+  auto record = [&](int f) {
+    const det::frame_hash h = det::hash_frame(p);
+    for (uint64_t part : h) whole.bytes(&part, sizeof part);
+    if (out != nullptr) {
+      std::fprintf(out, "%d", f);
+      for (uint64_t part : h) std::fprintf(out, " %016" PRIx64, part);
+      std::fputc('\n', out);
+    }
+  };
+  record(0);
+  for (int f = 0; f < FRAME_LIMIT && scripted_play::in_stage1(p); ++f) {
+    pf::clear_injected();
+    scripted_play::script_keys(f);
+    scripted_play::keep_alive(p);
+    p.draw_skip = 1;
+    p.run_frame();
+    frames = f + 1;
+    record(frames);
+    for (const object_main& e : p.enemy_pool)
+      if (e.STATE != EMPTY) kinds.insert(e.SPC);
+  }
+  pf::clear_injected();
+  if (out != nullptr) std::fclose(out);
+  p.tear_down();
+
+  // The play went the whole way: both of the stage's big enemies were met.
+  EXPECT_EQ(kinds.count(TK_ST_01_MIDBOSS), 1u);
+  EXPECT_EQ(kinds.count(TK_ST_01_BOSS), 1u);
+  EXPECT_LT(frames, FRAME_LIMIT);
+  std::printf("[ stage 1 ] %d frames, %zu enemy kinds, fingerprint 0x%016" PRIx64 "\n", frames,
+              kinds.size(), whole.h);
+  EXPECT_EQ(whole.h, STAGE1_FINGERPRINT) << "fingerprint 0x" << std::hex << whole.h;
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The scripted stage-1 player the benchmarks and the stage fingerprint share: the shot always
+// held, sweeps left and right while drifting up and down, a bomb every ten seconds, and a
+// ship healed back to three so that it flies the whole stage (mid-boss and boss included).
+// The same keys on every run, so every run plays the same frames.
+#pragma once
+#include "platform/input.h"
+#include "play/game_main.h"
+
+namespace scripted_play {
+
+inline void script_keys(int frame) {
+  const int phase = frame % 240;
+  pf::inject_key(pf::key::Z, true);
+  pf::inject_key(pf::key::LEFT, phase < 100);
+  pf::inject_key(pf::key::RIGHT, phase >= 120 && phase < 220);
+  const int lift = frame % 400;
+  pf::inject_key(pf::key::UP, lift < 60);
+  pf::inject_key(pf::key::DOWN, lift >= 200 && lift < 260);
+  pf::inject_key(pf::key::X, frame % 600 == 300);
+}
+
+// Hits still land; only the last one is taken back.
+inline void keep_alive(game_main& p) {
+  if (p.player != nullptr && p.player->hp < 3) p.player->hp = 3;
+}
+
+inline bool in_stage1(const game_main& p) { return p.close_flag == 0 && p.stage <= 1; }
+
+}  // namespace scripted_play
