@@ -11,6 +11,7 @@ void register_stage_enemies() {
   register_stage1_boss();
   register_stage4_midboss();
   register_stage4_boss();
+  register_stage4_small();
   register_distant_view();
   register_select_target();
 }
