@@ -12,6 +12,7 @@ void register_stage_enemies() {
   register_stage4_midboss();
   register_stage4_boss();
   register_stage4_small();
+  register_stage4_steered();
   register_distant_view();
   register_select_target();
 }

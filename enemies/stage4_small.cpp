@@ -165,7 +165,7 @@ void update_turret(object_main& e, const enemy_env& env) {
       e.set_object_state(GRAVE);
     }
   }
-  if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
+  if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 1));
 }
 
 // ---- spawners ----
