@@ -13,6 +13,7 @@ void register_stage_enemies() {
   register_stage4_boss();
   register_stage4_small();
   register_stage4_steered();
+  register_stage4_segmented();
   register_distant_view();
   register_select_target();
 }

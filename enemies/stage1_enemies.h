@@ -15,6 +15,7 @@ void register_stage4_midboss();
 void register_stage4_boss();
 void register_stage4_small();
 void register_stage4_steered();
+void register_stage4_segmented();
 
 // All of the above (play/register_behaviours.cpp calls it once).
 void register_stage_enemies();
