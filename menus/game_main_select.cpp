@@ -60,10 +60,7 @@ int icon_frame(int frame_counter, int rating, int slot) {
 
 }  // namespace
 
-int select_preview_character(const game_main& play) {
-  const auto* select = dynamic_cast<const game_main_select*>(&play);
-  return select != nullptr ? select->cursor_character() : 1;
-}
+int select_preview_character(const game_main& play) { return play.preview_character(); }
 
 int game_main_select::cursor_character() const {
   if (cursor < 0 || cursor >= item_count || cursor >= static_cast<int>(row_ids.size())) return 1;

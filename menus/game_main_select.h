@@ -43,6 +43,7 @@ class game_main_select : public game_main {
   void draw_frame(int x, int y, int height) const;
   // item_id of the row under the cursor; 1 while the list is not built.
   int cursor_character() const;
+  int preview_character() const override { return cursor_character(); }
 
   int list_x = 0;
   int list_y = 0;

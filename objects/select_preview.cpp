@@ -5,7 +5,6 @@
 #include "core/cell_tables.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
-#include "menus/game_main_select.h"
 #include "objects/efx2.h"
 #include "objects/player.h"
 #include "objects/player_support.h"
@@ -81,7 +80,7 @@ void preview_live(object_main& o) {
   std::vector<int>& c = o.ilist2;
 
   o.CNT += 1;
-  preview_switch_character(o, select_preview_character(*o.parent));
+  preview_switch_character(o, o.parent->preview_character());
 
   if (o.FF2 > 0) o.FF2 -= 1;
   if (o.FF1 > 0) o.FF1 -= 1;

@@ -153,6 +153,9 @@ class game_main : public game_frame, public object_world {
   const object_camera* world_camera() const override { return camera.built() ? &cam() : nullptr; }
   float world_view_width() const override { return view_width; }
   float followed_x() const override { return player != nullptr ? player->X : 0.0f; }
+  // The character (1 to 5) a preview fighter in this play shows: the character select
+  // with live preview gives the one under its cursor; any other play shows Anopheles (1).
+  virtual int preview_character() const { return 1; }
 
   object_pool<object_input> input_pool;
   object_pool<object_main> friend_pool;
