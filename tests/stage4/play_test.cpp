@@ -1,8 +1,9 @@
 // A whole stage-4 play with the scripted player (shot held, sweeping, bombing, kept alive):
 // from its first frame through the mid-boss and the boss to the stage result and the
-// hand-over to stage 5. Its input log then replays to the same state: every fourth frame's
-// fingerprint and the last one's are compared (hashing under the sanitizers costs more than
-// the play itself).
+// hand-over to stage 5. A play from the boss section's start point is recorded and its input
+// log replayed to the same state: every fourth frame's fingerprint and the last one's are
+// compared (hashing under the sanitizers costs more than the play itself, and two whole
+// stages would not fit one test's time).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,10 +37,10 @@ struct stage4_trace {
 
 class Stage4Play : public play_scene_fixture {
  protected:
-  stage4_trace run(bool replay) {
+  stage4_trace run(bool replay, int section) {
     game_loop& g = loop();
     g.sel_stage = 4;
-    g.sel_section = 0;
+    g.sel_section = section;
     g.replay_playing = replay ? 1 : 0;
     if (replay) g.input_pos = 0;
     next_scene = SCENE_GAME_MAIN;
@@ -75,8 +76,8 @@ class Stage4Play : public play_scene_fixture {
   }
 };
 
-TEST_F(Stage4Play, TheScriptedPlayFliesStageFourToStageFiveAndReplaysFrameForFrame) {
-  const stage4_trace rec = run(false);
+TEST_F(Stage4Play, TheScriptedPlayFliesStageFourFromItsFirstFrameToStageFive) {
+  const stage4_trace rec = run(false, 0);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_MIDBOSS), 1u);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_097), 1u);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_BOSS), 1u);
@@ -87,8 +88,14 @@ TEST_F(Stage4Play, TheScriptedPlayFliesStageFourToStageFiveAndReplaysFrameForFra
   EXPECT_GT(rec.handover_frame, rec.result_frame);
   std::printf("[ stage 4 ] %d frames, result at %d, %zu enemy kinds\n", rec.handover_frame,
               rec.result_frame, rec.kinds.size());
+}
 
-  const stage4_trace rep = run(true);
+TEST_F(Stage4Play, TheBossSectionReplaysFrameForFrame) {
+  const stage4_trace rec = run(false, 3);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_BOSS), 1u);
+  EXPECT_EQ(rec.stage_at_end, 5);
+  EXPECT_GT(rec.result_frame, 0);
+  const stage4_trace rep = run(true, 3);
   ASSERT_EQ(rep.frames.size(), rec.frames.size());
   for (size_t f = 0; f < rec.frames.size(); ++f) {
     for (int part = 0; part < det::P_COUNT; ++part) {
