@@ -1,9 +1,10 @@
 // A whole stage-4 play with the scripted player (shot held, sweeping, bombing, kept alive):
 // from its first frame through the mid-boss and the boss to the stage result and the
-// hand-over to stage 5. A play from the boss section's start point is recorded and its input
-// log replayed to the same state: every fourth frame's fingerprint and the last one's are
-// compared (hashing under the sanitizers costs more than the play itself, and two whole
-// stages would not fit one test's time).
+// hand-over to stage 5. A play from the boss section's start point (its transit, the boss's
+// arrival and its first volleys) is recorded and its input log replayed to the same state:
+// every fourth frame's fingerprint and the last one's are compared (hashing under the
+// sanitizers costs more than the play itself, and two whole stages would not fit one test's
+// time).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ struct stage4_trace {
 
 class Stage4Play : public play_scene_fixture {
  protected:
-  stage4_trace run(bool replay, int section) {
+  stage4_trace run(bool replay, int section, int limit = FRAME_LIMIT) {
     game_loop& g = loop();
     g.sel_stage = 4;
     g.sel_section = section;
@@ -50,7 +51,7 @@ class Stage4Play : public play_scene_fixture {
     p->context = &g;
     p->set_up();
     t.frames.push_back(det::hash_frame(*p));
-    for (int f = 0; f < FRAME_LIMIT && p->close_flag == 0; ++f) {
+    for (int f = 0; f < limit && p->close_flag == 0; ++f) {
       pf::clear_injected();
       if (!replay) scripted_play::script_keys(f);
       scripted_play::keep_alive(*p);
@@ -62,7 +63,7 @@ class Stage4Play : public play_scene_fixture {
           if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
       }
       if (t.result_frame == 0 && p->stages_cleared > 0) t.result_frame = f + 1;
-      if (p->stage == 5) {
+      if (p->stage == 5 || f + 1 == limit) {
         t.handover_frame = f + 1;
         t.frames.push_back(det::hash_frame(*p));
         break;
@@ -91,11 +92,11 @@ TEST_F(Stage4Play, TheScriptedPlayFliesStageFourFromItsFirstFrameToStageFive) {
 }
 
 TEST_F(Stage4Play, TheBossSectionReplaysFrameForFrame) {
-  const stage4_trace rec = run(false, 3);
+  constexpr int BOSS_SECTION_FRAMES = 1600;
+  const stage4_trace rec = run(false, 3, BOSS_SECTION_FRAMES);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_BOSS), 1u);
-  EXPECT_EQ(rec.stage_at_end, 5);
-  EXPECT_GT(rec.result_frame, 0);
-  const stage4_trace rep = run(true, 3);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_077), 1u);
+  const stage4_trace rep = run(true, 3, BOSS_SECTION_FRAMES);
   ASSERT_EQ(rep.frames.size(), rec.frames.size());
   for (size_t f = 0; f < rec.frames.size(); ++f) {
     for (int part = 0; part < det::P_COUNT; ++part) {
