@@ -18,6 +18,11 @@ void register_stage_enemies() {
   register_stage3_craft();
   register_stage3_midboss();
   register_stage4_fixtures();
+  register_stage4_midboss();
+  register_stage4_boss();
+  register_stage4_small();
+  register_stage4_steered();
+  register_stage4_segmented();
   register_distant_view();
   register_select_target();
 }

@@ -15,6 +15,11 @@ void register_stage2_midboss();  // the mid-boss and its turrets
 void register_stage2_boss();     // the boss, its head, pods and tail
 void register_stage2_legs();     // the boss's feet and leg segments
 void register_distant_view();
+void register_stage4_midboss();
+void register_stage4_boss();
+void register_stage4_small();
+void register_stage4_steered();
+void register_stage4_segmented();
 
 // All of the above (play/register_behaviours.cpp calls it once).
 void register_stage_enemies();

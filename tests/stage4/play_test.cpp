@@ -1,0 +1,110 @@
+// A whole stage-4 play with the scripted player (shot held, sweeping, bombing, kept alive):
+// from its first frame through the mid-boss and the boss to the stage result and the
+// hand-over to stage 5. A play from the boss section's start point (its transit, the boss's
+// arrival and its first volleys) is recorded and its input log replayed to the same state:
+// every fourth frame's fingerprint and the last one's are compared (hashing under the
+// sanitizers costs more than the play itself, and two whole stages would not fit one test's
+// time).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "../determinism/state_hash.h"
+#include "../play/play_scene_fixture.h"
+#include "../support/scripted_play.h"
+#include "core/random.h"
+#include "enemies/enemy_kinds.h"
+#include "platform/input.h"
+
+namespace {
+
+// Stage 4 lasts about 17,000 frames with bosses that are not shot down quickly.
+constexpr int FRAME_LIMIT = 26000;
+
+constexpr int HASH_EVERY = 4;
+
+struct stage4_trace {
+  std::vector<det::frame_hash> frames;  // [k] after frame k x HASH_EVERY, then the last
+  std::set<int> kinds;
+  int stage_at_end = 0;
+  int cleared = 0;
+  int result_frame = 0;  // the frame in which the stage result began
+  int handover_frame = 0;
+};
+
+class Stage4Play : public play_scene_fixture {
+ protected:
+  stage4_trace run(bool replay, int section, int limit = FRAME_LIMIT) {
+    game_loop& g = loop();
+    g.sel_stage = 4;
+    g.sel_section = section;
+    g.replay_playing = replay ? 1 : 0;
+    if (replay) g.input_pos = 0;
+    next_scene = SCENE_GAME_MAIN;
+    rnd::reset_draw_count();
+    stage4_trace t;
+    auto p = std::make_unique<game_main>();
+    p->context = &g;
+    p->set_up();
+    t.frames.push_back(det::hash_frame(*p));
+    for (int f = 0; f < limit && p->close_flag == 0; ++f) {
+      pf::clear_injected();
+      if (!replay) scripted_play::script_keys(f);
+      scripted_play::keep_alive(*p);
+      p->draw_skip = 1;
+      p->run_frame();
+      if ((f + 1) % HASH_EVERY == 0) t.frames.push_back(det::hash_frame(*p));
+      if ((f + 1) % 8 == 0) {
+        for (const object_main& e : p->enemy_pool)
+          if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
+      }
+      if (t.result_frame == 0 && p->stages_cleared > 0) t.result_frame = f + 1;
+      if (p->stage == 5 || f + 1 == limit) {
+        t.handover_frame = f + 1;
+        t.frames.push_back(det::hash_frame(*p));
+        break;
+      }
+    }
+    pf::clear_injected();
+    t.stage_at_end = p->stage;
+    t.cleared = p->stages_cleared;
+    p->tear_down();
+    return t;
+  }
+};
+
+TEST_F(Stage4Play, TheScriptedPlayFliesStageFourFromItsFirstFrameToStageFive) {
+  const stage4_trace rec = run(false, 0);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_MIDBOSS), 1u);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_097), 1u);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_BOSS), 1u);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_078), 1u);
+  EXPECT_EQ(rec.cleared, 1);
+  EXPECT_GT(rec.result_frame, 0);
+  EXPECT_EQ(rec.stage_at_end, 5);
+  EXPECT_GT(rec.handover_frame, rec.result_frame);
+  std::printf("[ stage 4 ] %d frames, result at %d, %zu enemy kinds\n", rec.handover_frame,
+              rec.result_frame, rec.kinds.size());
+}
+
+TEST_F(Stage4Play, TheBossSectionReplaysFrameForFrame) {
+  constexpr int BOSS_SECTION_FRAMES = 1600;
+  const stage4_trace rec = run(false, 3, BOSS_SECTION_FRAMES);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_BOSS), 1u);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_077), 1u);
+  const stage4_trace rep = run(true, 3, BOSS_SECTION_FRAMES);
+  ASSERT_EQ(rep.frames.size(), rec.frames.size());
+  for (size_t f = 0; f < rec.frames.size(); ++f) {
+    for (int part = 0; part < det::P_COUNT; ++part) {
+      ASSERT_EQ(rec.frames[f][size_t(part)], rep.frames[f][size_t(part)])
+          << "frame " << f << ", " << det::part_name(part);
+    }
+  }
+  EXPECT_EQ(rep.result_frame, rec.result_frame);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// Stage-4 steered craft: when they can be hit, how long they fight, their salvos and lasers.
+#include "../stage1/stage1_fixture.h"
+#include "objects/bullet_enemy.h"
+
+namespace {
+
+class stage4_steered : public stage1_fixture {
+ protected:
+  int frames_in_mode(object_main* e, int mode, int limit) {
+    int n = 0;
+    while (e->MODE == mode && e->STATE == LIVE && n < limit) {
+      frame();
+      n += 1;
+    }
+    return n;
+  }
+};
+
+TEST_F(stage4_steered, RisingCraftFightsFourRankPlus180Frames) {
+  struct fight_case {
+    int spc, R, hp, fight;
+  };
+  const fight_case cases[] = {{TK_ST_04_MID_01, 0, 700, 181},
+                              {TK_ST_04_MID_01, 100, 700, 581},
+                              {TK_ST_04_BIG_02, 0, 2000, 241}};
+  for (const fight_case& c : cases) {
+    for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
+    set_env(c.R, 0);
+    object_main* e = place(c.spc, 100.0f, -200.0f);
+    frame();
+    EXPECT_EQ(e->hp, c.hp);
+    EXPECT_EQ(e->hit_flags, 0);  // not hittable while it rises
+    EXPECT_EQ(e->GROUP, e->ID);
+    const int rise = frames_in_mode(e, 0, 3000);
+    EXPECT_GT(rise, 119) << c.spc;
+    EXPECT_EQ(e->MODE, 1);
+    EXPECT_EQ(e->hit_flags, 1);
+    EXPECT_EQ(frames_in_mode(e, 1, 1000), c.fight) << c.spc << " R " << c.R;
+    EXPECT_EQ(e->MODE, 2);
+  }
+}
+
+TEST_F(stage4_steered, MapCraftBecomeHittableAsTheyComeIntoView) {
+  struct view_case {
+    int spc;
+    float line;
+  };
+  const view_case cases[] = {{TK_ST_04_MID_01_F, -424.0f}, {TK_ST_04_BIG_01_F, -488.0f}};
+  for (const view_case& c : cases) {
+    layer->Y = -1000.0f;
+    object_main* e = place(c.spc, 0.0f, -1000.0f);
+    e->ofs_x = 0.0f;
+    e->ofs_y = 0.0f;
+    frame();
+    EXPECT_EQ(e->hit_flags, 0);
+    EXPECT_FLOAT_EQ(e->SCALE, e->PROJ);
+    for (int i = 0; i < 2000 && e->MODE == 0; ++i) {
+      layer->Y += 2.0f;
+      frame();
+    }
+    EXPECT_EQ(e->MODE, 1);
+    EXPECT_EQ(e->hit_flags, 1);
+    EXPECT_GT(e->Y, c.line - 40.0f);
+    EXPECT_EQ(e->fire_counter, -60);
+    e->STATE = EMPTY;
+  }
+}
+
+TEST_F(stage4_steered, BigCraftLasersLastSixtyFrames) {
+  object_main* e = place(TK_ST_04_BIG_02, 0.0f, 0.0f);
+  frame();
+  frames_in_mode(e, 0, 3000);
+  ASSERT_EQ(e->MODE, 1);
+  e->X = 0.0f;
+  e->Y = -200.0f;
+  e->fire_counter = 59;
+  frame();
+  const int bars = count_live(play.bullet_enemy_pool, EB_LASER_BAR_3);
+  EXPECT_EQ(bars, 2);
+  ASSERT_EQ(e->plist1.size(), 2u);
+  object_main* bar = e->plist1[1].main();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->FF1, 14);
+  EXPECT_GT(bar->aux1, 0.0f);  // slot 1 is the muzzle at +alpha
+  frames(59);
+  EXPECT_NE(bar->STATE, DEATH);
+  frame();
+  EXPECT_EQ(bar->STATE, DEATH);
+  EXPECT_EQ(e->plist1[1].main(), nullptr);
+}
+
+}  // namespace
