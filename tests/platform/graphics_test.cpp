@@ -429,7 +429,10 @@ TEST_F(PfDrawing, KeptFrameIsTheBackBufferAsItWasKept) {
     }
     pf::screen_flip();
     EXPECT_EQ(pf::read_pixels(5, 5, 1, 1).at(0), 0xFF000000u) << "cleared for the next frame";
-    EXPECT_TRUE(read_picture(kept) == read_picture(reference)) << "frame " << frame;
+    const std::vector<uint32_t> got = read_picture(kept), want = read_picture(reference);
+    size_t differ = 0;
+    for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
+    EXPECT_EQ(differ, 0u) << "frame " << frame;
   }
   // Read before the flip, the kept picture already shows the frame.
   noise_backdrop(backdrop);
