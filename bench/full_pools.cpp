@@ -2,7 +2,9 @@
 // moment, then every free slot of the enemy, player-shot, enemy-bullet, item, effect and
 // number pools (and of the HUD pool, with its pop-up kinds) is filled with a copy of a live
 // object of the same pool, moved a little, so that the kinds and their states are the
-// play's own. The filled play is kept and put back before every iteration, which then
+// play's own. Only objects that a play can really have many of are copied: not the
+// distant-view tiles of the background (a layer is one picture across the screen, drawn
+// line by line) nor the screen fades, which a play has one of at a time. The filled play is kept and put back before every iteration, which then
 // times the update walk, the draw pass (gather, sort, draw calls) and the flip that makes
 // the renderer carry the draws out and present them.
 //
@@ -15,6 +17,8 @@
 
 #include "core/frame.h"
 #include "core/random.h"
+#include "objects/efx2.h"
+#include "play/background.h"
 #include "play_rig.h"
 
 namespace {
@@ -121,11 +125,11 @@ void BM_full_pools_frame(benchmark::State& state) {
 
   object_main* const player = p.player;
   fill_pool(p.friend_pool, [&](const object_main& o) { return &o != player; });
-  fill_pool(p.enemy_pool, [](const object_main&) { return true; });
+  fill_pool(p.enemy_pool, [](const object_main& o) { return o.SPC != TK_DISTVIEW; });
   fill_pool(p.bullet_friend_pool, [](const object_main&) { return true; });
   fill_pool(p.bullet_enemy_pool, [](const object_main&) { return true; });
   fill_pool(p.item_pool, [](const object_main&) { return true; });
-  fill_pool(p.efx_pool, [](const object_main&) { return true; });
+  fill_pool(p.efx_pool, [](const object_main& o) { return o.SPC != efx2::EFX_FADE; });
   fill_pool(p.number_pool, [](const object_number&) { return true; });
   // Only the HUD's many-instance kinds: the gauges and panels are one of a kind.
   std::vector<int> hud_kinds;

@@ -1,6 +1,9 @@
 #include "core/dispatch.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "core/math.h"
 #include "core/random.h"
@@ -82,7 +85,8 @@ void project_to_screen(const object& o, float x, float& sx, float& sy, float y, 
 
 namespace {
 main_draw_backend default_backend() {
-  return {blend_draw_rotated, blend_draw_quad, blend_draw_rect, pf::set_draw_bright};
+  return {blend_draw_rotated, blend_draw_quad, blend_draw_rect, pf::set_draw_bright,
+          blend_draw_rects};
 }
 }  // namespace
 
@@ -97,6 +101,42 @@ int bright_byte(float cap, float c) {
   return trunc_int(std::min(cap, std::max(0.0f, c)) * 255.0f);
 }
 float list_at(const std::vector<float>& v, size_t i) { return i < v.size() ? v[i] : 0.0f; }
+
+// The wave draw's per-line values, which depend only on the two wave lists: the horizontal
+// shift and the source row of every line. The tiles of a layer share their lists, so each
+// layer computes them once a frame; a few layers are remembered.
+struct wave_rows {
+  float key[8] = {};
+  bool used = false;
+  std::vector<float> shift;  // added to the tile's left edge
+  std::vector<float> source; // source row
+};
+
+const wave_rows& wave_rows_for(const std::vector<float>& wx, const std::vector<float>& wy) {
+  static std::array<wave_rows, 4> cache;
+  static size_t next = 0;
+  const float key[8] = {list_at(wx, 0), list_at(wx, 3), list_at(wx, 4), list_at(wx, 5),
+                        list_at(wy, 0), list_at(wy, 3), list_at(wy, 4), list_at(wy, 5)};
+  for (const wave_rows& r : cache)
+    if (r.used && std::equal(std::begin(key), std::end(key), std::begin(r.key))) return r;
+  wave_rows& r = cache[next];
+  next = (next + 1) % cache.size();
+  r.used = true;
+  std::copy(std::begin(key), std::end(key), std::begin(r.key));
+  r.shift.clear();
+  r.source.clear();
+  const float w = key[0];
+  const float h = key[4];
+  const float base = list_at(wy, 4) * fcos(list_at(wy, 5));
+  for (int i = 0; static_cast<float>(i) < h; ++i) {
+    const float fi = static_cast<float>(i);
+    r.source.push_back(fi + list_at(wy, 4) * fcos(2.0f * pi_f * fi / h * list_at(wy, 3) +
+                                                  list_at(wy, 5)) - base);
+    r.shift.push_back(list_at(wx, 4) * fcos(2.0f * pi_f * fi / w * list_at(wx, 3) +
+                                            list_at(wx, 5)));
+  }
+  return r;
+}
 }  // namespace
 
 void object_main::draw() {
@@ -139,21 +179,21 @@ void object_main::draw() {
       } else if (proj_mode == 2) {
         out.rotated(graph, flip, center_x + px, 360.0f + py, SCALE, rot, alpha, blend_kind);
       } else {
-        // Wave raster: one source row a line, shifted by two cosine waves.
+        // Wave raster: one source row a line, shifted by two cosine waves; every line of
+        // the tile goes out in one call.
         const float w = list_at(draw_x, 0);
         const float h = list_at(draw_y, 0);
         if (!(w > 0.0f) || !(h > 0.0f)) break;
         const float left = center_x + px - w * 0.5f;
         const float top = 360.0f + py - h * 0.5f;
-        const float base = list_at(draw_y, 4) * fcos(list_at(draw_y, 5));
-        for (int i = 0; static_cast<float>(i) < h; ++i) {
+        const wave_rows& rows = wave_rows_for(draw_x, draw_y);
+        static std::vector<blend_rect> lines;
+        lines.resize(rows.source.size());
+        for (size_t i = 0; i < rows.source.size(); ++i) {
           const float fi = static_cast<float>(i);
-          const float s = fi + list_at(draw_y, 4) * fcos(2.0f * pi_f * fi / h * list_at(draw_y, 3) +
-                                                         list_at(draw_y, 5)) - base;
-          const float dx = left + list_at(draw_x, 4) * fcos(2.0f * pi_f * fi / w * list_at(draw_x, 3) +
-                                                            list_at(draw_x, 5));
-          out.rect(graph, blend_kind, dx, top + fi, 0.0f, s, w, 1.0f, alpha);
+          lines[i] = {left + rows.shift[i], top + fi, 0.0f, rows.source[i], w, 1.0f};
         }
+        out.rects(graph, blend_kind, lines.data(), static_cast<int>(lines.size()), alpha);
       }
       break;
     }

@@ -1,6 +1,7 @@
 // How an object_main reaches its behaviour, how it is projected and drawn, and the camera.
 #pragma once
 #include "core/object.h"
+#include "core/sprite_sheet.h"
 
 // Behaviours of kinds 0..5 (FRIEND .. EFX) register here, by kind and SPC. A kind may also
 // register one function for the whole kind (it then does its own SPC choice and may call
@@ -36,6 +37,8 @@ struct main_draw_backend {
   void (*rect)(int graph, int kind, float x, float y, float src_x, float src_y, float w, float h,
                float alpha);
   void (*bright)(int r, int g, int b);
+  // Rectangles of one picture in one call (the wave draw's rows).
+  void (*rects)(int graph, int kind, const blend_rect* rects, int count, float alpha);
 };
 main_draw_backend& draw_backend();
 void reset_draw_backend();

@@ -89,8 +89,7 @@ void frame_flip() {
   if (!pf::process_messages()) pf::exit_program(0);
   pf::set_draw_screen(pf::SCREEN_BACK);
   run_frame_seams();
-  pf::screen_flip();
-  pf::clear_draw_screen();
+  pf::screen_flip();  // also clears the back buffer for the next frame
   wait_until_frame_end();
   t.last_frame_time = pf::now_ms();
   if (frame_hook()) frame_hook()();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/system.h"
@@ -146,6 +147,19 @@ void blend_draw_rect(int graph, int kind, float x, float y, float src_x, float s
   set_blend_kind(kind, alpha);
   pf::draw_rect_graph(trunc_sat(x), trunc_sat(y), trunc_sat(src_x), trunc_sat(src_y), trunc_sat(w),
                       trunc_sat(h), graph, true);
+}
+
+void blend_draw_rects(int graph, int kind, const blend_rect* rects, int count, float alpha) {
+  if (rects == nullptr || count <= 0) return;
+  set_blend_kind(kind, alpha);
+  static std::vector<pf::RectPiece> pieces;
+  pieces.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const blend_rect& r = rects[i];
+    pieces[static_cast<size_t>(i)] = {trunc_sat(r.x), trunc_sat(r.y), trunc_sat(r.src_x),
+                                      trunc_sat(r.src_y), trunc_sat(r.w), trunc_sat(r.h)};
+  }
+  pf::draw_rect_graph_list(pieces.data(), count, graph, true);
 }
 
 void blend_draw_stretched(int graph, int kind, float x1, float y1, float x2, float y2,

@@ -66,5 +66,10 @@ void blend_draw_rect(int graph, int kind, float x, float y, float src_x, float s
                      float h, float alpha);
 void blend_draw_stretched(int graph, int kind, float x1, float y1, float x2, float y2,
                           float alpha);
+// Many blend_draw_rect of one picture (same kind and alpha) in one draw call.
+struct blend_rect {
+  float x, y, src_x, src_y, w, h;
+};
+void blend_draw_rects(int graph, int kind, const blend_rect* rects, int count, float alpha);
 // Sets the blend mode as the blend draws do; false (mode unchanged) for other kinds.
 bool set_blend_kind(int kind, float alpha);

@@ -1,6 +1,7 @@
 #include "objects/screen_efx.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/dispatch.h"
 #include "core/game_loop.h"
@@ -123,24 +124,41 @@ void draw_shadow(object_hud& o) {
   const object_camera& cam = play->cam();
   const float center_x = play->area_center_x();
   const float k = depth_projection(g).k;
+  // The casters first: with none there is nothing to clear, fill and lay over the screen.
+  struct caster {
+    int graph;
+    bool flip;
+    float x, y, scale, rot;
+  };
+  static std::vector<caster> casters;
+  casters.clear();
+  for (work_value& entry : o.plist2) {
+    if (!entry.is_link() || entry.link.raw() == nullptr) continue;
+    const object_chr* s = entry.link.get();
+    if (s == nullptr || s->STATE == DEATH || s->STATE == GRAVE) {
+      entry = work_value();
+      continue;
+    }
+    if (s->STATE != LIVE || !(s->Z < g) || s->sheet == nullptr || s->sheet_row < 0 ||
+        s->anim_frame < 0 || !(g > 1000.0f))
+      continue;
+    const float dz = g - s->Z;
+    const float sx = center_x + (s->X + 0.1f * dz - cam.X + cam.ofs_x) * k;
+    const float sy = 360.0f + (s->Y + 0.4f * dz - cam.Y + cam.ofs_y) * k;
+    casters.push_back({s->sheet->cell(s->sheet_row, s->anim_frame), s->flip_x != 0, sx, sy,
+                       k * s->SCALE, s->rot});
+  }
+  if (casters.empty()) {
+    // Leave the drawing state as the layer's draw would have left it.
+    pf::set_draw_bright(255, 255, 255);
+    pf::set_draw_screen(pf::draw_screen());
+    set_blend_kind(o.blend_kind, 0.5f);
+    return;
+  }
   draw_into(target, [&] {
     pf::set_draw_bright(0, 0, 1);
-    for (work_value& entry : o.plist2) {
-      if (!entry.is_link() || entry.link.raw() == nullptr) continue;
-      const object_chr* s = entry.link.get();
-      if (s == nullptr || s->STATE == DEATH || s->STATE == GRAVE) {
-        entry = work_value();
-        continue;
-      }
-      if (s->STATE != LIVE || !(s->Z < g) || s->sheet == nullptr || s->sheet_row < 0 ||
-          s->anim_frame < 0 || !(g > 1000.0f))
-        continue;
-      const float dz = g - s->Z;
-      const float sx = center_x + (s->X + 0.1f * dz - cam.X + cam.ofs_x) * k;
-      const float sy = 360.0f + (s->Y + 0.4f * dz - cam.Y + cam.ofs_y) * k;
-      blend_draw_rotated(s->sheet->cell(s->sheet_row, s->anim_frame), s->flip_x != 0, sx, sy,
-                         k * s->SCALE, s->rot, 1.0f, BLEND_ALPHA);
-    }
+    for (const caster& c : casters)
+      blend_draw_rotated(c.graph, c.flip, c.x, c.y, c.scale, c.rot, 1.0f, BLEND_ALPHA);
     pf::set_draw_bright(255, 255, 255);
   });
   blend_draw_rotated(target, false, 640.0f, 360.0f, o.SCALE, o.rot, 0.5f, o.blend_kind);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -17,7 +18,7 @@ namespace detail {
 Texture::~Texture() {
   // The renderer takes its textures with it, so only destroy while it lives.
   if (renderer()) {
-    if (tex) SDL_DestroyTexture(tex);
+    if (tex && !borrowed) SDL_DestroyTexture(tex);
     if (inverted) SDL_DestroyTexture(inverted);
   }
 }
@@ -59,6 +60,12 @@ struct Entry {
 struct GfxState {
   SDL_Renderer* r = nullptr;
   SDL_Texture* back = nullptr;
+  // The kept frame trades places with the back buffer: the back buffer the system made and
+  // a second one of ours take turns as the back and the kept picture.
+  SDL_Texture* system_back = nullptr;
+  SDL_Texture* own_back = nullptr;
+  int kept = 0;               // the kept frame's handle
+  bool keep_pending = false;  // the kept frame is still the back buffer itself
   std::vector<Entry> slots;
   std::vector<int> free_slots;
   int target = SCREEN_BACK;
@@ -96,7 +103,10 @@ Entry* slot_of(int handle) {
 
 // The entry when it can be drawn: live, with pixels, and every picture it was derived
 // from still live.
+void settle_kept();
+
 Entry* drawable(int handle) {
+  if (handle == gs().kept && gs().keep_pending) settle_kept();
   Entry* e = slot_of(handle);
   if (!e || !e->tex || !e->tex->tex) return nullptr;
   int p = e->parent;
@@ -134,6 +144,10 @@ void release_entry(int index) {
   Entry& e = s.slots[static_cast<size_t>(index)];
   if (!e.used) return;
   if (e.screen && s.target == make_handle(index, e.gen)) set_draw_screen(SCREEN_BACK);
+  if (s.kept == make_handle(index, e.gen)) {
+    s.kept = 0;
+    s.keep_pending = false;
+  }
   e.used = false;
   e.tex.reset();
   e.parent = 0;
@@ -162,6 +176,30 @@ void apply_clip() {
 void reset_clip() {
   gs().area_full = true;
   apply_clip();
+}
+
+// The kept frame becomes a copy of the back buffer, which is about to change.
+void settle_kept() {
+  GfxState& s = gs();
+  if (!s.keep_pending) return;
+  s.keep_pending = false;
+  Entry* e = slot_of(s.kept);
+  if (!s.r || !s.back || !e || !e->tex || !e->tex->tex) return;
+  SDL_Texture* prev = SDL_GetRenderTarget(s.r);
+  SDL_SetRenderTarget(s.r, e->tex->tex);
+  SDL_RenderSetClipRect(s.r, nullptr);
+  SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(s.back, 255, 255, 255);
+  SDL_SetTextureAlphaMod(s.back, 255);
+  SDL_RenderCopy(s.r, s.back, nullptr, nullptr);
+  SDL_SetRenderTarget(s.r, prev);
+  apply_clip();
+}
+
+// Called before every draw into the current target.
+void before_draw() {
+  GfxState& s = gs();
+  if (s.keep_pending && s.target == SCREEN_BACK) settle_kept();
 }
 
 SDL_BlendMode compose(SDL_BlendFactor sc, SDL_BlendFactor dc, SDL_BlendOperation op,
@@ -437,6 +475,7 @@ void draw_texture(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double 
                   const SDL_FPoint* pivot, SDL_RendererFlip flip, uint32_t tint, bool trans) {
   GfxState& s = gs();
   if (!s.r || !t.tex) return;
+  before_draw();
   DrawState d = current_draw_state(tint, trans);
   SDL_Texture* tex = d.inverted ? inverted_of(t) : t.tex;
   if (!tex) return;
@@ -450,6 +489,10 @@ bool graphics_open(SDL_Renderer* r, SDL_Texture* back) {
   GfxState& s = gs();
   s.r = r;
   s.back = back;
+  s.system_back = back;
+  s.own_back = nullptr;
+  s.kept = 0;
+  s.keep_pending = false;
   s.target = SCREEN_BACK;
   s.blend = Blend::none;
   s.param = 255;
@@ -466,6 +509,11 @@ void graphics_close() {
   s.slots.clear();
   s.free_slots.clear();
   if (s.r) SDL_SetRenderTarget(s.r, nullptr);
+  if (s.r && s.own_back) SDL_DestroyTexture(s.own_back);
+  s.own_back = nullptr;
+  s.system_back = nullptr;
+  s.kept = 0;
+  s.keep_pending = false;
   s.r = nullptr;
   s.back = nullptr;
   s.target = SCREEN_BACK;
@@ -713,6 +761,39 @@ bool gaussian_blur(int handle, int pixel_width, int param) {
   return e->tex->write(a.data(), &r);
 }
 
+int keep_back_frame() {
+  GfxState& s = gs();
+  if (!s.r || !s.back) return 0;
+  settle_kept();  // a frame kept earlier and not yet traded stays as it was
+  Entry* e = slot_of(s.kept);
+  if (!e) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(s.back, nullptr, nullptr, &w, &h);
+    SDL_Texture* spare = s.back == s.system_back ? s.own_back : s.system_back;
+    if (!spare) {
+      s.own_back = SDL_CreateTexture(s.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!s.own_back) return 0;
+      spare = s.own_back;
+    }
+    SDL_SetTextureScaleMode(spare, SDL_ScaleModeNearest);
+    auto t = std::make_shared<Texture>();
+    t->tex = spare;
+    t->borrowed = true;
+    t->target = true;
+    t->w = w;
+    t->h = h;
+    s.kept = new_entry(t, full_rect(*t), 0, true);
+    e = slot_of(s.kept);
+    if (!e) return 0;
+  }
+  if (e->tex->inverted) {
+    SDL_DestroyTexture(e->tex->inverted);
+    e->tex->inverted = nullptr;
+  }
+  s.keep_pending = true;
+  return s.kept;
+}
+
 void screen_flip() {
   GfxState& s = gs();
   if (!s.r || !s.back) return;
@@ -720,7 +801,6 @@ void screen_flip() {
   SDL_RenderSetClipRect(s.r, nullptr);
   SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(s.r, 0, 0, 0, 255);
-  SDL_RenderClear(s.r);
   int ow = 0, oh = 0, bw = 0, bh = 0;
   SDL_GetRendererOutputSize(s.r, &ow, &oh);
   SDL_QueryTexture(s.back, nullptr, nullptr, &bw, &bh);
@@ -730,12 +810,27 @@ void screen_flip() {
                        static_cast<float>(oh) / static_cast<float>(bh));
     SDL_FRect dst{(static_cast<float>(ow) - bw * k) * 0.5f, (static_cast<float>(oh) - bh * k) * 0.5f,
                   bw * k, bh * k};
+    // The bars need clearing only where the frame leaves some.
+    const bool covered = dst.x == 0.0f && dst.y == 0.0f && dst.w == static_cast<float>(ow) &&
+              dst.h == static_cast<float>(oh);
+    if (!covered) SDL_RenderClear(s.r);
     SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(s.back, 255, 255, 255);
     SDL_SetTextureAlphaMod(s.back, 255);
     SDL_RenderCopyF(s.r, s.back, nullptr, &dst);
+  } else {
+    SDL_RenderClear(s.r);
   }
   SDL_RenderPresent(s.r);
+  if (s.keep_pending) {
+    // The frame just shown becomes the kept picture; the old kept picture the next back.
+    s.keep_pending = false;
+    if (Entry* e = slot_of(s.kept)) {
+      std::swap(e->tex->tex, s.back);
+      SDL_SetTextureScaleMode(e->tex->tex, SDL_ScaleModeNearest);
+      SDL_SetTextureScaleMode(s.back, SDL_ScaleModeLinear);
+    }
+  }
   SDL_SetRenderTarget(s.r, s.back);
   SDL_RenderClear(s.r);
   // Back to the target and draw area the game had set.
@@ -746,6 +841,7 @@ void screen_flip() {
 void clear_draw_screen() {
   GfxState& s = gs();
   if (!s.r) return;
+  before_draw();
   SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
   if (s.target == SCREEN_BACK) SDL_SetRenderDrawColor(s.r, 0, 0, 0, 255);
   else SDL_SetRenderDrawColor(s.r, 0, 0, 0, 0);
@@ -829,31 +925,97 @@ void draw_rota_graph3(float x, float y, float cx, float cy, double scale_x, doub
   draw_entry(*e, dst, angle * RAD_TO_DEG, &pivot, static_cast<SDL_RendererFlip>(f), trans);
 }
 
-void draw_modi_graph(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-                     float y4, int handle, bool trans) {
-  Entry* e = drawable(handle);
+namespace {
+// Texture coordinate of picture pixel `p` along a side of `size` pixels: the smallest float
+// that maps back to at least `p`, so that the software renderer, which turns axis-aligned
+// textured quads back into copies by truncating coordinate x size, finds the same pixel.
+float tex_coord(int p, int size) {
+  const float fs = static_cast<float>(size);
+  float u = static_cast<float>(p) / fs;
+  while (u * fs < static_cast<float>(p)) u = std::nextafter(u, 2.0f);
+  return u;
+}
+
+// Quads of one picture (four corners each, top-left, top-right, bottom-right, bottom-left,
+// with the source rectangle in texture pixels) in one geometry call, in the current state.
+struct Quad {
+  float x[4], y[4];
+  int sx, sy, sw, sh;
+};
+
+// `row_exact`: coordinates through tex_coord (copies of whole pixels), else plain division.
+void draw_quads(Entry& e, const Quad* quads, int count, bool trans, bool row_exact) {
   GfxState& s = gs();
-  if (!e || !s.r) return;
+  if (!s.r || count <= 0) return;
+  before_draw();
   DrawState d = current_draw_state(0xFFFFFF, trans);
-  Texture& t = *e->tex;
+  Texture& t = *e.tex;
   SDL_Texture* tex = d.inverted ? inverted_of(t) : t.tex;
   if (!tex) return;
   SDL_SetTextureBlendMode(tex, d.mode);
   // The vertices carry the tint; keep the texture's own modulation neutral.
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  const float u0 = static_cast<float>(e->rect.x) / static_cast<float>(t.w);
-  const float v0 = static_cast<float>(e->rect.y) / static_cast<float>(t.h);
-  const float u1 = static_cast<float>(e->rect.x + e->rect.w) / static_cast<float>(t.w);
-  const float v1 = static_cast<float>(e->rect.y + e->rect.h) / static_cast<float>(t.h);
-  const SDL_Vertex v[4] = {
-      {{x1, y1}, d.mod, {u0, v0}},
-      {{x2, y2}, d.mod, {u1, v0}},
-      {{x3, y3}, d.mod, {u1, v1}},
-      {{x4, y4}, d.mod, {u0, v1}},
-  };
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(s.r, tex, v, 4, idx, 6);
+  static std::vector<SDL_Vertex> v;
+  static std::vector<int> idx;
+  v.clear();
+  idx.clear();
+  for (int i = 0; i < count; ++i) {
+    const Quad& q = quads[i];
+    auto c = [row_exact](int p, int size) {
+      return row_exact ? tex_coord(p, size) : static_cast<float>(p) / static_cast<float>(size);
+    };
+    const float u0 = c(q.sx, t.w), v0 = c(q.sy, t.h);
+    const float u1 = c(q.sx + q.sw, t.w), v1 = c(q.sy + q.sh, t.h);
+    const int base = static_cast<int>(v.size());
+    v.push_back({{q.x[0], q.y[0]}, d.mod, {u0, v0}});
+    v.push_back({{q.x[1], q.y[1]}, d.mod, {u1, v0}});
+    v.push_back({{q.x[2], q.y[2]}, d.mod, {u1, v1}});
+    v.push_back({{q.x[3], q.y[3]}, d.mod, {u0, v1}});
+    for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
+  }
+  SDL_RenderGeometry(s.r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+}  // namespace
+
+void draw_modi_graph(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                     float y4, int handle, bool trans) {
+  Entry* e = drawable(handle);
+  if (!e) return;
+  const Quad q{{x1, x2, x3, x4}, {y1, y2, y3, y4}, e->rect.x, e->rect.y, e->rect.w, e->rect.h};
+  draw_quads(*e, &q, 1, trans, false);
+}
+
+void draw_rect_graph_list(const RectPiece* pieces, int count, int handle, bool trans) {
+  Entry* e = drawable(handle);
+  if (!e || !pieces || count <= 0) return;
+  static std::vector<Quad> quads;
+  quads.clear();
+  const SDL_Rect pic{0, 0, e->rect.w, e->rect.h};
+  bool open = false;  // the last quad may still grow downwards
+  for (int i = 0; i < count; ++i) {
+    const RectPiece& p = pieces[i];
+    if (p.w <= 0 || p.h <= 0) continue;
+    SDL_Rect want{p.sx, p.sy, p.w, p.h}, got;
+    if (!SDL_IntersectRect(&want, &pic, &got)) continue;
+    const int dx = p.dx + got.x - p.sx, dy = p.dy + got.y - p.sy;
+    const int sx = e->rect.x + got.x, sy = e->rect.y + got.y;
+    if (open) {
+      Quad& last = quads.back();
+      if (last.sx == sx && last.sw == got.w && last.x[0] == static_cast<float>(dx) &&
+          last.y[2] == static_cast<float>(dy) && last.sy + last.sh == sy) {
+        last.sh += got.h;
+        last.y[2] = last.y[3] = static_cast<float>(dy + got.h);
+        continue;
+      }
+    }
+    const float x0 = static_cast<float>(dx), x1 = static_cast<float>(dx + got.w);
+    const float y0 = static_cast<float>(dy), y1 = static_cast<float>(dy + got.h);
+    quads.push_back({{x0, x1, x1, x0}, {y0, y0, y1, y1}, sx, sy, got.w, got.h});
+    open = true;
+  }
+  draw_quads(*e, quads.data(), static_cast<int>(quads.size()), trans, true);
 }
 
 void draw_extend_graph(float x1, float y1, float x2, float y2, int handle, bool trans) {
@@ -893,6 +1055,7 @@ namespace {
 bool prepare_primitive(uint32_t color) {
   GfxState& s = gs();
   if (!s.r) return false;
+  before_draw();
   DrawState d = current_draw_state(color, true);
   if (s.blend == Blend::none) d.mode = SDL_BLENDMODE_NONE;
   SDL_Color c = d.mod;

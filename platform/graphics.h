@@ -51,6 +51,12 @@ std::vector<uint32_t> read_pixels(int x, int y, int w, int h);
 // Separable Gaussian blur of a picture in place (CPU, rare use).
 bool gaussian_blur(int handle, int pixel_width, int param);
 
+// The back buffer as it is now, kept as a picture for effects that read the last drawn
+// frame: the returned handle (the same each time while it lives) shows it from this call on,
+// until the next keep. When nothing else is drawn to the back buffer before the flip, the
+// flip trades the buffers instead of copying; otherwise the first such draw copies it.
+int keep_back_frame();
+
 // Frame end: presents the back buffer scaled into the window and clears it.
 void screen_flip();
 void clear_draw_screen();
@@ -75,6 +81,14 @@ void draw_extend_graph(float x1, float y1, float x2, float y2, int handle, bool 
 // Draws the rectangle (sx, sy, w, h) of the picture at (dx, dy).
 void draw_rect_graph(int dx, int dy, int sx, int sy, int w, int h, int handle, bool trans,
                      bool flip = false);
+// Many draw_rect_graph of one picture in one geometry call: each piece copies the
+// rectangle (sx, sy, w, h) of the picture unscaled to (dx, dy), clipped to the picture as
+// draw_rect_graph clips it. Pieces that continue each other (the next source rows at the
+// next screen lines, same columns) are joined; the pixels are those of the single draws.
+struct RectPiece {
+  int dx, dy, sx, sy, w, h;
+};
+void draw_rect_graph_list(const RectPiece* pieces, int count, int handle, bool trans);
 void draw_box(int x1, int y1, int x2, int y2, uint32_t color, bool fill);
 void draw_line(int x1, int y1, int x2, int y2, uint32_t color);
 

@@ -18,6 +18,7 @@ struct Texture {
   SDL_Texture* tex = nullptr;
   SDL_Texture* inverted = nullptr;  // made on first inverted-source draw
   bool target = false;              // a render target (make_screen)
+  bool borrowed = false;            // the layer owns `tex` elsewhere (the kept frame)
   int w = 0, h = 0;
   Texture() = default;
   Texture(const Texture&) = delete;

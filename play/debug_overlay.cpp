@@ -179,8 +179,7 @@ void game_main::save_screenshot() {
 }
 
 void game_main::capture_screen() {
-  // One target for the whole play: the capture runs every frame.
-  if (screen_capture <= 0 || !pf::graph_valid(screen_capture))
-    screen_capture = pf::make_screen(1280, 720, false);
-  if (screen_capture > 0) pf::get_draw_screen_graph(0, 0, 1280, 720, screen_capture);
+  // Every drawn frame is kept for the screen distortion, which may start on any frame and
+  // reads the frame before; keeping it costs no copy in the usual frame.
+  screen_capture = pf::keep_back_frame();
 }

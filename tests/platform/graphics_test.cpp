@@ -327,3 +327,141 @@ TEST_F(PfDrawing, TextHasWidthAndInk) {
 }
 
 }  // namespace
+
+namespace {
+
+// A w x h picture of scattered colours and alphas (premultiplied on load), the same on
+// every run.
+std::vector<uint8_t> noise_picture(int w, int h, uint32_t seed) {
+  std::vector<uint32_t> px(static_cast<size_t>(w * h));
+  for (uint32_t& v : px) {
+    seed = seed * 1664525u + 1013904223u;
+    v = seed;
+    if ((v >> 24) < 40) v &= 0x00FFFFFFu;  // some fully transparent pixels
+  }
+  return pf::encode_bmp(w, h, px.data(), true);
+}
+
+std::vector<uint32_t> whole_screen() { return pf::read_pixels(0, 0, 1280, 720); }
+
+// Lays a picture of noise over the whole back buffer, so that blends have something to mix.
+void noise_backdrop(int picture) {
+  pf::set_draw_screen(pf::SCREEN_BACK);
+  pf::set_draw_blend_mode(pf::Blend::none, 255);
+  pf::set_draw_bright(255, 255, 255);
+  pf::draw_extend_graph(0, 0, 1280, 720, picture, false);
+}
+
+}  // namespace
+
+// The list draw is many draw_rect_graph in one call: the same pixels in every blend kind,
+// with pieces cut by the picture's edges, off the screen's edges, and runs that join.
+TEST_F(PfDrawing, RectListDrawsTheSamePixelsAsSingleRects) {
+  const int backdrop = load(noise_picture(160, 90, 7));
+  const int picture = load(noise_picture(96, 80, 11));
+  ASSERT_NE(backdrop, 0);
+  ASSERT_NE(picture, 0);
+  std::vector<pf::RectPiece> pieces;
+  for (int i = 0; i < 90; ++i) {
+    // Rows that mostly continue each other, now and then jumping or repeating a row.
+    const int sy = i - 5 + (i % 7 == 3 ? 1 : 0) - (i % 11 == 4 ? 1 : 0);
+    const int dx = -20 + (i / 6) * 3;
+    pieces.push_back({dx, 30 + i, 0, sy, 96, 1});
+  }
+  pieces.push_back({1250, 700, 10, 10, 60, 30});  // past the right and bottom edges
+  pieces.push_back({-40, -10, -8, 4, 50, 20});    // left of the picture and the screen
+  pieces.push_back({400, 300, 30, 20, 200, 200}); // wider and taller than the picture
+  pieces.push_back({500, 100, 0, 0, 0, 5});       // empty
+  const struct {
+    pf::Blend kind;
+    int param;
+    int bright;
+  } cases[] = {{pf::Blend::none, 255, 255}, {pf::Blend::alpha, 255, 255},
+               {pf::Blend::alpha, 97, 200},  {pf::Blend::add, 180, 255},
+               {pf::Blend::sub, 255, 128},   {pf::Blend::mul, 255, 255},
+               {pf::Blend::invsrc, 140, 255}};
+  for (const auto& c : cases) {
+    noise_backdrop(backdrop);
+    pf::set_draw_blend_mode(c.kind, c.param);
+    pf::set_draw_bright(c.bright, 255, c.bright);
+    for (const pf::RectPiece& p : pieces)
+      pf::draw_rect_graph(p.dx, p.dy, p.sx, p.sy, p.w, p.h, picture, true);
+    const std::vector<uint32_t> single = whole_screen();
+    noise_backdrop(backdrop);
+    pf::set_draw_blend_mode(c.kind, c.param);
+    pf::set_draw_bright(c.bright, 255, c.bright);
+    pf::draw_rect_graph_list(pieces.data(), static_cast<int>(pieces.size()), picture, true);
+    const std::vector<uint32_t> listed = whole_screen();
+    size_t differ = 0;
+    for (size_t i = 0; i < single.size(); ++i) differ += single[i] != listed[i];
+    EXPECT_EQ(differ, 0u) << "blend kind " << static_cast<int>(c.kind);
+  }
+}
+
+// The kept frame is the back buffer as it was when kept, whether the flip trades the buffers
+// or a later draw into the back buffer makes it copy first; the next frame starts cleared.
+TEST_F(PfDrawing, KeptFrameIsTheBackBufferAsItWasKept) {
+  const int backdrop = load(noise_picture(160, 90, 3));
+  ASSERT_NE(backdrop, 0);
+  const int reference = pf::make_screen(1280, 720, false);
+  ASSERT_NE(reference, 0);
+  auto read_picture = [](int handle) {
+    const int previous = pf::draw_screen();
+    pf::set_draw_screen(handle);
+    std::vector<uint32_t> px = pf::read_pixels(0, 0, 1280, 720);
+    pf::set_draw_screen(previous);
+    return px;
+  };
+  int kept = 0;
+  for (int frame = 0; frame < 4; ++frame) {
+    noise_backdrop(backdrop);
+    pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+    pf::draw_box(100 * frame, 50, 100 * frame + 80, 120, 0x30C060, true);
+    ASSERT_TRUE(pf::get_draw_screen_graph(0, 0, 1280, 720, reference));
+    const int k = pf::keep_back_frame();
+    ASSERT_NE(k, 0);
+    if (frame > 0) EXPECT_EQ(k, kept) << "one picture for every frame";
+    kept = k;
+    if (frame % 2 == 1) {
+      // Drawn after the keep, as an overlay would be: not part of the kept frame.
+      pf::set_draw_blend_mode(pf::Blend::none, 255);
+      pf::draw_box(0, 0, 1280, 40, 0xFFFFFF, true);
+    }
+    pf::screen_flip();
+    EXPECT_EQ(pf::read_pixels(5, 5, 1, 1).at(0), 0xFF000000u) << "cleared for the next frame";
+    const std::vector<uint32_t> got = read_picture(kept), want = read_picture(reference);
+    size_t differ = 0;
+    for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i];
+    EXPECT_EQ(differ, 0u) << "frame " << frame;
+  }
+  // Read before the flip, the kept picture already shows the frame.
+  noise_backdrop(backdrop);
+  ASSERT_TRUE(pf::get_draw_screen_graph(0, 0, 1280, 720, reference));
+  kept = pf::keep_back_frame();
+  EXPECT_TRUE(read_picture(kept) == read_picture(reference));
+  pf::screen_flip();
+  // Released, it is made anew on the next keep.
+  pf::delete_graph(kept);
+  EXPECT_FALSE(pf::graph_valid(kept));
+  noise_backdrop(backdrop);
+  ASSERT_TRUE(pf::get_draw_screen_graph(0, 0, 1280, 720, reference));
+  kept = pf::keep_back_frame();
+  pf::screen_flip();
+  EXPECT_TRUE(pf::graph_valid(kept));
+  EXPECT_TRUE(read_picture(kept) == read_picture(reference));
+}
+
+// A fully transparent layer laid over the screen at half strength changes no pixel, so an
+// empty layer may be left out.
+TEST_F(PfDrawing, EmptyLayerChangesNoPixel) {
+  const int backdrop = load(noise_picture(160, 90, 5));
+  const int layer = pf::make_screen(1280, 720, true);
+  ASSERT_NE(layer, 0);
+  for (pf::Blend kind : {pf::Blend::alpha, pf::Blend::add}) {
+    noise_backdrop(backdrop);
+    const std::vector<uint32_t> before = whole_screen();
+    pf::set_draw_blend_mode(kind, 127);
+    pf::draw_rota_graph(640.0f, 360.0f, 1.0, 0.0, layer, true);
+    EXPECT_TRUE(whole_screen() == before) << static_cast<int>(kind);
+  }
+}
