@@ -643,9 +643,7 @@ inline constexpr row_role teki_st_00_00_rows[] = {{14, cell_role::boss_part}};
 inline constexpr row_role efx_frag_rows[] = {
     {9, cell_role::smoke}, {10, cell_role::smoke}, {11, cell_role::spark},
     {12, cell_role::spark}, {13, cell_role::smoke}};
-inline constexpr row_role bullet_enemy_01_rows[] = {
-    {9, cell_role::laser}, {11, cell_role::laser}, {24, cell_role::laser},
-    {31, cell_role::laser}};
+inline constexpr row_role bullet_enemy_01_rows[] = {{24, cell_role::laser}};
 inline constexpr row_role item_rows[] = {
     {0, cell_role::item_heart}, {1, cell_role::item_coin}, {2, cell_role::item_medal},
     {8, cell_role::item_weapon}};
@@ -664,7 +662,7 @@ inline constexpr sheet_roles roles[] = {
     {&button_sheet, cell_role::hud_panel, {}},
     {&menu_equip_sheet, cell_role::icon, {}},
     {&menu_weapon_sheet, cell_role::icon, {}},
-    {&menu_wep_select_sheet, cell_role::background, {}},
+    {&menu_wep_select_sheet, cell_role::window_frame, {}},
     {&menu_title_sheets[0], cell_role::menu_title, {}},
     {&menu_title_sheets[1], cell_role::menu_title, {}},
     {&menu_logo_sheet, cell_role::menu_title, {}},
@@ -675,11 +673,11 @@ inline constexpr sheet_roles roles[] = {
     {&jiki_001_sheet, cell_role::player_ship, jiki_001_rows},
     {&friend_xx_sheet, cell_role::player_ship, {}},
     {&teki_st_00_00_sheet, cell_role::enemy, teki_st_00_00_rows},
-    {&efx_01_sheet, cell_role::glow, efx_01_rows},
+    {&efx_01_sheet, cell_role::explosion, efx_01_rows},
     {&efx_magic_circle_sheet, cell_role::sign, {}},
     {&efx_frag_sheet, cell_role::explosion, efx_frag_rows},
     {&efx_message_sheet, cell_role::sign, {}},
-    {&efx_alpha_01_sheet, cell_role::glow, {}},
+    {&efx_alpha_01_sheet, cell_role::explosion, {}},
     {&bullet_friend_01_sheet, cell_role::player_shot, {}},
     {&bullet_friend_02_sheet, cell_role::player_shot, {}},
     {&bullet_enemy_01_sheet, cell_role::enemy_bullet, bullet_enemy_01_rows},

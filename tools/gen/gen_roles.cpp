@@ -57,7 +57,8 @@ void radial(image& im, double cx, double cy, double r, uint32_t inner, uint32_t 
       const double d = std::sqrt(dx * dx + dy * dy) / rr;
       if (d >= 1.0) continue;
       const double t = std::pow(d, power);
-      const uint32_t c = t < 0.5 ? mix(inner, outer, t * 2) : mix(outer, 0x000000, (t - 0.5) * 2);
+      // Bright to the rim: effects drawn with plain alpha would show a dark edge as a ring.
+      const uint32_t c = t < 0.5 ? mix(inner, outer, t * 2) : mix(outer, 0x000000, (t - 0.5) * 0.7);
       if (c != 0) im.put(x, y, c);
     }
 }
@@ -275,7 +276,6 @@ void paint_enemy_bullet(image& im, const cells::cell_rect& c) {
 }
 
 void paint_laser(image& im, const cells::cell_rect& c) {
-  const rect cell = cell_box(c);
   const double hue = bullet_hue(c.row);
   const bool across = c.w >= c.h;
   const int len = across ? c.w : c.h, th = across ? c.h : c.w;
@@ -571,7 +571,6 @@ void paint_menu_title(image& im, const cells::cell_rect& c, const char* path, ui
     im.put(x, y, mix(0xa0b0ff, 0xffffff, unit(hash3(k, 8, seed))));
   }
   const double pr = c.h * 0.22, px = c.x + c.w * 0.72, py = c.y + c.h * 0.3;
-  radial(im, px, py, pr * 1.25, 0x6080c0, 0x203060, cell);
   fill_circle(im, px, py, pr, second ? 0xc06080 : 0x5080c0, cell);
   fill_circle(im, px - pr * 0.25, py - pr * 0.25, pr * 0.7, second ? 0xe090a0 : 0x80b0e0, cell);
   for (int x = c.x; x < c.x + c.w; ++x) {
@@ -579,7 +578,7 @@ void paint_menu_title(image& im, const cells::cell_rect& c, const char* path, ui
     const int top = horizon - int(n * c.h * 0.25);
     fill_gradient(im, {x, top, 1, c.y + c.h - top}, second ? 0x301828 : 0x182030, 0x080a10, cell);
   }
-  cells::cell_rect ship{0, 4, int(c.x + c.w * 0.2), int(c.y + c.h * 0.35), c.h / 3, c.h / 3};
+  cells::cell_rect ship{0, 4, int(c.x + c.w * 0.5), int(c.y + c.h * 0.5), c.h / 3, c.h / 3};
   paint_player(im, ship, 9);
 }
 
