@@ -124,7 +124,7 @@ struct music_style {
   double drive;
   uint32_t seed;
 };
-// Mono 44,100 Hz samples, whole bars, at least `seconds` long; the end joins the start.
+// Mono 44,100 Hz samples, exactly `seconds` long, faded at both ends so a loop joins.
 std::vector<float> render_music(const music_style& s, double seconds);
 
 // ---- Families ----

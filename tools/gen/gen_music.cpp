@@ -1,6 +1,6 @@
 // Music that sounds like music: a four-chord progression with bass, a soft pad, a lead
-// melody built from the chord tones and a drum kit, repeated in whole bars so the loop
-// point falls on a downbeat. Everything comes from the style and a seed: same samples on
+// melody built from the chord tones and a drum kit, repeated in whole bars; each piece is
+// exactly as long as asked. Everything comes from the style and a seed: same samples on
 // every run.
 #include <algorithm>
 #include <cmath>
@@ -42,9 +42,10 @@ std::vector<float> render_music(const music_style& s, double seconds) {
   const double beat = 60.0 / s.bpm;
   const int eighth = int(beat * RATE / 2);
   const int bar = eighth * 8;
-  // Whole bars, at least long enough.
-  const int bars = std::max(4, int(std::ceil(seconds * RATE / bar)));
-  const size_t n = size_t(bars) * size_t(bar);
+  // Exactly as long as asked (the play times jingles by their length); the pattern
+  // repeats in whole bars within it.
+  const int bars = std::max(1, int(std::ceil(seconds * RATE / bar)));
+  const size_t n = size_t(seconds * RATE);
   std::vector<float> out(n, 0.0f);
 
   // The melody: 4 bars of eighths over the progression, phrase A A' B A'.
