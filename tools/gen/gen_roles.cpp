@@ -484,7 +484,7 @@ void paint_background(image& im, const cells::cell_rect& c, const char* path, ui
                     std::string_view(path).find("tutorial") == std::string_view::npos;
   for (int y = c.y; y < c.y + c.h; ++y)
     for (int x = c.x; x < c.x + c.w; ++x) {
-      const double n = fbm(x / 160.0, y / 160.0, seed);
+      const double n = fbm(x / 160.0, y / 160.0, seed, 2);
       uint32_t col = mix(pal.deep, pal.light, std::clamp(n * 1.4 - 0.2, 0.0, 1.0));
       if (!menu && n > 0.62) col = mix(col, pal.accent, std::min(1.0, (n - 0.62) * 4));
       im.put(x, y, col);
@@ -502,7 +502,7 @@ void paint_terrain(image& im, const cells::cell_rect& c, uint32_t seed) {
   const rect cell = cell_box(c);
   for (int y = c.y; y < c.y + c.h; ++y)
     for (int x = c.x; x < c.x + c.w; ++x) {
-      const double n = fbm(x / 48.0, y / 48.0, seed);
+      const double n = fbm(x / 48.0, y / 48.0, seed, 2);
       im.put(x, y, mix(0x404850, 0x8890a0, n));
     }
   const int t = std::max(2, std::min(c.w, c.h) / 24);
