@@ -704,4 +704,147 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &bg_tutorial_sheet,
 };
 
+
+// ---- What each cell shows, for the generator's painters; the game ignores it. ----
+
+// A cell's role decides its painter: a player reads the screen by these at a glance.
+enum class cell_role : uint8_t {
+  automatic,     // not given: worked out from the sheet's name and look (role_of)
+  player_ship,   // the player's craft, nose up, cool colours
+  option,        // the player's small companion pods
+  enemy,         // an enemy craft, nose down, its sheet's family palette; size sets detail
+  boss,          // a boss or mid-boss body
+  boss_part,     // a boss's arms, turrets and plates
+  enemy_bullet,  // small, light core, warm coloured rim
+  laser,         // an enemy beam or bar
+  player_shot,   // the player's shots, cool colours unlike any enemy bullet
+  item,          // a gem-like pick-up
+  item_coin,
+  item_heart,
+  item_medal,
+  item_weapon,   // a weapon box
+  explosion,     // a soft radial burst
+  smoke,
+  spark,
+  glow,          // soft light: shields, bombs, halos
+  sign,          // rings, marks, warning banners
+  terrain,       // ground, walls and water that join
+  scenery,       // distant scenery
+  background,    // a stage or menu background
+  hud_panel,     // panels around the play field and buttons
+  gauge,         // gauges and bars
+  window_frame,  // the nine-piece window frame
+  menu_title,    // a title picture
+  icon,          // menu icons
+};
+
+struct row_role {
+  int row;
+  cell_role role;
+};
+
+// A sheet's role, and the rows where it mixes in others.
+struct sheet_roles {
+  const sheet_layout* sheet;
+  cell_role role;
+  std::span<const row_role> rows;
+};
+
+inline constexpr row_role jiki_001_rows[] = {
+    {0, cell_role::player_ship}, {1, cell_role::option}, {2, cell_role::player_ship},
+    {3, cell_role::option}, {4, cell_role::option}};
+inline constexpr row_role teki_st_00_00_rows[] = {{14, cell_role::boss_part}};
+inline constexpr row_role efx_frag_rows[] = {
+    {9, cell_role::smoke}, {10, cell_role::smoke}, {11, cell_role::spark},
+    {12, cell_role::spark}, {13, cell_role::smoke}};
+inline constexpr row_role bullet_enemy_01_rows[] = {{24, cell_role::laser}};
+inline constexpr row_role item_rows[] = {
+    {0, cell_role::item_heart}, {1, cell_role::item_coin}, {2, cell_role::item_medal},
+    {8, cell_role::item_weapon}};
+inline constexpr row_role jiki_002_rows[] = {{1, cell_role::player_shot}};
+inline constexpr row_role efx_01_rows[] = {
+    {1, cell_role::explosion}, {14, cell_role::explosion}, {16, cell_role::explosion},
+    {26, cell_role::explosion}, {10, cell_role::spark}, {17, cell_role::spark},
+    {21, cell_role::spark}, {22, cell_role::spark}, {23, cell_role::spark},
+    {29, cell_role::spark}, {36, cell_role::spark}, {32, cell_role::smoke},
+    {33, cell_role::smoke}, {34, cell_role::smoke}};
+
+inline constexpr sheet_roles roles[] = {
+    {&window_sheet, cell_role::window_frame, {}},
+    {&bg_common_sheet, cell_role::background, {}},
+    {&bg_game_sheet, cell_role::hud_panel, {}},
+    {&button_sheet, cell_role::hud_panel, {}},
+    {&menu_equip_sheet, cell_role::icon, {}},
+    {&menu_weapon_sheet, cell_role::icon, {}},
+    {&menu_wep_select_sheet, cell_role::window_frame, {}},
+    {&menu_title_sheets[0], cell_role::menu_title, {}},
+    {&menu_title_sheets[1], cell_role::menu_title, {}},
+    {&menu_logo_sheet, cell_role::menu_title, {}},
+    {&teki_tutorial_sheet, cell_role::enemy, {}},
+    {&menu_new_sheet, cell_role::sign, {}},
+    {&jiki_002_sheet, cell_role::glow, jiki_002_rows},
+    {&efx_shield_sheet, cell_role::glow, {}},
+    {&jiki_001_sheet, cell_role::player_ship, jiki_001_rows},
+    {&friend_xx_sheet, cell_role::player_ship, {}},
+    {&teki_st_00_00_sheet, cell_role::enemy, teki_st_00_00_rows},
+    {&efx_01_sheet, cell_role::explosion, efx_01_rows},
+    {&efx_magic_circle_sheet, cell_role::sign, {}},
+    {&efx_frag_sheet, cell_role::explosion, efx_frag_rows},
+    {&efx_message_sheet, cell_role::sign, {}},
+    {&efx_alpha_01_sheet, cell_role::explosion, {}},
+    {&bullet_friend_01_sheet, cell_role::player_shot, {}},
+    {&bullet_friend_02_sheet, cell_role::player_shot, {}},
+    {&bullet_enemy_01_sheet, cell_role::enemy_bullet, bullet_enemy_01_rows},
+    {&tama_03_sheet, cell_role::enemy_bullet, {}},
+    {&item_sheet, cell_role::item, item_rows},
+    {&gauge_sheet, cell_role::gauge, {}},
+    {&caution_common_sheet, cell_role::sign, {}},
+    {&efx_circle_sheet, cell_role::sign, {}},
+    {&chat_window_sheet, cell_role::hud_panel, {}},
+    {&gate_01_sheet, cell_role::terrain, {}},
+    {&gate_02_sheet, cell_role::terrain, {}},
+};
+
+namespace detail {
+constexpr bool has(const char* s, const char* part) {
+  for (; *s; ++s) {
+    const char* a = s;
+    const char* b = part;
+    while (*a && *b && *a == *b) ++a, ++b;
+    if (!*b) return true;
+  }
+  return false;
+}
+}  // namespace detail
+
+// The role of a sheet's row: the table above when it names the sheet, otherwise worked
+// out from the file name and the look, so that a sheet added without a role still paints
+// as what it is.
+constexpr cell_role role_of(const sheet_layout& s, int row) {
+  for (const sheet_roles& r : roles) {
+    if (r.sheet != &s) continue;
+    for (const row_role& rr : r.rows)
+      if (rr.row == row) return rr.role;
+    return r.role;
+  }
+  using detail::has;
+  if (has(s.path, "map_")) return cell_role::terrain;
+  if (has(s.path, "bg_") || has(s.path, "wall_")) return cell_role::background;
+  if (has(s.path, "boss")) return row == 0 ? cell_role::boss : cell_role::boss_part;
+  if (has(s.path, "teki")) return cell_role::enemy;
+  if (has(s.path, "bullet_enemy") || has(s.path, "tama")) return cell_role::enemy_bullet;
+  if (has(s.path, "bullet_friend")) return cell_role::player_shot;
+  if (has(s.path, "jiki") || has(s.path, "friend")) return cell_role::player_ship;
+  if (has(s.path, "item")) return cell_role::item;
+  if (has(s.path, "caution")) return cell_role::sign;
+  if (has(s.path, "efx")) return cell_role::glow;
+  if (has(s.path, "title")) return cell_role::menu_title;
+  switch (s.look) {
+    case cell_look::ship: return cell_role::enemy;
+    case cell_look::panel: return cell_role::hud_panel;
+    case cell_look::window: return cell_role::window_frame;
+    default: return cell_role::sign;
+  }
+}
+
 }  // namespace cells

@@ -50,7 +50,9 @@ const std::vector<road_stop>& first_start_road() {
       {"mode_select", 605, {600, {KEY_DOWN, KEY_Z}}},  // Very Hard
       {"prepare", 690, {700, {KEY_Z}}},                // Start
       {"stage_select", 770, {780, {KEY_Z}}},           // stage 1
-      {"stage_1", 1000, {0, {}}},
+      {"stage_1", 1000, {1010, std::vector<int>(30, KEY_Z)}},  // a few bursts of fire
+      {"stage_1_fight", 1150, {0, {}}},
+      {"stage_1_late", 1300, {0, {}}},
       {"game_over", 1830, {1840, {KEY_Z}}},
       {"continue", 1895, {1890, {KEY_DOWN, KEY_Z}}},   // NO
       {"title_again", 1965, {1960, {KEY_UP, KEY_Z}}},  // wraps to EXIT

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cell_tables.h"
+
 namespace gen {
 
 // ---- Output folder ----
@@ -77,6 +79,32 @@ void blit_text(image& im, const glyph_bitmap& g, int x, int y, uint32_t c, rect 
 void draw_label(image& im, rect r, std::string_view text, uint32_t c, int max_pt = 40);
 void close_fonts();
 
+// ---- Labels and roles ----
+
+// Row and column labels over cells are for checking layouts: off unless asked for (the
+// generator's --labels flag or TALIVERNE_GEN_LABELS=1). They are drawn in LABEL_COLOUR,
+// which nothing else ever stores, so a picture without it carries no label.
+constexpr uint32_t LABEL_COLOUR = 0xff00ff;
+void set_labels(bool on);
+bool labels_on();
+// The label in LABEL_COLOUR, only when labels are on.
+void draw_cell_label(image& im, rect r, std::string_view text, int max_pt = 28);
+
+// Smooth value noise in 0..1 and its sum over octaves; same values on every run.
+double value_noise(double x, double y, uint32_t seed);
+double fbm(double x, double y, uint32_t seed, int octaves = 3);
+// A number from a name, to give each sheet its own palette.
+uint32_t name_seed(std::string_view name);
+// Paints one cell by its role (the cell is cleared first where the role is a sprite).
+// `sheet_no` varies colours between sheets of one role.
+struct cell_paint {
+  const char* sheet_path;
+  int sheet_no;
+  int index;  // the cell's place in its sheet's list
+};
+void paint_cell_role(image& im, const cells::cell_rect& c, cells::cell_role role,
+                     const cell_paint& p);
+
 std::vector<uint8_t> encode_bmp24(const image& im);
 void write_bmp(std::string_view game_path, const image& im);
 
@@ -85,6 +113,19 @@ void write_bmp(std::string_view game_path, const image& im);
 std::vector<uint8_t> encode_wav16(const std::vector<int16_t>& samples, int rate);
 // Mono 44,100 Hz Ogg Vorbis with a fixed stream serial.
 std::vector<uint8_t> encode_ogg(const std::vector<float>& samples, int serial, float quality = 0.0f);
+
+// A style of music: tempo, key, a progression of scale degrees (one chord a bar), how
+// hard the drums drive (0..1), and the seed of its melody.
+struct music_style {
+  double bpm;
+  int root;  // semitones above A2
+  bool minor;
+  int progression[4];
+  double drive;
+  uint32_t seed;
+};
+// Mono 44,100 Hz samples, exactly `seconds` long, faded at both ends so a loop joins.
+std::vector<float> render_music(const music_style& s, double seconds);
 
 // ---- Families ----
 

@@ -1,16 +1,28 @@
-// taliverne_gen <program folder>: writes the stand-in data set the game loads.
+// taliverne_gen [--labels] <program folder>: writes the stand-in data set the game loads.
+// --labels (or TALIVERNE_GEN_LABELS=1) writes every cell's row and column over it, for
+// checking layouts.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "tools/gen/gen.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+  bool labels = false;
+  if (const char* env = std::getenv("TALIVERNE_GEN_LABELS")) labels = std::strcmp(env, "1") == 0;
+  int arg = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--labels") == 0) {
+    labels = true;
+    arg = 2;
+  }
+  if (argc != arg + 1) {
+    std::fprintf(stderr, "usage: %s [--labels] <program folder>\n", argv[0]);
     return 2;
   }
+  gen::set_labels(labels);
   try {
-    gen::set_out_dir(argv[1]);
+    gen::set_out_dir(argv[arg]);
     gen::write_language_files();
     gen::write_config_texts();
     gen::write_tables();

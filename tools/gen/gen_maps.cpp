@@ -1,6 +1,9 @@
 // Tile maps of stages 1 to 5 (.fmf) and the pictures the maps draw, painted from the chip
 // layer so that land, walls and open water show where the map's collision has them.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/cell_tables.h"
@@ -68,29 +71,47 @@ std::vector<uint8_t> encode(const map_design& m) {
   return out;
 }
 
-// 64 pixels a chip: open, solid and decorated chips in their colours, a light grid, row
-// numbers every fourth row and a ring where an enemy is placed.
+// 64 pixels a chip, painted as ground rather than tiles: the chip layer is read through a
+// gentle warp so shores and ridges wander, textured by noise, with a light rim where land
+// meets open ground or water. With labels on, row numbers and placement rings show too.
 void paint_picture(const map_design& m, const cells::sheet_layout& layout) {
   image im(layout.width, layout.height);
   const rect all{0, 0, im.w, im.h};
-  for (int row = 0; row < m.h; ++row) {
-    for (int col = 0; col < m.w; ++col) {
-      const uint8_t c = m.chips[size_t(row) * size_t(m.w) + size_t(col)];
-      uint32_t colour = m.open_colour;
-      if (c < CHIP_SOLID_LIMIT) colour = m.land_colour;
-      else if (c != OPEN) colour = m.ground_colour;
-      const double shade = ((row + col) % 2) ? 0.08 : 0.0;
-      fill_rect(im, {col * 64, row * 64, 64, 64}, mix(colour, 0xffffff, shade), all);
+  const uint32_t seed = name_seed(layout.path);
+  auto kind_at = [&](double x, double y) {
+    const int col = std::clamp(int(std::floor(x / 64)), 0, m.w - 1);
+    const int row = std::clamp(int(std::floor(y / 64)), 0, m.h - 1);
+    const uint8_t c = m.chips[size_t(row) * size_t(m.w) + size_t(col)];
+    return c == OPEN ? 0 : c < CHIP_SOLID_LIMIT ? 1 : 2;
+  };
+  for (int y = 0; y < im.h; ++y)
+    for (int x = 0; x < im.w; ++x) {
+      const double wx = x + 24 * (value_noise(x / 40.0, y / 40.0, seed) - 0.5);
+      const double wy = y + 24 * (value_noise(x / 40.0 + 17, y / 40.0 + 5, seed) - 0.5);
+      const int k = kind_at(wx, wy);
+      const double n = value_noise(x / 9.0, y / 9.0, seed + 7) * 0.5 + value_noise(x / 31.0, y / 31.0, seed + 9) * 0.5;
+      uint32_t col;
+      if (k == 0) {
+        col = mix(m.open_colour, 0x000000, 0.25 + 0.2 * n);
+        // Ripples across open water or sky.
+        if (value_noise(x / 22.0, y / 5.0, seed + 3) > 0.8) col = mix(col, 0xffffff, 0.18);
+      } else {
+        col = mix(k == 1 ? m.land_colour : m.ground_colour, 0x000000, 0.35 * n);
+        bool edge = false;
+        for (auto [dx, dy] : {std::pair{8, 0}, {-8, 0}, {0, 8}, {0, -8}})
+          if (kind_at(wx + dx, wy + dy) != k) edge = true;
+        if (edge) col = mix(col, k == 1 ? 0xe0d090 : 0xffffff, 0.45);
+      }
+      im.put(x, y, col);
     }
-  }
-  for (int x = 0; x < im.w; x += 64) fill_rect(im, {x, 0, 1, im.h}, 0x506070, all);
-  for (int y = 0; y < im.h; y += 64) fill_rect(im, {0, y, im.w, 1}, 0x506070, all);
-  for (int row = 0; row < m.h; row += 4)
-    draw_label(im, {4, row * 64 + 4, 56, 24}, std::to_string(row), 0xf0f0ff, 20);
-  for (const placement& p : m.placements) {
-    const double cx = p.col * 64 + 32, cy = p.row * 64 + 32;
-    fill_circle(im, cx, cy, 20, 0xffe060, all);
-    fill_circle(im, cx, cy, 14, mix(m.open_colour, 0x202020, 0.3), all);
+  if (labels_on()) {
+    for (int row = 0; row < m.h; row += 4)
+      draw_cell_label(im, {4, row * 64 + 4, 56, 24}, std::to_string(row), 20);
+    for (const placement& p : m.placements) {
+      const double cx = p.col * 64 + 32, cy = p.row * 64 + 32;
+      fill_circle(im, cx, cy, 20, 0xffe060, all);
+      fill_circle(im, cx, cy, 14, mix(m.open_colour, 0x202020, 0.3), all);
+    }
   }
   write_bmp(layout.path, im);
 }

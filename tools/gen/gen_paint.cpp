@@ -12,10 +12,16 @@
 
 namespace gen {
 
+namespace {
+// Only a layout label stores the label colour; every other drawing is nudged off it.
+bool g_label_pass = false;
+}  // namespace
+
 void image::put(int x, int y, uint32_t c) {
   if (x < 0 || y < 0 || x >= w || y >= h) return;
   // Pure black is the transparent colour: opaque pixels never use it.
   if ((c & 0xffffff) == 0) c = 0x080808;
+  if ((c & 0xffffff) == LABEL_COLOUR && !g_label_pass) c = LABEL_COLOUR - 0x010001;
   px[size_t(y) * size_t(w) + size_t(x)] = c & 0xffffff;
 }
 
@@ -263,6 +269,13 @@ void draw_label(image& im, rect r, std::string_view text, uint32_t c, int max_pt
   if (pt < 6) return;
   const glyph_bitmap g = render_text(FACE_LABEL, pt, text);
   blit_text(im, g, r.x + (r.w - g.w) / 2, r.y + (r.h - g.h) / 2, c, r);
+}
+
+void draw_cell_label(image& im, rect r, std::string_view text, int max_pt) {
+  if (!labels_on()) return;
+  g_label_pass = true;
+  draw_label(im, r, text, LABEL_COLOUR, max_pt);
+  g_label_pass = false;
 }
 
 void close_fonts() {

@@ -11,8 +11,6 @@ namespace gen {
 
 namespace {
 
-constexpr uint32_t TEXT_DARK = 0x101028;
-constexpr uint32_t TEXT_LIGHT = 0xf0f0ff;
 // One hue per rating, shared by its icon row, its symbol and its lane in the panel.
 constexpr double RATING_HUE[3] = {0.02, 0.33, 0.6};
 
@@ -32,7 +30,7 @@ void paint_panel(image& im, const cells::cell_rect& c) {
     fill_rect(im, {c.x + 24, lane_y, c.w - 48, 64}, hsv(RATING_HUE[r], 0.35, 0.3), cell);
     frame_rect(im, {c.x + 24, lane_y, c.w - 48, 64}, 1, hsv(RATING_HUE[r], 0.3, 0.7), cell);
   }
-  draw_label(im, {c.x + 20, c.y + 16, 72, 16}, label_of(c), TEXT_LIGHT, 16);
+  draw_cell_label(im, {c.x + 20, c.y + 16, 72, 16}, label_of(c), 16);
 }
 
 // Frame k of 8 of an icon: a gem that grows with k, with a notch at its top.
@@ -48,8 +46,8 @@ void paint_icon(image& im, const cells::cell_rect& c) {
                     {cx - r * 0.75, cy}},
                hsv(hue, 0.5, 1.0), cell);
   fill_rect(im, {c.x + c.w / 2 - 2, c.y + 1, 4, 5}, 0xfffff0, cell);
-  draw_label(im, {c.x + 8, c.y + c.h - 18, c.w - 16, 16}, label_of(c), TEXT_LIGHT, 14);
-  if (c.column >= 4) draw_label(im, {c.x + 16, c.y + 22, c.w - 32, 20}, label_of(c), TEXT_DARK, 16);
+  draw_cell_label(im, {c.x + 8, c.y + c.h - 18, c.w - 16, 16}, label_of(c), 14);
+  if (c.column >= 4) draw_cell_label(im, {c.x + 16, c.y + 22, c.w - 32, 20}, label_of(c), 16);
 }
 
 // The symbol of a rating: an upward arrow, a star-like diamond pair, a shield.
@@ -75,7 +73,7 @@ void paint_symbol(image& im, const cells::cell_rect& c) {
                    body, cell);
       break;
   }
-  draw_label(im, {c.x + 12, c.y + 18, c.w - 24, 18}, label_of(c), TEXT_DARK, 16);
+  draw_cell_label(im, {c.x + 12, c.y + 18, c.w - 24, 18}, label_of(c), 16);
 }
 
 }  // namespace

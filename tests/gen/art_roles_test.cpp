@@ -1,0 +1,217 @@
+// The stand-in pictures read as a game: no layout labels in the default set, sprites on
+// transparent ground and panels opaque, enemy bullets never in the player's shot colours,
+// and the labelled set still written behind its option.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "core/cell_tables.h"
+#include "../support/generated_data.h"
+
+namespace fs = std::filesystem;
+using namespace gen_test;
+
+namespace {
+
+constexpr uint32_t LABEL_COLOUR = 0xff00ff;  // the generator's layout-label colour
+
+// A 24-bit bottom-up BMP as 0x00RRGGBB pixels, top row first; empty when not one.
+struct picture {
+  int w = 0;
+  int h = 0;
+  std::vector<uint32_t> px;
+  uint32_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+picture load(const fs::path& p) {
+  const std::vector<uint8_t> b = read_all(p);
+  picture out;
+  const bmp_info info = read_bmp_header(p);
+  if (!info.ok || info.bits != 24 || info.width <= 0 || info.height <= 0) return out;
+  const uint32_t offset = b[10] | b[11] << 8 | b[12] << 16 | uint32_t(b[13]) << 24;
+  const size_t stride = (size_t(info.width) * 3 + 3) & ~size_t(3);
+  if (offset + stride * size_t(info.height) > b.size()) return out;
+  out.w = info.width;
+  out.h = info.height;
+  out.px.resize(size_t(out.w) * size_t(out.h));
+  for (int y = 0; y < out.h; ++y) {
+    const uint8_t* row = b.data() + offset + stride * size_t(out.h - 1 - y);
+    for (int x = 0; x < out.w; ++x)
+      out.px[size_t(y) * size_t(out.w) + size_t(x)] =
+          uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3];
+  }
+  return out;
+}
+
+using R = cells::cell_role;
+
+bool sprite_role(R r) {
+  return !(r == R::background || r == R::scenery || r == R::terrain || r == R::hud_panel ||
+           r == R::gauge || r == R::menu_title || r == R::window_frame);
+}
+
+// Every sheet the generic painters paint, menus and play alike.
+std::vector<const cells::sheet_layout*> painted_sheets() {
+  std::vector<const cells::sheet_layout*> out;
+  for (const cells::sheet_layout* l : cells::all_sheets)
+    if (l->look != cells::cell_look::painted && l->look != cells::cell_look::window) out.push_back(l);
+  for (const cells::sheet_layout* l : cells::play_sheets) out.push_back(l);
+  return out;
+}
+
+bool inside(const cells::sheet_layout& l, const cells::cell_rect& c) {
+  return c.x >= 0 && c.y >= 0 && c.x + c.w <= l.width && c.y + c.h <= l.height;
+}
+
+// Pixels of one colour in a 24-bit BMP, straight from its bytes (row padding aside).
+size_t count_in_bmp(const fs::path& p, uint32_t colour) {
+  const std::vector<uint8_t> b = read_all(p);
+  const bmp_info info = read_bmp_header(p);
+  if (!info.ok || info.bits != 24 || info.width <= 0 || info.height <= 0) return 0;
+  const size_t offset = b[10] | b[11] << 8 | b[12] << 16 | size_t(b[13]) << 24;
+  const size_t stride = (size_t(info.width) * 3 + 3) & ~size_t(3);
+  if (offset + stride * size_t(info.height) > b.size()) return 0;
+  const uint8_t r = uint8_t(colour >> 16), g = uint8_t(colour >> 8), bl = uint8_t(colour);
+  size_t n = 0;
+  for (size_t y = 0; y < size_t(info.height); ++y) {
+    const uint8_t* row = b.data() + offset + stride * y;
+    for (size_t x = 0; x < size_t(info.width); ++x, row += 3) n += row[0] == bl && row[1] == g && row[2] == r;
+  }
+  return n;
+}
+
+size_t count_colour(const fs::path& root, uint32_t colour) {
+  size_t n = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().extension() == ".bmp") n += count_in_bmp(e.path(), colour);
+  return n;
+}
+
+}  // namespace
+
+TEST(Art, DefaultSetCarriesNoLabelPixels) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  for (const char* folder : {"data", "data_02"}) {
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(dir) / folder)) {
+      if (!e.is_regular_file() || e.path().extension() != ".bmp") continue;
+      ASSERT_TRUE(read_bmp_header(e.path()).ok) << e.path();
+      EXPECT_EQ(count_in_bmp(e.path(), LABEL_COLOUR), 0u) << e.path() << " carries label pixels";
+    }
+  }
+}
+
+TEST(Art, LabelledSetBuildsBehindItsOptionAndCarriesLabels) {
+  const std::string with_flag = make_temp_dir();
+  const std::string with_env = make_temp_dir();
+  const std::string gen = "'" + generator_path() + "' ";
+  ASSERT_EQ(std::system((gen + "--labels '" + with_flag + "' > /dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("TALIVERNE_GEN_LABELS=1 " + gen + "'" + with_env + "' > /dev/null 2>&1").c_str()), 0);
+  for (const std::string& d : {with_flag, with_env}) {
+    for (const cells::sheet_layout* l : {&cells::item_sheet, &cells::bg_game_sheet, &cells::teki_st_00_00_sheet}) {
+      const bmp_info info = read_bmp_header(in_dir(d, l->path));
+      ASSERT_TRUE(info.ok && info.width == l->width && info.height == l->height) << l->path;
+      EXPECT_GT(count_in_bmp(in_dir(d, l->path), LABEL_COLOUR), 0u) << d << " " << l->path << " has no labels";
+    }
+  }
+  EXPECT_GT(count_colour(fs::path(with_flag) / "data" / "map", LABEL_COLOUR), 0u);
+  fs::remove_all(with_flag);
+  fs::remove_all(with_env);
+}
+
+// Sprites sit on transparent ground with something drawn; panels and backgrounds are
+// opaque edge to edge (a pure black pixel there would show through).
+TEST(Art, SpritesAreTransparentAroundAndPanelsOpaque) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  for (const cells::sheet_layout* l : painted_sheets()) {
+    const picture p = load(in_dir(dir, l->path));
+    ASSERT_EQ(p.w, l->width) << l->path;
+    ASSERT_EQ(p.h, l->height) << l->path;
+    for (const cells::cell_rect& c : l->cells) {
+      if (!inside(*l, c)) continue;
+      size_t clear = 0, drawn = 0;
+      for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x) (p.at(x, y) == 0 ? clear : drawn) += 1;
+      const std::string where = std::string(l->path) + " cell " + std::to_string(c.row) + "," + std::to_string(c.column);
+      if (sprite_role(cells::role_of(*l, c.row))) {
+        EXPECT_GT(drawn, 0u) << where << " is empty";
+        if (cells::role_of(*l, c.row) != R::sign) {  // banners fill their strip
+          EXPECT_EQ(p.at(c.x, c.y), 0u) << where << " top-left corner is not transparent";
+        }
+      } else if (cells::role_of(*l, c.row) != R::window_frame) {  // frames may be open inside
+        EXPECT_EQ(clear, 0u) << where << " has holes";
+      }
+    }
+  }
+}
+
+// A player tells what hurts by colour: no colour of an enemy bullet is also a colour of the
+// player's shots, and each enemy bullet has a light core.
+TEST(Art, EnemyBulletsNeverShareThePlayersShotColours) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  std::set<uint32_t> shots;
+  for (const cells::sheet_layout* l : {&cells::bullet_friend_01_sheet, &cells::bullet_friend_02_sheet}) {
+    const picture p = load(in_dir(dir, l->path));
+    ASSERT_GT(p.w, 0);
+    for (const cells::cell_rect& c : l->cells)
+      for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x)
+          if (p.at(x, y) != 0 && p.at(x, y) != 0xffffff) shots.insert(p.at(x, y));
+  }
+  ASSERT_FALSE(shots.empty());
+  for (const cells::sheet_layout* l : {&cells::bullet_enemy_01_sheet, &cells::tama_03_sheet}) {
+    const picture p = load(in_dir(dir, l->path));
+    ASSERT_GT(p.w, 0);
+    for (const cells::cell_rect& c : l->cells) {
+      if (!inside(*l, c)) continue;
+      const std::string where = std::string(l->path) + " cell " + std::to_string(c.row) + "," + std::to_string(c.column);
+      for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x)
+          ASSERT_EQ(shots.count(p.at(x, y)), 0u) << where << " uses a player-shot colour";
+      // A light core somewhere in the middle half (cells of two rows may overlap there).
+      uint32_t lightest = 0;
+      for (int y = c.y + c.h / 4; y < c.y + c.h * 3 / 4; ++y)
+        for (int x = c.x + c.w / 4; x < c.x + c.w * 3 / 4; ++x) {
+          const uint32_t v = p.at(x, y);
+          lightest = std::max(lightest, ((v >> 16) & 255) + ((v >> 8) & 255) + (v & 255));
+        }
+      EXPECT_GT(lightest, 600u) << where << " has no light core";
+    }
+  }
+}
+
+// A sheet added without a role still paints as what its name and look say.
+TEST(Art, RolesComeFromTheTableOrFromTheSheet) {
+  static constexpr cells::cell_rect one[] = {{0, 0, 0, 0, 64, 64}};
+  struct row_case {
+    cells::sheet_layout sheet;
+    int row;
+    R role;
+  };
+  const row_case cases[] = {
+      {{"data\\teki_st_05_01.bmp", 64, 64, one, cells::cell_look::ship}, 0, R::enemy},
+      {{"data\\teki_st_05_boss.bmp", 64, 64, one, cells::cell_look::ship}, 0, R::boss},
+      {{"data\\teki_st_05_boss.bmp", 64, 64, one, cells::cell_look::ship}, 3, R::boss_part},
+      {{"data\\map\\bg_st_05.bmp", 64, 64, one, cells::cell_look::panel}, 0, R::background},
+      {{"data\\map\\map_st_05_boss_01.bmp", 64, 64, one, cells::cell_look::panel}, 0, R::terrain},
+      {{"data\\caution_st_05_01.bmp", 64, 64, one, cells::cell_look::sprite}, 0, R::sign},
+      {{"data\\new_sheet.bmp", 64, 64, one, cells::cell_look::panel}, 0, R::hud_panel},
+      {{"data\\new_sheet.bmp", 64, 64, one, cells::cell_look::ship}, 0, R::enemy},
+  };
+  // Sheets in the role table are found by identity.
+  EXPECT_EQ(cells::role_of(cells::item_sheet, 1), R::item_coin);
+  EXPECT_EQ(cells::role_of(cells::item_sheet, 0), R::item_heart);
+  EXPECT_EQ(cells::role_of(cells::item_sheet, 6), R::item);
+  EXPECT_EQ(cells::role_of(cells::jiki_001_sheet, 0), R::player_ship);
+  EXPECT_EQ(cells::role_of(cells::jiki_001_sheet, 1), R::option);
+  EXPECT_EQ(cells::role_of(cells::bullet_enemy_01_sheet, 0), R::enemy_bullet);
+  for (const row_case& k : cases) {
+    EXPECT_EQ(cells::role_of(k.sheet, k.row), k.role) << k.sheet.path << " row " << k.row;
+  }
+}
