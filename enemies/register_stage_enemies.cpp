@@ -14,5 +14,7 @@ void register_stage_enemies() {
   register_stage2_boss();
   register_stage2_legs();
   register_distant_view();
+  register_stage5b_missile();
+  register_stage5_midboss2();
   register_select_target();
 }
