@@ -16,5 +16,6 @@ void register_stage_enemies() {
   register_distant_view();
   register_stage5b_missile();
   register_stage5_midboss2();
+  register_stage5_midboss3();
   register_select_target();
 }

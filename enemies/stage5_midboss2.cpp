@@ -360,8 +360,11 @@ void turret_fire(object_main& e, const enemy_env& env) {
       rec.y = my;
       rec.angle = a;
       rec.speed = speed;
-      rec.look = (j + 1) % 8;
-      if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) b->tail2 = 480;
+      // The bullets of one shot coincide and differ only in their cell.
+      if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) {
+        b->tail2 = 480;
+        b->anim_frame = (j + 1) % 8;
+      }
     }
   }
 }
