@@ -17,5 +17,6 @@ void register_stage_enemies() {
   register_stage5b_missile();
   register_stage5_midboss2();
   register_stage5_midboss3();
+  register_stage5_boss();
   register_select_target();
 }
