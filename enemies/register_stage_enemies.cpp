@@ -18,5 +18,6 @@ void register_stage_enemies() {
   register_stage5_midboss2();
   register_stage5_midboss3();
   register_stage5_boss();
+  register_stage5_boss_skeleton();
   register_select_target();
 }
