@@ -19,5 +19,6 @@ void register_stage_enemies() {
   register_stage5_midboss3();
   register_stage5_boss();
   register_stage5_boss_skeleton();
+  register_stage5_boss_arms();
   register_select_target();
 }

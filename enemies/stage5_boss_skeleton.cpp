@@ -64,9 +64,9 @@ void set_up(object_main& e, const enemy_env& env) {
   e.MODE = root != nullptr ? root->MODE : 0;
   w.last_root_mode = e.MODE;
   if (e.SPC == TK_ST_05_BOSS_BREAST) {
-    // The arms (shoulders and below) hang on the breast too; they come with their own kinds.
-    static constexpr int kinds[2] = {TK_ST_05_BOSS_WAIST, TK_ST_05_BOSS_BP};
-    static constexpr int index[2] = {0, 0};
+    static constexpr int kinds[4] = {TK_ST_05_BOSS_WAIST, TK_ST_05_BOSS_BP,
+                                     TK_ST_05_BOSS_SHOULDER, TK_ST_05_BOSS_SHOULDER};
+    static constexpr int index[4] = {0, 0, 0, 1};
     spawn_parts(e, kinds, index);
   } else if (e.SPC == TK_ST_05_BOSS_WAIST) {
     static constexpr int kinds[1] = {TK_ST_05_BOSS_HIP};

@@ -144,3 +144,35 @@ TEST_F(boss5_fixture, LaserStarCountFollowsRankAndEndsWithTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole fight with every part and bullet left to run: the first phase's cycles, the
+// breast's destruction and the skeleton flying apart, the second phase, and the start of
+// the body's destruction.
+TEST_F(boss5_fixture, TheWholeFightRunsThroughBothPhases) {
+  object_main* body = make_body();
+  player->X = 0.0f;
+  player->Y = 300.0f;
+  for (int f = 0; f < 3000; ++f) frame();
+  EXPECT_GE(body->FF2, 1);  // at least one cycle of the first phase
+  object_main* breast = body->plist1[0].main();
+  ASSERT_NE(breast, nullptr);
+  breast->set_object_state(DEATH);
+  int f = 0;
+  while (body->MODE != 10 && f < 3000) {
+    frame();
+    ++f;
+  }
+  EXPECT_EQ(body->MODE, 10);
+  // Nothing of the skeleton is left.
+  for (int spc = TK_ST_05_BOSS_WAIST; spc <= TK_ST_05_BOSS_BP; ++spc) EXPECT_EQ(count(spc), 0) << spc;
+  frames(300);
+  // Its destruction runs (the clear jingle it ends with needs the program's sound files,
+  // which the stage runs in a window cover).
+  body->set_object_state(DEATH);
+  frames(200);
+  EXPECT_EQ(body->STATE, DEATH);
+}
+
+}  // namespace
