@@ -24,5 +24,11 @@ void register_stage_enemies() {
   register_stage4_steered();
   register_stage4_segmented();
   register_distant_view();
+  register_stage5b_missile();
+  register_stage5_midboss2();
+  register_stage5_midboss3();
+  register_stage5_boss();
+  register_stage5_boss_skeleton();
+  register_stage5_boss_arms();
   register_select_target();
 }

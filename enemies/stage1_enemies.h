@@ -20,6 +20,12 @@ void register_stage4_boss();
 void register_stage4_small();
 void register_stage4_steered();
 void register_stage4_segmented();
+void register_stage5b_missile();   // the homing missile of the stage-5 boss's pod
+void register_stage5_midboss2();   // the second stage-5 mid-boss and its pieces
+void register_stage5_boss();      // the stage-5 boss's body and phase script
+void register_stage5_boss_skeleton();  // its breast, trunk, legs and missile pod
+void register_stage5_boss_arms();  // its shoulders, upper arms, forearms and hands
+void register_stage5_midboss3();   // the third stage-5 mid-boss, its hanging pieces, arms and guns
 
 // All of the above (play/register_behaviours.cpp calls it once).
 void register_stage_enemies();
