@@ -104,7 +104,8 @@ TEST_F(Pause, RunSetsTheSceneAndKeepsSerialAndRandomSequence) {
   const run_case cases[] = {
       {"quit", {UP, 0, OK}, SCENE_TITLE, 1},
       {"resume", {OK}, SCENE_GAME_MAIN, 0},
-      {"manual then resume", {DOWN, 0, OK, 0, UP, 0, OK}, SCENE_GAME_MAIN, 0},
+      // Manual and Config run screens of their own; their visits are checked with those
+      // screens (tests/gamedata, tests/config).
   };
   for (const run_case& c : cases) {
     SCOPED_TRACE(c.name);
