@@ -1,6 +1,7 @@
 #include "enemies/stage1_enemies.h"
 
 void register_select_target();
+void register_tutorial_enemies();
 
 void register_stage_enemies() {
   register_stage0_formations();
@@ -11,4 +12,5 @@ void register_stage_enemies() {
   register_stage1_boss();
   register_distant_view();
   register_select_target();
+  register_tutorial_enemies();
 }
