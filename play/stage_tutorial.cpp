@@ -208,7 +208,8 @@ bool talk(object_scene& s, int conversation, bool last) {
 template <class Done>
 bool task(object_scene& s, int card, int card_frame, int mark, bool last, Done done) {
   tutorial_work w(s);
-  if (w.step_frames == card_frame) open_message_card(s, card);
+  // Only the open task has a card: the frame count starts again once it is done.
+  if (w.step_frames == card_frame && w.task_done == 0) open_message_card(s, card);
   if (w.task_done == 0 && done()) {
     w.task_done = 1;
     w.step_frames = 0;
