@@ -15,6 +15,10 @@
 #include "platform/text.h"
 #include "play/game_main.h"
 
+// Work fields of a card: FF1 the card-message index of a task card (shown by the debug
+// line only); FF2 the bit of its scene's FF6 that a task card waits for; FF3 the lesson it
+// belongs to; FF9 the side it comes from (-1: the left); FT1 the slide speed of a talk card,
+// the slide-in count of a task card.
 namespace {
 
 constexpr int WRAP_LINES = 1024;
