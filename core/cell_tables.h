@@ -228,6 +228,14 @@ inline constexpr sheet_layout bg_st_03_02_02_sheet{"data\\map\\bg_st_03_02_02.bm
 // The tutorial's ground, also behind the character select's preview.
 inline constexpr sheet_layout bg_tutorial_sheet{"data_02\\bg_tutorial.bmp", 1024, 1024,
                                                 stage_full_1024_cells, cell_look::panel};
+// The tutorial's "good" marks (three sizes) and its cloud strip.
+inline constexpr std::array<cell_rect, 3> efx_tutorial_good_cells{
+    {{0, 0, 0, 0, 192, 128}, {1, 0, 0, 128, 256, 128}, {2, 0, 0, 256, 384, 192}}};
+inline constexpr sheet_layout efx_tutorial_good_sheet{"data_02\\efx_tutorial_good.bmp", 384, 448,
+                                                      efx_tutorial_good_cells, cell_look::sprite};
+inline constexpr std::array<cell_rect, 1> bg_tutorial_2_cells{{{0, 0, 0, 0, 512, 1024}}};
+inline constexpr sheet_layout bg_tutorial_2_sheet{"data_02\\bg_tutorial_2.bmp", 512, 1024,
+                                                  bg_tutorial_2_cells, cell_look::sprite};
 inline constexpr sheet_layout map_st_04_boss_floor_sheet{"data\\map\\map_st_04_boss_floor.bmp",
                                                          1024, 1024, stage_full_1024_cells,
                                                          cell_look::panel};
@@ -701,7 +709,7 @@ inline constexpr const sheet_layout* all_sheets[] = {
     // around play
     &menu_new_sheet,
     // tutorial and preview
-    &bg_tutorial_sheet,
+    &bg_tutorial_sheet,     &efx_tutorial_good_sheet, &bg_tutorial_2_sheet,
 };
 
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_record.h"
 #include "core/object.h"
 #include "core/sound.h"
 
@@ -107,6 +108,7 @@ class object_card : public object_chr {
   const char* debug_text(char* buffer) override;
 
   int card_i1 = 0;
+  message_record card_record;
   std::string card_text;
   int card_i2 = 0;
   int card_fixed = 0;

@@ -2,6 +2,7 @@
 #include "enemies/stage3_enemies.h"
 
 void register_select_target();
+void register_tutorial_enemies();
 
 void register_stage_enemies() {
   register_stage0_formations();
@@ -31,4 +32,5 @@ void register_stage_enemies() {
   register_stage5_boss_skeleton();
   register_stage5_boss_arms();
   register_select_target();
+  register_tutorial_enemies();
 }

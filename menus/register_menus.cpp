@@ -18,6 +18,7 @@
 #include "menus/name_input.h"
 #include "menus/select_charactor.h"
 #include "menus/select_input_device.h"
+#include "menus/tutorial_select.h"
 #include "ranking/ranking_net.h"
 #include "ranking/ranking_window.h"
 #include "menus/window_config.h"
@@ -46,6 +47,7 @@ void register_menu_scenes() {
   install_config_window();
   register_scene(SCENE_TITLE, [](game_loop&) { return std::make_unique<game_title>(); });
   register_scene(SCENE_MODE_SELECT, [](game_loop&) { return std::make_unique<game_mode_select>(); });
+  register_scene(SCENE_SELECT_TUTORIAL, [](game_loop&) { return std::make_unique<tutorial_select>(); });
   register_scene(SCENE_STAGE_SELECT,
                  [](game_loop&) { return std::make_unique<game_stage_select>(); });
   register_scene(SCENE_SELECT_CHARACTER,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/message_record.h"
+
 // Item keywords of a message row.
 enum message_item : int {
   MSG_ITEM_NONE = 0,
@@ -23,17 +25,6 @@ enum message_motion : int {
   MSG_MOTION_NONE = 3,
 };
 
-struct message_record {
-  std::string text = "---";
-  int delay = 0;  // frames after the previous card
-  int spare1 = 0, spare2 = 0;
-  int duration = 0;  // frames the card stays
-  int item = -1;
-  int item_value = -1;
-  int motion = MSG_MOTION_END;
-  int spare3 = 0, spare4 = 0, spare5 = 0;
-  int spare6 = 24, spare7 = 16;
-};
 
 struct message_queue_entry {
   const message_record* record = nullptr;

@@ -3,6 +3,7 @@
 // Each family's registration function; one line per family below.
 void register_bullet_behaviours();
 void register_beam_behaviours();
+void register_card_behaviour();
 void register_efx_behaviours();
 void register_efx2_behaviours();
 void register_enemy_behaviours();
@@ -18,6 +19,7 @@ void register_stage_enemies();
 void register_play_behaviours() {
   register_bullet_behaviours();
   register_beam_behaviours();
+  register_card_behaviour();
   register_efx_behaviours();
   register_efx2_behaviours();
   register_enemy_behaviours();

@@ -148,4 +148,7 @@ void write_gamedata_files();
 void write_shop_data();
 void write_config_texts();
 
+// The tutorial's conversations, the lines of text_tutorial.txt (gen_tutorial.cpp).
+void tutorial_lines(std::vector<std::string>& eng, std::vector<std::string>& jpn);
+
 }  // namespace gen

@@ -59,46 +59,6 @@ void result_lines(lines& eng, lines& jpn) {
   for (const char* s : j) jpn.push_back(s);
 }
 
-// Conversations 0..12 of the tutorial: number|duration|delay|item|value|motion|text.
-void tutorial_lines(lines& eng, lines& jpn) {
-  const char* const e[13][2] = {
-      {"Welcome aboard. Let's learn to fly.", "Press <BT=P03> to use a bomb."},
-      {"Good. Bombs clear the bullets around you.", "Now shoot down the target."},
-      {"Hold <BT=P00> to fire your main weapon.", "Destroy the targets as fast as you can."},
-      {"Well done. Next, recovery.", "Your armor recovers as you collect hearts."},
-      {"You have been hit. Watch your armor.", "Collect hearts to recover it."},
-      {"Bombs come back with time.", "Wait until your bombs are full."},
-      {"Rank items make enemies tougher.", "A high rank brings a high score."},
-      {"Weapon boxes hold new weapons.", "Collect them and equip them later."},
-      {"Use your sub weapon with <BT=P01>.", "Take down the large targets."},
-      {"Final lesson: survive the attack.", "Avoid as many hits as you can."},
-      {"You were hit many times.", "Practice makes perfect."},
-      {"Only a few hits. Nice flying.", "You are ready for the real thing."},
-      {"Not a single hit. Excellent!", "You are ready for the real thing."},
-  };
-  const char* const j[13][2] = {
-      {"ようこそ。飛び方を覚えましょう。", "<BT=P03>でボムを使います。"},
-      {"よくできました。ボムは周りの弾を消します。", "次は標的を撃ち落としましょう。"},
-      {"<BT=P00>を押し続けるとメイン兵装を撃ちます。", "できるだけ早く標的を壊しましょう。"},
-      {"お見事。次は回復です。", "ハートを集めると装甲が回復します。"},
-      {"被弾しました。装甲に注意しましょう。", "ハートを集めて回復しましょう。"},
-      {"ボムは時間とともに戻ります。", "ボムが満タンになるまで待ちましょう。"},
-      {"ランクアイテムで敵が強くなります。", "高いランクは高得点につながります。"},
-      {"武器箱には新しい兵装が入っています。", "集めて後で装備しましょう。"},
-      {"<BT=P01>でサブ兵装を使います。", "大型の標的を倒しましょう。"},
-      {"最後の訓練です。攻撃を耐え抜きましょう。", "できるだけ被弾を避けてください。"},
-      {"何度も被弾しましたね。", "練習あるのみです。"},
-      {"被弾は少しだけ。いい腕です。", "本番の準備はできました。"},
-      {"被弾ゼロ。素晴らしい!", "本番の準備はできました。"},
-  };
-  for (int n = 0; n < 13; ++n)
-    for (int k = 0; k < 2; ++k) {
-      const std::string head = std::to_string(n) + "|4|1|NONE|0|NONE|";
-      eng.push_back(head + e[n][k]);
-      jpn.push_back(head + j[n][k]);
-    }
-}
-
 void card_lines(lines& eng, lines& jpn) {
   const char* const e[] = {"Use a bomb", "Destroy the targets", "Destroy them quickly",
                            "Recover your armor", "Fill up your bombs", "Destroy the large targets",
