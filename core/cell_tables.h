@@ -323,6 +323,102 @@ inline constexpr auto teki_st_04_boss_cells =
 inline constexpr sheet_layout teki_st_04_boss_sheet{"data\\teki_st_04_boss.bmp", 1024, 896,
                                                     teki_st_04_boss_cells, cell_look::ship};
 
+// ---- Stage scripts of stages 4 and 5: their enemy, boss and background sheets, map
+// ---- pictures and banners. ----
+
+inline constexpr cell_rect stage_full_512_cells[] = {{0, 0, 0, 0, 512, 512}};
+inline constexpr cell_rect stage_full_2048x4096_cells[] = {{0, 0, 0, 0, 2048, 4096}};
+inline constexpr cell_rect stage_full_1024x4096_cells[] = {{0, 0, 0, 0, 1024, 4096}};
+// Two cloud grids side by side.
+inline constexpr cell_rect bg_st_04_01_cells[] = {{0, 0, 0, 0, 512, 1024}, {1, 0, 512, 0, 512, 1024}};
+
+inline constexpr sheet_layout bg_st_03_03_sheet{"data\\map\\bg_st_03_03.bmp", 512, 512,
+                                                stage_full_512_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_04_01_sheet{"data\\map\\bg_st_04_01.bmp", 1024, 1024,
+                                                bg_st_04_01_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_05_sheet{"data\\map\\bg_st_05.bmp", 1024, 1024,
+                                             stage_full_1024_cells, cell_look::panel};
+inline constexpr sheet_layout map_st_04_01_sheet{"data\\map\\map_st_04_01.bmp", 2048, 4096,
+                                                 stage_full_2048x4096_cells, cell_look::panel};
+inline constexpr sheet_layout map_st_04_02_sheet{"data\\map\\map_st_04_02.bmp", 1024, 4096,
+                                                 stage_full_1024x4096_cells, cell_look::panel};
+
+inline constexpr auto teki_st_04_01_cells =
+    join(join(join(std::array<cell_rect, 7>{{{0, 0, 0, 0, 512, 448},
+                                 {1, 0, 512, 0, 384, 384},
+                                 {2, 0, 0, 448, 320, 320},
+                                 {3, 0, 320, 448, 256, 256},
+                                 {4, 0, 576, 512, 192, 128},
+                                 {5, 0, 576, 384, 192, 128},
+                                 {6, 0, 896, 0, 64, 128}}},
+                   grid<2>(7, 0, 2, 0, 768, 128, 128)),
+              join(grid<2>(8, 0, 2, 256, 768, 128, 128), grid<4>(9, 0, 4, 0, 896, 128, 128))),
+         grid<4>(10, 0, 1, 960, 0, 64, 64, false));
+inline constexpr sheet_layout teki_st_04_01_sheet{"data\\teki_st_04_01.bmp", 1024, 1024,
+                                                  teki_st_04_01_cells, cell_look::ship};
+inline constexpr auto teki_st_04_midboss_cells =
+    join(join(std::array<cell_rect, 2>{{{0, 0, 0, 0, 256, 448}, {1, 0, 256, 0, 256, 256}}},
+              std::array<cell_rect, 7>{{{2, 0, 512, 0, 192, 320}, {2, 1, 512, 0, 192, 320},
+                            {2, 2, 512, 0, 192, 320}, {2, 3, 512, 0, 192, 320},
+                            {2, 4, 512, 0, 192, 320}, {2, 5, 512, 0, 192, 320},
+                            {2, 6, 512, 0, 192, 320}}}),
+         grid<2>(3, 0, 2, 768, 0, 128, 448));
+inline constexpr sheet_layout teki_st_04_midboss_sheet{"data\\teki_st_04_midboss.bmp", 1024, 448,
+                                                       teki_st_04_midboss_cells,
+                                                       cell_look::ship};
+// The stage-4 boss draws from the picture named for stage 3.
+inline constexpr cell_rect teki_st_03_boss_cells[] = {
+    {0, 0, 192, 256, 320, 448}, {1, 0, 192, 0, 256, 256}, {2, 0, 0, 320, 192, 448},
+    {3, 0, 0, 0, 192, 320}};
+inline constexpr sheet_layout teki_st_03_boss_sheet{"data\\teki_st_03_boss.bmp", 512, 768,
+                                                    teki_st_03_boss_cells, cell_look::ship};
+
+inline constexpr auto teki_st_05_01_cells =
+    join(join(std::array<cell_rect, 10>{{{0, 0, 0, 0, 256, 192},
+                             {1, 0, 0, 192, 256, 64},
+                             {1, 1, 64, 256, 192, 64},
+                             {2, 0, 256, 0, 256, 320},
+                             {3, 0, 512, 0, 256, 192},
+                             {4, 0, 384, 320, 192, 192},
+                             {5, 0, 576, 192, 384, 320},
+                             {6, 0, 0, 320, 192, 192},
+                             {6, 1, 192, 320, 192, 192},
+                             {8, 0, 384, 512, 128, 128}}},
+              join(grid<2>(7, 0, 2, 0, 512, 128, 128),
+                   std::array<cell_rect, 2>{{{9, 0, 512, 512, 128, 128}, {10, 0, 256, 512, 128, 128}}})),
+         grid<9>(11, 0, 8, 0, 640, 64, 64));
+inline constexpr sheet_layout teki_st_05_01_sheet{"data\\teki_st_05_01.bmp", 1024, 768,
+                                                  teki_st_05_01_cells, cell_look::ship};
+inline constexpr cell_rect teki_st_05_midboss_01_cells[] = {
+    {0, 0, 0, 0, 256, 448},     {1, 0, 640, 256, 192, 128}, {1, 1, 832, 256, 192, 192},
+    {2, 0, 256, 0, 128, 256},   {3, 0, 384, 0, 256, 384},   {4, 0, 896, 0, 64, 192},
+    {5, 0, 768, 0, 128, 256},   {6, 0, 640, 0, 128, 256},   {10, 0, 0, 448, 256, 256},
+    {11, 0, 0, 704, 192, 320},  {12, 0, 256, 448, 320, 320}, {13, 0, 576, 448, 256, 320},
+    {14, 0, 832, 448, 64, 192},
+};
+inline constexpr sheet_layout teki_st_05_midboss_01_sheet{"data\\teki_st_05_MIDBOSS_01.bmp", 1024,
+                                                          1024, teki_st_05_midboss_01_cells,
+                                                          cell_look::ship};
+inline constexpr cell_rect teki_st_05_midboss_baal_cells[] = {
+    {0, 0, 0, 0, 384, 320},   {1, 0, 0, 320, 384, 320},   {2, 0, 0, 640, 384, 384},
+    {3, 0, 384, 0, 320, 256}, {4, 0, 704, 0, 128, 128},   {5, 0, 384, 256, 448, 256},
+};
+inline constexpr sheet_layout teki_st_05_midboss_baal_sheet{
+    "data\\teki_st_05_midboss_baal.bmp", 1024, 1024, teki_st_05_midboss_baal_cells,
+    cell_look::ship};
+inline constexpr auto teki_st_05_boss_cells =
+    join(join(std::array<cell_rect, 2>{{{0, 0, 0, 0, 256, 192}, {1, 0, 0, 192, 256, 256}}},
+              grid<3>(2, 0, 1, 0, 448, 256, 192, true)),
+         std::array<cell_rect, 7>{{{5, 0, 256, 0, 192, 192},
+                       {6, 0, 448, 0, 128, 192},
+                       {7, 0, 576, 0, 128, 192},
+                       {8, 0, 256, 192, 192, 320},
+                       {9, 0, 704, 0, 128, 192},
+                       {10, 0, 448, 192, 192, 320},
+                       {11, 0, 320, 512, 256, 256}}});
+inline constexpr sheet_layout teki_st_05_boss_sheet{"data\\teki_st_05_boss.bmp", 1024, 1024,
+                                                    teki_st_05_boss_cells, cell_look::ship};
+
 // Caution banners: the banner cuts these six cells itself (text pieces, stripe, wipe bar).
 inline constexpr cell_rect caution_cells[] = {
     {0, 0, 0, 0, 672, 256},   {1, 0, 0, 256, 672, 64},   {2, 0, 0, 320, 256, 64},
@@ -337,6 +433,18 @@ inline constexpr sheet_layout caution_st_02_01_sheet{"data\\caution_st_02_01.bmp
 inline constexpr sheet_layout caution_st_02_02_sheet{"data\\caution_st_02_02.bmp", 672, 512,
                                                      caution_cells, cell_look::sprite};
 inline constexpr sheet_layout caution_st_03_02_sheet{"data\\caution_st_03_02.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_04_01_sheet{"data\\caution_st_04_01.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_04_02_sheet{"data\\caution_st_04_02.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_05_01_sheet{"data\\caution_st_05_01.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_05_02_sheet{"data\\caution_st_05_02.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_05_03_sheet{"data\\caution_st_05_03.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_05_04_sheet{"data\\caution_st_05_04.bmp", 672, 512,
                                                      caution_cells, cell_look::sprite};
 
 // ---- Play sheets: loaded by every play in this order (play_sheet_order). ----
@@ -584,6 +692,12 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &teki_st_02_boss_sheet, &teki_st_03_01_sheet, &teki_st_03_midboss_sheet,
     &teki_st_04_boss_sheet, &caution_st_01_01_sheet, &caution_st_01_02_sheet,
     &caution_st_02_01_sheet, &caution_st_02_02_sheet, &caution_st_03_02_sheet,
+    // stages 4 and 5
+    &bg_st_03_03_sheet, &bg_st_04_01_sheet, &bg_st_05_sheet, &teki_st_04_01_sheet,
+    &teki_st_04_midboss_sheet, &teki_st_03_boss_sheet, &teki_st_05_01_sheet,
+    &teki_st_05_midboss_01_sheet, &teki_st_05_midboss_baal_sheet, &teki_st_05_boss_sheet,
+    &caution_st_04_01_sheet, &caution_st_04_02_sheet, &caution_st_05_01_sheet,
+    &caution_st_05_02_sheet, &caution_st_05_03_sheet, &caution_st_05_04_sheet,
     // around play
     &menu_new_sheet,
     // tutorial and preview

@@ -58,6 +58,10 @@ int fire_volley(object_main& e, const volley_plan& v) {
       object_main* b = launch_enemy_bullet(e, v.bullet_kind, rec);
       if (b == nullptr) continue;
       if (v.life >= 0) b->tail2 = v.life;
+      if (v.glow_and_scroll) {
+        b->FF2 = 1;
+        b->FF3 = 1;
+      }
       launched += 1;
     }
   }

@@ -40,6 +40,8 @@ struct volley_plan {
   int delay_step = 0;
   int look = 0;
   int life = -1;        // below 0: the launch's 960 stays
+  // Drawn additively without a launch glow (FF2) and carried down by the scroll (FF3).
+  bool glow_and_scroll = false;
 };
 // Launches the volley; a bullet the pool cannot give is skipped. The number launched.
 int fire_volley(object_main& e, const volley_plan& v);

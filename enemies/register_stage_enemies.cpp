@@ -9,6 +9,9 @@ void register_stage_enemies() {
   register_stage1_ships();
   register_stage1_midboss();
   register_stage1_boss();
+  register_stage4_midboss();
+  register_stage4_boss();
+  register_stage4_small();
   register_distant_view();
   register_select_target();
 }

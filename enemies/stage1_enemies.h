@@ -11,6 +11,9 @@ void register_stage1_ships();
 void register_stage1_midboss();
 void register_stage1_boss();
 void register_distant_view();
+void register_stage4_midboss();
+void register_stage4_boss();
+void register_stage4_small();
 
 // All of the above (play/register_behaviours.cpp calls it once).
 void register_stage_enemies();

@@ -97,6 +97,7 @@ void register_stage_behaviours() {
   register_map_behaviours();
   object_hooks<object_scene>::update = scene_update;
   register_stage_01_03_scripts();
+  register_stage_04_05_scripts();
   register_select_preview_script();
 }
 
@@ -169,12 +170,14 @@ void music_fade_in(object_scene& s) {
   if (sound_clip* music = music_of(s)) fade_sound_clip(*music, MUSIC_FADE_IN);
 }
 
-void switch_to_boss_music(object_scene& s) {
+void switch_to_boss_music(object_scene& s) { switch_to_music(s, BOSS_MUSIC); }
+
+void switch_to_music(object_scene& s, const char* file) {
   sound_clip* music = music_of(s);
   if (music == nullptr) return;
   if (s.CNT < 290) fade_sound_clip(*music, 1.0f / 230.0f);
   if (s.CNT == 300) {
-    load_sound_clip(*music, BOSS_MUSIC, 1.0f);
+    load_sound_clip(*music, file, 1.0f);
     play_bgm(*music, 0, 1.0f, 0);
   }
 }
@@ -282,6 +285,15 @@ void run_map_section(object_scene& s, const map_section_phase& ph, void (*extra)
   const object_chr* map =
       (ph.slot >= 0 && ph.slot < static_cast<int>(s.maps.size())) ? s.maps[size_t(ph.slot)].get() : nullptr;
   if (map != nullptr && map->Y > ph.end_y) end_map_section(s);
+}
+
+void begin_second_map(object_scene& s, float map_start_y) {
+  s.CNT = 0;
+  s.Y = 0.0f;
+  s.FF2 = 0;
+  s.map_start_y = map_start_y;
+  s.MODE = PHASE_SECOND_MAP;
+  record_section_clear(s);
 }
 
 void end_map_section(object_scene& s) {

@@ -55,6 +55,7 @@ scene_script find_scene_script(int spc);
 // Map and scene hooks and the scripts of stages 1 to 3.
 void register_stage_behaviours();
 void register_stage_01_03_scripts();
+void register_stage_04_05_scripts();
 void register_select_preview_script();
 // One frame of a scene (the SCENE pool's update).
 void scene_update(object_scene& scene);
@@ -89,6 +90,9 @@ void ease_width(object_scene& scene, float target, float step);
 void apply_scroll(object_scene& scene);
 void music_fade_in(object_scene& scene);
 void switch_to_boss_music(object_scene& scene);
+// The stage music fades out over the transit's first 290 frames; at CNT 300 `file` starts,
+// looped from its beginning.
+void switch_to_music(object_scene& scene, const char* file);
 // Rank gauge: factor x (a + b) + 8 L + 10 H + base.
 void add_rank_gauge(object_scene& scene, int factor, int base, bool only_while_player_live);
 
@@ -135,6 +139,9 @@ struct map_section_phase {
 // One frame of a map section phase; extra (may be null) runs after the scroll.
 void run_map_section(object_scene& scene, const map_section_phase& phase,
                      void (*extra)(object_scene&));
+// After the mid-boss: the scroll starts again from the top of the second map (CNT, Y,
+// FF2 := 0, map_start_y, MODE 3, the section recorded as cleared).
+void begin_second_map(object_scene& scene, float map_start_y);
 // After a section ends: CNT, Y, FF2 := 0, MODE + 1, clear bits.
 void end_map_section(object_scene& scene);
 

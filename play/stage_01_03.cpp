@@ -34,16 +34,6 @@ constexpr map_section_phase stage1_second{1.0f, 1.0f, true, 448.0f, 4.0f, true, 
 constexpr boss_def stage1_midboss{25, 3, &teki_st_01_midboss_sheet, -256.0f, 1.0f, 0.0f, 616.0f, false};
 constexpr boss_def stage1_boss{29, 3, &teki_st_01_boss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
 
-// After the mid-boss: the scroll starts again from the top of the second map.
-void begin_second_map(object_scene& s, float map_start_y) {
-  s.CNT = 0;
-  s.Y = 0.0f;
-  s.FF2 = 0;
-  s.map_start_y = map_start_y;
-  s.MODE = PHASE_SECOND_MAP;
-  record_section_clear(s);
-}
-
 void stage_01(object_scene& s) {
   if (s.STATE == SET) {
     begin_stage_setup(s, stage1_setup);

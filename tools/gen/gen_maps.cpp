@@ -1,4 +1,4 @@
-// Tile maps of stages 1 to 3 (.fmf) and the pictures the maps draw, painted from the chip
+// Tile maps of stages 1 to 5 (.fmf) and the pictures the maps draw, painted from the chip
 // layer so that land, walls and open water show where the map's collision has them.
 #include <string>
 #include <vector>
@@ -160,6 +160,92 @@ map_design arena_floor_map() {
   return m;
 }
 
+// Stage 4, first map: a canyon whose walls close in and open out; small craft and steered
+// craft come down the middle, segmented craft wind through the open stretches.
+map_design stage4_map1() {
+  map_design m = blank("data\\map\\map_04_01.fmf", 32, 64, 0x50607a, 0x6a5848, 0x8a7860);
+  for (int row = 0; row < m.h; ++row) {
+    const int wall = 3 + (row / 8) % 4;
+    for (int col = 0; col < wall; ++col) set_chip(m, row, col, LAND);
+    for (int col = m.w - wall; col < m.w; ++col) set_chip(m, row, col, LAND);
+    if (row % 6 == 2) set_chip(m, row, wall, GROUND);
+  }
+  spread(m, {64, 65, 66, 67, 74}, 62, 4, 8, 23, 255);
+  spread(m, {68, 69, 71, 72}, 61, 9, 9, 22, 255);
+  spread(m, {73}, 55, 15, 12, 19, 255);
+  return m;
+}
+
+// Stage 4, second map: the low ground before the boss.
+map_design stage4_map2() {
+  map_design m = blank("data\\map\\map_04_02.fmf", 16, 64, 0x485a40, 0x5a4a38, 0x6a7a50);
+  for (int row = 0; row < m.h; ++row)
+    for (int col = 0; col < m.w; ++col)
+      if ((row * 5 + col * 3) % 13 == 0) set_chip(m, row, col, RIDGE);
+  spread(m, {64, 65, 66, 67, 74}, 62, 4, 2, 13, 255);
+  spread(m, {68, 69, 71, 72, 73}, 61, 11, 3, 12, 255);
+  return m;
+}
+
+// Stage 5 maps are drawn from the chip picture: walls from chips 0-191, decoration from
+// 192-254, open where 255.
+uint8_t wall_chip(int row, int col) { return uint8_t((row * 7 + col * 3) % 192); }
+uint8_t deco_chip(int row, int col) { return uint8_t(192 + (row + col * 5) % 63); }
+
+map_design stage5_corridor(const char* path, int w, int h, int variant) {
+  map_design m = blank(path, w, h, 0x202838, 0x485870, 0x384860);
+  for (int row = 0; row < m.h; ++row) {
+    const int wall = 2 + (row / 16 + variant) % 3;
+    for (int col = 0; col < wall; ++col) set_chip(m, row, col, wall_chip(row, col));
+    for (int col = m.w - wall; col < m.w; ++col) set_chip(m, row, col, wall_chip(row, col));
+    if (row % 5 == 0) set_chip(m, row, wall, deco_chip(row, wall));
+  }
+  return m;
+}
+
+map_design stage5_u1() {
+  map_design m = stage5_corridor("data\\map\\map_05_01_U.fmf", 32, 128, 0);
+  spread(m, {80, 82, 84, 85, 86}, 126, 6, 6, 25, 255);
+  spread(m, {87, 89, 90, 91, 92, 94}, 125, 9, 7, 24, 255);
+  return m;
+}
+
+map_design stage5_d1() {
+  map_design m = blank("data\\map\\map_05_01_D.fmf", 32, 64, 0x181c28, 0x303848, 0x283040);
+  for (int row = 0; row < m.h; ++row)
+    for (int col = 0; col < m.w; ++col)
+      if ((row / 2 + col) % 6 == 0) set_chip(m, row, col, deco_chip(row, col));
+  return m;
+}
+
+map_design stage5_arena() {
+  map_design m = stage5_corridor("data\\map\\map_05_midboss.fmf", 32, 16, 1);
+  return m;
+}
+
+map_design stage5_u2() {
+  map_design m = stage5_corridor("data\\map\\map_05_02_U.fmf", 32, 320, 2);
+  spread(m, {80, 82, 84, 85, 86, 87}, 318, 8, 6, 25, 255);
+  spread(m, {89, 90, 91, 92, 94}, 317, 11, 7, 24, 255);
+  return m;
+}
+
+// 256 chips of 64 x 64: walls in steel tones, decoration lighter, the open chip dark.
+void paint_chip_picture() {
+  image im(1024, 1024);
+  const rect all{0, 0, im.w, im.h};
+  for (int k = 0; k < 256; ++k) {
+    const int x = 64 * (k % 16), y = 64 * (k / 16);
+    uint32_t c = 0x101420;
+    if (k < CHIP_SOLID_LIMIT) c = mix(0x485870, 0x8090a8, double(k % 8) / 10.0);
+    else if (k != CHIP_EMPTY) c = mix(0x304058, 0x60a0c0, double(k % 5) / 8.0);
+    fill_rect(im, {x, y, 64, 64}, c, all);
+    fill_rect(im, {x, y, 64, 2}, mix(c, 0xffffff, 0.3), all);
+    fill_rect(im, {x, y + 62, 64, 2}, mix(c, 0x000000, 0.3), all);
+  }
+  write_bmp(MAP_CHIP_PICTURE, im);
+}
+
 void write_map(const map_design& m) { write_bytes(m.path, encode(m)); }
 
 }  // namespace
@@ -180,6 +266,14 @@ void write_maps() {
   paint_picture(s2a, cells::map_st_02_01_sheet);
   paint_picture(s2b, cells::map_st_02_02_sheet);
   paint_picture(s3b, cells::map_st_03_02_sheet);
+
+  const map_design s4a = stage4_map1();
+  const map_design s4b = stage4_map2();
+  for (const map_design* m : {&s4a, &s4b}) write_map(*m);
+  paint_picture(s4a, cells::map_st_04_01_sheet);
+  paint_picture(s4b, cells::map_st_04_02_sheet);
+  for (const map_design& m : {stage5_u1(), stage5_d1(), stage5_arena(), stage5_u2()}) write_map(m);
+  paint_chip_picture();
 }
 
 }  // namespace gen

@@ -1,4 +1,4 @@
-// Music of stages 1 to 3: Ogg Vorbis at 44,100 Hz, long enough for every start second the
+// Music of stages 1 to 5: Ogg Vorbis at 44,100 Hz, long enough for every start second the
 // stage scripts use. The stream serial is fixed so that every run writes the same bytes.
 #include <cmath>
 #include <cstring>
@@ -29,6 +29,9 @@ constexpr tune tunes[] = {
     {"sound\\qv_01_st_03.ogg", 172, 0x51a6e003, 246.9, 0.30, {0, 5, 7, 12, 14, 12, 7, 5}},
     {"sound\\qv_01_boss_01.ogg", 24, 0x51a6e004, 110.0, 0.15, {0, 1, 0, 6, 0, 1, 0, 7}},
     {"sound\\qv_01_clear.ogg", 5, 0x51a6e005, 261.6, 0.40, {0, 4, 7, 12, 12, 12, 12, 12}},
+    {"sound\\qv_01_st_04.ogg", 200, 0x51a6e006, 207.7, 0.22, {0, 7, 3, 10, 7, 3, 5, 2}},
+    {"sound\\qv_01_st_05.ogg", 200, 0x51a6e007, 185.0, 0.18, {0, 2, 3, 7, 8, 7, 3, 2}},
+    {"sound\\qv_01_boss_02.ogg", 24, 0x51a6e008, 98.0, 0.14, {0, 6, 1, 7, 0, 6, 1, 8}},
 };
 
 // A plain figure of plucked notes, quiet enough to sit under the effects; the pitch of every

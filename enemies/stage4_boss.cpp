@@ -1,0 +1,529 @@
+// The stage-4 boss: a flying machine that swoops up from below the screen, then three times
+// fights a near phase of ring volleys and a deep phase of serpent bullets before it leaves.
+// A forward gun held ahead of it joins late with aimed fans; two arm pods fire spinning
+// bursts and each carries a laser gun that fires laser bars in the near phases.
+#include <algorithm>
+
+#include "core/math.h"
+#include "core/random.h"
+#include "enemies/enemy_attach.h"
+#include "enemies/enemy_death.h"
+#include "enemies/enemy_fire.h"
+#include "enemies/enemy_kit.h"
+#include "enemies/enemy_parts.h"
+#include "enemies/stage1_enemies.h"
+#include "objects/efx.h"
+
+using namespace enemy_kit;
+
+namespace {
+
+constexpr int SE_THUNDER = 57;
+constexpr int SE_LASER_CHARGE = 76;
+constexpr int PHASE_PAIRS = 3;
+constexpr int LEAVE = 99;
+
+const enemy_row rows[] = {
+    {.spc = TK_ST_04_BOSS, .proj_mode = 1, .size = 128.0f, .hit_flags = 0,
+     .sheet = sheet_from::boss, .sheet_row = 0, .hp = 25000, .hp_per_h = 4000, .hp_ref = 10000,
+     .score = 60000, .hearts = 8, .coins = 8, .medals = 4, .boxes = 2,
+     .explosion_sound = SE_BOMB_00, .kill_value = 20, .push = 2.0f, .gauge = gauge_from::boss,
+     .shadow = true},
+    {.spc = TK_ST_04_076, .proj_mode = 1, .hit_flags = 0, .explosion_sound = SE_BOMB_00,
+     .shadow = true},
+    {.spc = TK_ST_04_077, .proj_mode = 1, .explosion_sound = SE_BOMB_02, .kill_value = 5,
+     .shadow = true},
+    {.spc = TK_ST_04_078, .proj_mode = 1, .explosion_sound = SE_BOMB_01, .kill_value = 5,
+     .shadow = true},
+};
+
+float plane() { return play_plane(); }
+
+// Darkens with depth: full near the camera, dark at twice the ground depth.
+void boss_fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
+
+void hit_mask_by_depth(object_main& e) { e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1; }
+
+// ---- body ----
+
+// Work fields of the body.
+struct body_work {
+  float& top_speed;  // FT1: the speed limit its steering eases toward
+  int& volleys;      // FF2: volleys in the current firing cycle
+  int& pairs_done;   // FF3: deep phases finished (0 to 3)
+  std::vector<work_value>& parts;  // plist1: forward gun, left pod, right pod
+  explicit body_work(object_main& e)
+      : top_speed(e.FT1), volleys(e.FF2), pairs_done(e.FF3), parts(e.next_parts()) {}
+};
+
+void body_set_up(object_main& e, const enemy_env& env) {
+  body_work w(e);
+  e.X = 0.0f;
+  e.Y = 1024.0f;
+  e.Z = plane() - 256.0f;
+  set_up_enemy(e, env, rows);
+  // The parts find the body through their root list.
+  e.plist2.assign(1, work_value(static_cast<object_chr*>(&e)));
+  static constexpr int kinds[3] = {TK_ST_04_076, TK_ST_04_077, TK_ST_04_077};
+  static constexpr int index[3] = {0, 0, 1};
+  spawn_parts(e, kinds, index);
+  e.ZV = 0.0f;
+  w.top_speed = 4.0f;
+  e.SPEED = 4.0f;
+  e.ANGLE = 1.5f * pi_f;
+  e.turn = e.ANGLE;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  w.volleys = 0;
+  w.pairs_done = 0;
+}
+
+void body_rings(object_main& e, const enemy_env& env) {
+  body_work w(e);
+  e.fire_counter += 1;
+  const int residue = e.fire_counter % 180;
+  if (residue == 1) {
+    show_shot_sign(e, 0.0f, 80.0f, 60, 10.0f);
+    w.volleys = 0;
+  }
+  if (residue != 60 && residue != 80) return;
+  w.volleys += 1;
+  sound(e, SE_SHOT_DOSIN);
+  const int n = w.volleys * 3 + env.H * 6 + 14;
+  volley_plan v;
+  muzzle_point(e, 0.0f, 80.0f, v.x, v.y);
+  v.ring = true;
+  v.aim = e.ANGLE + static_cast<float>(w.volleys + 1) * pi_f / static_cast<float>(n);
+  v.rows = n;
+  v.columns = env.R / 30 + 1;
+  v.speed = static_cast<float>(env.R) * 0.15f + 10.0f + hard_speed(env);
+  v.delay_step = 3;
+  v.look = 5;
+  fire_volley(e, v);
+}
+
+void body_serpents(object_main& e, const enemy_env& env) {
+  body_work w(e);
+  e.fire_counter += 1;
+  if (w.volleys >= 3) return;
+  const int residue = e.fire_counter % 185;
+  if (residue == 1) show_shot_sign(e, 0.0f, 80.0f, 180, 256.0f);
+  if (residue != 180) return;
+  w.volleys += 1;
+  sound(e, SE_THUNDER);
+  float mx = 0.0f;
+  float my = 0.0f;
+  muzzle_point(e, 0.0f, 80.0f, mx, my);
+  const int n = env.R / 30 + env.H * 2 + 4;
+  for (int i = 0; i < n; ++i) {
+    bullet_launch rec;
+    rec.clear();
+    rec.x = mx;
+    rec.y = my;
+    rec.angle = e.ANGLE + two_pi_f * static_cast<float>(i) / static_cast<float>(n);
+    rec.speed = 4.0f;
+    object_main* b = launch_enemy_bullet(e, EB_092, rec);
+    if (b == nullptr) continue;
+    b->Z = e.Z - 1.0f;
+    b->FF2 = 80;     // curl frames
+    b->FF3 = 110;    // homing ends
+    b->turn = 0.08f; // curl rate
+    b->FT1 = 0.1f;   // homing turn
+    b->FT2 = 0.1f;   // acceleration
+    b->FT3 = 20.0f;  // top speed
+    b->target = e.target;
+  }
+}
+
+void body_live(object_main& e, const enemy_env& env) {
+  body_work w(e);
+  boss_fade(e);
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  if (e.MODE >= 1 && e.MODE <= 98) hit_mask_by_depth(e);
+  const float near = plane() + 16.0f;
+  const float ground = enemy_ground_depth(e);
+  if (e.MODE == 0) {
+    e.CNT += 1;
+    ease(w.top_speed, 12.0f, 0.1f);
+    steer(e, 0.0f, -320.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
+    if (e.Y > 128.0f) {
+      turn_angle_to(e, e.turn, 0.1f);
+    } else {
+      turn_angle_to(e, pi_f / 2.0f, 0.03f);
+    }
+    const float t = e.CNT >= 120 ? near : e.Z;
+    e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
+    if (e.Z > plane() + ground - 64.0f) e.ZV = std::min(e.ZV, 0.0f);
+    if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
+    if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
+    if (e.CNT >= 241 && fabs_f(t - e.Z) < 8.0f) {
+      e.CNT = 0;
+      e.MODE = 1;
+      e.ZV = 0.0f;
+      e.Z = t;
+      e.hit_flags = 1;
+      e.fire_counter = -120;
+    }
+  } else if (e.MODE == 1) {
+    e.CNT += 1;
+    turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
+    e.X = clamp_f(-192.0f, e.X, 192.0f);
+    ease(w.top_speed, 2.0f, 0.1f);
+    const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
+    const float tx = clamp_f(-360.0f, env.player_x + 128.0f * p, 360.0f);
+    const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
+    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
+    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
+    if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
+    body_rings(e, env);
+    if (e.CNT >= 961) {
+      e.CNT = 0;
+      e.MODE = 2;
+      e.fire_counter = -120;
+      w.volleys = 0;
+    }
+  } else if (e.MODE == 2) {
+    e.CNT += 1;
+    turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
+    e.X = clamp_f(-192.0f, e.X, 192.0f);
+    ease(w.top_speed, 8.0f, 0.1f);
+    const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
+    const float tx = clamp_f(-360.0f, 128.0f * p, 360.0f);
+    const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 256.0f;
+    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
+    const float d = plane() + ground - 256.0f;
+    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
+    if (e.Z > d) e.ZV = 0.0f;
+    if (fabs_f(d - e.Z) < 16.0f) e.ZV *= 0.8f;
+    body_serpents(e, env);
+    if (e.CNT >= 736) {
+      e.CNT = 0;
+      e.MODE = 1;
+      e.fire_counter = -120;
+      w.volleys = 0;
+      w.pairs_done += 1;
+      if (w.pairs_done >= PHASE_PAIRS) e.MODE = LEAVE;
+    }
+  } else if (e.MODE == LEAVE) {
+    head_off_downward(e, w.top_speed, 0.0f);
+    e.PROJ = proj_of(e.Z);
+    if (fabs_f(e.Y) > e.PROJ * 872.0f) {
+      e.set_object_state(GRAVE);
+      return;
+    }
+  }
+  e.X += e.XV;
+  e.Y += e.YV;
+  e.Z += e.ZV;
+}
+
+void update_boss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) body_set_up(e, env);
+  if (e.STATE == LIVE) body_live(e, env);
+  if (e.STATE == DEATH) {
+    play_stage_clear_jingle(e);
+    destroy_boss(e);
+  }
+}
+
+// The body every part reads: the first entry of its root list.
+object_main* root_body(const object_main& e) { return e.plist2.empty() ? nullptr : e.plist2[0].main(); }
+
+// ---- forward gun ----
+
+void gun_fans(object_main& e, const enemy_env& env) {
+  e.fire_counter += 1;
+  const int fc = e.fire_counter;
+  if (fc >= 1 && fc % 120 == 1) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
+  if (fc % 120 != 60) return;
+  volley_plan v;
+  carry(e, e.X, e.Y, v.x, v.y);
+  sound(e, SE_SHOT_DON);
+  v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
+  v.rows = (env.R / 20) * 2 + env.H * 2 + 3;
+  v.columns = env.R / 20 + 1;
+  v.spread = 0.6f;
+  v.speed = static_cast<float>(env.R) * 0.2f + 10.0f + hard_speed(env);
+  v.delay_step = 3;
+  v.look = 4;
+  fire_volley(e, v);
+}
+
+void update_forward_gun(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  object_main* body = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    if (body == nullptr || body->STATE == GRAVE) {
+      e.set_object_state(GRAVE);
+      return;
+    }
+    boss_fade(e);
+    e.ANGLE = body->ANGLE;
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    copy_owner_flash(e);
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      if (body->MODE != 0) {
+        e.CNT = 0;
+        e.MODE = 1;
+      }
+    } else if (e.MODE == 1) {
+      e.CNT += 1;
+      if (e.CNT >= 2161) {
+        e.CNT = 0;
+        e.MODE = 2;
+      }
+    } else if (e.MODE == 2) {
+      e.CNT += 1;
+      gun_fans(e, env);
+    }
+    // It rides 233 ahead of the body, on the wreck too.
+    e.X = body->X + 233.0f * fcos(body->ANGLE);
+    e.Y = body->Y + 233.0f * fsin(body->ANGLE);
+    e.Z = body->Z - 0.1f;
+    if (e.MODE != 99 && body->STATE == DEATH) {
+      e.MODE = 99;
+      e.CNT = 0;
+      e.hit_flags = 1;
+    } else if (e.MODE == 99) {
+      e.CNT += 1;
+      e.bright = body->bright;
+      if (e.CNT >= 361) e.set_object_state(DEATH);
+    }
+  }
+  if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+}
+
+// ---- arm pods ----
+
+// Work fields of an arm pod.
+struct pod_work {
+  float& ring_turn;  // FT3: the turn of its bursts, 0.2 more each burst
+  int& speed_step;   // FF2: 0 to 6, one more each near-phase burst
+  std::vector<work_value>& parts;  // plist1: its laser gun
+  explicit pod_work(object_main& e) : ring_turn(e.FT3), speed_step(e.FF2), parts(e.next_parts()) {}
+};
+
+void pod_burst(object_main& e, const enemy_env& env, float off, float dist, bool near_phase) {
+  pod_work w(e);
+  e.fire_counter += 1;
+  const int fc = e.fire_counter;
+  const int cycle = near_phase ? 20 : 32;
+  const int lead = near_phase ? 18 : 30;
+  if (fc >= 1 && fc % cycle == 1) show_shot_sign(e, off, dist, lead, 4.0f);
+  if (fc % cycle != lead) return;
+  w.ring_turn = wrap_angle(w.ring_turn + 0.2f);
+  if (near_phase) {
+    w.speed_step += 1;
+    if (w.speed_step > 6) w.speed_step = 0;
+  }
+  float mx = 0.0f;
+  float my = 0.0f;
+  muzzle_point(e, off, dist, mx, my);
+  volley_plan v;
+  carry(e, mx, my, v.x, v.y);
+  sound(e, SE_SHOT_DON);
+  v.ring = true;
+  v.aim = e.ANGLE + w.ring_turn * side_sign(e);
+  v.rows = near_phase ? env.R / 60 + env.H * 2 + 3 : env.R / 30 + env.H * 4 + 5;
+  v.columns = env.R / 30 + 1;
+  v.speed = 8.0f + (near_phase ? static_cast<float>(w.speed_step) : 0.0f) + hard_speed(env);
+  v.speed_step = 1.0f;
+  v.look = 4;
+  fire_volley(e, v);
+}
+
+void update_pod(object_main& e, const enemy_env& env) {
+  pod_work w(e);
+  if (e.STATE == SET) {
+    set_up_enemy(e, env, rows);
+    attach_zako_gauge(e);
+    static constexpr int kinds[1] = {TK_ST_04_078};
+    static constexpr int index[1] = {0};
+    spawn_parts(e, kinds, index);
+  }
+  object_main* body = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    hit_mask_by_depth(e);
+    const float s = side_sign(e);
+    float off = 0.0f;
+    float dist = 0.0f;
+    mirrored_offset(s, -15.0f, -87.0f, off, dist);
+    if (body != nullptr) {
+      if (e.MODE == 0) {
+        e.CNT += 1;
+        e.hit_flags = 0;
+        if (body->MODE != 0) {
+          e.CNT = 0;
+          e.MODE = 1;
+          e.fire_counter = -120;
+          e.hit_flags = 1;
+          w.speed_step = 0;
+        }
+      } else if (e.MODE == 1) {
+        e.CNT += 1;
+        pod_burst(e, env, off, dist, true);
+        if (body->MODE != 1) {
+          e.CNT = 0;
+          e.MODE = 2;
+          e.fire_counter = -120;
+        }
+      } else if (e.MODE == 2) {
+        e.CNT += 1;
+        pod_burst(e, env, off, dist, false);
+        if (body->MODE != 2) {
+          e.CNT = 0;
+          e.MODE = 1;
+          e.fire_counter = -120;
+        }
+      }
+      if (e.MODE != 99) {
+        e.ANGLE = body->ANGLE;
+        mirrored_point(body->X, body->Y, body->ANGLE, s, -197.0f, 21.0f, e.X, e.Y);
+        e.Z = body->Z + 0.5f;
+        if (body->STATE == DEATH) {
+          start_break_off(e, *body, 8.0f);
+          e.hit_flags = 0;
+        }
+      }
+    }
+    if (e.MODE == 99) drift_off(e, 0.02f, 91);
+    grave_with_owner(e, body);
+  }
+  if (e.STATE == DEATH) {
+    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+    fire_revenge_bullets(e, 1);
+  }
+}
+
+// ---- laser guns ----
+
+// Work fields of a laser gun.
+struct laser_work {
+  std::vector<work_value>& laser;  // plist1: its live laser bar, or nothing
+  explicit laser_work(object_main& e) : laser(e.next_parts()) {}
+};
+
+void end_laser(object_main& e) {
+  laser_work w(e);
+  if (w.laser.empty()) return;
+  if (object_main* bar = w.laser[0].main()) {
+    if (bar->STATE == LIVE || bar->STATE == SET) bar->set_object_state(DEATH);
+  }
+  w.laser[0] = work_value(nullptr);
+}
+
+void fire_laser(object_main& e, float off, float dist) {
+  laser_work w(e);
+  sound(e, SE_THUNDER);
+  bullet_launch rec;
+  rec.clear();
+  rec.x = e.X;
+  rec.y = e.Y;
+  rec.angle = e.ANGLE;
+  rec.speed = 0.0f;
+  object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+  if (bar == nullptr) return;
+  bar->link = obj_link(static_cast<object_chr*>(&e));
+  bar->FF1 = 14;
+  bar->FT3 = 2.0f;
+  bar->aux1 = off;
+  bar->aux2 = dist;
+  bar->turn = 0.0f;
+  if (w.laser.empty()) w.laser.resize(1);
+  w.laser[0] = work_value(static_cast<object_chr*>(bar));
+}
+
+void update_laser_gun(object_main& e, const enemy_env& env) {
+  laser_work w(e);
+  if (e.STATE == SET) {
+    set_up_enemy(e, env, rows);
+    w.laser.assign(1, work_value(nullptr));
+    attach_zako_gauge(e);
+  }
+  object_main* pod = enemy_owner(e);
+  const object_main* body = root_body(e);
+  if (e.STATE == LIVE) {
+    depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    hit_mask_by_depth(e);
+    const float s = side_sign(e);
+    float off = 0.0f;
+    float dist = 0.0f;
+    mirrored_offset(s, 26.0f, -130.0f, off, dist);
+    const int body_mode = body != nullptr ? body->MODE : 0;
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      e.hit_flags = 0;
+      if (pod != nullptr && pod->MODE != 0) {
+        e.CNT = 0;
+        e.MODE = 1;
+        e.fire_counter = -120;
+        e.hit_flags = 1;
+      }
+    } else if (e.MODE == 1) {
+      e.CNT += 1;
+      e.fire_counter += 1;
+      const int fc = e.fire_counter;
+      if (fc == 1) show_shot_sign(e, off, dist, 120, 8.0f);
+      if (fc % 240 >= 2 && fc % 240 < 100 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
+      if (fc > 120) {
+        e.CNT = 0;
+        e.MODE = 2;
+        fire_laser(e, off, dist);
+      }
+      if (body_mode >= 2) {
+        e.CNT = 0;
+        e.MODE = 3;
+      }
+    } else if (e.MODE == 2) {
+      e.CNT += 1;
+      if (e.CNT >= 181) {
+        e.CNT = 0;
+        e.MODE = 1;
+        e.fire_counter = -120;
+        end_laser(e);
+      }
+      if (body_mode >= 2) {
+        e.CNT = 0;
+        e.MODE = 3;
+        end_laser(e);
+      }
+    } else if (e.MODE == 3) {
+      e.CNT += 1;
+      if (body_mode != 2) {
+        e.CNT = 0;
+        e.MODE = 1;
+        e.fire_counter = -120;
+      }
+    }
+    if (pod != nullptr) {
+      e.ANGLE = pod->ANGLE;
+      mirrored_point(pod->X, pod->Y, pod->ANGLE, s, 10.0f, -253.0f, e.X, e.Y);
+      e.Z = pod->Z - 0.1f;
+      if (pod->STATE == DEATH) {
+        end_laser(e);
+        e.set_object_state(DEATH);
+      }
+    }
+    if (pod == nullptr || pod->STATE == GRAVE) {
+      end_laser(e);
+      e.set_object_state(GRAVE);
+      return;
+    }
+  }
+  if (e.STATE == DEATH) {
+    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+    fire_revenge_bullets(e, 1);
+  }
+}
+
+}  // namespace
+
+void register_stage4_boss() {
+  register_enemy_kind(TK_ST_04_BOSS, update_boss);
+  register_enemy_kind(TK_ST_04_076, update_forward_gun);
+  register_enemy_kind(TK_ST_04_077, update_pod);
+  register_enemy_kind(TK_ST_04_078, update_laser_gun);
+}
