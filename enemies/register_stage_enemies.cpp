@@ -12,6 +12,9 @@ void register_stage_enemies() {
   register_stage4_midboss();
   register_stage4_boss();
   register_stage4_small();
+  register_stage5_small();
+  register_stage5_craft();
+  register_stage5_midboss();
   register_distant_view();
   register_select_target();
 }

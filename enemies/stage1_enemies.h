@@ -14,6 +14,9 @@ void register_distant_view();
 void register_stage4_midboss();
 void register_stage4_boss();
 void register_stage4_small();
+void register_stage5_small();
+void register_stage5_craft();
+void register_stage5_midboss();
 
 // All of the above (play/register_behaviours.cpp calls it once).
 void register_stage_enemies();
