@@ -159,11 +159,11 @@ void dive_toward(object_main& e, float zt, float limit) {
 
 void mid_01(object_main& e, const enemy_env& env, float ax, float ay) {
   mid_work w(e);
-  ease(w.top_speed, 2.0f, 0.1f);
-  steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
   const float to_player = angle_to(e.X, e.Y, env.player_x, env.player_y);
   if (e.MODE == 0) {
     e.CNT += 1;
+    ease(w.top_speed, 2.0f, 0.1f);
+    steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
     turn_angle_to(e, to_player, 0.005f);
     if (e.Y > -424.0f) {
       e.CNT = 0;
@@ -171,9 +171,11 @@ void mid_01(object_main& e, const enemy_env& env, float ax, float ay) {
       e.hit_flags = 1;
       e.fire_counter = -60;
     }
-    return;
   }
+  if (e.MODE != 1) return;
   e.CNT += 1;
+  ease(w.top_speed, 2.0f, 0.1f);
+  steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   const bool burst = in_burst(fc, env);
@@ -213,8 +215,8 @@ void mid_02(object_main& e, const enemy_env& env, float ax, float ay) {
       e.ZV = 0.0f;
       e.Z = zt;
     }
-    return;
   }
+  if (e.MODE != 1) return;
   e.CNT += 1;
   ease(w.top_speed, 3.0f, 0.5f);
   steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
@@ -272,7 +274,8 @@ void mid_03(object_main& e, const enemy_env& env) {
       e.ZV = 0.0f;
       e.Z = zt;
     }
-  } else if (e.MODE == 1) {
+  }
+  if (e.MODE == 1) {
     e.CNT += 1;
     ease(w.top_speed, 4.0f, 0.5f);
     const float side = static_cast<float>(2 * ((e.CNT / 60) % 2) - 1);
@@ -287,7 +290,8 @@ void mid_03(object_main& e, const enemy_env& env) {
       e.CNT = 0;
       e.MODE = 2;
     }
-  } else if (e.MODE == 2) {
+  }
+  if (e.MODE == 2) {
     e.CNT += 1;
     ease(w.top_speed, 8.0f, 0.2f);
     steer(e, cx, 3600.0f, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 32.0f, 1.1f);
@@ -301,18 +305,20 @@ void mid_03(object_main& e, const enemy_env& env) {
 void mid_hover(object_main& e, const enemy_env& env, float ax, float ay) {
   mid_work w(e);
   const bool nose = e.SPC == TK_ST_05_MID_05;
-  ease(w.top_speed, 2.0f, 0.1f);
-  steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
   if (e.MODE == 0) {
     e.CNT += 1;
+    ease(w.top_speed, 2.0f, 0.1f);
+    steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
     if (e.Y > -552.0f) {
       e.CNT = 0;
       e.MODE = 1;
       e.hit_flags = 1;
       e.fire_counter = 0;
     }
-    return;
   }
+  if (e.MODE != 1) return;
+  ease(w.top_speed, 2.0f, 0.1f);
+  steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
   e.CNT += 1;
   e.fire_counter += 1;
   const int fc = e.fire_counter;
@@ -473,7 +479,8 @@ void update_big_craft(object_main& e, const enemy_env& env) {
         e.Z = zt;
         e.ZV = 0.0f;
       }
-    } else if (e.MODE == 1) {
+    }
+    if (e.MODE == 1) {
       e.CNT += 1;
       e.SPEED += clamp_f(-0.1f, 1.0f - e.SPEED, 0.1f);
       weave(e, 0.08f, 0.1f);
@@ -486,7 +493,8 @@ void update_big_craft(object_main& e, const enemy_env& env) {
         e.CNT = 0;
         e.MODE = 2;
       }
-    } else if (e.MODE == 2) {
+    }
+    if (e.MODE == 2) {
       e.CNT += 1;
       weave(e, 0.1f, 0.1f);
       e.SPEED = clamp_f(0.0f, e.SPEED + 0.1f, 16.0f);

@@ -238,7 +238,8 @@ void body_live(object_main& e, const enemy_env& env) {
       e.CNT = 0;
       e.MODE = 1;
     }
-  } else if (e.MODE == 1) {
+  }
+  if (e.MODE == 1) {
     e.CNT += 1;
     if (e.CNT >= 241) e.hit_flags = 2;
     face_player(e, env, 0.1f);
@@ -251,7 +252,8 @@ void body_live(object_main& e, const enemy_env& env) {
       e.CNT = 0;
       e.MODE = 98;
     }
-  } else if (e.MODE == 98) {
+  }
+  if (e.MODE == 98) {
     e.CNT += 1;
     turn_angle_to(e, 1.5f * pi_f, 0.01f);
     walk_to(e, 256.0f * flip_every(e.CNT, 180), e.CNT < 240 ? 0.0f : -100000.0f, 0.12f, 2.0f,
@@ -349,7 +351,8 @@ void foot_live(object_main& e, object_main& body) {
       e.SPEED = 0.0f;
       f.touches = 0;
     }
-  } else if (e.MODE == 1) {
+  }
+  if (e.MODE == 1) {
     e.CNT += 1;
     float tx = 0.0f;
     float ty = 0.0f;
@@ -365,7 +368,8 @@ void foot_live(object_main& e, object_main& body) {
       e.CNT = 0;
       f.touches = 0;
     }
-  } else if (e.MODE == 2) {
+  }
+  if (e.MODE == 2) {
     e.CNT += 1;
     e.XV = e.YV = 0.0f;
     if (body_step != f.group) {
@@ -589,7 +593,8 @@ void stinger_live(object_main& e, const enemy_env& env, object_main& owner, obje
       e.fire_counter = -180;
       e.hit_flags = 2;
     }
-  } else if (e.MODE == 1) {
+  }
+  if (e.MODE == 1) {
     e.CNT += 1;
     e.fire_counter += 1;
     const int fc = e.fire_counter;
@@ -608,7 +613,8 @@ void stinger_live(object_main& e, const enemy_env& env, object_main& owner, obje
       e.MODE = body.MODE;
       e.fire_counter = 0;
     }
-  } else if (e.MODE == STINGER_IDLE) {
+  }
+  if (e.MODE == STINGER_IDLE) {
     e.CNT += 1;
   }
   turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.015f);

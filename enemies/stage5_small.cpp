@@ -112,7 +112,8 @@ void update_turret(object_main& e, const enemy_env& env) {
         e.MODE = 1;
         if (large) turret_l_work(e).sweep = 0.0f;
       }
-    } else if (e.MODE == 1) {
+    }
+    if (e.MODE == 1) {
       e.CNT += 1;
       if (large) {
         large_turret_fire(e, env);
@@ -194,7 +195,8 @@ void update_wall_gun(object_main& e, const enemy_env& env) {
         e.MODE = 1;
         e.hit_flags = 1;
       }
-    } else if (e.MODE == 1) {
+    }
+    if (e.MODE == 1) {
       e.CNT += 1;
       wall_gun_fire(e, env, heavy);
     }
@@ -295,7 +297,8 @@ void update_drone(object_main& e, const enemy_env& env) {
         e.CNT = 0;
         e.hit_flags = 1;
       }
-    } else if (e.MODE == 1) {
+    }
+    if (e.MODE == 1) {
       e.CNT += 1;
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.2f);
       drone_fire(e, env);

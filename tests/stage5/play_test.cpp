@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -64,6 +65,13 @@ class Stage5Play : public play_scene_fixture {
       t.frames.push_back(det::hash_frame(*p));
       for (const object_main& e : p->enemy_pool)
         if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
+      if (getenv("S5DBG") != nullptr && f % 500 == 0) {
+        for (object_scene& sc : p->scene_pool)
+          if (sc.STATE != EMPTY)
+            std::printf("f %d scene spc %d mode %d cnt %d scroll %.2f maps %zu y0 %.1f\n", f, sc.SPC, sc.MODE,
+                        sc.CNT, p->scroll_speed, sc.maps.size(),
+                        sc.maps.empty() || sc.maps[0].get() == nullptr ? 0.0f : sc.maps[0].get()->Y);
+      }
       int state = 0;
       const bool walker = has_walker(*p, &state);
       if (walker && t.midboss_frame == 0) t.midboss_frame = f + 1;
@@ -88,6 +96,9 @@ TEST_F(Stage5Play, TheScriptedPlayFliesStageFiveThroughTheFirstMidbossAndReplays
                        TK_ST_05_BIG_01_TAIL, TK_ST_05_MIDBOSS_01, TK_ST_05_123,  TK_ST_05_124,
                        TK_ST_05_125,      TK_ST_05_126,      TK_ST_05_127,      TK_ST_05_128};
   for (const int k : kinds) EXPECT_EQ(rec.kinds.count(k), 1u) << "kind " << k;
+  std::printf("[ stage 5 ] %zu frames run\n", rec.frames.size());
+  for (const int k : rec.kinds) std::printf(" %d", k);
+  std::printf("\n");
   ASSERT_GT(rec.midboss_frame, 0);
   ASSERT_GT(rec.gone_frame, rec.midboss_frame);
   std::printf("[ stage 5 ] walker at %d, gone at %d (%s), %zu enemy kinds\n", rec.midboss_frame,
