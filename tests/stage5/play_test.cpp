@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -19,9 +18,12 @@
 
 namespace {
 
-// The first maps take about 4,700 frames; the walker stays up to 6,300 more when it is
-// not shot down.
+// The first maps take about 6,800 frames of this play; the run ends when the walker is
+// gone or has fought FIGHT_FRAMES (walk-in, lasers, stinger and claws all come by then).
 constexpr int FRAME_LIMIT = 13000;
+constexpr int FIGHT_FRAMES = 1500;
+// Every fourth frame is kept: hashing costs more than the play under the sanitizers.
+constexpr int HASH_EVERY = 4;
 
 struct stage5_trace {
   std::vector<det::frame_hash> frames;
@@ -29,6 +31,7 @@ struct stage5_trace {
   int midboss_frame = 0;  // the frame the walker appeared in
   int gone_frame = 0;     // the frame it was gone again
   int killed = 0;         // 1 when it was shot down (it exploded rather than walked off)
+  int fought = 0;         // the frame its attack began
 };
 
 bool has_walker(game_main& p, int* state) {
@@ -62,21 +65,22 @@ class Stage5Play : public play_scene_fixture {
       scripted_play::keep_alive(*p);
       p->draw_skip = 1;
       p->run_frame();
-      t.frames.push_back(det::hash_frame(*p));
+      if (f % HASH_EVERY == 0) t.frames.push_back(det::hash_frame(*p));
       for (const object_main& e : p->enemy_pool)
         if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
-      if (getenv("S5DBG") != nullptr && f % 500 == 0) {
-        for (object_scene& sc : p->scene_pool)
-          if (sc.STATE != EMPTY)
-            std::printf("f %d scene spc %d mode %d cnt %d scroll %.2f maps %zu y0 %.1f\n", f, sc.SPC, sc.MODE,
-                        sc.CNT, p->scroll_speed, sc.maps.size(),
-                        sc.maps.empty() || sc.maps[0].get() == nullptr ? 0.0f : sc.maps[0].get()->Y);
-      }
       int state = 0;
       const bool walker = has_walker(*p, &state);
       if (walker && t.midboss_frame == 0) t.midboss_frame = f + 1;
       if (walker && state == DEATH) t.killed = 1;
+      if (walker && state == LIVE && t.fought == 0) {
+        for (const object_main& e : p->enemy_pool)
+          if (e.STATE == LIVE && e.SPC == TK_ST_05_MIDBOSS_01 && e.MODE == 1) t.fought = f + 1;
+      }
       if (!walker && t.midboss_frame != 0) {
+        t.gone_frame = f + 1;
+        break;
+      }
+      if (t.midboss_frame != 0 && f + 1 - t.midboss_frame >= FIGHT_FRAMES) {
         t.gone_frame = f + 1;
         break;
       }
@@ -96,13 +100,11 @@ TEST_F(Stage5Play, TheScriptedPlayFliesStageFiveThroughTheFirstMidbossAndReplays
                        TK_ST_05_BIG_01_TAIL, TK_ST_05_MIDBOSS_01, TK_ST_05_123,  TK_ST_05_124,
                        TK_ST_05_125,      TK_ST_05_126,      TK_ST_05_127,      TK_ST_05_128};
   for (const int k : kinds) EXPECT_EQ(rec.kinds.count(k), 1u) << "kind " << k;
-  std::printf("[ stage 5 ] %zu frames run\n", rec.frames.size());
-  for (const int k : rec.kinds) std::printf(" %d", k);
-  std::printf("\n");
   ASSERT_GT(rec.midboss_frame, 0);
   ASSERT_GT(rec.gone_frame, rec.midboss_frame);
+  EXPECT_GT(rec.fought, rec.midboss_frame);  // it walked in and attacked
   std::printf("[ stage 5 ] walker at %d, gone at %d (%s), %zu enemy kinds\n", rec.midboss_frame,
-              rec.gone_frame, rec.killed != 0 ? "shot down" : "walked off", rec.kinds.size());
+              rec.gone_frame, rec.killed != 0 ? "shot down" : "still fighting or walked off", rec.kinds.size());
 
   const stage5_trace rep = run(true);
   ASSERT_EQ(rep.frames.size(), rec.frames.size());
