@@ -62,6 +62,8 @@ int fire_volley(object_main& e, const volley_plan& v) {
         b->FF2 = 1;
         b->FF3 = 1;
       }
+      if (v.rides_scroll) b->FF3 = 1;
+      if (v.carrier != nullptr) b->link2 = obj_link(v.carrier);
       launched += 1;
     }
   }

@@ -42,6 +42,10 @@ struct volley_plan {
   int life = -1;        // below 0: the launch's 960 stays
   // Drawn additively without a launch glow (FF2) and carried down by the scroll (FF3).
   bool glow_and_scroll = false;
+  // Carried down by the scroll alone (FF3), drawn as launched.
+  bool rides_scroll = false;
+  // The map layer a wall-stopped bullet keeps inside (link2); null: none.
+  object_chr* carrier = nullptr;
 };
 // Launches the volley; a bullet the pool cannot give is skipped. The number launched.
 int fire_volley(object_main& e, const volley_plan& v);

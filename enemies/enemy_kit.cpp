@@ -1,6 +1,7 @@
 #include "enemies/enemy_kit.h"
 
 #include "core/object_classes.h"
+#include "core/random.h"
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/stage1_enemies.h"
@@ -37,6 +38,10 @@ const enemy_row* set_up_enemy_with(object_main& e, const enemy_env& env, const e
       e.sheet = enemy_source_sheet(e, BOSS_SHEET);
       e.sheet_row = r.sheet_row;
       break;
+    case sheet_from::stage:
+      e.sheet = enemy_source_sheet(e, 0);
+      e.sheet_row = r.sheet_row;
+      break;
   }
   if (r.hp != KEEP) {
     const int bonus = r.hp_ref > 0 ? enemy_hp_bonus(e, r.hp_ref) : 0;
@@ -52,6 +57,46 @@ const enemy_row* set_up_enemy_with(object_main& e, const enemy_env& env, const e
   if (r.shadow) e.register_shadow();
   return row;
 }
+
+void map_anchor(const object_main& e, float& x, float& y) {
+  x = e.ofs_x;
+  y = e.ofs_y;
+  const object_map* m = carrier_map(e);
+  if (m == nullptr) return;
+  float sx = 0.0f;
+  float sy = 0.0f;
+  project_to_screen(e, m->X, sx, sy, m->Y, m->Z);
+  x += sx;
+  y += sy;
+}
+
+const object_map* stage_wall_map(const object_main& e) {
+  const auto* scene = dynamic_cast<const object_scene*>(e.target.get());
+  if (scene == nullptr || scene->maps.empty()) return nullptr;
+  return scene->maps[0].map();
+}
+
+void bounce_off_walls(object_main& e) {
+  const object_map* m = stage_wall_map(e);
+  if (m == nullptr) return;
+  auto solid = [&](float x, float y) { return m->query_cell(x, y, 0).code < 192; };
+  if (solid(e.X + e.XV, e.Y)) {
+    e.XV = -(e.XV + 0.5f);
+    e.X += e.XV * 4.0f + m->XV;
+  }
+  if (solid(e.X, e.Y + e.YV)) {
+    e.YV = -e.YV * 0.5f;
+    e.Y += e.YV * 4.0f + m->YV;
+    if (fabs_f(e.XV) < 3.0f) e.XV = rnd::rand() % 2 == 0 ? -3.0f : 3.0f;
+  }
+  if (solid(e.X, e.Y)) {
+    e.Y += m->YV + 2.0f;
+    e.YV -= 2.0f;
+  }
+}
+
+float play_scroll_x(const object_main& e) { return e.parent != nullptr ? e.parent->scroll_xv : 0.0f; }
+float play_scroll_y(const object_main& e) { return e.parent != nullptr ? e.parent->scroll_speed : 0.0f; }
 
 const object_map* carrier_map(const object_main& e) {
   return dynamic_cast<const object_map*>(enemy_carrier(e));

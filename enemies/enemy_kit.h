@@ -51,6 +51,7 @@ enum class sheet_from {
   none,   // drawn by its parts or not at all
   enemy,  // the play's enemy sheet
   boss,   // entry BOSS_SHEET of the sheet source
+  stage,  // entry 0 of the sheet source: the stage's own enemy sheet
 };
 enum class gauge_from { none, zako, boss };
 
@@ -123,6 +124,19 @@ void carry_from_map(object_main& e);
 inline void carry(const object_main& e, float x, float y, float& sx, float& sy) {
   project_to_screen(e, x, sx, sy, y, e.Z);
 }
+// The carrier's place carried to the play plane plus the placement offset (ofs_x, ofs_y):
+// where a gun hung on a map layer stands.
+void map_anchor(const object_main& e, float& x, float& y);
+// The first map layer of the enemy's stage (null without one): the walls fliers bounce off.
+const object_map* stage_wall_map(const object_main& e);
+// Bounces a flier off the solid chips (codes below 192) of that layer, moving with the
+// layer: a side wall throws XV back harder (-(XV + 0.5)); a floor or ceiling halves YV back
+// and kicks a slow flier sideways by 3 (rand() % 2 picks the side); inside a wall it is
+// pushed down. Nothing without a layer.
+void bounce_off_walls(object_main& e);
+// The play's scroll speeds (0 without a play).
+float play_scroll_x(const object_main& e);
+float play_scroll_y(const object_main& e);
 // Darkens what lies deep below the play plane (full at the plane, dark at twice the
 // stage's ground depth).
 void fade_by_depth(object_main& e);

@@ -24,6 +24,9 @@ void register_stage_enemies() {
   register_stage4_small();
   register_stage4_steered();
   register_stage4_segmented();
+  register_stage5_small();
+  register_stage5_craft();
+  register_stage5_midboss();
   register_distant_view();
   register_stage5b_missile();
   register_stage5_midboss2();

@@ -26,6 +26,9 @@ void register_stage5_boss();      // the stage-5 boss's body and phase script
 void register_stage5_boss_skeleton();  // its breast, trunk, legs and missile pod
 void register_stage5_boss_arms();  // its shoulders, upper arms, forearms and hands
 void register_stage5_midboss3();   // the third stage-5 mid-boss, its hanging pieces, arms and guns
+void register_stage5_small();
+void register_stage5_craft();
+void register_stage5_midboss();
 
 // All of the above (play/register_behaviours.cpp calls it once).
 void register_stage_enemies();

@@ -236,34 +236,6 @@ void separate(object_main& e) {
   }
 }
 
-// The first map layer of the stage: hoppers bounce off its solid chips.
-const object_map* collision_map(const object_main& e) {
-  const object_chr* s = e.target.get();
-  if (s == nullptr) return nullptr;
-  const auto* scene = static_cast<const object_scene*>(s);
-  if (scene->maps.empty()) return nullptr;
-  return scene->maps[0].map();
-}
-
-void bounce_off_walls(object_main& e) {
-  const object_map* m = collision_map(e);
-  if (m == nullptr) return;
-  auto solid = [&](float x, float y) { return m->query_cell(x, y, 0).code < 192; };
-  if (solid(e.X + e.XV, e.Y)) {
-    e.XV = -(e.XV + 0.5f);
-    e.X += e.XV * 4.0f + m->XV;
-  }
-  if (solid(e.X, e.Y + e.YV)) {
-    e.YV = -e.YV * 0.5f;
-    e.Y += e.YV * 4.0f + m->YV;
-    if (fabs_f(e.XV) < 3.0f) e.XV = rnd::rand() % 2 == 0 ? -3.0f : 3.0f;
-  }
-  if (solid(e.X, e.Y)) {
-    e.Y += m->YV + 2.0f;
-    e.YV -= 2.0f;
-  }
-}
-
 void aimed_fan(object_main& e, const enemy_env& env, int interval, float speed, int delay,
                int columns) {
   turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.02f);

@@ -230,7 +230,11 @@ map_design stage5_corridor(const char* path, int w, int h, int variant) {
 map_design stage5_u1() {
   map_design m = stage5_corridor("data\\map\\map_05_01_U.fmf", 32, 128, 0);
   spread(m, {80, 82, 84, 85, 86}, 126, 6, 6, 25, 255);
-  spread(m, {87, 89, 90, 91, 92, 94}, 125, 9, 7, 24, 255);
+  spread(m, {87, 89, 90, 91}, 125, 13, 7, 24, 255);
+  // The craft whose hits brake the scroll come last: past frame 480 of this section
+  // nothing brings the scroll back up, so earlier they would crawl the rest of the map.
+  m.placements.push_back({11, 12, 92, 255});
+  m.placements.push_back({9, 19, 94, 255});
   return m;
 }
 
