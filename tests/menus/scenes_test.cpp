@@ -9,11 +9,11 @@
 
 namespace {
 
-// Every id a screen of the program sets as the next scene (the title, the play, the mode,
-// stage and character selects, the game over and continue, the replay and ranking screens,
-// the shop, the configuration, the game data and its manual, the pre-game menu), and the
-// two window hosts the switcher offers.
-constexpr int HANDED_OVER[] = {
+// Every id some screen hands over to (the title, the play, the mode, stage and character
+// selects, the game over and continue, the replay and ranking screens, the shop, the
+// configuration, the game data and its manual, the pre-game menu), and the three that none
+// does but that have a screen of their own (the weapon shop and two window hosts).
+constexpr int WITH_A_SCREEN[] = {
     SCENE_TITLE,          SCENE_GAME_MAIN,      SCENE_STAGE_SELECT,    SCENE_MODE_SELECT,
     SCENE_SELECT_TUTORIAL, SCENE_GAME_OVER,     SCENE_REPLAY_LOAD,     SCENE_REPLAY_SAVE,
     SCENE_CONTINUE,       SCENE_SHOP_SELECT,    SCENE_SHOP_WEAPON,     SCENE_RANKING_LOCAL,
@@ -24,7 +24,7 @@ constexpr int HANDED_OVER[] = {
 
 TEST(Scenes, EveryIdAScreenHandsOverToHasARealScreen) {
   register_scenes();
-  for (int id : HANDED_OVER) EXPECT_TRUE(scene_registered(id)) << "scene " << id;
+  for (int id : WITH_A_SCREEN) EXPECT_TRUE(scene_registered(id)) << "scene " << id;
   // The window hosts build their screen only when their first window exists.
   EXPECT_TRUE(static_cast<bool>(menu_window::ranking_window_factory));
   EXPECT_TRUE(window_kind_registered(WINDOW_CONFIG_LIST));
