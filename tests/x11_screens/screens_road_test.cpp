@@ -1,10 +1,11 @@
 // Every screen a player can open, opened the way a player opens it: the real program in a
 // real window, driven only by injected keys. One road walks every row of the title and of
 // the screens behind it (the upgrade hub, replays, both rankings, the configuration and its
-// key assignment, the game data and each of its screens) and leaves through EXIT; the other
-// walks every row of the mode select and of the pre-game menus into a play, opens every row
-// of the pause menu and comes back each time, then leaves the play and the program. Every
-// screen is saved, checked (not blank, not the screen before it) and kept as an artefact.
+// key assignment, the game data and each of its screens), waits for the attract demo and
+// leaves through EXIT; the other walks every row of the mode select and of the pre-game
+// menus into a play, opens every row of the pause menu and comes back each time, then
+// leaves the play and the program. Every screen is saved, checked (not blank, not the
+// screen before it) and kept as an artefact.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "../support/score_server.h"
 #include "core/rank_list.h"
 #include "core/save_data.h"
+#include "menus/game_title.h"
 #include "platform/system.h"
 
 namespace {
@@ -102,7 +104,10 @@ const std::vector<stop>& menus_road() {
       {"game_data_fourth", CHANGE, {DOWN, Z}},   // SCORE NAME
       {"score_name", CHANGE, ADD_S},
       {"game_data_last", CHANGE, {DOWN, Z}},     // BACK
-      {"title_last", CHANGE, {UP, Z}},           // EXIT
+      {"title_idle", CHANGE, {}},
+      // Eight seconds without a key start the attract demo; OK ends it.
+      {"attract_demo", TITLE_DEMO_IDLE + 80, {Z}},
+      {"title_last", CHANGE + 20, {UP, Z}},      // EXIT
   };
   return stops;
 }
