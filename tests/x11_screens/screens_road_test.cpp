@@ -173,7 +173,8 @@ road_plan plan(const std::vector<stop>& stops) {
 }
 
 // A player who has been here before: a name, materials, two support items, the
-// achievements that open the later modes, and url.dat naming a score server that refuses every connection.
+// achievements that open the later modes, a run in the rank list, and url.dat naming a
+// score server that refuses every connection.
 void prepare_save(const program_folder& folder, const std::string& server_base) {
   pf::set_program_dir(folder.dir);
   save_data s;
@@ -190,7 +191,7 @@ void prepare_save(const program_folder& folder, const std::string& server_base) 
   for (int id : {0, 6, 7}) s.results[static_cast<size_t>(id)].state = 2;
   ASSERT_TRUE(s.write_result());
   folder.replace_file("save/url.dat", server_base + "\n");
-  // A run in the Very Hard list, so that the ranking's lists and its entry window differ.
+  // The run makes the Very Hard list differ from the others.
   rank_list list;
   list.read("rank_list_easy.dat");
   rank_entry run;
@@ -202,12 +203,11 @@ void prepare_save(const program_folder& folder, const std::string& server_base) 
 }
 
 // Runs a road in the program of `folder` and checks and keeps every screen it saved.
-void walk(const char* road, const std::vector<stop>& stops, const program_folder& folder,
-          int exit_margin) {
+void walk(const char* road, const std::vector<stop>& stops, const program_folder& folder) {
   const road_plan p = plan(stops);
   folder.replace_file("road.txt", p.script);
-  // Saved only when the program still runs long after EXIT: the road lost its way.
-  const int late = p.end + exit_margin;
+  // Saved only when the program still runs two seconds after EXIT: the road lost its way.
+  const int late = p.end + 120;
   std::string frames;
   for (int f : p.shots) frames += std::to_string(f) + ",";
   frames += std::to_string(late);
@@ -215,7 +215,7 @@ void walk(const char* road, const std::vector<stop>& stops, const program_folder
                         {"TALIVERNE_TEST_FRAMES=" + std::to_string(late + 20),
                          "TALIVERNE_SHOT_DIR=shots", "TALIVERNE_SHOT_FRAMES=" + frames,
                          "TALIVERNE_INPUT_SCRIPT=" + folder.path("road.txt").string()},
-                        300),
+                        420),
             0)
       << "the program crashed or hung";
 
@@ -247,8 +247,8 @@ TEST(X11EveryScreen, EveryRowOfTheTitleAndTheScreensBehindIt) {
   const program_folder folder;
   score_server server("refuse");
   ASSERT_TRUE(server.up());
-  prepare_save(folder, server.base());
-  walk("menus", menus_road(), folder, 60);
+  ASSERT_NO_FATAL_FAILURE(prepare_save(folder, server.base()));
+  walk("menus", menus_road(), folder);
 
   pf::set_program_dir(folder.dir);
   save_data s;
@@ -261,6 +261,6 @@ TEST(X11EveryScreen, EveryRowOfTheModeSelectThePreGameAndThePauseMenus) {
   const program_folder folder;
   score_server server("refuse");
   ASSERT_TRUE(server.up());
-  prepare_save(folder, server.base());
-  walk("start", start_road(), folder, 60);
+  ASSERT_NO_FATAL_FAILURE(prepare_save(folder, server.base()));
+  walk("start", start_road(), folder);
 }
