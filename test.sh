@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 . tools/setup.sh
 ensure_packages "${TALIVERNE_PACKAGES[@]}" "${TALIVERNE_TEST_PACKAGES[@]}"
 
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program as run.sh builds it; the tests themselves run from the sanitizer build.
+BUILD_TARGETS="taliverne standin_data packed_data" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALIVERNE_BENCH=OFF
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTALIVERNE_SANITIZE=ON -DTALIVERNE_BENCH=OFF
 
 # A display of our own for the pixel and real-window tests.

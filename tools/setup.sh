@@ -27,6 +27,7 @@ ensure_packages() {
 }
 
 # configure_and_build BUILD_DIR [cmake options...]
+# BUILD_TARGETS (space-separated) limits the build to those targets.
 configure_and_build() {
   local dir=$1; shift
   local jobs; jobs=$(nproc)
@@ -35,5 +36,7 @@ configure_and_build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
   fi
-  cmake --build "$dir" -j "$jobs"
+  local targets=()
+  [ -n "${BUILD_TARGETS:-}" ] && read -r -a targets <<<"$BUILD_TARGETS"
+  cmake --build "$dir" -j "$jobs" ${targets[@]+--target "${targets[@]}"}
 }
