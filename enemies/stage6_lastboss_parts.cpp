@@ -322,7 +322,8 @@ constexpr float GUN_PIVOT = 30.0f;   // it swings on a pivot this far behind its
 void gun_cut_laser(tap_gun_work& w) {
   if (w.laser.empty()) return;
   object_main* laser = w.laser[0].main();
-  if (laser != nullptr && laser->STATE == LIVE) laser->set_object_state(DEATH);
+  if (laser != nullptr && laser->STATE != DEATH && laser->STATE != GRAVE)
+    laser->set_object_state(DEATH);
   w.laser[0] = work_value(nullptr);
 }
 

@@ -323,3 +323,55 @@ TEST_F(LastBoss, TheHuntAddsMissilesThenSpiralStreamsThenHomingRings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The laser gun's cycle from the start of the nose-gun phase: its sign, the laser 300
+// frames in, and the cut at 300 + R / 3 of the 360-frame cycle.
+TEST_F(LastBoss, TheLaserGunFiresOneLaserAndCutsItByTheRank) {
+  struct row {
+    int R;
+    int cut;  // frames into MODE 4 at which the laser is cut
+  };
+  for (const row c : {row{0, 420}, row{99, 453}}) {
+    SCOPED_TRACE(c.R);
+    SetUp();
+    set_env(c.R, 0);
+    object_main* body = make_body();
+    frame();
+    object_main* gun = part(part(body, 0), 2);
+    ASSERT_NE(gun, nullptr);
+    ASSERT_EQ(gun->SPC, TK_ST_06_TAP_GUN);
+    ASSERT_GT(run_until_mode(body, 4, 3000), 0);
+    EXPECT_EQ(gun->MODE, 1);
+    object_main* laser = nullptr;
+    for (int n = 2; n <= c.cut + 1; ++n) {
+      frame();
+      for (object_main& b : play.bullet_enemy_pool)
+        if (b.STATE != EMPTY && b.SPC != EB_LASER_BAR_3) b.STATE = EMPTY;
+      const int lasers = count_bullets(EB_LASER_BAR_3);
+      if (n < 300) {
+        ASSERT_EQ(lasers, 0) << n;
+      }
+      if (n == 300) {
+        ASSERT_EQ(lasers, 1);
+        for (object_main& b : play.bullet_enemy_pool)
+          if (b.STATE != EMPTY && b.SPC == EB_LASER_BAR_3) laser = &b;
+        EXPECT_EQ(laser->link.main(), gun);
+        EXPECT_EQ(laser->FF1, 20);
+        EXPECT_FLOAT_EQ(laser->FT3, 2.0f);
+        EXPECT_FLOAT_EQ(laser->aux2, 88.0f);
+        EXPECT_EQ(gun->plist1[0].main(), laser);
+      }
+      if (n > 300 && n < c.cut) {
+        ASSERT_NE(laser->STATE, DEATH) << n;
+      }
+    }
+    ASSERT_NE(laser, nullptr);
+    EXPECT_EQ(laser->STATE, DEATH);
+    EXPECT_EQ(gun->plist1[0].main(), nullptr);
+    TearDown();
+  }
+}
+
+}  // namespace
