@@ -343,7 +343,7 @@ void gun_fire_laser(object_main& e, tap_gun_work& w) {
   b->aux1 = 0.0f;       // attach angle
   b->aux2 = GUN_REACH;  // attach distance
   b->turn = 0.0f;       // its angle against the gun's
-  b->FF1 = 20;          // segments
+  b->FF9 = 20;          // links in its chain (FF1 of a bar is a link's place in it)
   b->FT3 = 2.0f;        // width
   if (w.laser.empty()) w.laser.resize(1);
   w.laser[0] = work_value(static_cast<object_chr*>(b));

@@ -358,7 +358,7 @@ TEST_F(LastBoss, TheLaserGunFiresOneLaserAndCutsItByTheRank) {
         for (object_main& b : play.bullet_enemy_pool)
           if (b.STATE != EMPTY && b.SPC == EB_LASER_BAR_3) laser = &b;
         EXPECT_EQ(laser->link.main(), gun);
-        EXPECT_EQ(laser->FF1, 20);
+        EXPECT_EQ(laser->FF9, 20);  // the chain's length
         EXPECT_FLOAT_EQ(laser->FT3, 2.0f);
         EXPECT_FLOAT_EQ(laser->aux2, 88.0f);
         EXPECT_EQ(gun->plist1[0].main(), laser);

@@ -157,6 +157,7 @@ TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
       }
       std::printf("[ last boss ] at %d: %d laser, %d laser links\n", f, bars, links);
       EXPECT_EQ(bars, 1);
+      EXPECT_GT(links, 10);  // the bar has grown
     }
     bool wreck = false;
     for (const object_main& e : p->enemy_pool) wreck |= e.STATE != EMPTY && e.SPC == TK_ST_06_TAP_DEATH;
