@@ -427,6 +427,18 @@ inline constexpr auto teki_st_05_boss_cells =
 inline constexpr sheet_layout teki_st_05_boss_sheet{"data\\teki_st_05_boss.bmp", 1024, 1024,
                                                     teki_st_05_boss_cells, cell_look::ship};
 
+// The stage-6 last boss: body (column 0) and its wreck (column 1), hover unit, wing, laser
+// gun, tail, large and small booster, the boosters' flame, rotor. Painted by its own module.
+inline constexpr cell_rect teki_st_06_lastboss_cells[] = {
+    {0, 0, 0, 0, 192, 320},     {0, 1, 192, 0, 192, 320},  {1, 0, 384, 0, 256, 192},
+    {2, 0, 640, 0, 256, 256},   {3, 0, 896, 0, 128, 192},  {4, 0, 0, 320, 192, 256},
+    {5, 0, 0, 576, 128, 384},   {6, 0, 128, 576, 64, 128}, {7, 0, 192, 320, 128, 512},
+    {8, 0, 128, 832, 128, 128},
+};
+inline constexpr sheet_layout teki_st_06_lastboss_sheet{"data\\teki_st_06_lastboss.bmp", 1024,
+                                                        1024, teki_st_06_lastboss_cells,
+                                                        cell_look::painted};
+
 // Caution banners: the banner cuts these six cells itself (text pieces, stripe, wipe bar).
 inline constexpr cell_rect caution_cells[] = {
     {0, 0, 0, 0, 672, 256},   {1, 0, 0, 256, 672, 64},   {2, 0, 0, 320, 256, 64},
@@ -710,6 +722,8 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &menu_new_sheet,
     // tutorial and preview
     &bg_tutorial_sheet,     &efx_tutorial_good_sheet, &bg_tutorial_2_sheet,
+    // the stage-6 last boss (painted by its own module)
+    &teki_st_06_lastboss_sheet,
 };
 
 

@@ -270,11 +270,11 @@ static void blast_ring(object_main& e, int spc, int count, float dz, Finish fini
 }
 
 // Shells, fire, a flash, the screen distortion, the shake and the sound of the first frame.
-void wreck_burst(object_main& e) {
+void wreck_burst(object_main& e, float shell_step) {
   game_main* play = e.parent;
   const float size = e.hit_r;
   // Shells fly out fast; the fire drifts slowly.
-  blast_ring(e, EFX_EXP_SHELL, trunc_int(size / 32.0f) + 2, 0.2f, [&](object_main& s, float r) {
+  blast_ring(e, EFX_EXP_SHELL, trunc_int(size / shell_step) + 2, 0.2f, [&](object_main& s, float r) {
     s.SPEED = r / 10.0f + size / 16.0f + 4.0f;
     s.target = e.target;
     s.main_aux16 = e.main_aux16;

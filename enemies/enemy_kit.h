@@ -30,6 +30,7 @@ constexpr int SE_SHOT_DOSYU = 29;
 constexpr int SE_SHOT_GUN = 32;
 constexpr int SE_SHOT_MISSILE = 39;
 constexpr int SE_THUNDER = 57;
+constexpr int SE_METAL_03 = 68;
 constexpr int SE_LASER_CHARGE = 76;
 
 // ---- drop list entries ----
@@ -202,8 +203,9 @@ void grave_with_owner(object_main& e, const object_main* owner);
 void drift_off(object_main& e, float sink, int last);
 
 // The burst of a big wreck's first death frame: shells and fire round it, a big flash,
-// the screen distortion and a shake for 16 frames, its explosion sound.
-void wreck_burst(object_main& e);
+// the screen distortion and a shake for 16 frames, its explosion sound. One shell flies
+// for every `shell_step` of its size, two more besides.
+void wreck_burst(object_main& e, float shell_step = 32.0f);
 
 // ---- the sides of mirrored parts ----
 

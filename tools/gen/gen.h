@@ -137,6 +137,7 @@ void write_sounds();
 void write_tables();
 void write_play_sheets();
 void write_stage3_sheets();
+void write_lastboss_sheet();  // the stage-6 last boss and its parts
 void write_play_sounds();
 void write_menu_music();
 void write_menus2_data();
