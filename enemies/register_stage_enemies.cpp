@@ -1,5 +1,6 @@
 #include "enemies/stage1_enemies.h"
 #include "enemies/stage3_enemies.h"
+#include "enemies/uncreated_kinds.h"
 
 void register_select_target();
 void register_tutorial_enemies();
@@ -36,4 +37,5 @@ void register_stage_enemies() {
   register_stage5_boss_arms();
   register_select_target();
   register_tutorial_enemies();
+  register_uncreated_kinds();
 }
