@@ -37,10 +37,12 @@ class EndingRoll : public menu_fixture {
   }
 
   // Runs the roll pass by pass to its end; `keys_at(pass)` gives the keys held in a pass.
-  roll_timeline run_roll(menu_ending& r, const std::function<std::vector<int>(int)>& keys_at = {}) {
+  // Stops after `passes` passes even when the roll goes on.
+  roll_timeline run_roll(menu_ending& r, const std::function<std::vector<int>(int)>& keys_at = {},
+                         int passes = 5000) {
     roll_timeline t;
     float y = r.text_y;
-    for (int pass = 1; pass < 5000; ++pass) {
+    for (int pass = 1; pass <= passes; ++pass) {
       pf::clear_injected();
       if (keys_at)
         for (int k : keys_at(pass)) pf::inject_key(k, true);
@@ -78,11 +80,11 @@ TEST_F(EndingRoll, BackEndsTheRollOnlyAfterReleaseAndFromTheSixtyFirstUpdate) {
     const char* what;
     int first_back_update;  // BACK held from this update on (0: from the very first pass)
     int last_back_update;   // ... up to this one (0: for ever)
-    int ends_at_update;     // the update at which the roll stops (3601: it runs its length)
+    int ends_at_update;     // the update at which the roll stops (0: it goes on)
   };
   const back_case cases[] = {
-      {"held from the start and never released", 0, 0, 3601},
-      {"pressed in update 60, before the guard ends", 60, 60, 3601},
+      {"held from the start and never released", 0, 0, 0},
+      {"pressed in update 60, before the guard ends", 60, 60, 0},
       {"held from update 50 on: acts in update 61", 50, 0, 61},
       {"pressed in update 100", 100, 100, 100},
   };
@@ -96,10 +98,17 @@ TEST_F(EndingRoll, BackEndsTheRollOnlyAfterReleaseAndFromTheSixtyFirstUpdate) {
                             : (u >= c.first_back_update && (c.last_back_update == 0 || u <= c.last_back_update));
       return held ? std::vector<int>{BACK} : std::vector<int>{};
     };
-    const roll_timeline t = run_roll(*r, keys);
+    // 300 updates show whether BACK acted; one that acts ends the roll well within them.
+    const roll_timeline t = run_roll(*r, keys, 50 + 300);
+    if (c.ends_at_update == 0) {
+      EXPECT_EQ(r->fade_state, 1) << c.what;
+      EXPECT_EQ(t.last_move, 50 + 300) << c.what;
+      continue;
+    }
     EXPECT_EQ(t.last_move - 50, c.ends_at_update) << c.what;
     EXPECT_FLOAT_EQ(t.final_text_y, 1232.0f - 0.5f * static_cast<float>(c.ends_at_update)) << c.what;
     EXPECT_EQ(t.fade_out_start, t.last_move + 6) << c.what;
+    EXPECT_EQ(t.drawn, t.fade_out_start + 49) << c.what;
   }
 }
 
@@ -169,13 +178,15 @@ TEST_F(EndingRoll, TheTextImageHoldsTheGlowingTextWhereTheTextIs) {
   for (uint32_t p : bottom) EXPECT_EQ(p >> 24, 0u);
 }
 
-TEST_F(EndingRoll, AMissingTextFileLeavesTheTextsEmptyAndTheRollRunsItsLength) {
+TEST_F(EndingRoll, AMissingTextFileLeavesTheTextsEmptyAndTheRollRuns) {
   std::filesystem::remove(std::filesystem::path(dir_) / "lang/jpn/text_ending.txt");
   auto r = new_roll(0);
   EXPECT_TRUE(r->rows[0].text.empty());
   EXPECT_TRUE(r->rows[1].text.empty());
-  const roll_timeline t = run_roll(*r);
-  EXPECT_EQ(t.last_move, 51 + 3600);
+  const roll_timeline t = run_roll(*r, {}, 400);
+  EXPECT_EQ(t.first_move, 51);
+  EXPECT_EQ(r->fade_state, 1);
+  EXPECT_EQ(r->ending_pictures[0].STATE, LIVE);
 }
 
 TEST_F(EndingRoll, TheRollStopsTheMusicForGood) {
