@@ -192,6 +192,10 @@ inline constexpr sheet_layout menu_title_sheets[2] = {
 inline constexpr auto menu_logo_cells = grid<2>(0, 0, 1, 0, 0, 256, 64, true);
 inline constexpr sheet_layout menu_logo_sheet{"data_02\\menu_logo.bmp", 256, 128, menu_logo_cells,
                                               cell_look::panel};
+// The ending roll's pictures: ending 0 at (0, 0), ending 1 at (0, 1) below it.
+inline constexpr auto menu_end_cells = grid<2>(0, 0, 1, 0, 0, 1024, 192);
+inline constexpr sheet_layout menu_end_sheet{"data_02\\menu_end.bmp", 1024, 384, menu_end_cells,
+                                             cell_look::panel};
 // Eight enemies, (r, 0) at (64 r, 0); the stage select's legend and the play's tutorial
 // effects share it.
 inline constexpr auto teki_tutorial_cells = grid<8>(0, 0, 8, 0, 0, 64, 64, true);
@@ -724,6 +728,8 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &bg_tutorial_sheet,     &efx_tutorial_good_sheet, &bg_tutorial_2_sheet,
     // the stage-6 last boss (painted by its own module)
     &teki_st_06_lastboss_sheet,
+    // the ending roll
+    &menu_end_sheet,
 };
 
 
@@ -802,6 +808,7 @@ inline constexpr sheet_roles roles[] = {
     {&menu_title_sheets[0], cell_role::menu_title, {}},
     {&menu_title_sheets[1], cell_role::menu_title, {}},
     {&menu_logo_sheet, cell_role::menu_title, {}},
+    {&menu_end_sheet, cell_role::menu_title, {}},
     {&teki_tutorial_sheet, cell_role::enemy, {}},
     {&menu_new_sheet, cell_role::sign, {}},
     {&jiki_002_sheet, cell_role::glow, jiki_002_rows},

@@ -1,6 +1,7 @@
 #include "core/game_loop.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -236,6 +237,14 @@ void game_loop::start_up() {
     save_data.write_result();
   }
   next_scene = SCENE_TITLE;
+  // Test seam for the real-window checks: TALIVERNE_START_SCENE=N starts the switcher with
+  // scene N instead of the title (screens nothing in a short scripted run reaches).
+  if (const char* v = std::getenv("TALIVERNE_START_SCENE")) {
+    char* end = nullptr;
+    const long id = std::strtol(v, &end, 10);
+    if (end != v && *end == '\0' && id >= 0 && id < 64 && scene_registered(static_cast<int>(id)))
+      next_scene = static_cast<int>(id);
+  }
 }
 
 void game_loop::run_one_scene() {

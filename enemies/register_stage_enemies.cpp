@@ -1,6 +1,7 @@
 #include "enemies/stage1_enemies.h"
 #include "enemies/stage3_enemies.h"
 #include "enemies/lastboss.h"
+#include "enemies/uncreated_kinds.h"
 
 void register_select_target();
 void register_tutorial_enemies();
@@ -39,4 +40,5 @@ void register_stage_enemies() {
   register_stage6_lastboss_parts();
   register_select_target();
   register_tutorial_enemies();
+  register_uncreated_kinds();
 }

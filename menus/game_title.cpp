@@ -7,6 +7,7 @@
 #include "core/game_loop.h"
 #include "core/input_log.h"
 #include "core/random.h"
+#include "menus/menu_ending.h"
 #include "ranking/replay_file.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -140,8 +141,19 @@ void game_title::decide(int id) {
     case TITLE_CONFIG: hand_over(SCENE_CONFIG_SELECT); break;
     case TITLE_GAME_DATA: hand_over(SCENE_LOG); break;
     case TITLE_MANUAL: hand_over(SCENE_MANUAL); break;
+    // The ending-roll ids are not in the row list; the roll runs over the title, which goes
+    // on in the same frame and waits for the keys to be released.
+    case TITLE_CREDIT:
+    case TITLE_ENDING_0:
+      run_ending(g, 0);
+      input_latch = 1;
+      break;
+    case TITLE_ENDING_1:
+      run_ending(g, 1);
+      input_latch = 1;
+      break;
     case TITLE_EXIT: pf::exit_program(0);
-    default: break;  // the ending-roll ids are not in the row list
+    default: break;
   }
 }
 

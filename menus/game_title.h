@@ -42,12 +42,14 @@ class game_title : public game_menu {
   // The demo file of a demo number ("data_02\demo_01.dat" for 0).
   static std::string demo_file_name(int demo_index);
 
+  // The action of a title id on MENU_OK (tests reach the ids the row list does not offer).
+  void decide(int id);
+
   int debug_seq_step = 0;   // keys of the debug sequence matched so far
   int debug_seq_timer = 0;  // frames left to finish it
 
  private:
   void hand_over(int scene);
-  void decide(int id);
   void start_demo();
   void debug_keys();
   void debug_switch();

@@ -12,6 +12,7 @@
 #include "menus/menu_window.h"
 #include "menus/game_over.h"
 #include "menus/menu_continue.h"
+#include "menus/menu_ending.h"
 #include "menus/menu_prepare.h"
 #include "menus/menu_shop.h"
 #include "menus/menu_replay.h"
@@ -72,6 +73,7 @@ void register_menu_scenes() {
   register_scene(SCENE_SHOP_WEAPON, [](game_loop&) { return std::make_unique<menu_shop_weapon>(); });
   register_scene(SCENE_REPLAY_LOAD, [](game_loop&) { return std::make_unique<menu_replay_load>(); });
   register_scene(SCENE_REPLAY_SAVE, [](game_loop&) { return std::make_unique<menu_replay_save>(); });
+  register_ending_scenes();
   register_modal(modal_screen::input_device,
                  [](game_loop&) { return std::make_unique<select_input_device>(); });
   register_modal(modal_screen::name_input, [](game_loop&) { return std::make_unique<name_input>(); });

@@ -55,4 +55,10 @@ SDL_Texture* back_texture();
 // Kit key code of an SDL scancode, or -1 when the key has none.
 int kit_code_from_scancode(int sdl_scancode);
 
+// One pass of a separable blur over w x h ARGB pixels (edges repeat): horizontal or
+// vertical, with the odd-length kernel k. platform/blur.cpp, built optimised in every
+// configuration: the ending roll blurs a 1024 x 1024 picture twelve times at once.
+void blur_pass(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int w, int h,
+               const std::vector<float>& k, bool horizontal);
+
 }  // namespace pf::detail

@@ -11,8 +11,9 @@ namespace {
 
 // Every id some screen hands over to (the title, the play, the mode, stage and character
 // selects, the game over and continue, the replay and ranking screens, the shop, the
-// configuration, the game data and its manual, the pre-game menu), and the three that none
-// does but that have a screen of their own (the weapon shop and two window hosts).
+// configuration, the game data and its manual, the pre-game menu), and the five that none
+// does but that have a screen of their own (the weapon shop, two window hosts and the two
+// ending rolls).
 constexpr int WITH_A_SCREEN[] = {
     SCENE_TITLE,          SCENE_GAME_MAIN,      SCENE_STAGE_SELECT,    SCENE_MODE_SELECT,
     SCENE_SELECT_TUTORIAL, SCENE_GAME_OVER,     SCENE_REPLAY_LOAD,     SCENE_REPLAY_SAVE,
@@ -20,6 +21,7 @@ constexpr int WITH_A_SCREEN[] = {
     SCENE_RANKING_NET,    SCENE_CONFIG_WINDOW,  SCENE_CONFIG_SELECT,   SCENE_DATA_WINDOW,
     SCENE_LOG,            SCENE_MANUAL,         SCENE_PREPARE,         SCENE_SELECT_CHARACTER,
     SCENE_MAIN_SELECT,
+    SCENE_ENDING,         SCENE_ENDING_2,
 };
 
 TEST(Scenes, EveryIdAScreenHandsOverToHasARealScreen) {

@@ -156,11 +156,28 @@ std::vector<lang_file> language_files() {
                 "ハート", "シールド", "ボム"}});
   // The shop and equipment texts come from gen_shop.cpp.
   // The hub's texts, the manual topics and the story come from gen_gamedata.cpp.
+  // The two endings: each one line, "#r" breaking it, short enough for the 1024-pixel roll.
   f.push_back({"text_ending.txt",
-               {"The fortress has fallen.#rThe sky over Taliverne is quiet again.#rThank you for playing.",
-                "The last loop is over.#rNo enemy is left in the sky.#rYou are a true ace."},
-               {"要塞は陥落した。#rタリヴェルンの空に再び静けさが戻った。#rプレイしてくれてありがとう。",
-                "最後の周回が終わった。#r空にはもう敵はいない。#r真のエースだ。"}});
+               {"The fortress has fallen.#r#rIts last guardian lies broken in the clouds,#r"
+                "and the sky over Taliverne is quiet again.#r#rThe squadron turns for home.#r"
+                "Behind them the sun rises over the ruins.#r#r#rSTAFF#r#r"
+                "Flight design ... the Taliverne team#rPictures and sound ... the generator#r"
+                "Testing ... everyone who flew#r#r#rThank you for playing.",
+                "The last loop is over.#r#rTime ran out, and the light took the fortress#r"
+                "with every enemy still inside it.#r#rNo enemy is left in the sky.#r"
+                "Only the stars remain above you.#r#r#rSTAFF#r#r"
+                "Flight design ... the Taliverne team#rPictures and sound ... the generator#r"
+                "Testing ... everyone who flew#r#r#rYou are a true ace."},
+               {"要塞は陥落した。#r#r最後の守護者は雲の中に砕け散り、#r"
+                "タリヴェルンの空に再び静けさが戻った。#r#r飛行隊は帰路につく。#r"
+                "その背後で、廃墟の上に朝日が昇る。#r#r#rSTAFF#r#r"
+                "飛行設計 ... タリヴェルン開発チーム#r画像と音 ... ジェネレーター#r"
+                "テスト ... 飛んでくれた全ての人#r#r#rプレイしてくれてありがとう。",
+                "最後の周回が終わった。#r#r時間切れと共に光が要塞を包み、#r"
+                "残る敵をすべて呑み込んだ。#r#r空にはもう敵はいない。#r"
+                "頭上には星だけが残る。#r#r#rSTAFF#r#r"
+                "飛行設計 ... タリヴェルン開発チーム#r画像と音 ... ジェネレーター#r"
+                "テスト ... 飛んでくれた全ての人#r#r#r真のエースだ。"}});
   f.push_back({"comment_ranking_web.txt", {"The world ranking from the score server."},
                {"スコアサーバーのワールドランキングです。"}});
   f.push_back({"comment_ranking_local.txt", {"Your best scores on this machine."},

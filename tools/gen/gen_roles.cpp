@@ -548,6 +548,45 @@ void paint_gauge(image& im, const cells::cell_rect& c) {
   frame_rect(im, cell, 1, 0x8090a8, cell);
 }
 
+// The ending roll's wide pictures: ending 0 a sunrise over the fallen fortress with the
+// fighter heading home; ending 1 the quiet night sky after the last loop, the fighter alone
+// among the stars.
+void paint_ending_picture(image& im, const cells::cell_rect& c, uint32_t seed) {
+  const rect cell = cell_box(c);
+  const bool night = c.column == 1;
+  const int horizon = c.y + c.h * 2 / 3;
+  fill_gradient(im, {c.x, c.y, c.w, horizon - c.y}, night ? 0x060a24 : 0x304878,
+                night ? 0x203058 : 0xf0a060, cell);
+  const int stars = night ? 400 : 60;
+  for (int k = 0; k < stars; ++k) {
+    const uint32_t h = hash3(k, 11, seed + uint32_t(c.column));
+    const int x = c.x + int(h % uint32_t(c.w)), y = c.y + int((h >> 12) % uint32_t(horizon - c.y));
+    im.put(x, y, mix(0xa0b0ff, 0xffffff, unit(hash3(k, 12, seed))));
+  }
+  if (night) {
+    fill_circle(im, c.x + c.w * 0.2, c.y + c.h * 0.3, c.h * 0.16, 0xd0d8f0, cell);
+    fill_circle(im, c.x + c.w * 0.2 + c.h * 0.06, c.y + c.h * 0.3 - c.h * 0.04, c.h * 0.14,
+                0x0a1030, cell);
+  } else {
+    fill_circle(im, c.x + c.w * 0.78, horizon, c.h * 0.3, 0xffe0a0, cell);
+    fill_circle(im, c.x + c.w * 0.78, horizon, c.h * 0.22, 0xfff4d8, cell);
+  }
+  // Ridges and, on the first picture, the broken towers of the fortress against the sky.
+  for (int x = c.x; x < c.x + c.w; ++x) {
+    const double n = fbm(x / 90.0, 5.0 + c.column, seed);
+    int top = horizon - int(n * c.h * 0.2);
+    if (!night) {
+      const int tower = (x - c.x) / 48;
+      const uint32_t t = hash3(tower, 13, seed);
+      if (tower % 3 == 1 && (x - c.x) % 48 < 30) top = std::min(top, horizon - 20 - int(t % 50));
+    }
+    fill_gradient(im, {x, top, 1, c.y + c.h - top}, night ? 0x182038 : 0x402830, 0x080a10, cell);
+  }
+  cells::cell_rect ship{0, 4, int(c.x + c.w * (night ? 0.62 : 0.4)), int(c.y + c.h * 0.18),
+                        c.h * 2 / 5, c.h * 2 / 5};
+  paint_player(im, ship, 9);
+}
+
 void paint_menu_title(image& im, const cells::cell_rect& c, const char* path, uint32_t seed) {
   const rect cell = cell_box(c);
   const bool logo = std::string_view(path).find("logo") != std::string_view::npos;
@@ -558,6 +597,10 @@ void paint_menu_title(image& im, const cells::cell_rect& c, const char* path, ui
       draw_label(im, {c.x + 8, c.y + 6, c.w - 16, c.h - 12}, "TALIVERNE", 0x604010, 48);
       draw_label(im, {c.x + 6, c.y + 4, c.w - 16, c.h - 12}, "TALIVERNE", 0xffd860, 48);
     }
+    return;
+  }
+  if (std::string_view(path).find("menu_end") != std::string_view::npos) {
+    paint_ending_picture(im, c, seed);
     return;
   }
   // Dusk over a far planet, stars, distant ridges and a fighter climbing away.
