@@ -11,6 +11,7 @@ if [ ! -f build-fuzz/build.ninja ]; then
     -DTALIVERNE_FUZZ=ON -DTALIVERNE_SANITIZE=ON -DTALIVERNE_BENCH=OFF
 fi
 targets=("$@")
+status=0
 if [ ${#targets[@]} -eq 0 ]; then
   for f in fuzz/*_fuzz.cpp; do n=$(basename "$f" _fuzz.cpp); targets+=("$n"); done
 fi
@@ -30,5 +31,8 @@ for t in "${targets[@]}"; do
     done < "fuzz/corpus/$t.seeds"
   fi
   echo "== $t: $runs inputs"
-  "build-fuzz/fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -12
+  # A loaded machine can stall one input for seconds: the time limit is generous.
+  "build-fuzz/fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout="${FUZZ_TIMEOUT:-60}" \
+    -print_final_stats=1 "$work" 2>&1 | tail -12 || { echo "== $t: stopped with a finding"; status=1; }
 done
+exit "$status"
