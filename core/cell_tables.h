@@ -876,6 +876,7 @@ inline constexpr sheet_roles roles[] = {
     {&teki_st_06_02_1_sheet, cell_role::enemy, teki_st_06_02_1_rows},
     {&teki_st_06_01_sheet, cell_role::enemy, teki_st_06_01_rows},
     {&teki_st_06_alba2_sheet, cell_role::boss_part, teki_st_06_alba2_rows},
+    {&menu_staff_steam_sheet, cell_role::hud_panel, {}},
     {&window_sheet, cell_role::window_frame, {}},
     {&bg_common_sheet, cell_role::background, {}},
     {&bg_game_sheet, cell_role::hud_panel, {}},

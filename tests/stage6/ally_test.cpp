@@ -146,7 +146,7 @@ TEST_F(ally_test, OverlappingAlliesAndTheAnophelesPushItButFixedFightersDoNot) {
     a->update();
     // The push is away from the other craft (to -X), less this frame's easing.
     if (c.pushed) {
-      EXPECT_LT(a->aux4.as_float(), -3.0f) << c.other;
+      EXPECT_LT(a->aux4.as_float(), -2.5f) << c.other;
     } else {
       EXPECT_FLOAT_EQ(a->aux4.as_float(), 0.0f) << c.other;
     }

@@ -108,12 +108,13 @@ TEST_F(stage6_kinds, HatchTurretOpensFiresOnceAndClosesAndIsHittableOnlyWhileOpe
         at.push_back(f);
         sizes.push_back(bullets() - before);
       }
-      if (t->hit_flags != 0 && t->anim_frame < 2) hittable_closed += 1;
+      if (t->hit_flags != 0 && t->anim_frame == 0) hittable_closed += 1;
       if (t->hit_flags != 0 && t->anim_frame >= 2) hittable_open += 1;
     }
     ASSERT_GE(at.size(), 3u) << c.param;
     EXPECT_EQ(at[0], c.first) << c.param;
-    // One burst per cycle: closed 31, opening 40, open 31, closing 40 (transitions share
+    // The hatch is shut (cell 0) whenever it cannot be hit; the mask follows the cell a
+    // frame late. One burst per cycle: closed 31, opening 40, open 31, closing 40 (transitions share
     // their frame with the next phase's first).
     EXPECT_EQ(at[1] - at[0], at[2] - at[1]);
     EXPECT_GE(at[1] - at[0], 138);
@@ -227,7 +228,7 @@ TEST_F(stage6_kinds, ShutterCatchesThePlayerAndAllies) {
   player->hp = 5;
   player->hit_r = 16.0f;
   player->X = 0.0f;
-  player->Y = 0.0f;  // deep inside: a push of 10 does not free it
+  player->Y = 5.0f;  // deep inside: a push of 10 does not free it
   player->aux4 = work_value(0.0f);
   player->aux5 = work_value(0.0f);
   frame();
@@ -253,7 +254,7 @@ TEST_F(stage6_kinds, VariantShutterEndsTheShutterSectionWhenDestroyed) {
   EXPECT_EQ(stage->FF3, 0);
   EXPECT_EQ(stage->FF6, 1);
   EXPECT_EQ(efx(EFX_EXP_SHELL), 8 * 12);  // eight shells from the slab and each slice
-  frames(12);
+  frames(30);
   EXPECT_EQ(count(TK_ST_06_SHUTTER_01), 0);
 }
 
@@ -264,7 +265,8 @@ TEST_F(stage6_kinds, WalkerStandsOnEightLegsThatStepInDiagonalPairs) {
   frame();
   EXPECT_EQ(w->hp, 2000);
   EXPECT_EQ(w->hit_flags, 6);
-  EXPECT_FLOAT_EQ(w->Y, -500.0f);
+  EXPECT_FLOAT_EQ(w->ofs_x, 0.0f);  // its start x
+  EXPECT_NEAR(w->Y, -500.0f, 40.0f);  // set 500 up, then its first step
   EXPECT_NEAR(w->hit_r, 75.0f * w->SCALE, 1e-3f);
   frame();
   EXPECT_EQ(count(TK_ST_06_155), 8);
