@@ -471,6 +471,80 @@ inline constexpr sheet_layout caution_st_05_03_sheet{"data\\caution_st_05_03.bmp
 inline constexpr sheet_layout caution_st_05_04_sheet{"data\\caution_st_05_04.bmp", 672, 512,
                                                      caution_cells, cell_look::sprite};
 
+// ---- Stage script of stage 6: its enemy, boss and background sheets, map pictures, banners
+// ---- and the staff roll. ----
+
+inline constexpr cell_rect stage_full_1024x512_pair_cells[] = {{0, 0, 0, 0, 1024, 512},
+                                                              {1, 0, 0, 512, 1024, 512}};
+inline constexpr auto teki_st_06_01_cells =
+    join(join(std::array<cell_rect, 9>{{{0, 0, 0, 0, 192, 320},
+                                        {1, 0, 0, 448, 256, 64},
+                                        {2, 0, 0, 512, 320, 128},
+                                        {3, 0, 192, 0, 192, 192},
+                                        {4, 0, 192, 192, 192, 192},
+                                        {5, 0, 384, 0, 128, 320},
+                                        {6, 0, 512, 0, 192, 256},
+                                        {7, 0, 704, 0, 192, 192},
+                                        {8, 0, 0, 640, 512, 192}}},
+              join(grid<2>(9, 0, 2, 512, 448, 128, 128),
+                   std::array<cell_rect, 1>{{{10, 0, 768, 448, 128, 128}}})),
+         grid<9>(11, 0, 8, 512, 576, 64, 64));
+inline constexpr sheet_layout teki_st_06_01_sheet{"data\\teki_st_06_01.bmp", 1024, 832,
+                                                  teki_st_06_01_cells, cell_look::ship};
+// Row 0 the shutter slab; rows 1 and 2 nine cells each, five to a line.
+inline constexpr auto teki_st_06_02_1_cells =
+    join(std::array<cell_rect, 1>{{{0, 0, 0, 0, 512, 128}}},
+         join(grid<9>(1, 0, 5, 0, 256, 192, 192), grid<9>(2, 0, 5, 0, 640, 192, 192)));
+inline constexpr sheet_layout teki_st_06_02_1_sheet{"data\\teki_st_06_02_1.bmp", 960, 1024,
+                                                    teki_st_06_02_1_cells, cell_look::ship};
+inline constexpr cell_rect teki_st_06_boss_cells[] = {
+    {0, 0, 0, 0, 384, 320},     {1, 0, 384, 0, 384, 384},   {2, 0, 768, 0, 256, 192},
+    {3, 0, 768, 192, 256, 192}, {4, 0, 0, 320, 384, 256},   {5, 0, 0, 640, 640, 384},
+    {6, 0, 384, 384, 192, 128}, {7, 0, 384, 512, 64, 64},   {8, 0, 448, 512, 64, 64},
+    {9, 0, 576, 384, 192, 192},
+};
+inline constexpr sheet_layout teki_st_06_boss_sheet{"data\\teki_st_06_boss.bmp", 1024, 1024,
+                                                    teki_st_06_boss_cells, cell_look::ship};
+inline constexpr cell_rect teki_st_06_alba2_cells[] = {
+    {0, 0, 192, 256, 320, 448}, {1, 0, 192, 0, 256, 256}, {2, 0, 0, 320, 192, 448},
+    {3, 0, 0, 0, 192, 320}};
+inline constexpr sheet_layout teki_st_06_alba2_sheet{"data\\teki_st_06_alba2.bmp", 512, 768,
+                                                     teki_st_06_alba2_cells, cell_look::ship};
+inline constexpr sheet_layout map_st_06_boss_floor_sheet{"data\\map\\map_st_06_boss_floor.bmp",
+                                                         1024, 1024, stage_full_1024_cells,
+                                                         cell_look::panel};
+inline constexpr sheet_layout bg_st_06_01_sheet{"data\\map\\bg_st_06_01.bmp", 1024, 1024,
+                                                stage_full_1024_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_06_02_sheet{"data\\map\\bg_st_06_02.bmp", 1024, 1024,
+                                                stage_full_1024_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_06_03_sheet{"data\\map\\bg_st_06_03.bmp", 512, 512,
+                                                stage_full_512_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_06_04_sheet{"data\\map\\bg_st_06_04.bmp", 512, 512,
+                                                stage_full_512_cells, cell_look::panel};
+inline constexpr sheet_layout bg_st_06_05_front_sheet{"data\\map\\bg_st_06_05_front.bmp", 1024,
+                                                      1024, stage_full_1024_cells,
+                                                      cell_look::panel};
+inline constexpr sheet_layout bg_st_06_05_far_sheet{"data\\map\\bg_st_06_05_far.bmp", 1024, 1024,
+                                                    stage_full_1024x512_pair_cells,
+                                                    cell_look::panel};
+inline constexpr sheet_layout bg_st_06_ruin_sheet{"data\\map\\bg_st_06_ruin.bmp", 1024, 1024,
+                                                  stage_full_1024_cells, cell_look::panel};
+// The floor under the shutters, shown by the sky panels of the shutter section.
+inline constexpr sheet_layout map_st_06_02_1_sheet{"data\\map\\map_st_06_02_1.bmp", 1024, 1024,
+                                                   stage_full_1024_cells, cell_look::panel};
+// The first map's own picture; the map generator paints it from the chip layer.
+inline constexpr sheet_layout map_st_06_01_sheet{"data\\map\\map_st_06_01.bmp", 1024, 2048,
+                                                 stage_full_1024x2048_cells, cell_look::panel};
+// Staff roll: twelve lines in each of two columns.
+inline constexpr auto menu_staff_steam_cells =
+    join(grid<12>(0, 0, 1, 0, 0, 256, 64), grid<12>(1, 0, 1, 256, 0, 256, 64));
+inline constexpr sheet_layout menu_staff_steam_sheet{"data_02\\menu_staff_steam.bmp", 512, 768,
+                                                     menu_staff_steam_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_06_01_sheet{"data\\caution_st_06_01.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+inline constexpr sheet_layout caution_st_06_02_sheet{"data\\caution_st_06_02.bmp", 672, 512,
+                                                     caution_cells, cell_look::sprite};
+
 // ---- Play sheets: loaded by every play in this order (play_sheet_order). ----
 
 // rows x cols cells of w x h, row-major; cell (first_row + r, c) at (x0 + c w, y0 + r h).
@@ -722,12 +796,17 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &teki_st_05_midboss_01_sheet, &teki_st_05_midboss_baal_sheet, &teki_st_05_boss_sheet,
     &caution_st_04_01_sheet, &caution_st_04_02_sheet, &caution_st_05_01_sheet,
     &caution_st_05_02_sheet, &caution_st_05_03_sheet, &caution_st_05_04_sheet,
+    // stage 6
+    &teki_st_06_01_sheet, &teki_st_06_02_1_sheet, &teki_st_06_boss_sheet,
+    &teki_st_06_alba2_sheet, &teki_st_06_lastboss_sheet, &map_st_06_boss_floor_sheet,
+    &bg_st_06_01_sheet, &bg_st_06_02_sheet, &bg_st_06_03_sheet, &bg_st_06_04_sheet,
+    &bg_st_06_05_front_sheet, &bg_st_06_05_far_sheet, &bg_st_06_ruin_sheet,
+    &map_st_06_02_1_sheet, &menu_staff_steam_sheet, &caution_st_06_01_sheet,
+    &caution_st_06_02_sheet,
     // around play
     &menu_new_sheet,
     // tutorial and preview
     &bg_tutorial_sheet,     &efx_tutorial_good_sheet, &bg_tutorial_2_sheet,
-    // the stage-6 last boss (painted by its own module)
-    &teki_st_06_lastboss_sheet,
     // the ending roll
     &menu_end_sheet,
 };
@@ -797,7 +876,16 @@ inline constexpr row_role efx_01_rows[] = {
     {29, cell_role::spark}, {36, cell_role::spark}, {32, cell_role::smoke},
     {33, cell_role::smoke}, {34, cell_role::smoke}};
 
+inline constexpr row_role teki_st_06_02_1_rows[] = {{0, cell_role::terrain}};
+inline constexpr row_role teki_st_06_alba2_rows[] = {{0, cell_role::boss}};
+inline constexpr row_role teki_st_06_01_rows[] = {{9, cell_role::boss_part},
+                                                  {11, cell_role::boss_part}};
+
 inline constexpr sheet_roles roles[] = {
+    {&teki_st_06_02_1_sheet, cell_role::enemy, teki_st_06_02_1_rows},
+    {&teki_st_06_01_sheet, cell_role::enemy, teki_st_06_01_rows},
+    {&teki_st_06_alba2_sheet, cell_role::boss_part, teki_st_06_alba2_rows},
+    {&menu_staff_steam_sheet, cell_role::hud_panel, {}},
     {&window_sheet, cell_role::window_frame, {}},
     {&bg_common_sheet, cell_role::background, {}},
     {&bg_game_sheet, cell_role::hud_panel, {}},

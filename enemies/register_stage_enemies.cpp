@@ -1,5 +1,6 @@
 #include "enemies/stage1_enemies.h"
 #include "enemies/stage3_enemies.h"
+#include "enemies/stage6_enemies.h"
 #include "enemies/lastboss.h"
 #include "enemies/uncreated_kinds.h"
 
@@ -36,6 +37,9 @@ void register_stage_enemies() {
   register_stage5_boss();
   register_stage5_boss_skeleton();
   register_stage5_boss_arms();
+  register_stage6_walker();
+  register_stage6_carrier();
+  register_stage6_floor();
   register_stage6_lastboss();
   register_stage6_lastboss_parts();
   register_select_target();

@@ -11,6 +11,7 @@ void register_hud_behaviours();
 void register_player_behaviours();
 void register_play_input();
 void register_select_preview_behaviour();
+void register_ally_fighter_behaviour();
 void register_stage_behaviours();
 void register_stage_enemies();
 
@@ -27,6 +28,7 @@ void register_play_behaviours() {
   register_player_behaviours();
   register_play_input();
   register_select_preview_behaviour();
+  register_ally_fighter_behaviour();
   register_stage_behaviours();
   register_stage_enemies();
 }

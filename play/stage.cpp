@@ -11,6 +11,7 @@
 #include "play/game_main.h"
 #include "play/map.h"
 #include "play/progress.h"
+#include "play/stage_06.h"
 #include "play/stage_tutorial.h"
 
 namespace {
@@ -99,6 +100,7 @@ void register_stage_behaviours() {
   object_hooks<object_scene>::update = scene_update;
   register_stage_01_03_scripts();
   register_stage_04_05_scripts();
+  register_stage_06_script();
   register_select_preview_script();
   register_tutorial_script();
 }

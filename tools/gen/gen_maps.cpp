@@ -1,4 +1,4 @@
-// Tile maps of stages 1 to 5 (.fmf) and the pictures the maps draw, painted from the chip
+// Tile maps of stages 1 to 6 (.fmf) and the pictures the maps draw, painted from the chip
 // layer so that land, walls and open water show where the map's collision has them.
 #include <algorithm>
 #include <cmath>
@@ -258,6 +258,54 @@ map_design stage5_u2() {
   return m;
 }
 
+// Stage 6, first map: a grey plain cut by trenches. Walkers stride in first, a carrier
+// hovers over the middle, turrets and hatches stand on the floor between.
+map_design stage6_map1() {
+  map_design m = blank("data\\map\\map_06_01.fmf", 16, 32, 0x3a4048, 0x5a5e68, 0x70747c);
+  for (int row = 0; row < m.h; ++row)
+    for (int col = 0; col < m.w; ++col)
+      if ((row % 6 == 3 && col > 2 && col < 13) || (col + row / 2) % 9 == 0) set_chip(m, row, col, RIDGE);
+  m.placements = {
+      {29, 5, 96, 255},  {27, 3, 98, 255},  {27, 12, 98, 255}, {25, 7, 99, 0x00},
+      {25, 9, 99, 0x04}, {22, 8, 97, 255},  {19, 4, 98, 255},  {19, 11, 98, 255},
+      {16, 10, 96, 255}, {14, 5, 99, 0x08}, {14, 10, 99, 0x0c}, {11, 6, 97, 255},
+      {8, 3, 98, 255},   {8, 12, 98, 255},  {5, 6, 96, 255},   {3, 9, 99, 0x02},
+  };
+  return m;
+}
+
+// The shutter section's rails: solid beams down both sides, looping under the play.
+map_design stage6_rails() {
+  map_design m = blank("data\\map\\map_06_02_1.fmf", 16, 16, 0x303438, 0x505860, 0x404850);
+  for (int row = 0; row < m.h; ++row) {
+    for (int col = 0; col < 2; ++col) set_chip(m, row, col, LAND);
+    for (int col = 14; col < 16; ++col) set_chip(m, row, col, LAND);
+  }
+  return m;
+}
+
+// Shutters close in from alternate sides; the last one (parameter 1) must be broken to go on.
+map_design stage6_shutters() {
+  map_design m = blank("data\\map\\map_06_02_shutter.fmf", 16, 256, 0x202428, 0x404850, 0x303840);
+  for (int k = 0; k < 12; ++k) {
+    const int row = 240 - 18 * k;
+    m.placements.push_back({row, k % 2 == 0 ? 3 : 12, 100, 255});
+  }
+  m.placements.push_back({8, 4, 100, 1});
+  return m;
+}
+
+// Stage 6, the low ground after the shutters: a last line of walkers, carriers and guns.
+map_design stage6_map3() {
+  map_design m = blank("data\\map\\map_06_02_2.fmf", 16, 128, 0x40444c, 0x60646c, 0x787c84);
+  for (int row = 0; row < m.h; ++row)
+    for (int col = 0; col < m.w; ++col)
+      if ((row * 3 + col * 5) % 17 == 0) set_chip(m, row, col, RIDGE);
+  spread(m, {98, 99, 98, 96}, 124, 40, 2, 13, 0x04);
+  m.placements.push_back({30, 8, 97, 255});
+  return m;
+}
+
 // 256 chips of 64 x 64: walls in steel tones, decoration lighter, the open chip dark.
 void paint_chip_picture() {
   image im(1024, 1024);
@@ -302,6 +350,10 @@ void write_maps() {
   paint_picture(s4b, cells::map_st_04_02_sheet);
   for (const map_design& m : {stage5_u1(), stage5_d1(), stage5_arena(), stage5_u2()}) write_map(m);
   paint_chip_picture();
+
+  const map_design s6a = stage6_map1();
+  for (const map_design& m : {s6a, stage6_rails(), stage6_shutters(), stage6_map3()}) write_map(m);
+  paint_picture(s6a, cells::map_st_06_01_sheet);
 }
 
 }  // namespace gen

@@ -1,4 +1,4 @@
-// Music of stages 1 to 5: Ogg Vorbis at 44,100 Hz, long enough for every start second the
+// Music of stages 1 to 6: Ogg Vorbis at 44,100 Hz, long enough for every start second the
 // stage scripts use. The stream serial is fixed so that every run writes the same bytes.
 #include <cmath>
 #include <cstring>
@@ -31,6 +31,8 @@ constexpr tune tunes[] = {
     {"sound\\qv_01_st_04.ogg", 200, 0x51a6e006, {132, 10, true, {0, 5, 3, 4}, 0.6, 606}},
     {"sound\\qv_01_st_05.ogg", 200, 0x51a6e007, {150, 9, true, {0, 3, 5, 4}, 0.75, 707}},
     {"sound\\qv_01_boss_02.ogg", 24, 0x51a6e008, {168, 1, true, {0, 1, 0, 4}, 0.95, 808}},
+    {"sound\\qv_01_st_06.ogg", 200, 0x51a6e009, {140, 2, true, {0, 5, 3, 6}, 0.8, 909}},
+    {"sound\\qv_01_boss_03.ogg", 24, 0x51a6e00a, {172, 4, true, {0, 1, 5, 4}, 1.0, 1010}},
 };
 
 }  // namespace

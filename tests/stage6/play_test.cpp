@@ -1,0 +1,154 @@
+// Stage 6 with the scripted player (shot held, sweeping, bombing, kept alive), in two runs
+// that together cover every stage-6 kind of this build: from its first frame through the
+// first map's walkers, carriers, turrets and hatches; and from its second section through
+// the shutters with the escort of allied fighters into the low ground. Each run's input
+// log replays to the same state in every hashed frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "../determinism/state_hash.h"
+#include "../play/play_scene_fixture.h"
+#include "../support/scripted_play.h"
+#include "core/random.h"
+#include "enemies/enemy_frame.h"
+#include "enemies/enemy_kinds.h"
+#include "objects/hud.h"
+#include "objects/player.h"
+#include "platform/input.h"
+#include "play/stage_06.h"
+#include "stage6_run.h"
+
+namespace {
+
+// The first map's kinds have all come and fired by then.
+constexpr int FIRST_MAP_FRAMES = 2500;
+// The shutter section takes about 1,800 frames of this play; the run ends 100 frames into
+// the low ground, or at this limit.
+constexpr int SHUTTER_LIMIT = 4000;
+constexpr int LOW_GROUND_FRAMES = 100;
+constexpr int FIGHT_FRAMES = 1500;
+constexpr int HASH_EVERY = 4;
+
+// The distortion effect keeps the kit's handle of its render target in FF8; two plays in one
+// process get different handles, so the fingerprint is taken without it.
+det::frame_hash hash_without_handles(game_main& p) {
+  std::vector<std::pair<object_hud*, int>> kept;
+  for (object_hud& h : p.hud_pool) {
+    if (h.STATE != EMPTY && h.SPC == HUD_SCREEN_EFX) {
+      kept.emplace_back(&h, h.FF8);
+      h.FF8 = 0;
+    }
+  }
+  det::frame_hash out = det::hash_frame(p);
+  for (auto& [h, v] : kept) h->FF8 = v;
+  return out;
+}
+
+struct stage6_trace {
+  std::vector<det::frame_hash> frames;
+  std::set<int> kinds;
+  int phase_frame[100] = {};  // the first frame of each phase reached
+  int escorts = 0;             // allied fighters seen at once, at most
+  int end_frame = 0;
+};
+
+class Stage6Play : public play_scene_fixture {
+ protected:
+  // The replay compares every hashed frame with the recording's as it goes and stops at the
+  // first that differs (its index in `first_diff`).
+  stage6_trace run(int area, bool replay, const stage6_trace* against = nullptr,
+                   int* first_diff = nullptr) {
+    game_loop& g = loop();
+    g.sel_stage = 6;
+    g.sel_section = area;
+    g.replay_playing = replay ? 1 : 0;
+    if (replay) g.input_pos = 0;
+    next_scene = SCENE_GAME_MAIN;
+    rnd::reset_draw_count();
+    stage6_trace t;
+    auto p = std::make_unique<game_main>();
+    p->context = &g;
+    p->set_up();
+    t.frames.push_back(hash_without_handles(*p));
+    int boss_frames = 0;
+    const int limit = area == 0 ? FIRST_MAP_FRAMES : SHUTTER_LIMIT;
+    for (int f = 0; f < limit && p->close_flag == 0; ++f) {
+      pf::clear_injected();
+      if (!replay) scripted_play::script_keys(f);
+      scripted_play::keep_alive(*p);
+      p->draw_skip = 1;
+      p->run_frame();
+      if (f % HASH_EVERY == 0) {
+        t.frames.push_back(hash_without_handles(*p));
+        const size_t k = t.frames.size() - 1;
+        if (against != nullptr && (k >= against->frames.size() || t.frames[k] != against->frames[k])) {
+          *first_diff = static_cast<int>(k);
+          break;
+        }
+      }
+      for (const object_main& e : p->enemy_pool)
+        if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
+      int allies = 0;
+      for (const object_main& o : p->friend_pool) allies += o.STATE == LIVE && o.SPC == FR_ANOP_02;
+      t.escorts = std::max(t.escorts, allies);
+      object_scene* s = stage6_run::stage_scene(*p);
+      if (s == nullptr) break;
+      if (s->MODE >= 0 && s->MODE < 100 && t.phase_frame[s->MODE] == 0) t.phase_frame[s->MODE] = f + 1;
+      const object_main* b = current_boss(*s);
+      boss_frames = (b != nullptr && b->STATE != GRAVE) ? boss_frames + 1 : 0;
+      stage6_run::handle_boss(*s, boss_frames, FIGHT_FRAMES);
+      const int low_ground = t.phase_frame[PHASE_TO_BOSS];
+      if (low_ground != 0 && f + 1 - low_ground >= LOW_GROUND_FRAMES) break;
+    }
+    t.end_frame = static_cast<int>(t.frames.size());
+    pf::clear_injected();
+    p->tear_down();
+    return t;
+  }
+};
+
+// The replay of `rec`; fails at the first hashed frame that differs.
+void expect_same_replay(const stage6_trace& rec, const stage6_trace& rep, int first_diff) {
+  if (first_diff >= 0) {
+    const size_t k = static_cast<size_t>(first_diff);
+    for (int part = 0; part < det::P_COUNT && k < rec.frames.size() && k < rep.frames.size(); ++part) {
+      EXPECT_EQ(rec.frames[k][size_t(part)], rep.frames[k][size_t(part)])
+          << "frame " << (k == 0 ? 0 : (k - 1) * HASH_EVERY) << ", " << det::part_name(part);
+    }
+    FAIL() << "the replay left the recording at hashed frame " << first_diff;
+  }
+  ASSERT_EQ(rep.frames.size(), rec.frames.size());
+  for (int m = 0; m < 100; ++m) EXPECT_EQ(rep.phase_frame[m], rec.phase_frame[m]) << m;
+}
+
+TEST_F(Stage6Play, TheFirstMapFromTheFirstFrameReplaysFrameForFrame) {
+  const stage6_trace rec = run(0, false);
+  const int kinds[] = {TK_ST_06_153, TK_ST_06_154, TK_ST_06_155, TK_ST_06_156,
+                       TK_ST_06_157, TK_ST_06_158, TK_ST_06_159, TK_ST_06_160,
+                       TK_ST_06_161, TK_ST_06_FLOOR_TURRET_S, TK_ST_06_FLOOR_TURRET_H};
+  for (const int k : kinds) EXPECT_EQ(rec.kinds.count(k), 1u) << "kind " << k;
+  EXPECT_EQ(rec.phase_frame[PHASE_TO_MIDBOSS], 0);  // still on the first map
+  int first_diff = -1;
+  const stage6_trace rep = run(0, true, &rec, &first_diff);
+  expect_same_replay(rec, rep, first_diff);
+}
+
+TEST_F(Stage6Play, TheShutterSectionWithItsEscortReplaysFrameForFrame) {
+  const stage6_trace rec = run(2, false);
+  EXPECT_GT(rec.phase_frame[PHASE_SECOND_MAP], 0);
+  EXPECT_GT(rec.phase_frame[PHASE_TO_BOSS], 0);  // the variant shutter was broken
+  EXPECT_EQ(rec.kinds.count(TK_ST_06_SHUTTER_01), 1u);
+  EXPECT_EQ(rec.escorts, 16);
+  std::printf("[ stage 6 ] shutters broken, low ground from frame %d\n", rec.phase_frame[PHASE_TO_BOSS]);
+  int first_diff = -1;
+  const stage6_trace rep = run(2, true, &rec, &first_diff);
+  expect_same_replay(rec, rep, first_diff);
+}
+
+}  // namespace

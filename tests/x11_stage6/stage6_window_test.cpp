@@ -1,0 +1,83 @@
+// Stage 6 in a real window: the scripted player flies the first map (walkers, carriers,
+// turrets and hatches), the first boss's arena, the shutter section with its escort and
+// staff roll, the low ground and the sky of the second boss; frames along the way are saved
+// to <build>/artefacts/stage6/ to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../play/play_scene_fixture.h"
+#include "../stage6/stage6_run.h"
+#include "../support/scripted_play.h"
+#include "core/random.h"
+#include "platform/input.h"
+#include "play/stage_06.h"
+
+namespace {
+
+constexpr int FRAME_LIMIT = 16000;
+constexpr int AFTER_SECOND_BOSS = 400;
+// The frames the program's own seam saves (shot_<n>.bmp in shots/ of the program folder).
+constexpr const char* SHOT_FRAMES =
+    "300,900,1500,2100,2700,3300,3900,4500,5100,5400,5700,6000,6300,6600,6900,7200,7500,7800,"
+    "8100,8400,8700,9000,9300,9600,9900,10200,10500,10800,11100,11400,11700,12000,12300";
+
+class X11Stage6 : public play_scene_fixture {
+ protected:
+  void SetUp() override {
+    setenv("TALIVERNE_SHOT_DIR", "shots", 1);
+    setenv("TALIVERNE_SHOT_FRAMES", SHOT_FRAMES, 1);
+    play_scene_fixture::SetUp();
+    std::filesystem::create_directories(std::filesystem::path(dir_) / "shots");
+  }
+};
+
+TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
+  const std::filesystem::path out = std::filesystem::path(TEST_BINARY_DIR) / "artefacts" / "stage6";
+  std::filesystem::create_directories(out);
+  game_loop& g = loop();
+  g.sel_stage = 6;
+  g.sel_section = 0;
+  next_scene = SCENE_GAME_MAIN;
+  rnd::reset_draw_count();
+  auto p = std::make_unique<game_main>();
+  p->context = &g;
+  p->set_up();
+  int boss_frames = 0;
+  int second_boss = 0;
+  int last_phase = 0;
+  for (int f = 0; f < FRAME_LIMIT && p->close_flag == 0; ++f) {
+    pf::clear_injected();
+    scripted_play::script_keys(f);
+    scripted_play::keep_alive(*p);
+    p->draw_skip = 0;
+    p->run_frame();
+    object_scene* s = stage6_run::stage_scene(*p);
+    if (s == nullptr) break;
+    if (s->MODE != last_phase) {
+      std::printf("[ stage 6 ] phase %d at frame %d\n", s->MODE, f + 1);
+      last_phase = s->MODE;
+    }
+    const object_main* b = current_boss(*s);
+    boss_frames = (b != nullptr && b->STATE != GRAVE) ? boss_frames + 1 : 0;
+    stage6_run::handle_boss(*s, boss_frames, 1500);
+    if (b != nullptr && b->SPC == TK_STAGE6_BOSS_02 && second_boss == 0) second_boss = f + 1;
+    if (second_boss != 0 && f + 1 - second_boss >= AFTER_SECOND_BOSS) break;
+  }
+  pf::clear_injected();
+  p->tear_down();
+  int saved = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir_) / "shots")) {
+    std::error_code ec;
+    std::filesystem::copy_file(entry.path(), out / entry.path().filename(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    saved += ec ? 0 : 1;
+  }
+  EXPECT_GT(second_boss, 0);
+  EXPECT_GE(saved, 20);
+}
+
+}  // namespace
