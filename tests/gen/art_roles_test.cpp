@@ -138,7 +138,11 @@ TEST(Art, SpritesAreTransparentAroundAndPanelsOpaque) {
       for (int y = c.y; y < c.y + c.h; ++y)
         for (int x = c.x; x < c.x + c.w; ++x) (p.at(x, y) == 0 ? clear : drawn) += 1;
       const std::string where = std::string(l->path) + " cell " + std::to_string(c.row) + "," + std::to_string(c.column);
-      if (sprite_role(cells::role_of(*l, c.row))) {
+      // The fade and the white-out are plain squares stretched over the whole screen.
+      const bool overlay = l == &cells::efx_01_sheet && (c.row == 27 || c.row == 37);
+      if (overlay) {
+        EXPECT_EQ(clear, 0u) << where << " has holes";
+      } else if (sprite_role(cells::role_of(*l, c.row))) {
         EXPECT_GT(drawn, 0u) << where << " is empty";
         if (cells::role_of(*l, c.row) != R::sign) {  // banners fill their strip
           EXPECT_EQ(p.at(c.x, c.y), 0u) << where << " top-left corner is not transparent";
