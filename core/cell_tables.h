@@ -118,8 +118,10 @@ inline constexpr sheet_layout bg_game_sheet{"data\\menu\\bg_game.bmp", 992, 768,
 inline constexpr auto button_cells =
     join(join(grid<2>(0, 0, 2, 0, 0, 256, 128), grid<12>(1, 0, 12, 0, 128, 32, 16)),
          grid<12>(2, 0, 12, 0, 144, 32, 16));
+// Row 0: the X INPUT pad (0) and the DIRECT INPUT pad (1); rows 1 and 2: buttons 1 to 12 of
+// each pad's style. Each cell shows something of its own, so it has a painter of its own.
 inline constexpr sheet_layout button_sheet{"data_02\\button.bmp", 512, 160, button_cells,
-                                           cell_look::sprite};
+                                           cell_look::painted};
 
 // ---- Menu screens' own sheets. ----
 
@@ -196,11 +198,12 @@ inline constexpr sheet_layout menu_logo_sheet{"data_02\\menu_logo.bmp", 256, 128
 inline constexpr auto menu_end_cells = grid<2>(0, 0, 1, 0, 0, 1024, 192);
 inline constexpr sheet_layout menu_end_sheet{"data_02\\menu_end.bmp", 1024, 384, menu_end_cells,
                                              cell_look::panel};
-// Eight enemies, (r, 0) at (64 r, 0); the stage select's legend and the play's tutorial
-// effects share it.
+// Eight pictures, (r, 0) at (64 r, 0): the pick-ups the tutorial's cards show (0 heart chip,
+// 1 hex chip, 2 medal, 3 red and 4 green rank log, 5 weapon box) and its frame marker (6);
+// the stage select's legend shows five of them. Painted by a painter of its own.
 inline constexpr auto teki_tutorial_cells = grid<8>(0, 0, 8, 0, 0, 64, 64, true);
 inline constexpr sheet_layout teki_tutorial_sheet{"data_02\\teki_tutorial.bmp", 512, 64,
-                                                  teki_tutorial_cells, cell_look::sprite};
+                                                  teki_tutorial_cells, cell_look::painted};
 
 // ---- Stage scripts of stages 1 to 3: enemy, boss and background sheets of the scene's
 // ---- plist3, the map pictures and the caution banners. ----
@@ -748,7 +751,7 @@ inline constexpr sheet_layout menu_select_chr_gauge_sheet{"data_02\\menu_select_
                                                           512, 640, menu_select_chr_gauge_cells,
                                                           cell_look::sprite};
 
-// Sheets only the play loads. The tutorial enemies (teki_tutorial) are in all_sheets.
+// Sheets only the play loads. The tutorial pictures (teki_tutorial) are in all_sheets.
 inline constexpr const sheet_layout* play_sheets[] = {
     &jiki_002_sheet,      &efx_shield_sheet,       &jiki_001_sheet,
     &friend_xx_sheet,     &teki_st_00_00_sheet,    &efx_01_sheet,
@@ -889,7 +892,7 @@ inline constexpr sheet_roles roles[] = {
     {&window_sheet, cell_role::window_frame, {}},
     {&bg_common_sheet, cell_role::background, {}},
     {&bg_game_sheet, cell_role::hud_panel, {}},
-    {&button_sheet, cell_role::hud_panel, {}},
+    {&button_sheet, cell_role::icon, {}},
     {&menu_equip_sheet, cell_role::icon, {}},
     {&menu_weapon_sheet, cell_role::icon, {}},
     {&menu_wep_select_sheet, cell_role::window_frame, {}},
@@ -897,7 +900,7 @@ inline constexpr sheet_roles roles[] = {
     {&menu_title_sheets[1], cell_role::menu_title, {}},
     {&menu_logo_sheet, cell_role::menu_title, {}},
     {&menu_end_sheet, cell_role::menu_title, {}},
-    {&teki_tutorial_sheet, cell_role::enemy, {}},
+    {&teki_tutorial_sheet, cell_role::item, {}},
     {&menu_new_sheet, cell_role::sign, {}},
     {&jiki_002_sheet, cell_role::glow, jiki_002_rows},
     {&efx_shield_sheet, cell_role::glow, {}},

@@ -138,7 +138,11 @@ TEST(Art, SpritesAreTransparentAroundAndPanelsOpaque) {
       for (int y = c.y; y < c.y + c.h; ++y)
         for (int x = c.x; x < c.x + c.w; ++x) (p.at(x, y) == 0 ? clear : drawn) += 1;
       const std::string where = std::string(l->path) + " cell " + std::to_string(c.row) + "," + std::to_string(c.column);
-      if (sprite_role(cells::role_of(*l, c.row))) {
+      // The fade and the white-out are plain squares stretched over the whole screen.
+      const bool overlay = l == &cells::efx_01_sheet && (c.row == 27 || c.row == 37);
+      if (overlay) {
+        EXPECT_EQ(clear, 0u) << where << " has holes";
+      } else if (sprite_role(cells::role_of(*l, c.row))) {
         EXPECT_GT(drawn, 0u) << where << " is empty";
         if (cells::role_of(*l, c.row) != R::sign) {  // banners fill their strip
           EXPECT_EQ(p.at(c.x, c.y), 0u) << where << " top-left corner is not transparent";
@@ -213,5 +217,48 @@ TEST(Art, RolesComeFromTheTableOrFromTheSheet) {
   EXPECT_EQ(cells::role_of(cells::bullet_enemy_01_sheet, 0), R::enemy_bullet);
   for (const row_case& k : cases) {
     EXPECT_EQ(cells::role_of(k.sheet, k.row), k.role) << k.sheet.path << " row " << k.row;
+  }
+}
+
+// Pictures whose every cell shows a thing of its own: each cell is drawn on clear ground,
+// and no two cells of a row look the same (a button icon that is only a plate, or a pick-up
+// that is only a copy of its neighbour, would tell the player nothing).
+TEST(Art, ButtonsAndPickUpsAreEachTheirOwnPicture) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  for (const cells::sheet_layout* l : {&cells::button_sheet, &cells::teki_tutorial_sheet}) {
+    const picture p = load(in_dir(dir, l->path));
+    ASSERT_EQ(p.w, l->width) << l->path;
+    ASSERT_EQ(p.h, l->height) << l->path;
+    std::set<std::pair<int, std::vector<uint32_t>>> seen;  // (row, pixels)
+    for (const cells::cell_rect& c : l->cells) {
+      const std::string where = std::string(l->path) + " cell " + std::to_string(c.row) + "," + std::to_string(c.column);
+      std::vector<uint32_t> pixels;
+      std::set<uint32_t> colours;
+      for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x) {
+          pixels.push_back(p.at(x, y));
+          if (p.at(x, y) != 0) colours.insert(p.at(x, y));
+        }
+      EXPECT_EQ(p.at(c.x, c.y), 0u) << where << " top-left corner is not transparent";
+      EXPECT_GE(colours.size(), 2u) << where << " is blank or a flat plate";
+      EXPECT_TRUE(seen.insert({c.row, pixels}).second) << where << " repeats a cell of its row";
+    }
+  }
+}
+
+// The title's logo has two lines: the second cell shows more than its frame and ground.
+TEST(Art, TheLogosSecondLineIsNotAnEmptyBox) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  const picture p = load(in_dir(dir, cells::menu_logo_sheet.path));
+  ASSERT_EQ(p.w, cells::menu_logo_sheet.width);
+  for (const cells::cell_rect& c : cells::menu_logo_sheet.cells) {
+    // Inside the frame a plain plate is one gradient: one colour per line.
+    size_t off_ground = 0;
+    for (int y = c.y + 4; y < c.y + c.h - 4; ++y)
+      for (int x = c.x + 4; x < c.x + c.w - 4; ++x)
+        if (p.at(x, y) != p.at(c.x + 4, y)) ++off_ground;
+    EXPECT_GT(off_ground, size_t(c.w * c.h / 20)) << "logo cell " << c.row << " is an empty box";
   }
 }

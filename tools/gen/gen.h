@@ -142,6 +142,7 @@ void write_play_sounds();
 void write_menu_music();
 void write_menus2_data();
 void write_select_chr_gauge();
+void write_menu_art();  // the pad buttons and pads, the tutorial's pick-ups
 void write_maps();
 void write_stage_data();
 void write_demos();

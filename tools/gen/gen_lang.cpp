@@ -104,10 +104,16 @@ std::vector<lang_file> language_files() {
                 "何周もステージを繰り返します。Extra Genocide。",
                 "最も過酷なルールで周回します。Extra Carnage。",
                 "一つのステージでスコアを競います。"}});
+  // Rows 0 to 2 head the legend; rows 3 to 7 sit beside the pick-ups it shows: the green
+  // and red rank logs, the weapon box, the heart chip and the hex chip.
   f.push_back({"list_select_stage.txt",
-               {"Small fighter", "Gun turret", "Battleship", "Bomber", "Tank", "Carrier",
-                "Fortress", "Boss", "Choose the stage to start from."},
-               {"小型戦闘機", "砲台", "戦艦", "爆撃機", "戦車", "空母", "要塞", "ボス",
+               {"Pick-ups you meet on the way:", "fly over them to collect them.",
+                "Some change the rank of the play.", "Green log: lowers the rank.",
+                "Red log: raises the rank.", "Weapon box: a new weapon.", "Heart chip: armor back.",
+                "Hex chip: bombs back.", "Choose the stage to start from."},
+               {"道中で拾えるアイテム:", "上を飛ぶと拾えます。", "ランクを変えるものもあります。",
+                "緑のログ:ランクを下げる。", "赤のログ:ランクを上げる。", "武器箱:新しい兵装。",
+                "ハートチップ:装甲が回復。", "ヘックスチップ:ボムが回復。",
                 "開始するステージを選んでください。"}});
   f.push_back({"list_tutorial.txt",
                {"Bombs: clear the screen.", "Shots: destroy targets.", "Armor and recovery.",

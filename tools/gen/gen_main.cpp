@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     gen::write_menu_music();
     gen::write_menus2_data();
     gen::write_select_chr_gauge();
+    gen::write_menu_art();
     gen::write_maps();
     gen::write_stage_data();
     gen::write_demos();

@@ -596,6 +596,18 @@ void paint_menu_title(image& im, const cells::cell_rect& c, const char* path, ui
     if (c.row == 0) {
       draw_label(im, {c.x + 8, c.y + 6, c.w - 16, c.h - 12}, "TALIVERNE", 0x604010, 48);
       draw_label(im, {c.x + 6, c.y + 4, c.w - 16, c.h - 12}, "TALIVERNE", 0xffd860, 48);
+    } else {
+      // The second line: the name in katakana under the Latin one, between two gold rules.
+      const std::string_view name = "タリヴェルン";
+      const int pt = fit_text(FACE_JAPANESE, name, c.w - 64, c.h - 20, 34);
+      if (pt > 0) {
+        const glyph_bitmap g = render_text(FACE_JAPANESE, pt, name);
+        const int gx = c.x + (c.w - g.w) / 2, gy = c.y + (c.h - g.h) / 2;
+        blit_text(im, g, gx + 2, gy + 2, 0x604010, cell);
+        blit_text(im, g, gx, gy, 0xffd860, cell);
+        fill_rect(im, {c.x + 12, c.y + c.h / 2 - 1, gx - c.x - 20, 3}, 0xd0a040, cell);
+        fill_rect(im, {gx + g.w + 8, c.y + c.h / 2 - 1, c.x + c.w - 20 - (gx + g.w), 3}, 0xd0a040, cell);
+      }
     }
     return;
   }
