@@ -427,6 +427,25 @@ inline constexpr auto teki_st_05_boss_cells =
 inline constexpr sheet_layout teki_st_05_boss_sheet{"data\\teki_st_05_boss.bmp", 1024, 1024,
                                                     teki_st_05_boss_cells, cell_look::ship};
 
+// The stage-6 first boss (entry 2 of the stage's list) and the floor it stands on (entry 3).
+inline constexpr cell_rect teki_st_06_boss_cells[] = {
+    {0, 0, 0, 0, 384, 320},     {1, 0, 384, 0, 384, 384},   {2, 0, 768, 0, 256, 192},
+    {3, 0, 768, 192, 256, 192}, {4, 0, 0, 320, 384, 256},   {5, 0, 0, 640, 640, 384},
+    {6, 0, 384, 384, 192, 128}, {7, 0, 384, 512, 64, 64},   {8, 0, 448, 512, 64, 64},
+    {9, 0, 576, 384, 192, 192},
+};
+inline constexpr sheet_layout teki_st_06_boss_sheet{"data\\teki_st_06_boss.bmp", 1024, 1024,
+                                                    teki_st_06_boss_cells, cell_look::ship};
+inline constexpr sheet_layout map_st_06_boss_floor_sheet{"data\\map\\map_st_06_boss_floor.bmp",
+                                                         1024, 1024, stage_full_1024_cells,
+                                                         cell_look::panel};
+// The stage-6 second boss (entry 3): body, front gun, wing, laser gun.
+inline constexpr cell_rect teki_st_06_alba2_cells[] = {
+    {0, 0, 192, 256, 320, 448}, {1, 0, 192, 0, 256, 256}, {2, 0, 0, 320, 192, 448},
+    {3, 0, 0, 0, 192, 320}};
+inline constexpr sheet_layout teki_st_06_alba2_sheet{"data\\teki_st_06_alba2.bmp", 512, 768,
+                                                     teki_st_06_alba2_cells, cell_look::ship};
+
 // Caution banners: the banner cuts these six cells itself (text pieces, stripe, wipe bar).
 inline constexpr cell_rect caution_cells[] = {
     {0, 0, 0, 0, 672, 256},   {1, 0, 0, 256, 672, 64},   {2, 0, 0, 320, 256, 64},
@@ -706,6 +725,8 @@ inline constexpr const sheet_layout* all_sheets[] = {
     &teki_st_05_midboss_01_sheet, &teki_st_05_midboss_baal_sheet, &teki_st_05_boss_sheet,
     &caution_st_04_01_sheet, &caution_st_04_02_sheet, &caution_st_05_01_sheet,
     &caution_st_05_02_sheet, &caution_st_05_03_sheet, &caution_st_05_04_sheet,
+    // stage 6: the first and second bosses
+    &teki_st_06_boss_sheet, &map_st_06_boss_floor_sheet, &teki_st_06_alba2_sheet,
     // around play
     &menu_new_sheet,
     // tutorial and preview
@@ -770,6 +791,10 @@ inline constexpr row_role item_rows[] = {
     {0, cell_role::item_heart}, {1, cell_role::item_coin}, {2, cell_role::item_medal},
     {8, cell_role::item_weapon}};
 inline constexpr row_role jiki_002_rows[] = {{1, cell_role::player_shot}};
+// The first boss: the face and its body read as the boss, the ground under it as terrain.
+inline constexpr row_role teki_st_06_boss_rows[] = {
+    {0, cell_role::boss}, {1, cell_role::boss}, {5, cell_role::terrain}};
+inline constexpr row_role teki_st_06_alba2_rows[] = {{0, cell_role::boss}};
 inline constexpr row_role efx_01_rows[] = {
     {1, cell_role::explosion}, {14, cell_role::explosion}, {16, cell_role::explosion},
     {26, cell_role::explosion}, {10, cell_role::spark}, {17, cell_role::spark},
@@ -811,6 +836,8 @@ inline constexpr sheet_roles roles[] = {
     {&chat_window_sheet, cell_role::hud_panel, {}},
     {&gate_01_sheet, cell_role::terrain, {}},
     {&gate_02_sheet, cell_role::terrain, {}},
+    {&teki_st_06_boss_sheet, cell_role::boss_part, teki_st_06_boss_rows},
+    {&teki_st_06_alba2_sheet, cell_role::boss_part, teki_st_06_alba2_rows},
 };
 
 namespace detail {

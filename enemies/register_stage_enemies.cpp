@@ -1,5 +1,6 @@
 #include "enemies/stage1_enemies.h"
 #include "enemies/stage3_enemies.h"
+#include "enemies/stage6_bosses.h"
 
 void register_select_target();
 void register_tutorial_enemies();
@@ -34,6 +35,9 @@ void register_stage_enemies() {
   register_stage5_boss();
   register_stage5_boss_skeleton();
   register_stage5_boss_arms();
+  register_stage6_boss1();
+  register_stage6_boss1_floor();
+  register_stage6_boss2();
   register_select_target();
   register_tutorial_enemies();
 }
