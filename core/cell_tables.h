@@ -445,6 +445,24 @@ inline constexpr cell_rect teki_st_06_lastboss_cells[] = {
 inline constexpr sheet_layout teki_st_06_lastboss_sheet{"data\\teki_st_06_lastboss.bmp", 1024,
                                                         1024, teki_st_06_lastboss_cells,
                                                         cell_look::painted};
+// The stage-6 first boss (entry 2 of the stage's list) and the floor it stands on (entry 3).
+inline constexpr cell_rect teki_st_06_boss_cells[] = {
+    {0, 0, 0, 0, 384, 320},     {1, 0, 384, 0, 384, 384},   {2, 0, 768, 0, 256, 192},
+    {3, 0, 768, 192, 256, 192}, {4, 0, 0, 320, 384, 256},   {5, 0, 0, 640, 640, 384},
+    {6, 0, 384, 384, 192, 128}, {7, 0, 384, 512, 64, 64},   {8, 0, 448, 512, 64, 64},
+    {9, 0, 576, 384, 192, 192},
+};
+inline constexpr sheet_layout teki_st_06_boss_sheet{"data\\teki_st_06_boss.bmp", 1024, 1024,
+                                                    teki_st_06_boss_cells, cell_look::ship};
+inline constexpr sheet_layout map_st_06_boss_floor_sheet{"data\\map\\map_st_06_boss_floor.bmp",
+                                                         1024, 1024, stage_full_1024_cells,
+                                                         cell_look::panel};
+// The stage-6 second boss (entry 3): body, front gun, wing, laser gun.
+inline constexpr cell_rect teki_st_06_alba2_cells[] = {
+    {0, 0, 192, 256, 320, 448}, {1, 0, 192, 0, 256, 256}, {2, 0, 0, 320, 192, 448},
+    {3, 0, 0, 0, 192, 320}};
+inline constexpr sheet_layout teki_st_06_alba2_sheet{"data\\teki_st_06_alba2.bmp", 512, 768,
+                                                     teki_st_06_alba2_cells, cell_look::ship};
 
 // Caution banners: the banner cuts these six cells itself (text pieces, stripe, wipe bar).
 inline constexpr cell_rect caution_cells[] = {
@@ -500,22 +518,6 @@ inline constexpr auto teki_st_06_02_1_cells =
          join(grid<9>(1, 0, 5, 0, 256, 192, 192), grid<9>(2, 0, 5, 0, 640, 192, 192)));
 inline constexpr sheet_layout teki_st_06_02_1_sheet{"data\\teki_st_06_02_1.bmp", 960, 1024,
                                                     teki_st_06_02_1_cells, cell_look::ship};
-inline constexpr cell_rect teki_st_06_boss_cells[] = {
-    {0, 0, 0, 0, 384, 320},     {1, 0, 384, 0, 384, 384},   {2, 0, 768, 0, 256, 192},
-    {3, 0, 768, 192, 256, 192}, {4, 0, 0, 320, 384, 256},   {5, 0, 0, 640, 640, 384},
-    {6, 0, 384, 384, 192, 128}, {7, 0, 384, 512, 64, 64},   {8, 0, 448, 512, 64, 64},
-    {9, 0, 576, 384, 192, 192},
-};
-inline constexpr sheet_layout teki_st_06_boss_sheet{"data\\teki_st_06_boss.bmp", 1024, 1024,
-                                                    teki_st_06_boss_cells, cell_look::ship};
-inline constexpr cell_rect teki_st_06_alba2_cells[] = {
-    {0, 0, 192, 256, 320, 448}, {1, 0, 192, 0, 256, 256}, {2, 0, 0, 320, 192, 448},
-    {3, 0, 0, 0, 192, 320}};
-inline constexpr sheet_layout teki_st_06_alba2_sheet{"data\\teki_st_06_alba2.bmp", 512, 768,
-                                                     teki_st_06_alba2_cells, cell_look::ship};
-inline constexpr sheet_layout map_st_06_boss_floor_sheet{"data\\map\\map_st_06_boss_floor.bmp",
-                                                         1024, 1024, stage_full_1024_cells,
-                                                         cell_look::panel};
 inline constexpr sheet_layout bg_st_06_01_sheet{"data\\map\\bg_st_06_01.bmp", 1024, 1024,
                                                 stage_full_1024_cells, cell_look::panel};
 inline constexpr sheet_layout bg_st_06_02_sheet{"data\\map\\bg_st_06_02.bmp", 1024, 1024,
@@ -872,6 +874,10 @@ inline constexpr row_role item_rows[] = {
     {0, cell_role::item_heart}, {1, cell_role::item_coin}, {2, cell_role::item_medal},
     {8, cell_role::item_weapon}};
 inline constexpr row_role jiki_002_rows[] = {{1, cell_role::player_shot}};
+// The first boss: the face and its body read as the boss, the ground under it as terrain.
+inline constexpr row_role teki_st_06_boss_rows[] = {
+    {0, cell_role::boss}, {1, cell_role::boss}, {5, cell_role::terrain}};
+inline constexpr row_role teki_st_06_alba2_rows[] = {{0, cell_role::boss}};
 inline constexpr row_role efx_01_rows[] = {
     {1, cell_role::explosion}, {14, cell_role::explosion}, {16, cell_role::explosion},
     {26, cell_role::explosion}, {10, cell_role::spark}, {17, cell_role::spark},
@@ -880,14 +886,12 @@ inline constexpr row_role efx_01_rows[] = {
     {33, cell_role::smoke}, {34, cell_role::smoke}};
 
 inline constexpr row_role teki_st_06_02_1_rows[] = {{0, cell_role::terrain}};
-inline constexpr row_role teki_st_06_alba2_rows[] = {{0, cell_role::boss}};
 inline constexpr row_role teki_st_06_01_rows[] = {{9, cell_role::boss_part},
                                                   {11, cell_role::boss_part}};
 
 inline constexpr sheet_roles roles[] = {
     {&teki_st_06_02_1_sheet, cell_role::enemy, teki_st_06_02_1_rows},
     {&teki_st_06_01_sheet, cell_role::enemy, teki_st_06_01_rows},
-    {&teki_st_06_alba2_sheet, cell_role::boss_part, teki_st_06_alba2_rows},
     {&menu_staff_steam_sheet, cell_role::hud_panel, {}},
     {&window_sheet, cell_role::window_frame, {}},
     {&bg_common_sheet, cell_role::background, {}},
@@ -923,6 +927,8 @@ inline constexpr sheet_roles roles[] = {
     {&chat_window_sheet, cell_role::hud_panel, {}},
     {&gate_01_sheet, cell_role::terrain, {}},
     {&gate_02_sheet, cell_role::terrain, {}},
+    {&teki_st_06_boss_sheet, cell_role::boss_part, teki_st_06_boss_rows},
+    {&teki_st_06_alba2_sheet, cell_role::boss_part, teki_st_06_alba2_rows},
 };
 
 namespace detail {

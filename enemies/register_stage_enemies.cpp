@@ -3,6 +3,7 @@
 #include "enemies/stage6_enemies.h"
 #include "enemies/lastboss.h"
 #include "enemies/uncreated_kinds.h"
+#include "enemies/stage6_bosses.h"
 
 void register_select_target();
 void register_tutorial_enemies();
@@ -42,6 +43,9 @@ void register_stage_enemies() {
   register_stage6_floor();
   register_stage6_lastboss();
   register_stage6_lastboss_parts();
+  register_stage6_boss1();
+  register_stage6_boss1_floor();
+  register_stage6_boss2();
   register_select_target();
   register_tutorial_enemies();
   register_uncreated_kinds();

@@ -1,0 +1,451 @@
+// The stage-6 second boss: a flying machine that rises from below the screen close to the
+// viewer, sinks back to the play plane and then hovers in the upper screen, following the
+// player sideways. It fires double rings and, after half a minute, aimed sprays; its two
+// wings fire spinning rings, the laser gun on each wing sweeps a laser, and the front gun
+// joins late with aimed fans. When it dies the wings spin away and the front gun bursts later.
+#include <algorithm>
+
+#include "core/math.h"
+#include "core/random.h"
+#include "enemies/enemy_attach.h"
+#include "enemies/enemy_death.h"
+#include "enemies/enemy_fire.h"
+#include "enemies/enemy_kit.h"
+#include "enemies/enemy_parts.h"
+#include "enemies/stage1_enemies.h"
+#include "enemies/stage6_bosses.h"
+#include "objects/efx.h"
+
+using namespace enemy_kit;
+
+namespace {
+
+constexpr int BROKEN_OFF = 99;  // a wing spinning away, the front gun after the body's death
+constexpr float MUZZLE = 80.0f;
+
+// HP, score, drops, rows and depth offsets of the parts come from the part spawner.
+const enemy_row rows[] = {
+    {.spc = TK_ST_06_BOSS_02, .name = "TK_ST_06_BOSS_02", .proj_mode = 1, .size = 128.0f,
+     .hit_flags = 0, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 28000, .hp_ref = 12000,
+     .score = 20000, .hearts = 8, .coins = 8, .medals = 4, .explosion_sound = SE_BOMB_00,
+     .kill_value = 20, .push = 2.0f, .gauge = gauge_from::boss, .shadow = true},
+    {.spc = TK_ST_06_178, .proj_mode = 1, .hit_flags = 0, .explosion_sound = SE_BOMB_00,
+     .kill_value = 0, .shadow = true},
+    {.spc = TK_ST_06_179, .proj_mode = 1, .hit_flags = 0, .explosion_sound = SE_BOMB_01,
+     .kill_value = 5, .gauge = gauge_from::zako, .shadow = true},
+    {.spc = TK_ST_06_180, .proj_mode = 1, .hit_flags = 0, .explosion_sound = SE_BOMB_01,
+     .kill_value = 5, .gauge = gauge_from::zako, .shadow = true},
+};
+
+float plane() { return play_plane(); }
+
+// Darkens with depth: full near the camera, dark at twice the ground depth.
+void boss_fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
+
+// Deep below the play plane player shots score half on it.
+void hit_mask_by_depth(object_main& e) { e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1; }
+
+// ---- body ----
+
+// Work fields of the body.
+struct boss2_work {
+  float& top_speed;  // FT1: the speed limit its steering eases toward
+  int& volleys;      // FF2: ring volleys fired in the current 180-frame cycle
+  std::vector<work_value>& parts;  // plist1: front gun, left wing, right wing
+  explicit boss2_work(object_main& e) : top_speed(e.FT1), volleys(e.FF2), parts(e.next_parts()) {}
+};
+// Besides: turn is the heading its steering turns; plist2[0] the root (itself).
+
+void body_set_up(object_main& e, const enemy_env& env) {
+  boss2_work w(e);
+  e.X = 0.0f;
+  e.Y = 1024.0f;
+  e.Z = plane() - 256.0f;
+  set_up_enemy(e, env, rows);
+  // The parts find the body through their root list.
+  e.plist2.assign(1, work_value(static_cast<object_chr*>(&e)));
+  e.ZV = 0.0f;
+  w.top_speed = 4.0f;
+  e.SPEED = 4.0f;
+  e.ANGLE = 1.5f * pi_f;
+  e.turn = e.ANGLE;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  w.volleys = 0;
+  static constexpr int kinds[3] = {TK_ST_06_178, TK_ST_06_179, TK_ST_06_179};
+  static constexpr int index[3] = {0, 0, 1};
+  spawn_parts(e, kinds, index);
+}
+
+// Two rings 20 frames apart every 180 frames, the second wider and turned a half step more.
+void body_rings(object_main& e, const enemy_env& env) {
+  boss2_work w(e);
+  const int residue = e.fire_counter % 180;
+  if (residue == 1) {
+    show_shot_sign(e, 0.0f, MUZZLE, 60, 10.0f);
+    w.volleys = 0;
+  }
+  if (residue != 60 && residue != 80) return;
+  w.volleys += 1;
+  sound(e, SE_SHOT_DON);
+  const int n = w.volleys * 3 + env.H * 6 + 14;
+  volley_plan v;
+  muzzle_point(e, 0.0f, MUZZLE, v.x, v.y);
+  v.ring = true;
+  v.aim = e.ANGLE + static_cast<float>(w.volleys + 1) * pi_f / static_cast<float>(n);
+  v.rows = n;
+  v.columns = env.R / 30 + 1;
+  v.speed = static_cast<float>(env.R) * 0.15f + 10.0f + hard_speed(env);
+  v.delay_step = 3;
+  v.look = 5;
+  fire_volley(e, v);
+}
+
+// From CNT 1801 of the fight: aimed 7 x 3 sprays every eighth frame, 449 frames of 480.
+void body_spray(object_main& e, const enemy_env& env) {
+  const int residue = e.fire_counter % 480;
+  if (residue == 1) show_shot_sign(e, 0.0f, MUZZLE, 30, 10.0f);
+  if (residue <= 30 || e.fire_counter % 8 != 1) return;
+  float mx = 0.0f;
+  float my = 0.0f;
+  muzzle_point(e, 0.0f, MUZZLE, mx, my);
+  sound(e, SE_SHOT_DON);
+  const float aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
+  for (int i = 0; i < 7; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const float a = aim + static_cast<float>(centred_offset(7, i)) * 0.3f +
+                      static_cast<float>(rnd::rand() % 20 + 10) * 0.01f;
+      const float fk = static_cast<float>(k);
+      const float v = static_cast<float>(env.R) * 0.2f + 5.0f + 3.0f * fk +
+                      static_cast<float>(rnd::rand() % 15) + hard_speed(env);
+      bullet_launch rec;
+      rec.clear();
+      rec.x = mx;
+      rec.y = my;
+      rec.angle = a;
+      rec.speed = v;
+      rec.delay = 3 * k;
+      rec.look = 5;
+      launch_enemy_bullet(e, EB_NORMAL, rec);
+    }
+}
+
+void body_entry(object_main& e) {
+  boss2_work w(e);
+  const float near = plane() + 16.0f;
+  e.CNT += 1;
+  ease(w.top_speed, 12.0f, 0.1f);
+  steer(e, 0.0f, -320.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
+  if (e.Y > 128.0f) {
+    turn_angle_to(e, e.turn, 0.1f);
+  } else {
+    turn_angle_to(e, pi_f / 2.0f, 0.03f);
+  }
+  const float t = e.CNT >= 120 ? near : e.Z;
+  e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
+  if (e.Z > plane() + enemy_ground_depth(e) - 64.0f) e.ZV = std::min(e.ZV, 0.0f);
+  if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
+  if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
+  if (e.CNT >= 241 && fabs_f(t - e.Z) < 8.0f) {
+    e.CNT = 0;
+    e.MODE = 1;
+    e.ZV = 0.0f;
+    e.Z = t;
+    e.hit_flags = 1;
+    e.fire_counter = -120;
+  }
+}
+
+void body_fight(object_main& e, const enemy_env& env) {
+  boss2_work w(e);
+  const float near = plane() + 16.0f;
+  e.CNT += 1;
+  turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
+  e.X = clamp_f(-192.0f, e.X, 192.0f);
+  ease(w.top_speed, 2.0f, 0.1f);
+  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
+  const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
+  steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
+  e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
+  if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
+  e.fire_counter += 1;
+  body_rings(e, env);
+  if (e.CNT >= 1801) body_spray(e, env);
+}
+
+void update_body(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) body_set_up(e, env);
+  if (e.STATE == LIVE) {
+    boss_fade(e);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    if (e.MODE >= 1) hit_mask_by_depth(e);
+    if (e.MODE == 0)
+      body_entry(e);
+    else
+      body_fight(e, env);
+    e.X += e.XV;
+    e.Y += e.YV;
+    e.Z += e.ZV;
+  }
+  if (e.STATE == DEATH) destroy_boss(e);
+}
+
+// ---- front gun ----
+
+void gun_fans(object_main& e, const enemy_env& env) {
+  e.fire_counter += 1;
+  const int fc = e.fire_counter;
+  if (shot_sign_due(fc, 120)) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
+  if (fc % 120 != 60) return;
+  volley_plan v;
+  carry(e, e.X, e.Y, v.x, v.y);
+  sound(e, SE_SHOT_DON);
+  v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
+  v.rows = (env.R / 20) * 2 + 3;
+  v.columns = env.R / 20 + 1;
+  v.spread = 0.6f;
+  v.speed = static_cast<float>(env.R) * 0.2f + 10.0f + hard_speed(env);
+  v.delay_step = 3;
+  v.look = 4;
+  fire_volley(e, v);
+}
+
+void update_front_gun(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  object_main* body = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    if (is_gone(body)) {
+      e.set_object_state(GRAVE);
+      return;
+    }
+    if (e.MODE != BROKEN_OFF) boss_fade(e);
+    e.ANGLE = body->ANGLE;
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    copy_owner_flash(e);
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      if (body->MODE != 0) {
+        e.CNT = 0;
+        e.MODE = 1;
+      }
+    } else if (e.MODE == 1) {
+      e.CNT += 1;
+      if (e.CNT >= 2161) {
+        e.CNT = 0;
+        e.MODE = 2;
+      }
+    } else if (e.MODE == 2) {
+      e.CNT += 1;
+      gun_fans(e, env);
+    }
+    // It rides 233 ahead of the body, on the wreck too.
+    e.X = body->X + 233.0f * fcos(body->ANGLE);
+    e.Y = body->Y + 233.0f * fsin(body->ANGLE);
+    e.Z = body->Z - 0.1f;
+    if (e.MODE != BROKEN_OFF && body->STATE == DEATH) {
+      e.MODE = BROKEN_OFF;
+      e.CNT = 0;
+      e.hit_flags = 1;
+    } else if (e.MODE == BROKEN_OFF) {
+      e.CNT += 1;
+      e.bright = body->bright;
+      if (e.CNT >= 361) e.set_object_state(DEATH);
+    }
+  }
+  if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+}
+
+// ---- wings ----
+
+// Work fields of a wing.
+struct wing_work {
+  float& spin;     // FT3: the turn of its rings, 0.2 more each ring
+  int& speed_add;  // FF2: 1 to 6 then 0, added to its ring speed
+  std::vector<work_value>& parts;  // plist1: its laser gun
+  explicit wing_work(object_main& e) : spin(e.FT3), speed_add(e.FF2), parts(e.next_parts()) {}
+};
+// Besides: flip_x its side; after the body's death turn is its break-off direction and FT4
+// its spin rate (start_break_off).
+
+void wing_ring(object_main& e, const enemy_env& env) {
+  wing_work w(e);
+  e.fire_counter += 1;
+  const int fc = e.fire_counter;
+  const float s = side_sign(e);
+  float off = 0.0f;
+  float dist = 0.0f;
+  mirrored_offset(s, -15.0f, -87.0f, off, dist);
+  if (shot_sign_due(fc, 20)) show_shot_sign(e, off, dist, 18, 4.0f);
+  if (fc % 20 != 18) return;
+  w.spin = wrap_angle(w.spin + 0.2f);
+  w.speed_add += 1;
+  if (w.speed_add > 6) w.speed_add = 0;
+  float mx = 0.0f;
+  float my = 0.0f;
+  muzzle_point(e, off, dist, mx, my);
+  volley_plan v;
+  carry(e, mx, my, v.x, v.y);
+  sound(e, SE_SHOT_GUN);
+  v.ring = true;
+  v.aim = e.ANGLE + w.spin * s;
+  v.rows = env.R / 60 + env.H * 2 + 3;
+  v.columns = env.R / 30 + 1;
+  v.speed = 8.0f + static_cast<float>(w.speed_add) + hard_speed(env);
+  v.speed_step = 1.0f;
+  v.look = 4;
+  fire_volley(e, v);
+}
+
+void update_wing(object_main& e, const enemy_env& env) {
+  wing_work w(e);
+  if (e.STATE == SET) {
+    set_up_enemy(e, env, rows);
+    static constexpr int kinds[1] = {TK_ST_06_180};
+    static constexpr int index[1] = {0};
+    spawn_parts(e, kinds, index);
+  }
+  object_main* body = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    if (is_gone(body)) {
+      e.set_object_state(GRAVE);
+      return;
+    }
+    boss_fade(e);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    if (e.MODE != 0 && e.MODE != BROKEN_OFF) hit_mask_by_depth(e);
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      e.hit_flags = 0;
+      if (body->MODE != 0) {
+        e.CNT = 0;
+        e.MODE = 1;
+        e.fire_counter = -120;
+        e.hit_flags = 1;
+        w.speed_add = 0;
+      }
+    } else if (e.MODE == 1) {
+      e.CNT += 1;
+      wing_ring(e, env);
+    }
+    if (e.MODE != BROKEN_OFF) {
+      e.ANGLE = body->ANGLE;
+      mirrored_point(body->X, body->Y, body->ANGLE, side_sign(e), -197.0f, 21.0f, e.X, e.Y);
+      e.Z = body->Z + 0.5f;
+      if (body->STATE == DEATH) {
+        start_break_off(e, *body, 8.0f);
+        e.hit_flags = 0;
+      }
+    } else {
+      drift_off(e, 0.02f, 91);
+    }
+  }
+  if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+}
+
+// ---- laser guns ----
+
+// Work fields of a laser gun.
+struct laser_work {
+  std::vector<work_value>& laser;  // plist1: its live laser, or none
+  explicit laser_work(object_main& e) : laser(e.next_parts()) {}
+};
+// Besides: flip_x its wing's side.
+
+void end_laser(object_main& e) {
+  laser_work w(e);
+  if (w.laser.empty()) return;
+  if (object_main* bar = w.laser[0].main()) {
+    if (bar->STATE == LIVE || bar->STATE == SET) bar->set_object_state(DEATH);
+  }
+  w.laser[0] = work_value(nullptr);
+}
+
+void fire_laser(object_main& e, float off, float dist) {
+  laser_work w(e);
+  sound(e, SE_THUNDER);
+  bullet_launch rec;
+  rec.clear();
+  rec.x = e.X;
+  rec.y = e.Y;
+  rec.angle = e.ANGLE;
+  rec.speed = 0.0f;
+  object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+  if (bar == nullptr) return;
+  bar->link = obj_link(static_cast<object_chr*>(&e));
+  bar->FF9 = 14;  // links
+  bar->FT3 = 2.0f;
+  bar->aux1 = off;
+  bar->aux2 = dist;
+  bar->turn = 0.0f;
+  if (w.laser.empty()) w.laser.resize(1);
+  w.laser[0] = work_value(static_cast<object_chr*>(bar));
+}
+
+void update_laser_gun(object_main& e, const enemy_env& env) {
+  laser_work w(e);
+  if (e.STATE == SET) {
+    set_up_enemy(e, env, rows);
+    w.laser.assign(1, work_value(nullptr));
+  }
+  object_main* wing = enemy_owner(e);
+  if (e.STATE == LIVE) {
+    if (is_gone(wing)) {
+      end_laser(e);
+      e.set_object_state(GRAVE);
+      return;
+    }
+    boss_fade(e);
+    e.rot = e.ANGLE + pi_f / 2.0f;
+    if (e.MODE != 0) hit_mask_by_depth(e);
+    const float s = side_sign(e);
+    float off = 0.0f;
+    float dist = 0.0f;
+    mirrored_offset(s, 26.0f, -130.0f, off, dist);
+    if (e.MODE == 0) {
+      e.CNT += 1;
+      e.hit_flags = 0;
+      if (wing->MODE != 0) {
+        e.CNT = 0;
+        e.MODE = 1;
+        e.fire_counter = -120;
+        e.hit_flags = 1;
+      }
+    } else if (e.MODE == 1) {
+      // Aimed for this frame only: the wing's facing comes back below.
+      turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
+      e.fire_counter += 1;
+      const int fc = e.fire_counter;
+      if (fc == 1) show_shot_sign(e, off, dist, 120, 8.0f);
+      if (fc % 240 >= 2 && fc % 240 < 100 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
+      if (fc > 120) {
+        e.CNT = 0;
+        e.MODE = 2;
+        fire_laser(e, off, dist);
+      }
+    } else if (e.MODE == 2) {
+      e.CNT += 1;
+      if (e.CNT >= 181) {
+        e.CNT = 0;
+        e.MODE = 1;
+        e.fire_counter = -120;
+        end_laser(e);
+      }
+    }
+    e.ANGLE = wing->ANGLE;
+    mirrored_point(wing->X, wing->Y, wing->ANGLE, s, 10.0f, -253.0f, e.X, e.Y);
+    e.Z = wing->Z - 0.1f;
+    if (wing->STATE == DEATH) {
+      end_laser(e);
+      e.set_object_state(DEATH);
+    }
+  }
+  if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+}
+
+}  // namespace
+
+void register_stage6_boss2() {
+  register_enemy_kind(TK_ST_06_BOSS_02, update_body);
+  register_enemy_kind(TK_ST_06_178, update_front_gun);
+  register_enemy_kind(TK_ST_06_179, update_wing);
+  register_enemy_kind(TK_ST_06_180, update_laser_gun);
+}
