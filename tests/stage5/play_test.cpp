@@ -91,10 +91,7 @@ class Stage5Play : public play_scene_fixture {
   }
 };
 
-// Off for now: the recorded run passes every check above the replay, but the replay's map
-// pool drifts from the first map layers on (about frame 124, before any placed enemy is in
-// play); the stage-5 map layers need looking into before this can run in the suite.
-TEST_F(Stage5Play, DISABLED_TheScriptedPlayFliesStageFiveThroughTheFirstMidbossAndReplaysFrameForFrame) {
+TEST_F(Stage5Play, TheScriptedPlayFliesStageFiveThroughTheFirstMidbossAndReplaysFrameForFrame) {
   const stage5_trace rec = run(false);
   // Every kind of the first maps and the walker with all its parts came into play.
   const int kinds[] = {TK_ST_05_TURRET_S, TK_ST_05_TURRET_L, TK_ST_05_111,      TK_ST_05_118,
