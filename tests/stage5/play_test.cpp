@@ -1,9 +1,9 @@
 // The whole of stage 5 with the scripted player (shot held, sweeping, bombing, kept alive):
 // the first maps, the three mid-bosses, the second map and the boss, to the stage result and
-// the hand-over to stage 6 (its scene made; stage 6 itself is not played). Its input log then replays to the same state: the replay holds the
-// fast-forward key, so it draws one frame in several while the recording draws none (the
-// draw must leave the play alone). With STAGE5_TRACE set, both runs print where the stage
-// is every 500 frames.
+// the hand-over to stage 6 (its scene made; stage 6 itself is not played). Its input log
+// then replays to the same state: the replay draws a frame now and then while the recording
+// draws none (the draw must leave the play alone). With STAGE5_TRACE set, both runs print
+// where the stage is every 500 frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "../play/play_scene_fixture.h"
 #include "../support/scripted_play.h"
 #include "core/input.h"
+#include "core/input_log.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/efx2.h"
@@ -28,7 +29,8 @@ namespace {
 constexpr int FRAME_LIMIT = 34000;
 // Every eighth frame is kept: hashing costs more than the play under the sanitizers.
 constexpr int HASH_EVERY = 8;
-// The replay's fast-forward key (menu BACK).
+// The replay draws every DRAW_EVERY-th frame, with its fast-forward key (menu BACK) held.
+constexpr int DRAW_EVERY = 128;
 constexpr int FAST_KEY = pf::key::F12;
 
 // The big enemies in the order the stage brings them.
@@ -84,7 +86,9 @@ class Stage5Play : public play_scene_fixture {
         scripted_play::script_keys(f - 1);
       }
       scripted_play::keep_alive(*p);
-      p->draw_skip = 1;
+      // The recording draws nothing; the replay's fast-forward counts draw_skip on, and
+      // starting it one short of its wrap makes it draw this frame.
+      p->draw_skip = replay && f % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
       p->run_frame();
       t.end_frame = f;
       if (f % HASH_EVERY == 0) t.frames.push_back(hash_without_progress(*p));
