@@ -10,7 +10,6 @@ namespace {
 
 // Live keys that a replay watches for: after this many frames OK or CANCEL stops it.
 constexpr int REPLAY_STOP_GUARD = 60;
-constexpr int REPLAY_FAST_FORWARD = 17;
 constexpr int DEBUG_FAST_FORWARD = 33;
 constexpr int DEBUG_KEY_GUARD_FRAMES = 20;
 constexpr int RANK_MAX = 100;

@@ -15,6 +15,9 @@ constexpr int INPUT_LOG_FRAMES = 324000;
 constexpr int LOG_ACTION_0 = 0x10;
 constexpr int LOG_RECORDED_ACTIONS = 4;
 
+// While a replay's fast-forward key is held, it draws one frame in this many.
+constexpr int REPLAY_FAST_FORWARD = 17;
+
 // One byte per play frame. Sized once; positions outside it read 0 and write nothing.
 class input_log {
  public:

@@ -52,30 +52,14 @@ void screen_efx_step(object_hud& o) {
     o.Y = 360.0f;
     o.FT1 = 0.7f;
     o.blend_kind = 0;
-    o.FF8 = 0;
     o.FF1 = std::min(o.FF1, DISTORTION_FRAMES_MAX);
   }
   if (o.STATE == DEATH) {
-    o.FF8 = 0;  // the target stays for the next distortion
     o.set_object_state(GRAVE);
     return;
   }
   if (o.STATE != LIVE || o.MODE != 0) return;
   o.CNT += 1;
-  // The last drawn frame, with a marker at the centre of the play area.
-  const int capture = o.parent != nullptr ? o.parent->screen_capture : 0;
-  o.FF8 = 0;
-  if (capture > 0 && pf::graph_valid(capture)) {
-    o.FF8 = hud_screen_target(hud_target::distortion);
-    if (o.FF8 != 0) {
-      const int left = o.owner != nullptr ? o.owner->area_left : 280;
-      draw_into(o.FF8, [&] {
-        blend_draw_rotated(capture, o.flip_x != 0, 640.0f, 360.0f, 1.0f, o.rot, 1.0f, o.blend_kind);
-        pf::set_draw_blend_mode(pf::Blend::none, 255);
-        pf::draw_box(639 - left, 359, 641 - left, 361, pf::get_color(255, 0, 255), true);
-      });
-    }
-  }
   o.X = o.ofs_x;
   o.Y = o.ofs_y;
   o.SCALE *= 1.01f;
@@ -83,14 +67,27 @@ void screen_efx_step(object_hud& o) {
   if (o.FT1 < 0.01f) o.set_object_state(DEATH);
 }
 
+// The last drawn frame is copied and laid over the screen here, in the draw: the screen
+// capture exists only in drawn frames, and the play must not depend on whether they are.
 void draw_screen_efx(object_hud& o) {
-  if (o.FF8 == 0 || o.parent == nullptr || !o.parent->camera.built()) return;
-  if (o.STATE != LIVE && o.STATE != DEATH) return;
+  if (o.parent == nullptr || !o.parent->camera.built()) return;
+  if (o.STATE != LIVE || o.MODE != 0) return;
+  // The last drawn frame, with a marker at the centre of the play area.
+  const int capture = o.parent->screen_capture;
+  if (capture <= 0 || !pf::graph_valid(capture)) return;
+  const int target = hud_screen_target(hud_target::distortion);
+  if (target == 0) return;
+  const int left = o.owner != nullptr ? o.owner->area_left : 280;
+  draw_into(target, [&] {
+    blend_draw_rotated(capture, o.flip_x != 0, 640.0f, 360.0f, 1.0f, o.rot, 1.0f, o.blend_kind);
+    pf::set_draw_blend_mode(pf::Blend::none, 255);
+    pf::draw_box(639 - left, 359, 641 - left, 361, pf::get_color(255, 0, 255), true);
+  });
   const object_camera& cam = o.parent->cam();
   const float px = o.parent->area_center_x() + o.X - cam.X + cam.ofs_x;
   const float py = 360.0f + o.Y - cam.Y + cam.ofs_y;
   const float grow = o.SCALE - 1.0f;
-  blend_draw_rotated(o.FF8, false, 640.0f + grow * (640.0f - px), 360.0f + grow * (360.0f - py),
+  blend_draw_rotated(target, false, 640.0f + grow * (640.0f - px), 360.0f + grow * (360.0f - py),
                      o.SCALE, 0.0f, 0.9f * o.FT1, o.blend_kind);
 }
 
@@ -107,9 +104,21 @@ void shadow_step(object_hud& o) {
   if (o.STATE != LIVE) return;
   o.CNT += 1;
   const object_chr* ground = o.target.get();
-  if (ground == nullptr || ground->STATE == DEATH || ground->STATE == GRAVE) o.target.clear();
+  if (ground == nullptr || ground->STATE == DEATH || ground->STATE == GRAVE) {
+    o.target.clear();
+  } else {
+    // The ground layer's depth is where the shadows fall.
+    o.Z = ground->Z;
+  }
+  // Casters that are gone give up their slots.
+  for (work_value& entry : o.plist2) {
+    if (!entry.is_link() || entry.link.raw() == nullptr) continue;
+    const object_chr* c = entry.link.get();
+    if (c == nullptr || c->STATE == DEATH || c->STATE == GRAVE) entry = work_value();
+  }
 }
 
+// The draw only reads the play: the update keeps the depth and the caster slots.
 void draw_shadow(object_hud& o) {
   game_main* play = o.parent;
   const object_chr* ground = o.target.get();
@@ -117,10 +126,7 @@ void draw_shadow(object_hud& o) {
   if (!(o.Z < screen_depth + 10000.0f) || play->screen_efx_on != 1) return;
   const int target = hud_screen_target(hud_target::shadows);
   if (target == 0) return;  // no shadows this frame
-  o.FF1 = target;
-  // The ground layer's depth is where the shadows fall.
   const float g = ground->Z;
-  o.Z = g;
   const object_camera& cam = play->cam();
   const float center_x = play->area_center_x();
   const float k = depth_projection(g).k;
@@ -132,13 +138,10 @@ void draw_shadow(object_hud& o) {
   };
   static std::vector<caster> casters;
   casters.clear();
-  for (work_value& entry : o.plist2) {
+  for (const work_value& entry : o.plist2) {
     if (!entry.is_link() || entry.link.raw() == nullptr) continue;
     const object_chr* s = entry.link.get();
-    if (s == nullptr || s->STATE == DEATH || s->STATE == GRAVE) {
-      entry = work_value();
-      continue;
-    }
+    if (s == nullptr || s->STATE == DEATH || s->STATE == GRAVE) continue;
     if (s->STATE != LIVE || !(s->Z < g) || s->sheet == nullptr || s->sheet_row < 0 ||
         s->anim_frame < 0 || !(g > 1000.0f))
       continue;

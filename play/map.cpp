@@ -167,7 +167,9 @@ void wall_hits(object_map& m, game_main& play, object_pool<object_main>& pool, i
 
 void map_live(object_map& m, game_main& play) {
   const int kind = m.SPC;
-  if (kind == MAP_DEPTH) m.PROJ = depth_scale(m.Z);
+  // The depth scale is play state (placements use it): the update keeps it, never the draw,
+  // so that a play drawn and the same play not drawn (a replay run fast) stay alike.
+  if (kind == MAP_DEPTH || m.proj_mode == 1 || m.proj_mode == 2) m.PROJ = depth_scale(m.Z);
   m.YV = play.scroll_speed;
   m.Y += m.YV;
 
@@ -386,7 +388,6 @@ void object_map::draw_chips() {
   int cc, cr;
   if (proj_mode == 1 || proj_mode == 2) {
     const float k = 360.0f * view_focal / (Z - 1000.0f);
-    PROJ = depth_scale(Z);
     f = (X - cam.X + cam.ofs_x) * k + acx;
     e = (Y - cam.Y + cam.ofs_y) * k + 360.0f;
     cc = map_w / 2 - trunc_int((cam.X - X) * k * -1.0f) / 64;
@@ -467,7 +468,6 @@ void map_draw(object_map& m) {
   const int graph = m.sheet->cell(m.sheet_row, m.anim_frame);
   const bool flip = m.flip_x != 0;
   if (m.proj_mode == 1 || m.proj_mode == 2) {
-    m.PROJ = depth_scale(m.Z);
     if (!(m.Z > 1000.0f)) return;
     const float k = 360.0f * view_focal / (m.Z - 1000.0f);
     const float x = (m.X - cam.X + cam.ofs_x) * k + acx;

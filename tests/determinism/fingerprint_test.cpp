@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint64_t STAGE1_FINGERPRINT = 0x99fe5081713b36e0ull;
+constexpr uint64_t STAGE1_FINGERPRINT = 0xdef5a1950ad4999aull;
 // A little past the stage's end (about 12,900 frames) in case a change makes it longer.
 constexpr int FRAME_LIMIT = 14000;
 

@@ -296,18 +296,13 @@ TEST_F(hud_screen_test, CaptureTargetIsMadeOnce) {
       for (object_hud& o : play.hud_pool)
         if (o.STATE != EMPTY) o.update();
       for (object_hud& o : play.hud_pool)
-        if (o.STATE == LIVE) {
-          o.draw();
-          if (o.FF8 != 0) {
-            if (handle == 0) handle = o.FF8;
-            EXPECT_EQ(o.FF8, handle);
-          }
-        }
+        if (o.STATE == LIVE) o.draw();
+      if (handle == 0 && hud_screen_targets_made() > made) handle = hud_screen_target(hud_target::distortion);
     }
   }
   EXPECT_NE(handle, 0);
   EXPECT_TRUE(pf::graph_valid(handle));
-  EXPECT_LE(hud_screen_targets_made() - made, 1);
+  EXPECT_EQ(hud_screen_targets_made() - made, 1);
   EXPECT_EQ(hud_screen_target(hud_target::distortion), handle);
   EXPECT_EQ(pf::draw_screen(), pf::SCREEN_BACK);
 
@@ -317,6 +312,8 @@ TEST_F(hud_screen_test, CaptureTargetIsMadeOnce) {
   play.spawn_screen_efx(0.0f, 0.0f, 5);
   for (object_hud& o : play.hud_pool)
     if (o.STATE != EMPTY) o.update();
+  for (object_hud& o : play.hud_pool)
+    if (o.STATE == LIVE) o.draw();
   EXPECT_TRUE(pf::graph_valid(hud_screen_target(hud_target::distortion)));
   pf::delete_graph(play.screen_capture);
   play.screen_capture = 0;
@@ -343,6 +340,8 @@ TEST_F(hud_screen_test, ShadowsDrawThroughTheirOwnTarget) {
   EXPECT_FLOAT_EQ(s->Z, ground->Z);
   p->set_object_state(DEATH);
   s->draw();
+  EXPECT_EQ(s->plist2[0].obj(), p);  // the draw leaves the play's lists alone
+  s->update();
   EXPECT_EQ(s->plist2[0].obj(), nullptr);  // dead objects leave the list
   EXPECT_FALSE(s->plist2[0].is_link());
   ground->set_object_state(GRAVE);

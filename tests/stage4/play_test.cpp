@@ -1,10 +1,9 @@
 // A whole stage-4 play with the scripted player (shot held, sweeping, bombing, kept alive):
 // from its first frame through the mid-boss and the boss to the stage result and the
-// hand-over to stage 5. A play from the boss section's start point (its transit, the boss's
-// arrival and its first volleys) is recorded and its input log replayed to the same state:
-// every fourth frame's fingerprint and the last one's are compared (hashing under the
-// sanitizers costs more than the play itself, and two whole stages would not fit one test's
-// time).
+// hand-over to stage 5. Its input log then replays the whole stage to the same state, with the
+// fast-forward key held (the replay draws one frame in several, the recording none: the draw
+// must leave the play alone). Every eighth frame's fingerprint and the last one's are compared
+// (hashing under the sanitizers costs more than the play itself).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
 #include "../support/scripted_play.h"
+#include "core/input.h"
+#include "core/input_log.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
 #include "platform/input.h"
@@ -25,7 +26,10 @@ namespace {
 // Stage 4 lasts about 17,000 frames with bosses that are not shot down quickly.
 constexpr int FRAME_LIMIT = 26000;
 
-constexpr int HASH_EVERY = 4;
+constexpr int HASH_EVERY = 8;
+// The replay draws every DRAW_EVERY-th frame, with its fast-forward key (menu BACK) held.
+constexpr int DRAW_EVERY = 128;
+constexpr int FAST_KEY = pf::key::F12;
 
 struct stage4_trace {
   std::vector<det::frame_hash> frames;  // [k] after frame k x HASH_EVERY, then the last
@@ -36,8 +40,22 @@ struct stage4_trace {
   int handover_frame = 0;
 };
 
+// A replay leaves the reached-section grid alone by design (progress is the recording's).
+det::frame_hash hash_without_progress(game_main& p) {
+  const auto grid = p.section_grid;
+  for (auto& row : p.section_grid) row.fill(0);
+  const det::frame_hash h = det::hash_frame(p);
+  p.section_grid = grid;
+  return h;
+}
+
 class Stage4Play : public play_scene_fixture {
  protected:
+  void SetUp() override {
+    play_scene_fixture::SetUp();
+    loop().keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+  }
+
   stage4_trace run(bool replay, int section, int limit = FRAME_LIMIT) {
     game_loop& g = loop();
     g.sel_stage = 4;
@@ -50,14 +68,20 @@ class Stage4Play : public play_scene_fixture {
     auto p = std::make_unique<game_main>();
     p->context = &g;
     p->set_up();
-    t.frames.push_back(det::hash_frame(*p));
+    t.frames.push_back(hash_without_progress(*p));
     for (int f = 0; f < limit && p->close_flag == 0; ++f) {
       pf::clear_injected();
-      if (!replay) scripted_play::script_keys(f);
+      if (replay) {
+        pf::inject_key(FAST_KEY, true);
+      } else {
+        scripted_play::script_keys(f);
+      }
       scripted_play::keep_alive(*p);
-      p->draw_skip = 1;
+      // The recording draws nothing; the replay's fast-forward counts draw_skip on, and
+      // starting it one short of its wrap makes it draw this frame.
+      p->draw_skip = replay && f % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
       p->run_frame();
-      if ((f + 1) % HASH_EVERY == 0) t.frames.push_back(det::hash_frame(*p));
+      if ((f + 1) % HASH_EVERY == 0) t.frames.push_back(hash_without_progress(*p));
       if ((f + 1) % 8 == 0) {
         for (const object_main& e : p->enemy_pool)
           if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
@@ -65,7 +89,7 @@ class Stage4Play : public play_scene_fixture {
       if (t.result_frame == 0 && p->stages_cleared > 0) t.result_frame = f + 1;
       if (p->stage == 5 || f + 1 == limit) {
         t.handover_frame = f + 1;
-        t.frames.push_back(det::hash_frame(*p));
+        t.frames.push_back(hash_without_progress(*p));
         break;
       }
     }
@@ -77,11 +101,14 @@ class Stage4Play : public play_scene_fixture {
   }
 };
 
-TEST_F(Stage4Play, TheScriptedPlayFliesStageFourFromItsFirstFrameToStageFive) {
+TEST_F(Stage4Play, TheScriptedPlayFliesStageFourToStageFiveAndReplaysFrameForFrame) {
+  // The replay starts from the save data the recording started from.
+  const save_data before = loop().save_data;
   const stage4_trace rec = run(false, 0);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_MIDBOSS), 1u);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_097), 1u);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_BOSS), 1u);
+  EXPECT_EQ(rec.kinds.count(TK_ST_04_077), 1u);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_078), 1u);
   EXPECT_EQ(rec.cleared, 1);
   EXPECT_GT(rec.result_frame, 0);
@@ -89,22 +116,18 @@ TEST_F(Stage4Play, TheScriptedPlayFliesStageFourFromItsFirstFrameToStageFive) {
   EXPECT_GT(rec.handover_frame, rec.result_frame);
   std::printf("[ stage 4 ] %d frames, result at %d, %zu enemy kinds\n", rec.handover_frame,
               rec.result_frame, rec.kinds.size());
-}
 
-TEST_F(Stage4Play, TheBossSectionReplaysFrameForFrame) {
-  constexpr int BOSS_SECTION_FRAMES = 1600;
-  const stage4_trace rec = run(false, 3, BOSS_SECTION_FRAMES);
-  EXPECT_EQ(rec.kinds.count(TK_ST_04_BOSS), 1u);
-  EXPECT_EQ(rec.kinds.count(TK_ST_04_077), 1u);
-  const stage4_trace rep = run(true, 3, BOSS_SECTION_FRAMES);
+  loop().save_data = before;
+  const stage4_trace rep = run(true, 0, rec.handover_frame);
   ASSERT_EQ(rep.frames.size(), rec.frames.size());
   for (size_t f = 0; f < rec.frames.size(); ++f) {
     for (int part = 0; part < det::P_COUNT; ++part) {
       ASSERT_EQ(rec.frames[f][size_t(part)], rep.frames[f][size_t(part)])
-          << "frame " << f << ", " << det::part_name(part);
+          << "frame " << f * HASH_EVERY << ", " << det::part_name(part);
     }
   }
   EXPECT_EQ(rep.result_frame, rec.result_frame);
+  EXPECT_EQ(rep.handover_frame, rec.handover_frame);
 }
 
 }  // namespace

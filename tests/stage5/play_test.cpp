@@ -1,10 +1,13 @@
-// Stage 5 with the scripted player (shot held, sweeping, bombing, kept alive) from its
-// first frame through the first mid-boss: the map craft, turrets, wall guns and drones
-// come and go, the walker strides in, fights and is gone. Its input log then replays to
-// the same state in every frame.
+// The whole of stage 5 with the scripted player (shot held, sweeping, bombing, kept alive):
+// the first maps, the three mid-bosses, the second map and the boss, to the stage result and
+// the hand-over to stage 6 (its scene made; stage 6 itself is not played). Its input log
+// then replays to the same state: the replay draws a frame now and then while the recording
+// draws none (the draw must leave the play alone). With STAGE5_TRACE set, both runs print
+// where the stage is every 500 frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -12,41 +15,56 @@
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
 #include "../support/scripted_play.h"
+#include "core/input.h"
+#include "core/input_log.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
+#include "objects/efx2.h"
 #include "platform/input.h"
+#include "play/stage.h"
 
 namespace {
 
-// The first maps take about 6,800 frames of this play; the run ends when the walker is
-// gone or has fought FIGHT_FRAMES (walk-in, lasers, stinger and claws all come by then).
-constexpr int FRAME_LIMIT = 13000;
-constexpr int FIGHT_FRAMES = 1500;
-// Every fourth frame is kept: hashing costs more than the play under the sanitizers.
-constexpr int HASH_EVERY = 4;
+// The scripted play takes about 28,000 frames.
+constexpr int FRAME_LIMIT = 34000;
+// Every eighth frame is kept: hashing costs more than the play under the sanitizers.
+constexpr int HASH_EVERY = 8;
+// The replay draws every DRAW_EVERY-th frame, with its fast-forward key (menu BACK) held.
+constexpr int DRAW_EVERY = 128;
+constexpr int FAST_KEY = pf::key::F12;
+
+// The big enemies in the order the stage brings them.
+constexpr int BIG[] = {TK_ST_05_MIDBOSS_01, TK_ST_05_MIDBOSS_02, TK_ST_05_MIDBOSS_03, TK_ST_05_BOSS};
+constexpr int BIG_COUNT = 4;
 
 struct stage5_trace {
-  std::vector<det::frame_hash> frames;
+  std::vector<det::frame_hash> frames;  // every HASH_EVERY-th frame, then the last
   std::set<int> kinds;
-  int midboss_frame = 0;  // the frame the walker appeared in
-  int gone_frame = 0;     // the frame it was gone again
-  int killed = 0;         // 1 when it was shot down (it exploded rather than walked off)
-  int fought = 0;         // the frame its attack began
+  int seen[BIG_COUNT] = {};  // the frame each big enemy appeared in
+  int gone[BIG_COUNT] = {};  // the frame it was gone again
+  int result_frame = 0;
+  int stage6_frame = 0;  // the frame stage 6's scene was made in
+  int end_frame = 0;
+  uint64_t draws = 0;
 };
 
-bool has_walker(game_main& p, int* state) {
-  for (const object_main& e : p.enemy_pool) {
-    if (e.STATE != EMPTY && e.SPC == TK_ST_05_MIDBOSS_01) {
-      *state = e.STATE;
-      return true;
-    }
-  }
-  return false;
+// A replay leaves the reached-section grid alone by design (progress is the recording's).
+det::frame_hash hash_without_progress(game_main& p) {
+  const auto grid = p.section_grid;
+  for (auto& row : p.section_grid) row.fill(0);
+  const det::frame_hash h = det::hash_frame(p);
+  p.section_grid = grid;
+  return h;
 }
 
 class Stage5Play : public play_scene_fixture {
  protected:
-  stage5_trace run(bool replay) {
+  void SetUp() override {
+    play_scene_fixture::SetUp();
+    loop().keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+  }
+
+  stage5_trace run(bool replay, int limit) {
     game_loop& g = loop();
     g.sel_stage = 5;
     g.sel_section = 0;
@@ -58,67 +76,98 @@ class Stage5Play : public play_scene_fixture {
     auto p = std::make_unique<game_main>();
     p->context = &g;
     p->set_up();
-    t.frames.push_back(det::hash_frame(*p));
-    for (int f = 0; f < FRAME_LIMIT && p->close_flag == 0; ++f) {
+    t.frames.push_back(hash_without_progress(*p));
+    const bool trace = std::getenv("STAGE5_TRACE") != nullptr;
+    for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
       pf::clear_injected();
-      if (!replay) scripted_play::script_keys(f);
+      if (replay) {
+        pf::inject_key(FAST_KEY, true);
+      } else {
+        scripted_play::script_keys(f - 1);
+      }
       scripted_play::keep_alive(*p);
-      p->draw_skip = 1;
+      // The recording draws nothing; the replay's fast-forward counts draw_skip on, and
+      // starting it one short of its wrap makes it draw this frame.
+      p->draw_skip = replay && f % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
       p->run_frame();
-      if (f % HASH_EVERY == 0) t.frames.push_back(det::hash_frame(*p));
-      for (const object_main& e : p->enemy_pool)
-        if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
-      int state = 0;
-      const bool walker = has_walker(*p, &state);
-      if (walker && t.midboss_frame == 0) t.midboss_frame = f + 1;
-      if (walker && state == DEATH) t.killed = 1;
-      if (walker && state == LIVE && t.fought == 0) {
-        for (const object_main& e : p->enemy_pool)
-          if (e.STATE == LIVE && e.SPC == TK_ST_05_MIDBOSS_01 && e.MODE == 1) t.fought = f + 1;
+      t.end_frame = f;
+      if (f % HASH_EVERY == 0) t.frames.push_back(hash_without_progress(*p));
+      bool present[BIG_COUNT] = {};
+      for (const object_main& e : p->enemy_pool) {
+        if (e.STATE == EMPTY) continue;
+        if (f % 4 == 0) t.kinds.insert(e.SPC);
+        for (int b = 0; b < BIG_COUNT; ++b)
+          if (e.SPC == BIG[b]) present[b] = true;
       }
-      if (!walker && t.midboss_frame != 0) {
-        t.gone_frame = f + 1;
-        break;
+      for (int b = 0; b < BIG_COUNT; ++b) {
+        if (present[b] && t.seen[b] == 0) t.seen[b] = f;
+        if (!present[b] && t.seen[b] != 0 && t.gone[b] == 0) t.gone[b] = f;
       }
-      if (t.midboss_frame != 0 && f + 1 - t.midboss_frame >= FIGHT_FRAMES) {
-        t.gone_frame = f + 1;
-        break;
+      if (t.result_frame == 0)
+        for (const object_main& o : p->efx_pool)
+          if (o.STATE != EMPTY && o.SPC == efx2::EFX_STAGE_RESULT) t.result_frame = f;
+      if (t.stage6_frame == 0)
+        for (const object_scene& sc : p->scene_pool)
+          if (sc.STATE != EMPTY && sc.SPC == SCENE_STAGE_06) t.stage6_frame = f;
+      if (trace && f % 500 == 0) {
+        int mode = -1, ff4 = -1;
+        for (const object_scene& sc : p->scene_pool)
+          if (sc.STATE == LIVE && sc.SPC == p->stage) {
+            mode = sc.MODE;
+            ff4 = sc.FF4;
+          }
+        std::printf("%s f %d stage %d phase %d/%d\n", replay ? "rep" : "rec", f, p->stage, mode, ff4);
+        std::fflush(stdout);
       }
+      if (t.stage6_frame != 0 && f >= t.stage6_frame + 60) break;
     }
+    t.frames.push_back(hash_without_progress(*p));
     pf::clear_injected();
+    t.draws = rnd::draw_count();
     p->tear_down();
     return t;
   }
 };
 
-// Off for now: the recorded run passes every check above the replay, but the replay's map
-// pool drifts from the first map layers on (about frame 124, before any placed enemy is in
-// play); the stage-5 map layers need looking into before this can run in the suite.
-TEST_F(Stage5Play, DISABLED_TheScriptedPlayFliesStageFiveThroughTheFirstMidbossAndReplaysFrameForFrame) {
-  const stage5_trace rec = run(false);
-  // Every kind of the first maps and the walker with all its parts came into play.
+TEST_F(Stage5Play, TheScriptedPlayFliesTheWholeOfStageFiveToStageSixAndReplaysFrameForFrame) {
+  // The replay starts from the save data the recording started from.
+  const save_data before = loop().save_data;
+  const stage5_trace rec = run(false, FRAME_LIMIT);
+  std::printf("[ stage 5 ] walker %d..%d, second %d..%d, third %d..%d, boss %d..%d, result %d, "
+              "stage 6 %d, %zu enemy kinds\n",
+              rec.seen[0], rec.gone[0], rec.seen[1], rec.gone[1], rec.seen[2], rec.gone[2],
+              rec.seen[3], rec.gone[3], rec.result_frame, rec.stage6_frame, rec.kinds.size());
+  // Every big enemy came and went in turn, then the result and stage 6.
+  int last = 0;
+  for (int b = 0; b < BIG_COUNT; ++b) {
+    EXPECT_GT(rec.seen[b], last) << "big enemy " << BIG[b];
+    EXPECT_GT(rec.gone[b], rec.seen[b]) << "big enemy " << BIG[b];
+    last = rec.gone[b];
+  }
+  // The result comes while the boss's wreck is still going.
+  EXPECT_GT(rec.result_frame, rec.seen[3]);
+  ASSERT_GT(rec.stage6_frame, rec.result_frame);
+  // The map kinds of both halves and the big enemies' parts came into play.
   const int kinds[] = {TK_ST_05_TURRET_S, TK_ST_05_TURRET_L, TK_ST_05_111,      TK_ST_05_118,
                        TK_ST_05_106,      TK_ST_05_105,      TK_ST_05_MID_01,   TK_ST_05_MID_02,
                        TK_ST_05_MID_03,   TK_ST_05_MID_04,   TK_ST_05_MID_05,   TK_ST_05_BIG_01,
-                       TK_ST_05_BIG_01_TAIL, TK_ST_05_MIDBOSS_01, TK_ST_05_123,  TK_ST_05_124,
-                       TK_ST_05_125,      TK_ST_05_126,      TK_ST_05_127,      TK_ST_05_128};
+                       TK_ST_05_BIG_01_TAIL, TK_ST_05_123,   TK_ST_05_124,      TK_ST_05_125,
+                       TK_ST_05_126,      TK_ST_05_127,      TK_ST_05_128,      TK_ST_05_130,
+                       TK_ST_05_135,      TK_ST_05_BOSS_BREAST, TK_ST_05_BOSS_HIP,
+                       TK_ST_05_BOSS_SHOULDER, TK_ST_05_BOSS_HAND};
   for (const int k : kinds) EXPECT_EQ(rec.kinds.count(k), 1u) << "kind " << k;
-  ASSERT_GT(rec.midboss_frame, 0);
-  ASSERT_GT(rec.gone_frame, rec.midboss_frame);
-  EXPECT_GT(rec.fought, rec.midboss_frame);  // it walked in and attacked
-  std::printf("[ stage 5 ] walker at %d, gone at %d (%s), %zu enemy kinds\n", rec.midboss_frame,
-              rec.gone_frame, rec.killed != 0 ? "shot down" : "still fighting or walked off", rec.kinds.size());
 
-  const stage5_trace rep = run(true);
+  loop().save_data = before;
+  const stage5_trace rep = run(true, rec.end_frame);
   ASSERT_EQ(rep.frames.size(), rec.frames.size());
   for (size_t f = 0; f < rec.frames.size(); ++f) {
     for (int part = 0; part < det::P_COUNT; ++part) {
       ASSERT_EQ(rec.frames[f][size_t(part)], rep.frames[f][size_t(part)])
-          << "frame " << f << ", " << det::part_name(part);
+          << "frame " << f * HASH_EVERY << ", " << det::part_name(part);
     }
   }
-  EXPECT_EQ(rep.gone_frame, rec.gone_frame);
-  EXPECT_EQ(rep.killed, rec.killed);
+  EXPECT_EQ(rep.draws, rec.draws);
+  EXPECT_EQ(rep.stage6_frame, rec.stage6_frame);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// Stage 5 in a real window: the scripted player flies the first maps (turrets, wall guns,
-// drones, mid and big craft) into the first mid-boss fight, and frames along the way are
-// saved to build-asan/artefacts/stage5/ to be looked at.
+// Stage 5 in a real window: the scripted player flies the whole stage (the first maps, the
+// three mid-bosses, the second map, the boss) to the stage result and stage 6's scene. Only
+// the frames to be looked at are drawn (a drawn frame costs far more than the play); they
+// are saved to build*/artefacts/stage5/ named after what they show.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -14,33 +14,54 @@
 #include "../support/scripted_play.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
+#include "objects/efx2.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "play/stage.h"
 
 namespace {
 
-constexpr int FRAME_LIMIT = 13000;
-// Frames after the walker appears that are looked at too (it comes at frame 6842 of this
-// scripted play).
-const int AFTER_WALKER[] = {60, 300, 420, 700, 1000, 1400};
-// The frames the program's own seam saves (shot_<n>.bmp in shots/ of the program folder):
-// the first maps every 350 frames, then the walker's fight.
-constexpr const char* SHOT_FRAMES =
-    "600,950,1300,1650,2000,2350,2700,3050,3400,3750,4100,4450,4800,6902,7142,7262,7542,7842,"
-    "8242";
+constexpr int FRAME_LIMIT = 34000;
+// Every drawn frame is saved by the program's own seam (shot_<n>.bmp for the n-th drawn
+// frame in shots/ of the program folder).
+constexpr int MAX_SHOTS = 40;
+
+struct look {
+  const char* name;
+  int kind;   // the big enemy whose arrival it counts from (0: the stage's start)
+  int after;  // frames after that
+};
+// The first maps, each big enemy's fight, and the result.
+constexpr look LOOKS[] = {
+    {"maps_a", 0, 1300},           {"maps_b", 0, 3050},           {"maps_c", 0, 4800},
+    {"walker_a", TK_ST_05_MIDBOSS_01, 300}, {"walker_b", TK_ST_05_MIDBOSS_01, 900},
+    {"second_a", TK_ST_05_MIDBOSS_02, 300}, {"second_b", TK_ST_05_MIDBOSS_02, 1500},
+    {"third_a", TK_ST_05_MIDBOSS_03, 300},  {"third_b", TK_ST_05_MIDBOSS_03, 1200},
+    {"boss_a", TK_ST_05_BOSS, 300},         {"boss_b", TK_ST_05_BOSS, 2000},
+    {"boss_c", TK_ST_05_BOSS, 5000},
+};
+constexpr int LOOK_COUNT = static_cast<int>(sizeof LOOKS / sizeof LOOKS[0]);
+// Frames after the result began that are drawn too.
+constexpr int AFTER_RESULT[] = {90, 300};
+
+std::string shot_list() {
+  std::string s;
+  for (int i = 1; i <= MAX_SHOTS; ++i) s += (i > 1 ? "," : "") + std::to_string(i);
+  return s;
+}
 
 class X11Stage5 : public play_scene_fixture {
  protected:
   void SetUp() override {
     // Read once, at the first shown frame.
     setenv("TALIVERNE_SHOT_DIR", "shots", 1);
-    setenv("TALIVERNE_SHOT_FRAMES", SHOT_FRAMES, 1);
+    setenv("TALIVERNE_SHOT_FRAMES", shot_list().c_str(), 1);
     play_scene_fixture::SetUp();
     std::filesystem::create_directories(std::filesystem::path(dir_) / "shots");
   }
 };
 
-TEST_F(X11Stage5, TheFirstMapsAndTheFirstMidbossFightShowInARealWindow) {
+TEST_F(X11Stage5, TheWholeStageShowsInARealWindowToItsResult) {
   const std::filesystem::path out = std::filesystem::path(TEST_BINARY_DIR) / "artefacts" / "stage5";
   std::filesystem::create_directories(out);
   game_loop& g = loop();
@@ -51,31 +72,49 @@ TEST_F(X11Stage5, TheFirstMapsAndTheFirstMidbossFightShowInARealWindow) {
   auto p = std::make_unique<game_main>();
   p->context = &g;
   p->set_up();
-  int walker = 0;
-  int saved = 0;
-  for (int f = 0; f < FRAME_LIMIT && p->close_flag == 0; ++f) {
+  int arrived[LOOK_COUNT] = {};
+  int result = 0, stage6 = 0;
+  std::vector<std::string> names;  // [n - 1]: what the n-th drawn frame shows
+  for (int f = 1; f <= FRAME_LIMIT && p->close_flag == 0; ++f) {
     pf::clear_injected();
-    scripted_play::script_keys(f);
+    scripted_play::script_keys(f - 1);
     scripted_play::keep_alive(*p);
-    if (walker == 0) {
-      for (object_main& e : p->enemy_pool)
-        if (e.STATE != EMPTY && e.SPC == TK_ST_05_MIDBOSS_01) walker = f;
+    std::string name;
+    for (int i = 0; i < LOOK_COUNT; ++i) {
+      if (arrived[i] == 0 && LOOKS[i].kind == 0) arrived[i] = 1;
+      if (arrived[i] == 0)
+        for (const object_main& e : p->enemy_pool)
+          if (e.STATE != EMPTY && e.SPC == LOOKS[i].kind) arrived[i] = f;
+      if (arrived[i] != 0 && f == arrived[i] + LOOKS[i].after) name = LOOKS[i].name;
     }
-    p->draw_skip = 0;
+    for (const object_main& o : p->efx_pool)
+      if (result == 0 && o.STATE != EMPTY && o.SPC == efx2::EFX_STAGE_RESULT) result = f;
+    for (int a : AFTER_RESULT)
+      if (result != 0 && f == result + a) name = "result_" + std::to_string(a);
+    const bool draw = !name.empty() && static_cast<int>(names.size()) < MAX_SHOTS;
+    if (draw) names.push_back(name + "_" + std::to_string(f));
+    p->draw_skip = draw ? 0 : 1;
     p->run_frame();
-    if (walker != 0 && f > walker + AFTER_WALKER[5]) break;
+    if (stage6 == 0)
+      for (const object_scene& sc : p->scene_pool)
+        if (sc.STATE != EMPTY && sc.SPC == SCENE_STAGE_06) stage6 = f;
+    if (stage6 != 0) break;
   }
-  std::printf("[ stage 5 ] walker at %d, closed %d, stage %d\n", walker, p->close_flag, p->stage);
+  std::printf("[ stage 5 ] result at %d, stage 6 at %d, %zu frames drawn\n", result, stage6, names.size());
   pf::clear_injected();
   p->tear_down();
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir_) / "shots")) {
+  int saved = 0;
+  for (size_t n = 0; n < names.size(); ++n) {
+    const auto shot = std::filesystem::path(dir_) / "shots" / ("shot_" + std::to_string(n + 1) + ".bmp");
     std::error_code ec;
-    std::filesystem::copy_file(entry.path(), out / entry.path().filename(),
+    std::filesystem::copy_file(shot, out / (names[n] + ".bmp"),
                                std::filesystem::copy_options::overwrite_existing, ec);
     saved += ec ? 0 : 1;
   }
-  EXPECT_GT(walker, 0);
-  EXPECT_GE(saved, 19);
+  for (int i = 0; i < LOOK_COUNT; ++i) EXPECT_GT(arrived[i], 0) << LOOKS[i].name;
+  EXPECT_GT(result, 0);
+  EXPECT_GT(stage6, result);
+  EXPECT_EQ(saved, LOOK_COUNT + 2);
 }
 
 }  // namespace
