@@ -453,7 +453,7 @@ void gun_aim_and_fire(object_main& e, const enemy_env& env) {
       rec.angle = e.ANGLE;
       if (object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec)) {
         bar->link = obj_link(static_cast<object_chr*>(&e));
-        bar->FF1 = 14;
+        bar->FF9 = 14;
         bar->FT3 = 2.0f;
         bar->aux1 = 0.0f;  // stands 64 ahead of the gun and turns with it
         bar->aux2 = 64.0f;

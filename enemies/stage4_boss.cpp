@@ -426,7 +426,7 @@ void fire_laser(object_main& e, float off, float dist) {
   object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
   if (bar == nullptr) return;
   bar->link = obj_link(static_cast<object_chr*>(&e));
-  bar->FF1 = 14;
+  bar->FF9 = 14;
   bar->FT3 = 2.0f;
   bar->aux1 = off;
   bar->aux2 = dist;

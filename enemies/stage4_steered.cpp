@@ -300,7 +300,7 @@ void big_fight(object_main& e, const enemy_env& env) {
       object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
       if (bar == nullptr) continue;
       bar->link = obj_link(static_cast<object_chr*>(&e));
-      bar->FF1 = 14;
+      bar->FF9 = 14;
       bar->FT3 = 2.0f;
       bar->aux1 = static_cast<float>(2 * s - 1) * alpha;
       bar->aux2 = d;

@@ -365,7 +365,7 @@ void mode_laser_star(object_main& e, boss5_work& w, const enemy_env& env) {
         object_main* b = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
         if (b == nullptr) continue;
         b->link = obj_link(static_cast<object_chr*>(&e));
-        b->FF1 = 22;
+        b->FF9 = 22;
         b->FT3 = 2.0f;
         b->aux1 = pi_f;
         b->aux2 = 64.0f;

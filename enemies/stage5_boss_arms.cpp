@@ -113,7 +113,7 @@ void fire_lasers(object_main& e, float a, float r, float target_a, float h0, flo
     object_main* l = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
     if (l == nullptr) continue;
     l->link = obj_link(static_cast<object_chr*>(&e));
-    l->FF1 = 22;
+    l->FF9 = 22;
     l->FT3 = 1.0f;
     l->aux1 = target_a;
     l->aux2 = r;

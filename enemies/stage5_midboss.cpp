@@ -202,7 +202,7 @@ void body_lasers(object_main& e, const enemy_env& env) {
       object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
       if (bar == nullptr) continue;
       bar->link = obj_link(static_cast<object_chr*>(&e));
-      bar->FF1 = 30;
+      bar->FF9 = 30;
       bar->FT3 = 2.0f;
       bar->aux1 = off;
       bar->aux2 = dist;

@@ -341,7 +341,7 @@ void turret_fire(object_main& e, const enemy_env& env) {
       l->link = obj_link(static_cast<object_chr*>(&e));
       l->aux1 = 0.0f;
       l->aux2 = MUZZLE;
-      l->FF1 = 14;
+      l->FF9 = 14;
       l->FT3 = 2.0f;
       l->turn = 0.0f;
       w.laser.assign(1, work_value(static_cast<object_chr*>(l)));

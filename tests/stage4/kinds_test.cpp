@@ -285,7 +285,7 @@ TEST_F(stage4_kinds, BossVolleysAtRankZero) {
   ASSERT_FALSE(laser0->plist1.empty());
   object_main* bar = laser0->plist1[0].main();
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->FF1, 14);
+  EXPECT_EQ(bar->FF9, 14);
   EXPECT_FLOAT_EQ(bar->FT3, 2.0f);
   // The beam ends at once when the body goes deep.
   body->CNT = 960;

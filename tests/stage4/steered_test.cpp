@@ -80,7 +80,7 @@ TEST_F(stage4_steered, BigCraftLasersLastSixtyFrames) {
   ASSERT_EQ(e->plist1.size(), 2u);
   object_main* bar = e->plist1[1].main();
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->FF1, 14);
+  EXPECT_EQ(bar->FF9, 14);
   EXPECT_GT(bar->aux1, 0.0f);  // slot 1 is the muzzle at +alpha
   frames(59);
   EXPECT_NE(bar->STATE, DEATH);
