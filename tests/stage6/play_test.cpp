@@ -15,7 +15,10 @@
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
 #include "../support/scripted_play.h"
+#include "core/input.h"
+#include "core/input_log.h"
 #include "core/random.h"
+#include "core/sound.h"
 #include "enemies/enemy_frame.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/hud.h"
@@ -34,6 +37,10 @@ constexpr int SHUTTER_LIMIT = 4000;
 constexpr int LOW_GROUND_FRAMES = 100;
 constexpr int FIGHT_FRAMES = 1500;
 constexpr int HASH_EVERY = 4;
+// The replay holds fast-forward (so that it does not draw every frame) and draws one frame
+// in this many, so a draw that writes play state still shows.
+constexpr int DRAW_EVERY = 128;
+constexpr int FAST_KEY = pf::key::F12;
 
 // The distortion effect keeps the kit's handle of its render target in FF8; two plays in one
 // process get different handles, so the fingerprint is taken without it.
@@ -60,6 +67,11 @@ struct stage6_trace {
 
 class Stage6Play : public play_scene_fixture {
  protected:
+  void SetUp() override {
+    play_scene_fixture::SetUp();
+    loop().keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+  }
+
   // The replay compares every hashed frame with the recording's as it goes and stops at the
   // first that differs (its index in `first_diff`).
   stage6_trace run(int area, bool replay, const stage6_trace* against = nullptr,
@@ -71,6 +83,9 @@ class Stage6Play : public play_scene_fixture {
     if (replay) g.input_pos = 0;
     next_scene = SCENE_GAME_MAIN;
     rnd::reset_draw_count();
+    // The effect volume as the game loop sets it from the configuration at start-up: the
+    // shutter section fades it and keeps the level it starts from.
+    se_volume = static_cast<float>(g.save_data.config[CONFIG_VOL_WAV]) / 10.0f;
     stage6_trace t;
     auto p = std::make_unique<game_main>();
     p->context = &g;
@@ -80,9 +95,14 @@ class Stage6Play : public play_scene_fixture {
     const int limit = area == 0 ? FIRST_MAP_FRAMES : SHUTTER_LIMIT;
     for (int f = 0; f < limit && p->close_flag == 0; ++f) {
       pf::clear_injected();
-      if (!replay) scripted_play::script_keys(f);
+      if (replay) {
+        pf::inject_key(FAST_KEY, true);
+      } else {
+        scripted_play::script_keys(f);
+      }
       scripted_play::keep_alive(*p);
-      p->draw_skip = 1;
+      // The replay's fast-forward counts draw_skip on; one short of its wrap draws the frame.
+      p->draw_skip = replay && (f + 1) % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
       p->run_frame();
       if (f % HASH_EVERY == 0) {
         t.frames.push_back(hash_without_handles(*p));
