@@ -238,9 +238,10 @@ TEST_F(stage45_run, StageFiveRunsItsMidbossSequenceAndBossTransit) {
   EXPECT_LT(std::fabs(s->FT2), 2.0f);
   run_until([] { return false; }, 60);
   EXPECT_EQ(play.scroll_speed, 0.0f);  // it stays stopped
-  m2->STATE = GRAVE;
-  play.update_all_objects();
-  EXPECT_EQ(s->FF4, 2);
+  // The second mid-boss goes through its own destruction (its parts go with it) before its
+  // grave, which the script waits for.
+  m2->STATE = DEATH;
+  ASSERT_GT(run_until([&] { return s->FF4 == 2; }, 3000), 0);
 
   ASSERT_GT(run_until([&] { return s->CNT == 480; }, 500), 0);
   object_main* m3 = current_boss(*s);
