@@ -38,6 +38,22 @@ object_main* launch_enemy_bullet(object_main& e, int bullet_kind, const bullet_l
   return b;
 }
 
+object_main* launch_laser_bar(object_main& e, const laser_bar_plan& plan) {
+  bullet_launch rec;
+  rec.x = plan.x;
+  rec.y = plan.y;
+  rec.angle = e.ANGLE;
+  object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+  if (bar == nullptr) return nullptr;
+  bar->link = obj_link(static_cast<object_chr*>(&e));
+  bar->FF9 = plan.links;  // the chain's length; a link's FF1 is its place in the chain
+  bar->FT3 = plan.width;
+  bar->aux1 = plan.attach_angle;
+  bar->aux2 = plan.attach_dist;
+  bar->turn = plan.turn;
+  return bar;
+}
+
 int fire_volley(object_main& e, const volley_plan& v) {
   int launched = 0;
   for (int i = 0; i < v.rows; ++i) {

@@ -19,6 +19,21 @@ void muzzle_point(const object_main& e, float offset_angle, float distance, floa
 // launched) when the pool is full.
 object_main* launch_enemy_bullet(object_main& e, int bullet_kind, const bullet_launch& rec);
 
+// A laser bar held by the enemy that fires it: it starts at (x, y) along the enemy's ANGLE,
+// then keeps itself `attach_dist` from the enemy at `attach_angle` off its heading, turned by
+// `turn` against it, `links` links long and `width` wide. The caller keeps the bar in its
+// own work list and ends it itself.
+struct laser_bar_plan {
+  float x = 0.0f;
+  float y = 0.0f;
+  int links = 14;
+  float width = 2.0f;
+  float attach_angle = 0.0f;
+  float attach_dist = 0.0f;
+  float turn = 0.0f;
+};
+object_main* launch_laser_bar(object_main& e, const laser_bar_plan& plan);
+
 // A volley laid out as rows x columns, launched in row-major order. Bullet (i, j) flies at
 // row_angle(i) + j x angle_step with speed + i x row_speed_step + j x speed_step and waits
 // j x delay_step frames. A fan centres its rows on the aim (row i at

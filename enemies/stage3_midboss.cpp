@@ -446,20 +446,9 @@ void gun_aim_and_fire(object_main& e, const enemy_env& env) {
       e.CNT = 0;
       e.MODE = 2;
       sound(e, SE_THUNDER);
-      bullet_launch rec;
-      rec.clear();
-      rec.x = e.X;
-      rec.y = e.Y;
-      rec.angle = e.ANGLE;
-      if (object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec)) {
-        bar->link = obj_link(static_cast<object_chr*>(&e));
-        bar->FF9 = 14;
-        bar->FT3 = 2.0f;
-        bar->aux1 = 0.0f;  // stands 64 ahead of the gun and turns with it
-        bar->aux2 = 64.0f;
-        bar->turn = 0.0f;
+      // It stands 64 ahead of the gun and turns with it.
+      if (object_main* bar = launch_laser_bar(e, {.x = e.X, .y = e.Y, .attach_dist = 64.0f}))
         w.laser.assign(1, work_value(static_cast<object_chr*>(bar)));
-      }
     }
   } else if (e.MODE == 2) {
     e.CNT += 1;

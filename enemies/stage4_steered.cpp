@@ -292,19 +292,10 @@ void big_fight(object_main& e, const enemy_env& env) {
   if (phase == 60 && in_view(e, e.X, e.Y, 128.0f)) {
     sound(e, SE_THUNDER);
     for (int s = 0; s < 2; ++s) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = e.X;
-      rec.y = e.Y;
-      rec.angle = e.ANGLE;
-      object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+      object_main* bar = launch_laser_bar(
+          e, {.x = e.X, .y = e.Y, .attach_angle = static_cast<float>(2 * s - 1) * alpha,
+              .attach_dist = d});
       if (bar == nullptr) continue;
-      bar->link = obj_link(static_cast<object_chr*>(&e));
-      bar->FF9 = 14;
-      bar->FT3 = 2.0f;
-      bar->aux1 = static_cast<float>(2 * s - 1) * alpha;
-      bar->aux2 = d;
-      bar->turn = 0.0f;
       if (w.lasers.size() < 2) w.lasers.resize(2);
       w.lasers[size_t(s)] = work_value(static_cast<object_chr*>(bar));
     }

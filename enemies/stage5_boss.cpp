@@ -357,19 +357,10 @@ void mode_laser_star(object_main& e, boss5_work& w, const enemy_env& env) {
       // The part list holds 15 lasers at most.
       const int n = std::min(env.R / 30 + env.H * 4 + 7, PART_LIST - 1);
       for (int l = 0; l < n; ++l) {
-        bullet_launch rec;
-        rec.clear();
-        rec.x = mx;
-        rec.y = my;
-        rec.angle = e.ANGLE;
-        object_main* b = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+        object_main* b = launch_laser_bar(
+            e, {.x = mx, .y = my, .links = 22, .attach_angle = pi_f, .attach_dist = 64.0f,
+                .turn = two_pi_f * static_cast<float>(l) / static_cast<float>(n)});
         if (b == nullptr) continue;
-        b->link = obj_link(static_cast<object_chr*>(&e));
-        b->FF9 = 22;
-        b->FT3 = 2.0f;
-        b->aux1 = pi_f;
-        b->aux2 = 64.0f;
-        b->turn = two_pi_f * static_cast<float>(l) / static_cast<float>(n);
         w.parts[static_cast<size_t>(l + 1)] = work_value(static_cast<object_chr*>(b));
       }
     }

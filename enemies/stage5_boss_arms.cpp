@@ -105,19 +105,11 @@ void fire_lasers(object_main& e, float a, float r, float target_a, float h0, flo
   arm_work w(e);
   sound(e, SE_THUNDER);
   for (int k = 0; k < 3; ++k) {
-    bullet_launch rec;
-    rec.clear();
-    rec.x = e.X + r * fcos(a + e.ANGLE);
-    rec.y = e.Y + r * fsin(a + e.ANGLE);
-    rec.angle = e.ANGLE;
-    object_main* l = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+    object_main* l = launch_laser_bar(
+        e, {.x = e.X + r * fcos(a + e.ANGLE), .y = e.Y + r * fsin(a + e.ANGLE), .links = 22,
+            .width = 1.0f, .attach_angle = target_a, .attach_dist = r,
+            .turn = static_cast<float>(k - 1) * h_step + h0});
     if (l == nullptr) continue;
-    l->link = obj_link(static_cast<object_chr*>(&e));
-    l->FF9 = 22;
-    l->FT3 = 1.0f;
-    l->aux1 = target_a;
-    l->aux2 = r;
-    l->turn = static_cast<float>(k - 1) * h_step + h0;
     w.lasers[static_cast<size_t>(k)] = work_value(static_cast<object_chr*>(l));
   }
 }

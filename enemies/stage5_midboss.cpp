@@ -195,18 +195,10 @@ void body_lasers(object_main& e, const enemy_env& env) {
       float off = 0.0f;
       float dist = 0.0f;
       body_gun(e, k, off, dist);
-      bullet_launch rec;
-      rec.clear();
-      muzzle_point(e, off, dist, rec.x, rec.y);
-      rec.angle = e.ANGLE;
-      object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+      laser_bar_plan plan{.links = 30, .attach_angle = off, .attach_dist = dist};
+      muzzle_point(e, off, dist, plan.x, plan.y);
+      object_main* bar = launch_laser_bar(e, plan);
       if (bar == nullptr) continue;
-      bar->link = obj_link(static_cast<object_chr*>(&e));
-      bar->FF9 = 30;
-      bar->FT3 = 2.0f;
-      bar->aux1 = off;
-      bar->aux2 = dist;
-      bar->turn = 0.0f;
       w.parts[size_t(2 + k)] = work_value(static_cast<object_chr*>(bar));
     }
   }

@@ -332,20 +332,8 @@ void turret_fire(object_main& e, const enemy_env& env) {
   muzzle_point(e, 0.0f, MUZZLE, mx, my);
   if (c == 60) {
     sound(e, SE_THUNDER);
-    bullet_launch rec;
-    rec.clear();
-    rec.x = mx;
-    rec.y = my;
-    rec.angle = e.ANGLE;
-    if (object_main* l = launch_enemy_bullet(e, EB_LASER_BAR_3, rec)) {
-      l->link = obj_link(static_cast<object_chr*>(&e));
-      l->aux1 = 0.0f;
-      l->aux2 = MUZZLE;
-      l->FF9 = 14;
-      l->FT3 = 2.0f;
-      l->turn = 0.0f;
+    if (object_main* l = launch_laser_bar(e, {.x = mx, .y = my, .attach_dist = MUZZLE}))
       w.laser.assign(1, work_value(static_cast<object_chr*>(l)));
-    }
   }
   if (c == env.R / 2 + 120) end_laser(e);
   if (c > 180 && c < 240 && e.fire_counter % 3 == 0) {

@@ -357,14 +357,8 @@ void fire_laser(object_main& e) {
   float x = 0.0f;
   float y = 0.0f;
   muzzle_point(e, 0.0f, 20.0f, x, y);
-  object_main* bar = shot(e, EB_LASER_BAR_3, x, y, e.ANGLE, 0.0f, 0, 0);
+  object_main* bar = launch_laser_bar(e, {.x = x, .y = y, .attach_dist = 20.0f});
   if (bar == nullptr) return;
-  bar->link = obj_link(static_cast<object_chr*>(&e));
-  bar->FF9 = 14;  // links
-  bar->FT3 = 2.0f;
-  bar->aux1 = 0.0f;
-  bar->aux2 = 20.0f;
-  bar->turn = 0.0f;
   if (w.laser.empty()) w.laser.resize(1);
   w.laser[0] = work_value(static_cast<object_chr*>(bar));
 }

@@ -362,20 +362,9 @@ void end_laser(object_main& e) {
 void fire_laser(object_main& e, float off, float dist) {
   laser_work w(e);
   sound(e, SE_THUNDER);
-  bullet_launch rec;
-  rec.clear();
-  rec.x = e.X;
-  rec.y = e.Y;
-  rec.angle = e.ANGLE;
-  rec.speed = 0.0f;
-  object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+  object_main* bar =
+      launch_laser_bar(e, {.x = e.X, .y = e.Y, .attach_angle = off, .attach_dist = dist});
   if (bar == nullptr) return;
-  bar->link = obj_link(static_cast<object_chr*>(&e));
-  bar->FF9 = 14;  // links
-  bar->FT3 = 2.0f;
-  bar->aux1 = off;
-  bar->aux2 = dist;
-  bar->turn = 0.0f;
   if (w.laser.empty()) w.laser.resize(1);
   w.laser[0] = work_value(static_cast<object_chr*>(bar));
 }

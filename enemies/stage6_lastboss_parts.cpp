@@ -332,19 +332,9 @@ void gun_fire_laser(object_main& e, tap_gun_work& w) {
   float mx = 0.0f;
   float my = 0.0f;
   muzzle_point(e, 0.0f, GUN_REACH, mx, my);
-  bullet_launch rec;
-  rec.clear();
-  rec.x = mx;
-  rec.y = my;
-  rec.angle = e.ANGLE;
-  object_main* b = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+  object_main* b =
+      launch_laser_bar(e, {.x = mx, .y = my, .links = 20, .attach_dist = GUN_REACH});
   if (b == nullptr) return;
-  b->link = obj_link(static_cast<object_chr*>(&e));
-  b->aux1 = 0.0f;       // attach angle
-  b->aux2 = GUN_REACH;  // attach distance
-  b->turn = 0.0f;       // its angle against the gun's
-  b->FF9 = 20;          // links in its chain (FF1 of a bar is a link's place in it)
-  b->FT3 = 2.0f;        // width
   if (w.laser.empty()) w.laser.resize(1);
   w.laser[0] = work_value(static_cast<object_chr*>(b));
 }
