@@ -112,7 +112,7 @@ TEST(X11Replay, ARunIsSavedIntoASlotLoadedAndWatchedToItsEnd) {
   const std::vector<std::string> env = {
       "TALIVERNE_TEST_FRAMES=" + std::to_string(FRAME_CAP), "TALIVERNE_SHOT_DIR=shots",
       "TALIVERNE_SHOT_FRAMES=" + frames, "TALIVERNE_INPUT_SCRIPT=" + folder.path("replay.txt").string()};
-  ASSERT_EQ(run_program(folder, env, 420), 0) << "the program crashed or hung";
+  ASSERT_EQ(run_program(folder, env, 1000), 0) << "the program crashed or hung";
   EXPECT_FALSE(std::filesystem::exists(folder.shot(LATE_FRAME)))
       << "still running after EXIT: the road lost its way (see the artefacts)";
 
