@@ -20,16 +20,26 @@ namespace {
 
 constexpr int FRAME_LIMIT = 16000;
 constexpr int AFTER_SECOND_BOSS = 400;
-// The frames the program's own seam saves (shot_<n>.bmp in shots/ of the program folder).
-constexpr const char* SHOT_FRAMES =
-    "300,900,1500,2100,2700,3300,3900,4500,5100,5400,5700,6000,6300,6600,6900,7200,7500,7800,"
-    "8100,8400,8700,9000,9300,9600,9900,10200,10500,10800,11100,11400,11700,12000,12300";
+// One play frame in this many is drawn (draws only read the play, so the play is the same).
+constexpr int DRAW_EVERY = 4;
+// The play frames to keep; the program's own seam numbers drawn frames, so play frame f is
+// saved as shot_<f / DRAW_EVERY>.bmp (in shots/ of the program folder).
+constexpr int KEPT_FRAMES[] = {300,  900,  1500, 2100, 2700, 3300, 3900, 4500, 5100,
+                               5400, 5700, 6000, 6300, 6600, 6900, 7200, 7500, 7800,
+                               8100, 8400, 8700, 9000, 9300, 9600, 9900, 10200, 10500,
+                               10800, 11100, 11400, 11700, 12000, 12300};
+
+std::string shot_frames() {
+  std::string out;
+  for (const int f : KEPT_FRAMES) out += (out.empty() ? "" : ",") + std::to_string(f / DRAW_EVERY);
+  return out;
+}
 
 class X11Stage6 : public play_scene_fixture {
  protected:
   void SetUp() override {
     setenv("TALIVERNE_SHOT_DIR", "shots", 1);
-    setenv("TALIVERNE_SHOT_FRAMES", SHOT_FRAMES, 1);
+    setenv("TALIVERNE_SHOT_FRAMES", shot_frames().c_str(), 1);
     play_scene_fixture::SetUp();
     std::filesystem::create_directories(std::filesystem::path(dir_) / "shots");
   }
@@ -53,7 +63,7 @@ TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
     pf::clear_injected();
     scripted_play::script_keys(f);
     scripted_play::keep_alive(*p);
-    p->draw_skip = 0;
+    p->draw_skip = (f + 1) % DRAW_EVERY == 0 ? 0 : 1;
     p->run_frame();
     object_scene* s = stage6_run::stage_scene(*p);
     if (s == nullptr) break;
