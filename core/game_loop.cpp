@@ -34,41 +34,6 @@ std::map<modal_screen, modal_factory>& modal_table() {
   return table;
 }
 
-// Stands in for a scene that the program does not have yet: names it and goes back to the
-// title on a key. In place of the title it offers the only way out.
-class scene_placeholder : public game_frame {
- public:
-  explicit scene_placeholder(int id) : id_(id) {}
-  int run() override {
-    int latch = 1;
-    for (;;) {
-      const bool any = pf::any_key_down() || pf::pad_state() != 0;
-      // The screen before may have left a faded-out blend mode set.
-      set_blend_kind(BLEND_ALPHA, 1.0f);
-      pf::set_draw_bright(255, 255, 255);
-      char line[96];
-      std::snprintf(line, sizeof line, "SCENE %d", id_);
-      draw_bitmap_text(64, 64, line, 2);
-      if (id_ == SCENE_TITLE) {
-        draw_bitmap_text(64, 160, "X : EXIT", 5);
-        if (pf::key_down(pf::key::X)) pf::exit_program(0);
-      } else {
-        draw_bitmap_text(64, 160, "PRESS ANY KEY", 5);
-        if (!latch && any) {
-          next_scene = SCENE_TITLE;
-          frame_flip();
-          return 0;
-        }
-      }
-      if (!any) latch = 0;
-      frame_flip();
-    }
-  }
-
- private:
-  int id_;
-};
-
 // Achievement goals, by achievement index.
 constexpr int ACHIEVEMENT_GOALS[40] = {
     1,      1,      1,       1,       1,        1,      1,     1,     1,      1,
@@ -254,7 +219,14 @@ void game_loop::run_one_scene() {
   std::unique_ptr<game_frame> scene;
   auto it = scene_table().find(id);
   if (it != scene_table().end()) scene = it->second(*this);
-  if (!scene) scene = std::make_unique<scene_placeholder>(id);
+  if (!scene) {
+    // Only a fault hands over to an id without a screen: say so and go on at the title. A
+    // program without a title has no screen to go on at.
+    std::fprintf(stderr, "no screen for scene %d\n", id);
+    if (id == SCENE_TITLE) pf::exit_program(1);
+    next_scene = SCENE_TITLE;
+    return;
+  }
   scene->context = this;
   scene->run();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/frame.h"
+#include "core/game_loop.h"
 
 object_window* find_free_window(std::vector<object_window>& windows, int capacity) {
   const size_t n = std::min(windows.size(), static_cast<size_t>(std::max(capacity, 0)));
@@ -66,6 +67,16 @@ void menu_window::update() {
 }
 
 int menu_window::run() {
+  // A host that starts with no window open (scene 23 asks for one from an array that does not
+  // exist) offers nothing to do and no way out: it hands back to the title at once.
+  const bool any_open =
+      std::any_of(windows.begin(), windows.end(), [](const object_window& w) { return w.STATE != EMPTY; }) ||
+      std::any_of(ranking_windows.begin(), ranking_windows.end(),
+                  [](const std::unique_ptr<object_window>& w) { return w && w->STATE != EMPTY; });
+  if (!any_open) {
+    next_scene = SCENE_TITLE;
+    return 0;
+  }
   while (close_flag == 0) {
     draw();
     update();

@@ -26,9 +26,9 @@
 
 namespace {
 
-// A window host whose first window is of `kind` in the array `selector`. Null (the
-// switcher's stand-in is shown) while no module provides that kind of window, since a
-// host without a working window could never be left.
+// A window host whose first window is of `kind` in the array `selector`. Null (the switcher
+// goes on at the title) while no module provides that kind of window, since a host without a
+// working window could never be left.
 std::unique_ptr<game_frame> make_window_host(game_loop& loop, int kind, int selector) {
   const bool available = selector == 1 ? static_cast<bool>(menu_window::ranking_window_factory)
                                        : window_kind_registered(kind);
@@ -77,5 +77,13 @@ void register_menu_scenes() {
   register_modal(modal_screen::input_device,
                  [](game_loop&) { return std::make_unique<select_input_device>(); });
   register_modal(modal_screen::name_input, [](game_loop&) { return std::make_unique<name_input>(); });
-  // Scene 23 has no window kind at all; the switcher's stand-in leads back to the title.
+  // Scene 23 asks for a window of kind 9 from a third array that no host has: nothing opens,
+  // and the host hands straight back to the title.
+  register_scene(SCENE_WINDOW_9, [](game_loop& l) -> std::unique_ptr<game_frame> {
+    auto host = std::make_unique<menu_window>();
+    host->context = &l;
+    host->host_kind = 9;
+    host->add_window(2);
+    return host;
+  });
 }

@@ -3,8 +3,8 @@
 #include "play/game_main.h"
 #include "play/register_behaviours.h"
 
-// Every scene and object behaviour the program has; ids without an entry get the
-// placeholder screen.
+// Every scene and object behaviour the program has; an id without an entry is a fault, and
+// the switcher goes on at the title.
 void register_scenes() {
   static bool done = false;
   if (done) return;

@@ -1,6 +1,6 @@
-// The scene switcher shows a bare "SCENE n" stand-in for an id nobody registered, and a
-// window host whose window kind is missing falls back to it too. Every id some screen hands
-// over to must have a real screen behind it.
+// Every scene id has a real screen behind it: every id some screen hands over to, and the
+// few that none does. An id without a screen (only a fault hands over to one) goes on at the
+// title, and so does scene 23, whose host has no window to open.
 #include <gtest/gtest.h>
 
 #include "core/game_loop.h"
@@ -12,7 +12,7 @@ namespace {
 // Every id some screen hands over to (the title, the play, the mode, stage and character
 // selects, the game over and continue, the replay and ranking screens, the shop, the
 // configuration, the game data and its manual, the pre-game menu), and the five that none
-// does but that have a screen of their own (the weapon shop, two window hosts and the two
+// does but that have a screen of their own (the weapon shop, three window hosts and the two
 // ending rolls).
 constexpr int WITH_A_SCREEN[] = {
     SCENE_TITLE,          SCENE_GAME_MAIN,      SCENE_STAGE_SELECT,    SCENE_MODE_SELECT,
@@ -21,7 +21,7 @@ constexpr int WITH_A_SCREEN[] = {
     SCENE_RANKING_NET,    SCENE_CONFIG_WINDOW,  SCENE_CONFIG_SELECT,   SCENE_DATA_WINDOW,
     SCENE_LOG,            SCENE_MANUAL,         SCENE_PREPARE,         SCENE_SELECT_CHARACTER,
     SCENE_MAIN_SELECT,
-    SCENE_ENDING,         SCENE_ENDING_2,
+    SCENE_WINDOW_9,       SCENE_ENDING,         SCENE_ENDING_2,
 };
 
 TEST(Scenes, EveryIdAScreenHandsOverToHasARealScreen) {
@@ -31,6 +31,22 @@ TEST(Scenes, EveryIdAScreenHandsOverToHasARealScreen) {
   EXPECT_TRUE(static_cast<bool>(menu_window::ranking_window_factory));
   EXPECT_TRUE(window_kind_registered(WINDOW_CONFIG_LIST));
   EXPECT_TRUE(window_kind_registered(WINDOW_GAME_DATA));
+}
+
+TEST(Scenes, AHostWithNothingToOpenAndAnIdWithoutAScreenGoOnAtTheTitle) {
+  register_scenes();
+  game_loop loop;
+  // Scene 23: its host opens nothing and hands straight back.
+  next_scene = SCENE_WINDOW_9;
+  loop.run_one_scene();
+  EXPECT_EQ(next_scene, SCENE_TITLE);
+  // Ids 2, 4, 7, 9, 13, 16 and 27 to 29 have no scene at all.
+  for (int id : {2, 4, 7, 9, 13, 16, 27, 28, 29}) {
+    ASSERT_FALSE(scene_registered(id)) << id;
+    next_scene = id;
+    loop.run_one_scene();
+    EXPECT_EQ(next_scene, SCENE_TITLE) << id;
+  }
 }
 
 }  // namespace
