@@ -5,11 +5,13 @@
 //      fuzzer edits the plain tables;
 //   2  a compressed block, decoded into the size its head claims (capped);
 //   3  an archive image opened in memory in each of its modes.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,16 @@
 
 namespace {
 
+// The archive is written anew for every input: on a disk file system, rewriting a file over
+// its old bytes makes the close wait for them to reach the disk, so the folder lies in
+// memory where the system has one.
 const std::string& folder() {
   static const std::string dir = [] {
-    char tmpl[] = "/tmp/taliverne_archive_fuzz_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return std::string(d ? d : "/tmp");
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::string tmpl = std::string(base) + "/taliverne_archive_fuzz_XXXXXX";
+      if (const char* d = mkdtemp(tmpl.data())) return std::string(d);
+    }
+    return std::string("/tmp");
   }();
   return dir;
 }
@@ -79,11 +86,12 @@ void walk(const std::string& pattern_folder, int depth, int& budget) {
 }
 
 void from_file(const uint8_t* data, size_t size) {
-  const std::string path = folder() + "/data.dat";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string path = folder() + "/data.dat";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const bool written = size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size);
+  ::close(fd);
+  if (!written) return;
   archive_release_unused();
   for (const char* p : {"data/a.txt", "data/sub/b.txt", "DATA\\SUB\\B.TXT", "data/x/y/z"}) {
     if (const uint32_t h = archive_stream_open(p)) {
@@ -126,8 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   --size;
   if (mode == 2) {
     const uint32_t claimed = archive_decoded_size(data, size);
-    std::vector<uint8_t> out(claimed < (1u << 20) ? claimed : 1u << 20);
-    archive_decode(data, size, out.data(), out.size());
+    // Exactly the size given, so that the sanitizer sees any write past it; left unfilled,
+    // since clearing up to a megabyte for every input cost more than the decoding.
+    const size_t out_size = claimed < (1u << 20) ? claimed : 1u << 20;
+    const std::unique_ptr<uint8_t[]> out(new uint8_t[out_size]);
+    archive_decode(data, size, out.get(), out_size);
     return 0;
   }
   std::vector<uint8_t> bytes(data, data + size);
