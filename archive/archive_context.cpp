@@ -743,11 +743,16 @@ bool archive_read_stored(const archive_context& ctx, int fd, const file_entry& e
 bool archive_read_whole_entry(const archive_context& ctx, const file_entry& e, std::vector<uint8_t>& out) {
   out.clear();
   if (e.data_size == 0) return true;
-  out.resize(static_cast<size_t>(e.data_size));
-  if (!e.compressed()) return archive_read_stored(ctx, ctx.fd, e, 0, out.data(), out.size());
+  if (!e.compressed()) {
+    out.resize(static_cast<size_t>(e.data_size));
+    return archive_read_stored(ctx, ctx.fd, e, 0, out.data(), out.size());
+  }
   std::vector<uint8_t> block(static_cast<size_t>(e.compressed_size));
-  if (!archive_read_stored(ctx, ctx.fd, e, 0, block.data(), block.size()) ||
-      !archive_decode(block.data(), block.size(), out.data(), out.size())) {
+  if (!archive_read_stored(ctx, ctx.fd, e, 0, block.data(), block.size())) return false;
+  // The block's head is checked before the entry's size is allocated.
+  if (archive_decoded_size(block.data(), block.size()) != e.data_size) return false;
+  out.resize(static_cast<size_t>(e.data_size));
+  if (!archive_decode(block.data(), block.size(), out.data(), out.size())) {
     out.clear();
     return false;
   }

@@ -219,8 +219,13 @@ stream_record* record_of(uint32_t handle) {
 // ---- Entry streams ------------------------------------------------------------------------
 
 bool decode_block(entry_stream& s) {
-  s.decoded.resize(static_cast<size_t>(s.entry.data_size));
-  const bool ok = archive_decode(s.compressed.data(), s.compressed.size(), s.decoded.data(), s.decoded.size());
+  // A block whose head names another size cannot decode: it is refused before the entry's
+  // size (up to hundreds of megabytes in a damaged archive) is allocated.
+  bool ok = archive_decoded_size(s.compressed.data(), s.compressed.size()) == s.entry.data_size;
+  if (ok) {
+    s.decoded.resize(static_cast<size_t>(s.entry.data_size));
+    ok = archive_decode(s.compressed.data(), s.compressed.size(), s.decoded.data(), s.decoded.size());
+  }
   std::vector<uint8_t>().swap(s.compressed);
   if (!ok) std::vector<uint8_t>().swap(s.decoded);
   return ok;
