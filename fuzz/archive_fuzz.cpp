@@ -9,11 +9,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "archive/archive.h"
 
@@ -42,6 +43,21 @@ void set_up_once() {
   archive_set_key_string(TALIVERNE_ARCHIVE_KEY);
   archive_set_log([](const std::string&) {});
   archive_set_path_resolver([](const std::string& rel) { return folder() + "/" + rel; });
+}
+
+// The decoder's output: one buffer for every input, since a fresh megabyte each time (mapped,
+// cleared and unmapped again by the sanitizer's allocator) cost far more than the decoding.
+// The output starts the buffer and the bytes past it are poisoned, so that the address
+// sanitizer still reports any access outside exactly the size asked for (before the start
+// is the allocation's own red zone).
+constexpr size_t DECODE_CAP = size_t{1} << 20;
+
+uint8_t* decode_output(size_t size) {
+  static const std::unique_ptr<uint8_t[]> buffer(new uint8_t[DECODE_CAP]);
+  uint8_t* out = buffer.get();
+  ASAN_UNPOISON_MEMORY_REGION(out, size);
+  ASAN_POISON_MEMORY_REGION(out + size, DECODE_CAP - size);
+  return out;
 }
 
 void read_stream(uint32_t h) {
@@ -134,11 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   --size;
   if (mode == 2) {
     const uint32_t claimed = archive_decoded_size(data, size);
-    // Exactly the size given, so that the sanitizer sees any write past it; left unfilled,
-    // since clearing up to a megabyte for every input cost more than the decoding.
-    const size_t out_size = claimed < (1u << 20) ? claimed : 1u << 20;
-    const std::unique_ptr<uint8_t[]> out(new uint8_t[out_size]);
-    archive_decode(data, size, out.get(), out_size);
+    const size_t out_size = claimed < DECODE_CAP ? claimed : DECODE_CAP;
+    archive_decode(data, size, decode_output(out_size), out_size);
     return 0;
   }
   std::vector<uint8_t> bytes(data, data + size);
