@@ -43,7 +43,9 @@ void check(const conversion& c) {
   std::string out = "left over";
   const bool ok = archive_convert_string(c.in, c.from, c.to, out);
   ASSERT_EQ(ok, c.converts) << c.name;
-  if (c.converts) EXPECT_EQ(out, c.out) << c.name;
+  if (c.converts) {
+    EXPECT_EQ(out, c.out) << c.name;
+  }
 }
 
 TEST(ArchiveConvert, EveryPairAnswersAlikeInAnyOrderAndAfterFailures) {
