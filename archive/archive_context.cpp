@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 #include "archive/archive.h"
@@ -543,24 +544,64 @@ bool archive_find_entry(archive_context& ctx, const std::string& path, file_entr
   return found;
 }
 
+namespace {
+
+// Opening a converter finds and loads its tables (a shared object of the C library, loaded
+// and dropped again on every open), which costs more than a whole path lookup: each pair of
+// code pages keeps one converter for the life of the program. A converter is used by one
+// caller at a time and starts every conversion from its initial state.
+class converter_cache {
+ public:
+  // Converts under the lock; false when the pair has no converter or the text does not convert.
+  bool convert(const char* to, const char* from, const std::string& in, std::string& out) {
+    std::lock_guard<std::mutex> lock(mu_);
+    iconv_t cd = find(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string src = in;
+    std::vector<char> buf(in.size() * 4 + 16);
+    char* ip = src.data();
+    size_t il = src.size();
+    char* op = buf.data();
+    size_t ol = buf.size();
+    const size_t r = iconv(cd, &ip, &il, &op, &ol);
+    if (r == static_cast<size_t>(-1) || il != 0) return false;
+    out.assign(buf.data(), buf.size() - ol);
+    return true;
+  }
+
+ private:
+  // The names come from iconv_name's fixed list, so the cache stays small whatever the input.
+  iconv_t find(const char* to, const char* from) {
+    for (const entry& e : open_)
+      if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) return e.cd;
+    const iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1)) open_.push_back({to, from, cd});
+    return cd;
+  }
+  struct entry {
+    const char* to;
+    const char* from;
+    iconv_t cd;
+  };
+  std::mutex mu_;
+  std::vector<entry> open_;
+};
+
+converter_cache& converters() {
+  // Never destroyed: lookups may still run while other static objects are torn down.
+  static converter_cache* cache = new converter_cache;
+  return *cache;
+}
+
+}  // namespace
+
 bool archive_convert_string(const std::string& in, uint32_t from_cp, uint32_t to_cp, std::string& out) {
   if (from_cp == to_cp || in.empty()) {
     out = in;
     return true;
   }
-  iconv_t cd = iconv_open(iconv_name(to_cp), iconv_name(from_cp));
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string src = in;
-  std::vector<char> buf(in.size() * 4 + 16);
-  char* ip = src.data();
-  size_t il = src.size();
-  char* op = buf.data();
-  size_t ol = buf.size();
-  const size_t r = iconv(cd, &ip, &il, &op, &ol);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || il != 0) return false;
-  out.assign(buf.data(), buf.size() - ol);
-  return true;
+  return converters().convert(iconv_name(to_cp), iconv_name(from_cp), in, out);
 }
 
 int archive_entry_location(archive_context& ctx, uint32_t path_code_page, const std::string& path,
@@ -702,11 +743,16 @@ bool archive_read_stored(const archive_context& ctx, int fd, const file_entry& e
 bool archive_read_whole_entry(const archive_context& ctx, const file_entry& e, std::vector<uint8_t>& out) {
   out.clear();
   if (e.data_size == 0) return true;
-  out.resize(static_cast<size_t>(e.data_size));
-  if (!e.compressed()) return archive_read_stored(ctx, ctx.fd, e, 0, out.data(), out.size());
+  if (!e.compressed()) {
+    out.resize(static_cast<size_t>(e.data_size));
+    return archive_read_stored(ctx, ctx.fd, e, 0, out.data(), out.size());
+  }
   std::vector<uint8_t> block(static_cast<size_t>(e.compressed_size));
-  if (!archive_read_stored(ctx, ctx.fd, e, 0, block.data(), block.size()) ||
-      !archive_decode(block.data(), block.size(), out.data(), out.size())) {
+  if (!archive_read_stored(ctx, ctx.fd, e, 0, block.data(), block.size())) return false;
+  // The block's head is checked before the entry's size is allocated.
+  if (archive_decoded_size(block.data(), block.size()) != e.data_size) return false;
+  out.resize(static_cast<size_t>(e.data_size));
+  if (!archive_decode(block.data(), block.size(), out.data(), out.size())) {
     out.clear();
     return false;
   }

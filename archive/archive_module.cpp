@@ -79,7 +79,10 @@ void log_line(module_state& m, const std::string& text) {
 
 int release_unused_locked(module_state& m) {
   int looked = 0;
-  for (auto& slot : m.archives) {
+  const int open = m.archive_count;
+  // Past the last open archive the table holds only empty slots.
+  for (size_t i = 0; i < m.archives.size() && looked < open; ++i) {
+    auto& slot = m.archives[i];
     if (!slot) continue;
     ++looked;
     if (slot->refs < 1) {
@@ -111,9 +114,13 @@ int open_cached_locked(module_state& m, const std::string& archive_path, int hin
       return hint;
     }
   }
-  for (int i = 0; i < ARCHIVE_TABLE_SIZE; ++i) {
+  // Every stream and listing comes through here: only the slots in use are looked at, up to
+  // the last open archive, rather than the whole table.
+  for (int i = 0, seen = 0; i < ARCHIVE_TABLE_SIZE && seen < m.archive_count; ++i) {
     archive_slot* s = m.archives[static_cast<size_t>(i)].get();
-    if (s && s->path == archive_path) {
+    if (!s) continue;
+    ++seen;
+    if (s->path == archive_path) {
       ++s->refs;
       return i;
     }
@@ -212,8 +219,13 @@ stream_record* record_of(uint32_t handle) {
 // ---- Entry streams ------------------------------------------------------------------------
 
 bool decode_block(entry_stream& s) {
-  s.decoded.resize(static_cast<size_t>(s.entry.data_size));
-  const bool ok = archive_decode(s.compressed.data(), s.compressed.size(), s.decoded.data(), s.decoded.size());
+  // A block whose head names another size cannot decode: it is refused before the entry's
+  // size (up to hundreds of megabytes in a damaged archive) is allocated.
+  bool ok = archive_decoded_size(s.compressed.data(), s.compressed.size()) == s.entry.data_size;
+  if (ok) {
+    s.decoded.resize(static_cast<size_t>(s.entry.data_size));
+    ok = archive_decode(s.compressed.data(), s.compressed.size(), s.decoded.data(), s.decoded.size());
+  }
   std::vector<uint8_t>().swap(s.compressed);
   if (!ok) std::vector<uint8_t>().swap(s.decoded);
   return ok;

@@ -5,23 +5,31 @@
 //      fuzzer edits the plain tables;
 //   2  a compressed block, decoded into the size its head claims (capped);
 //   3  an archive image opened in memory in each of its modes.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "archive/archive.h"
 
 namespace {
 
+// The archive is written anew for every input: on a disk file system, rewriting a file over
+// its old bytes makes the close wait for them to reach the disk, so the folder lies in
+// memory where the system has one.
 const std::string& folder() {
   static const std::string dir = [] {
-    char tmpl[] = "/tmp/taliverne_archive_fuzz_XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return std::string(d ? d : "/tmp");
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::string tmpl = std::string(base) + "/taliverne_archive_fuzz_XXXXXX";
+      if (const char* d = mkdtemp(tmpl.data())) return std::string(d);
+    }
+    return std::string("/tmp");
   }();
   return dir;
 }
@@ -35,6 +43,21 @@ void set_up_once() {
   archive_set_key_string(TALIVERNE_ARCHIVE_KEY);
   archive_set_log([](const std::string&) {});
   archive_set_path_resolver([](const std::string& rel) { return folder() + "/" + rel; });
+}
+
+// The decoder's output: one buffer for every input, since a fresh megabyte each time (mapped,
+// cleared and unmapped again by the sanitizer's allocator) cost far more than the decoding.
+// The output starts the buffer and the bytes past it are poisoned, so that the address
+// sanitizer still reports any access outside exactly the size asked for (before the start
+// is the allocation's own red zone).
+constexpr size_t DECODE_CAP = size_t{1} << 20;
+
+uint8_t* decode_output(size_t size) {
+  static const std::unique_ptr<uint8_t[]> buffer(new uint8_t[DECODE_CAP]);
+  uint8_t* out = buffer.get();
+  ASAN_UNPOISON_MEMORY_REGION(out, size);
+  ASAN_POISON_MEMORY_REGION(out + size, DECODE_CAP - size);
+  return out;
 }
 
 void read_stream(uint32_t h) {
@@ -79,11 +102,12 @@ void walk(const std::string& pattern_folder, int depth, int& budget) {
 }
 
 void from_file(const uint8_t* data, size_t size) {
-  const std::string path = folder() + "/data.dat";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  static const std::string path = folder() + "/data.dat";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const bool written = size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size);
+  ::close(fd);
+  if (!written) return;
   archive_release_unused();
   for (const char* p : {"data/a.txt", "data/sub/b.txt", "DATA\\SUB\\B.TXT", "data/x/y/z"}) {
     if (const uint32_t h = archive_stream_open(p)) {
@@ -126,8 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   --size;
   if (mode == 2) {
     const uint32_t claimed = archive_decoded_size(data, size);
-    std::vector<uint8_t> out(claimed < (1u << 20) ? claimed : 1u << 20);
-    archive_decode(data, size, out.data(), out.size());
+    const size_t out_size = claimed < DECODE_CAP ? claimed : DECODE_CAP;
+    archive_decode(data, size, decode_output(out_size), out_size);
     return 0;
   }
   std::vector<uint8_t> bytes(data, data + size);

@@ -344,6 +344,36 @@ TEST_F(module_fixture, ArchivesStayOpenAndCountTheirUsers) {
     EXPECT_EQ(archive_resolve_path(p, slot, &inner), -1) << p;
 }
 
+TEST_F(module_fixture, OpenArchivesAreFoundAgainAcrossEmptiedSlots) {
+  for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat"})
+    folder.write(name, pack::build_archive({{"x.txt", text(name)}}, pack::options{}));
+  // Archives other tests left in use count too.
+  archive_release_unused();
+  const int before = archive_open_count();
+  int slots[4];
+  for (int i = 0; i < 4; ++i) {
+    slots[i] = archive_open_cached(folder.path(std::string(1, static_cast<char>('a' + i)) + ".dat"));
+    ASSERT_GE(slots[i], 0);
+  }
+  // Empty the slots of a and c: the table has gaps before and between the open ones.
+  archive_release_slot(slots[0]);
+  archive_release_slot(slots[2]);
+  EXPECT_EQ(archive_release_unused(), before + 4) << "every open archive is looked at";
+  EXPECT_EQ(archive_open_count(), before + 2);
+  EXPECT_EQ(archive_open_cached(folder.path("d.dat")), slots[3]) << "the last one past the gaps";
+  EXPECT_EQ(archive_open_cached(folder.path("b.dat")), slots[1]);
+  EXPECT_EQ(archive_open_count(), before + 2) << "nothing opened twice";
+  EXPECT_EQ(archive_slot_refs(slots[3]), 2);
+  // c, opened again, takes a free slot and is found there.
+  const int c = archive_open_cached(folder.path("c.dat"));
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(archive_open_cached(folder.path("c.dat")), c);
+  EXPECT_EQ(archive_open_count(), before + 3);
+  for (int s : {slots[1], slots[1], slots[3], slots[3], c, c}) archive_release_slot(s);
+  EXPECT_EQ(archive_release_unused(), before + 3);
+  EXPECT_EQ(archive_open_count(), before);
+}
+
 TEST_F(module_fixture, ExtensionFallsBackToDXA) {
   folder.write("data.DXA", pack::build_archive(sample_tree(), pack::options{}));
   archive_set_extension(std::string(64, 'x'));
