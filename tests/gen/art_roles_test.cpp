@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -272,6 +273,16 @@ std::string cell_name(const cells::sheet_layout& l, const cells::cell_rect& c) {
   return std::string(l.path) + " cell " + std::to_string(c.row) + "," + std::to_string(c.column);
 }
 
+// A whole file in one read (the byte-by-byte reader is slow on the largest pictures).
+std::vector<uint8_t> read_whole(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary | std::ios::ate);
+  if (!f) return {};
+  std::vector<uint8_t> out(size_t(f.tellg()));
+  f.seekg(0);
+  f.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
+  return f ? out : std::vector<uint8_t>{};
+}
+
 bool overlap(const cells::cell_rect& a, const cells::cell_rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -312,17 +323,31 @@ TEST(Art, EveryPaintedPixelOfASpriteSheetLiesInACell) {
   for (const cells::sheet_layout* l : cells::play_sheets) sheets.push_back(l);
   for (const cells::sheet_layout* l : sheets) {
     if (!sprite_role(cells::role_of(*l, 0)) && l->look != cells::cell_look::painted) continue;
-    const picture p = load(in_dir(dir, l->path));
-    ASSERT_EQ(p.w, l->width) << l->path;
-    std::vector<uint8_t> in_cell(p.px.size(), 0);
-    for (const cells::cell_rect& c : l->cells)
-      for (int y = std::max(0, c.y); y < std::min(p.h, c.y + c.h); ++y)
-        for (int x = std::max(0, c.x); x < std::min(p.w, c.x + c.w); ++x) in_cell[size_t(y) * size_t(p.w) + size_t(x)] = 1;
+    // Straight from the file's bytes: these are the largest pictures of the set.
+    const std::vector<uint8_t> b = read_whole(in_dir(dir, l->path));
+    ASSERT_GE(b.size(), 54u) << l->path;
+    auto u32 = [&](size_t o) { return size_t(b[o]) | size_t(b[o + 1]) << 8 | size_t(b[o + 2]) << 16 | size_t(b[o + 3]) << 24; };
+    ASSERT_TRUE(b[0] == 'B' && b[1] == 'M' && (b[28] | b[29] << 8) == 24) << l->path;
+    ASSERT_TRUE(u32(18) == size_t(l->width) && u32(22) == size_t(l->height)) << l->path;
+    const size_t offset = u32(10);
+    const size_t w = size_t(l->width), h = size_t(l->height), stride = (w * 3 + 3) & ~size_t(3);
+    ASSERT_LE(offset + stride * h, b.size()) << l->path;
+    std::vector<uint8_t> in_cell(w * h, 0);  // top row first
+    for (const cells::cell_rect& c : l->cells) {
+      const int x0 = std::max(0, c.x), x1 = std::min(int(w), c.x + c.w);
+      if (x1 <= x0) continue;
+      for (int y = std::max(0, c.y); y < std::min(int(h), c.y + c.h); ++y)
+        std::fill_n(in_cell.begin() + std::ptrdiff_t(size_t(y) * w + size_t(x0)), x1 - x0, uint8_t(1));
+    }
     size_t stray = 0;
     int sx = -1, sy = -1;
-    for (int y = 0; y < p.h; ++y)
-      for (int x = 0; x < p.w; ++x)
-        if (p.at(x, y) != 0 && !in_cell[size_t(y) * size_t(p.w) + size_t(x)] && stray++ == 0) sx = x, sy = y;
+    for (size_t y = 0; y < h; ++y) {
+      const uint8_t* row = b.data() + offset + stride * (h - 1 - y);
+      const uint8_t* mask = in_cell.data() + y * w;
+      for (size_t x = 0; x < w; ++x)
+        if ((row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) != 0 && mask[x] == 0 && stray++ == 0)
+          sx = int(x), sy = int(y);
+    }
     EXPECT_EQ(stray, 0u) << l->path << ": painted outside every cell, first at (" << sx << ", " << sy << ")";
   }
 }
