@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -273,16 +272,6 @@ std::string cell_name(const cells::sheet_layout& l, const cells::cell_rect& c) {
   return std::string(l.path) + " cell " + std::to_string(c.row) + "," + std::to_string(c.column);
 }
 
-// A whole file in one read (the byte-by-byte reader is slow on the largest pictures).
-std::vector<uint8_t> read_whole(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary | std::ios::ate);
-  if (!f) return {};
-  std::vector<uint8_t> out(size_t(f.tellg()));
-  f.seekg(0);
-  f.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
-  return f ? out : std::vector<uint8_t>{};
-}
-
 bool overlap(const cells::cell_rect& a, const cells::cell_rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
@@ -324,7 +313,7 @@ TEST(Art, EveryPaintedPixelOfASpriteSheetLiesInACell) {
   for (const cells::sheet_layout* l : sheets) {
     if (!sprite_role(cells::role_of(*l, 0)) && l->look != cells::cell_look::painted) continue;
     // Straight from the file's bytes: these are the largest pictures of the set.
-    const std::vector<uint8_t> b = read_whole(in_dir(dir, l->path));
+    const std::vector<uint8_t> b = read_all(in_dir(dir, l->path));
     ASSERT_GE(b.size(), 54u) << l->path;
     auto u32 = [&](size_t o) { return size_t(b[o]) | size_t(b[o + 1]) << 8 | size_t(b[o + 2]) << 16 | size_t(b[o + 3]) << 24; };
     ASSERT_TRUE(b[0] == 'B' && b[1] == 'M' && (b[28] | b[29] << 8) == 24) << l->path;
