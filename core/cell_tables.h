@@ -411,16 +411,17 @@ inline constexpr cell_rect teki_st_05_midboss_01_cells[] = {
     {11, 0, 0, 704, 192, 320},  {12, 0, 256, 448, 320, 320}, {13, 0, 576, 448, 256, 320},
     {14, 0, 832, 448, 64, 192},
 };
+// The stage-5 mid-bosses and boss are painted part by part by their own module.
 inline constexpr sheet_layout teki_st_05_midboss_01_sheet{"data\\teki_st_05_MIDBOSS_01.bmp", 1024,
                                                           1024, teki_st_05_midboss_01_cells,
-                                                          cell_look::ship};
+                                                          cell_look::painted};
 inline constexpr cell_rect teki_st_05_midboss_baal_cells[] = {
     {0, 0, 0, 0, 384, 320},   {1, 0, 0, 320, 384, 320},   {2, 0, 0, 640, 384, 384},
     {3, 0, 384, 0, 320, 256}, {4, 0, 704, 0, 128, 128},   {5, 0, 384, 256, 448, 256},
 };
 inline constexpr sheet_layout teki_st_05_midboss_baal_sheet{
     "data\\teki_st_05_midboss_baal.bmp", 1024, 1024, teki_st_05_midboss_baal_cells,
-    cell_look::ship};
+    cell_look::painted};
 inline constexpr auto teki_st_05_boss_cells =
     join(join(std::array<cell_rect, 2>{{{0, 0, 0, 0, 256, 192}, {1, 0, 0, 192, 256, 256}}},
               grid<3>(2, 0, 1, 0, 448, 256, 192, true)),
@@ -432,7 +433,7 @@ inline constexpr auto teki_st_05_boss_cells =
                        {10, 0, 448, 192, 192, 320},
                        {11, 0, 320, 512, 256, 256}}});
 inline constexpr sheet_layout teki_st_05_boss_sheet{"data\\teki_st_05_boss.bmp", 1024, 1024,
-                                                    teki_st_05_boss_cells, cell_look::ship};
+                                                    teki_st_05_boss_cells, cell_look::painted};
 
 // The stage-6 last boss: body (column 0) and its wreck (column 1), hover unit, wing, laser
 // gun, tail, large and small booster, the boosters' flame, rotor. Painted by its own module.
@@ -855,11 +856,14 @@ struct row_role {
   cell_role role;
 };
 
-// A sheet's role, and the rows where it mixes in others.
+// A sheet's role, the rows where it mixes in others, and the rows that give way: rows the
+// play never draws whose cells lie over cells it does draw. A cell of such a row that
+// overlaps another cell is left unpainted, so the drawn cell keeps its whole picture.
 struct sheet_roles {
   const sheet_layout* sheet;
   cell_role role;
   std::span<const row_role> rows;
+  std::span<const int> rows_giving_way = {};
 };
 
 inline constexpr row_role jiki_001_rows[] = {
@@ -884,6 +888,10 @@ inline constexpr row_role efx_01_rows[] = {
     {21, cell_role::spark}, {22, cell_role::spark}, {23, cell_role::spark},
     {29, cell_role::spark}, {36, cell_role::spark}, {32, cell_role::smoke},
     {33, cell_role::smoke}, {34, cell_role::smoke}};
+
+// Row 3 column 7 lies over the lower half of row 9 (the medal marker), row 32 columns 0..3
+// over rows 22..24 (the sparks); rows 3 and 32 are never drawn.
+inline constexpr int efx_01_rows_giving_way[] = {3, 32};
 
 inline constexpr row_role teki_st_06_02_1_rows[] = {{0, cell_role::terrain}};
 inline constexpr row_role teki_st_06_01_rows[] = {{9, cell_role::boss_part},
@@ -911,7 +919,7 @@ inline constexpr sheet_roles roles[] = {
     {&jiki_001_sheet, cell_role::player_ship, jiki_001_rows},
     {&friend_xx_sheet, cell_role::player_ship, {}},
     {&teki_st_00_00_sheet, cell_role::enemy, teki_st_00_00_rows},
-    {&efx_01_sheet, cell_role::explosion, efx_01_rows},
+    {&efx_01_sheet, cell_role::explosion, efx_01_rows, efx_01_rows_giving_way},
     {&efx_magic_circle_sheet, cell_role::sign, {}},
     {&efx_frag_sheet, cell_role::explosion, efx_frag_rows},
     {&efx_message_sheet, cell_role::sign, {}},
@@ -942,6 +950,17 @@ constexpr bool has(const char* s, const char* part) {
   return false;
 }
 }  // namespace detail
+
+// True when the row gives way to the cells it overlaps (see sheet_roles).
+constexpr bool row_gives_way(const sheet_layout& s, int row) {
+  for (const sheet_roles& r : roles) {
+    if (r.sheet != &s) continue;
+    for (int g : r.rows_giving_way)
+      if (g == row) return true;
+    return false;
+  }
+  return false;
+}
 
 // The role of a sheet's row: the table above when it names the sheet, otherwise worked
 // out from the file name and the look, so that a sheet added without a role still paints

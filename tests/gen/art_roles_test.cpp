@@ -1,13 +1,16 @@
 // The stand-in pictures read as a game: no layout labels in the default set, sprites on
 // transparent ground and panels opaque, enemy bullets never in the player's shot colours,
-// and the labelled set still written behind its option.
+// the labelled set still written behind its option, paintings kept inside their cells, and
+// the pick-ups, title pictures and boss parts each painted as what they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/cell_tables.h"
 #include "../support/generated_data.h"
@@ -260,5 +263,187 @@ TEST(Art, TheLogosSecondLineIsNotAnEmptyBox) {
       for (int x = c.x + 4; x < c.x + c.w - 4; ++x)
         if (p.at(x, y) != p.at(c.x + 4, y)) ++off_ground;
     EXPECT_GT(off_ground, size_t(c.w * c.h / 20)) << "logo cell " << c.row << " is an empty box";
+  }
+}
+
+namespace {
+
+std::string cell_name(const cells::sheet_layout& l, const cells::cell_rect& c) {
+  return std::string(l.path) + " cell " + std::to_string(c.row) + "," + std::to_string(c.column);
+}
+
+bool overlap(const cells::cell_rect& a, const cells::cell_rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool same_rect(const cells::cell_rect& a, const cells::cell_rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Mean red, green and blue of the opaque pixels of a rectangle.
+struct mean_colour {
+  double r = 0, g = 0, b = 0;
+  size_t n = 0;
+};
+mean_colour mean_of(const picture& p, int x0, int y0, int w, int h) {
+  mean_colour m;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const uint32_t v = p.at(x, y);
+      if (v == 0) continue;
+      m.r += (v >> 16) & 255, m.g += (v >> 8) & 255, m.b += v & 255, ++m.n;
+    }
+  if (m.n > 0) m.r /= double(m.n), m.g /= double(m.n), m.b /= double(m.n);
+  return m;
+}
+
+}  // namespace
+
+// Sprite sheets keep every painting inside the cells: a pixel that no cell covers would be
+// a painter running over its rectangle's edge.
+TEST(Art, EveryPaintedPixelOfASpriteSheetLiesInACell) {
+  const std::string& dir = shared_data();
+  ASSERT_FALSE(dir.empty());
+  std::vector<const cells::sheet_layout*> sheets;
+  for (const cells::sheet_layout* l : cells::all_sheets)
+    if (l->look == cells::cell_look::sprite || l->look == cells::cell_look::ship ||
+        l->look == cells::cell_look::painted)
+      sheets.push_back(l);
+  for (const cells::sheet_layout* l : cells::play_sheets) sheets.push_back(l);
+  for (const cells::sheet_layout* l : sheets) {
+    if (!sprite_role(cells::role_of(*l, 0)) && l->look != cells::cell_look::painted) continue;
+    // Straight from the file's bytes: these are the largest pictures of the set.
+    const std::vector<uint8_t> b = read_all(in_dir(dir, l->path));
+    ASSERT_GE(b.size(), 54u) << l->path;
+    auto u32 = [&](size_t o) { return size_t(b[o]) | size_t(b[o + 1]) << 8 | size_t(b[o + 2]) << 16 | size_t(b[o + 3]) << 24; };
+    ASSERT_TRUE(b[0] == 'B' && b[1] == 'M' && (b[28] | b[29] << 8) == 24) << l->path;
+    ASSERT_TRUE(u32(18) == size_t(l->width) && u32(22) == size_t(l->height)) << l->path;
+    const size_t offset = u32(10);
+    const size_t w = size_t(l->width), h = size_t(l->height), stride = (w * 3 + 3) & ~size_t(3);
+    ASSERT_LE(offset + stride * h, b.size()) << l->path;
+    std::vector<uint8_t> in_cell(w * h, 0);  // top row first
+    for (const cells::cell_rect& c : l->cells) {
+      const int x0 = std::max(0, c.x), x1 = std::min(int(w), c.x + c.w);
+      if (x1 <= x0) continue;
+      for (int y = std::max(0, c.y); y < std::min(int(h), c.y + c.h); ++y)
+        std::fill_n(in_cell.begin() + std::ptrdiff_t(size_t(y) * w + size_t(x0)), x1 - x0, uint8_t(1));
+    }
+    size_t stray = 0;
+    int sx = -1, sy = -1;
+    for (size_t y = 0; y < h; ++y) {
+      const uint8_t* row = b.data() + offset + stride * (h - 1 - y);
+      const uint8_t* mask = in_cell.data() + y * w;
+      for (size_t x = 0; x < w; ++x)
+        if ((row[3 * x] | row[3 * x + 1] | row[3 * x + 2]) != 0 && mask[x] == 0 && stray++ == 0)
+          sx = int(x), sy = int(y);
+    }
+    EXPECT_EQ(stray, 0u) << l->path << ": painted outside every cell, first at (" << sx << ", " << sy << ")";
+  }
+}
+
+// The effects sheet lays some cells over others. Cells on one rectangle show one picture;
+// otherwise only a row that gives way (one the play never draws) may lie over another cell,
+// and the cells it lies over keep their whole picture: a clear rim, nothing of a neighbour
+// cut off at their edge.
+TEST(Art, CellsOfTheEffectsSheetDoNotPaintOverEachOther) {
+  const cells::sheet_layout& l = cells::efx_01_sheet;
+  std::set<std::pair<int, int>> under;  // cells another cell lies over
+  for (size_t i = 0; i < l.cells.size(); ++i)
+    for (size_t j = i + 1; j < l.cells.size(); ++j) {
+      const cells::cell_rect &a = l.cells[i], &b = l.cells[j];
+      if (!overlap(a, b) || same_rect(a, b)) continue;
+      const bool a_yields = cells::row_gives_way(l, a.row), b_yields = cells::row_gives_way(l, b.row);
+      EXPECT_TRUE(a_yields != b_yields) << cell_name(l, a) << " and " << cell_name(l, b)
+                                        << " overlap and neither (or both) gives way";
+      const cells::cell_rect& kept = a_yields ? b : a;
+      under.insert({kept.row, kept.column});
+    }
+  // The sparks (rows 22 to 24) and the medal marker (row 9) lie under rows 32 and 3.
+  constexpr std::pair<int, int> KEPT[] = {{22, 0}, {23, 3}, {24, 1}, {9, 0}};
+  for (const std::pair<int, int>& rc : KEPT)
+    EXPECT_EQ(under.count(rc), 1u) << "row " << rc.first << " column " << rc.second;
+
+  const picture p = load(in_dir(shared_data(), l.path));
+  ASSERT_EQ(p.w, l.width);
+  for (const cells::cell_rect& c : l.cells) {
+    if (under.count({c.row, c.column}) == 0) continue;
+    size_t rim = 0, drawn = 0;
+    for (int y = c.y; y < c.y + c.h; ++y)
+      for (int x = c.x; x < c.x + c.w; ++x) {
+        if (p.at(x, y) == 0) continue;
+        ++drawn;
+        if (x == c.x || y == c.y || x == c.x + c.w - 1 || y == c.y + c.h - 1) ++rim;
+      }
+    EXPECT_GT(drawn, 0u) << cell_name(l, c) << " is empty";
+    EXPECT_EQ(rim, 0u) << cell_name(l, c) << " has a neighbour's painting cut off at its edge";
+  }
+}
+
+// The rank pick-ups wear the rank gauge's colours, so a player sees which one raises the
+// rank: rank up (row 6 and the mark in row 16 column 0) red, rank down (row 7 and the mark
+// in row 16 column 1) blue-green.
+TEST(Art, RankUpIsRedAndRankDownBlueGreen) {
+  const picture p = load(in_dir(shared_data(), cells::item_sheet.path));
+  ASSERT_EQ(p.w, cells::item_sheet.width);
+  struct rank_case {
+    int row, column;
+    bool up;
+  };
+  const rank_case cases[] = {{6, 0, true}, {7, 0, false}, {16, 0, true}, {16, 1, false}};
+  for (const rank_case& k : cases) {
+    const cells::cell_rect* cell = nullptr;
+    for (const cells::cell_rect& c : cells::item_sheet.cells)
+      if (c.row == k.row && c.column == k.column) cell = &c;
+    ASSERT_NE(cell, nullptr) << k.row << "," << k.column;
+    const mean_colour m = mean_of(p, cell->x, cell->y, cell->w, cell->h);
+    ASSERT_GT(m.n, 0u) << cell_name(cells::item_sheet, *cell) << " is empty";
+    if (k.up) {
+      EXPECT_GT(m.r, m.g + 30) << cell_name(cells::item_sheet, *cell) << " is not red";
+      EXPECT_GT(m.r, m.b + 30) << cell_name(cells::item_sheet, *cell) << " is not red";
+    } else {
+      EXPECT_GT(m.g, m.r + 30) << cell_name(cells::item_sheet, *cell) << " is not blue-green";
+      EXPECT_GT(m.b, m.r + 30) << cell_name(cells::item_sheet, *cell) << " is not blue-green";
+    }
+  }
+}
+
+// The title shows one of two pictures at random: each has its own sky, the first blue over
+// amber, the second violet over rose.
+TEST(Art, TheTwoTitlePicturesHaveTheirOwnSkies) {
+  picture p[2];
+  for (int k = 0; k < 2; ++k) {
+    p[k] = load(in_dir(shared_data(), cells::menu_title_sheets[k].path));
+    ASSERT_EQ(p[k].w, cells::menu_title_sheets[k].width);
+  }
+  // The left part of the sky, clear of the planet and the ridges.
+  const int w = p[0].w * 2 / 5, h = p[0].h / 2;
+  const mean_colour a = mean_of(p[0], 0, 0, w, h), b = mean_of(p[1], 0, 0, w, h);
+  EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 20.0) << "the two skies are alike";
+  EXPECT_GT(a.g, b.g) << "the first sky should be the blue and amber one";
+  EXPECT_GT(b.b, b.g) << "the second sky should be violet";
+}
+
+// The stage-5 mid-bosses and boss are drawn part by part: every cell shows its part on
+// clear ground, and the parts differ in outline (struts are slim, hulls broad), not one
+// plate shape repeated.
+TEST(Art, StageFiveBossPartsArePaintedEachAsItsPart) {
+  for (const cells::sheet_layout* l : {&cells::teki_st_05_midboss_01_sheet, &cells::teki_st_05_midboss_baal_sheet,
+                                       &cells::teki_st_05_boss_sheet}) {
+    const picture p = load(in_dir(shared_data(), l->path));
+    ASSERT_EQ(p.w, l->width) << l->path;
+    ASSERT_EQ(p.h, l->height) << l->path;
+    double least = 1.0, most = 0.0;
+    for (const cells::cell_rect& c : l->cells) {
+      std::set<uint32_t> colours;
+      size_t drawn = 0;
+      for (int y = c.y; y < c.y + c.h; ++y)
+        for (int x = c.x; x < c.x + c.w; ++x)
+          if (p.at(x, y) != 0) ++drawn, colours.insert(p.at(x, y));
+      EXPECT_EQ(p.at(c.x, c.y), 0u) << cell_name(*l, c) << " top-left corner is not transparent";
+      EXPECT_GE(colours.size(), 4u) << cell_name(*l, c) << " is blank or flat";
+      const double fill = double(drawn) / double(c.w * c.h);
+      least = std::min(least, fill), most = std::max(most, fill);
+    }
+    EXPECT_GT(most - least, 0.25) << l->path << ": every part has the same outline";
   }
 }

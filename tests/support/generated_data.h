@@ -23,9 +23,17 @@ inline bool run_generator(const std::string& dir) {
   return std::system(cmd.c_str()) == 0;
 }
 
+// In one read: byte by byte takes minutes over the picture set in the sanitizer build.
 inline std::vector<uint8_t> read_all(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  std::ifstream f(p, std::ios::binary | std::ios::ate);
+  if (!f) return {};
+  const std::streamoff size = f.tellg();
+  if (size <= 0) return {};
+  std::vector<uint8_t> out(static_cast<size_t>(size));
+  f.seekg(0);
+  f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (!f) return {};
+  return out;
 }
 
 // Game path to a file in the folder.

@@ -101,6 +101,7 @@ struct cell_paint {
   const char* sheet_path;
   int sheet_no;
   int index;  // the cell's place in its sheet's list
+  int picture = 0;  // which picture of a set of alternatives (the two title pictures)
 };
 void paint_cell_role(image& im, const cells::cell_rect& c, cells::cell_role role,
                      const cell_paint& p);
@@ -136,6 +137,7 @@ void write_stage2_sheets();  // after write_pictures: replaces its stand-ins of 
 void write_sounds();
 void write_tables();
 void write_play_sheets();
+void write_stage5_sheets();  // the stage-5 mid-bosses and boss, part by part
 void write_stage3_sheets();
 void write_lastboss_sheet();  // the stage-6 last boss and its parts
 void write_play_sounds();

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     gen::write_play_sheets();
     gen::write_stage3_sheets();
     gen::write_lastboss_sheet();
+    gen::write_stage5_sheets();
     gen::write_play_sounds();
     gen::write_menu_music();
     gen::write_menus2_data();

@@ -57,9 +57,12 @@ void write_sheet(const cells::sheet_layout& l, int sheet_no) {
     for (const cells::cell_rect& c : l.cells)
       draw_cell_label(im, {c.x, c.y, c.w, c.h}, std::to_string(c.row) + "," + std::to_string(c.column));
   } else {
+    int picture = 0;
+    for (int k = 0; k < 2; ++k)
+      if (&l == &cells::menu_title_sheets[k]) picture = k;
     int i = 0;
     for (const cells::cell_rect& c : l.cells)
-      paint_cell_role(im, c, cells::role_of(l, c.row), {l.path, sheet_no, i++});
+      paint_cell_role(im, c, cells::role_of(l, c.row), {l.path, sheet_no, i++, picture});
   }
   write_bmp(l.path, im);
 }

@@ -374,15 +374,34 @@ void paint_weapon_box(image& im, const cells::cell_rect& c) {
                0xfff060, cell);
 }
 
+// The rank pick-ups wear the rank gauge's colours: rank up (item row 6, mark row 16 column
+// 0) the red of a high rank with an arrow pointing up, rank down (row 7, mark column 1) the
+// blue-green of a low rank with an arrow pointing down.
+constexpr double RANK_UP_HUE = 0.0, RANK_DOWN_HUE = 0.45;
+
 void paint_gem(image& im, const cells::cell_rect& c) {
   const rect cell = cell_box(c);
   const double cx = c.x + c.w / 2.0, cy = c.y + c.h / 2.0, r = std::min(c.w, c.h) * 0.4;
-  const double hue = c.row == 7 ? 0.0 : c.row == 6 ? 0.33 : 0.15 + 0.1 * (c.row % 4);
+  int arrow = 0;  // 1 up, -1 down
+  double hue = 0.15 + 0.1 * (c.row % 4);
+  if (c.row == 6) hue = RANK_UP_HUE, arrow = 1;
+  if (c.row == 7) hue = RANK_DOWN_HUE, arrow = -1;
+  if (c.row == 16) hue = c.column == 0 ? RANK_UP_HUE : RANK_DOWN_HUE;
   const pts gem{{cx, cy - r}, {cx + r * 0.8, cy - r * 0.2}, {cx, cy + r}, {cx - r * 0.8, cy - r * 0.2}};
   fill_polygon(im, grown(gem, cx, cy, 1.1), 0xffffff, cell);
   fill_polygon(im, gem, hsv(hue, 0.8, 0.8), cell);
   fill_polygon(im, {{cx, cy - r}, {cx + r * 0.8, cy - r * 0.2}, {cx, cy - r * 0.1}}, hsv(hue, 0.4, 1.0), cell);
   fill_polygon(im, {{cx, cy - r}, {cx, cy - r * 0.1}, {cx - r * 0.8, cy - r * 0.2}}, hsv(hue, 0.2, 1.0), cell);
+  if (arrow != 0) {  // a white arrow with a dark rim across the gem's middle
+    const double a = arrow, ay = cy + r * 0.05;
+    const pts head{{cx, ay - a * r * 0.55}, {cx + r * 0.42, ay - a * r * 0.05}, {cx - r * 0.42, ay - a * r * 0.05}};
+    const pts stem{{cx - r * 0.16, ay - a * r * 0.1}, {cx + r * 0.16, ay - a * r * 0.1},
+                   {cx + r * 0.16, ay + a * r * 0.5}, {cx - r * 0.16, ay + a * r * 0.5}};
+    fill_polygon(im, grown(head, cx, ay, 1.25), hsv(hue, 0.9, 0.3), cell);
+    fill_polygon(im, grown(stem, cx, ay, 1.2), hsv(hue, 0.9, 0.3), cell);
+    fill_polygon(im, head, 0xffffff, cell);
+    fill_polygon(im, stem, 0xffffff, cell);
+  }
 }
 
 // ---- Effects ----
@@ -587,7 +606,9 @@ void paint_ending_picture(image& im, const cells::cell_rect& c, uint32_t seed) {
   paint_player(im, ship, 9);
 }
 
-void paint_menu_title(image& im, const cells::cell_rect& c, const char* path, uint32_t seed) {
+// `picture` is which title picture this is: 0 the first (dusk in blue and amber), 1 the
+// second (night in violet and rose).
+void paint_menu_title(image& im, const cells::cell_rect& c, const char* path, int picture, uint32_t seed) {
   const rect cell = cell_box(c);
   const bool logo = std::string_view(path).find("logo") != std::string_view::npos;
   if (logo) {
@@ -616,7 +637,7 @@ void paint_menu_title(image& im, const cells::cell_rect& c, const char* path, ui
     return;
   }
   // Dusk over a far planet, stars, distant ridges and a fighter climbing away.
-  const bool second = std::string_view(path).find("02") != std::string_view::npos;
+  const bool second = picture == 1;
   const uint32_t sky_top = second ? 0x100828 : 0x081030, sky_low = second ? 0x803050 : 0xc06040;
   const int horizon = c.y + c.h * 3 / 4;
   fill_gradient(im, {c.x, c.y, c.w, horizon - c.y}, sky_top, sky_low, cell);
@@ -734,7 +755,7 @@ void paint_cell_role(image& im, const cells::cell_rect& c, cells::cell_role role
     case R::background: paint_background(im, c, p.sheet_path, seed); break;
     case R::hud_panel: paint_hud_panel(im, c); break;
     case R::gauge: paint_gauge(im, c); break;
-    case R::menu_title: paint_menu_title(im, c, p.sheet_path, seed); break;
+    case R::menu_title: paint_menu_title(im, c, p.sheet_path, p.picture, seed); break;
     case R::icon: paint_icon(im, c, p.index); break;
     case R::window_frame:
     case R::automatic: paint_hud_panel(im, c); break;
