@@ -423,14 +423,7 @@ struct gun_work {
   explicit gun_work(object_main& e) : laser(e.next_parts()) {}
 };
 
-void end_laser(object_main& e) {
-  gun_work w(e);
-  if (w.laser.empty()) return;
-  if (object_main* bar = w.laser[0].main()) {
-    if (bar->STATE == LIVE) bar->set_object_state(DEATH);
-  }
-  w.laser[0] = work_value(nullptr);
-}
+void end_laser(object_main& e) { end_laser_bar(gun_work(e).laser, bar_end::live); }
 
 void gun_aim_and_fire(object_main& e, const enemy_env& env) {
   gun_work w(e);

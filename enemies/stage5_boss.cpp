@@ -329,13 +329,7 @@ void mode_streams(object_main& e, boss5_work& w, const enemy_env& env) {
   }
 }
 
-void end_lasers(boss5_work& w) {
-  for (size_t i = 1; i < w.parts.size(); ++i) {
-    if (object_main* l = w.parts[i].main())
-      if (l->STATE != EMPTY && l->STATE != GRAVE) l->set_object_state(DEATH);
-    w.parts[i] = work_value(nullptr);
-  }
-}
+void end_lasers(boss5_work& w) { end_laser_bar(w.parts, bar_end::not_gone, 1, w.parts.size()); }
 
 void mode_laser_star(object_main& e, boss5_work& w, const enemy_env& env) {
   e.CNT += 1;

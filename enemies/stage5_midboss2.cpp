@@ -275,14 +275,7 @@ void take_place(object_main& e, const object_main& owner) {
   e.Z = owner.Z + e.ofs_z;
 }
 
-void end_laser(object_main& e) {
-  midboss2_part_work w(e);
-  if (w.laser.empty()) return;
-  if (object_main* l = w.laser[0].main()) {
-    if (l->STATE != EMPTY && l->STATE != GRAVE) l->set_object_state(DEATH);
-  }
-  w.laser[0] = work_value(nullptr);
-}
+void end_laser(object_main& e) { end_laser_bar(midboss2_part_work(e).laser, bar_end::not_gone); }
 
 // MODE 99 from the owner's death. The side pieces spin either way, faster; the turrets and
 // the rear piece one way.

@@ -350,14 +350,7 @@ struct laser_work {
 };
 // Besides: flip_x its wing's side.
 
-void end_laser(object_main& e) {
-  laser_work w(e);
-  if (w.laser.empty()) return;
-  if (object_main* bar = w.laser[0].main()) {
-    if (bar->STATE == LIVE || bar->STATE == SET) bar->set_object_state(DEATH);
-  }
-  w.laser[0] = work_value(nullptr);
-}
+void end_laser(object_main& e) { end_laser_bar(laser_work(e).laser, bar_end::live_or_set); }
 
 void fire_laser(object_main& e, float off, float dist) {
   laser_work w(e);
