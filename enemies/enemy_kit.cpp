@@ -214,6 +214,41 @@ void mirrored_offset(float s, float dx, float dy, float& offset, float& dist) {
   offset = -(pi_f / 2.0f + a) * s;
 }
 
+void swing_on_joint(object_main& e, const object_main& owner, float s, float& phase,
+                    float& swing, float joint_x, float joint_y, float limb_x, float limb_y) {
+  phase = wrap_angle(phase + 0.03f);
+  swing = fcos(phase) * 0.2f * s;
+  e.ANGLE = owner.ANGLE + swing;
+  float jx = 0.0f;
+  float jy = 0.0f;
+  mirrored_point(owner.X, owner.Y, owner.ANGLE, s, joint_x, joint_y, jx, jy);
+  mirrored_point(jx, jy, e.ANGLE, s, limb_x, limb_y, e.X, e.Y);
+  e.Z = owner.Z + e.ofs_z;
+  if (owner.STATE == DEATH) {
+    start_break_off(e, owner, 8.0f);
+    e.hit_flags = 0;
+  }
+}
+
+void hang_on_owner(object_main& e, const object_main* owner, float s, float dx, float dy) {
+  if (owner != nullptr) {
+    e.ANGLE = owner->ANGLE;
+    mirrored_point(owner->X, owner->Y, owner->ANGLE, s, dx, dy, e.X, e.Y);
+    e.Z = owner->Z + 0.1f;
+  }
+  if (owner != nullptr && owner->STATE == DEATH) {
+    e.MODE = 99;
+    e.CNT = 0;
+    e.turn = angle_to(owner->X, owner->Y, e.X, e.Y);
+    const float spin = static_cast<float>(rnd::rand() % 10 + 2) * 0.001f;
+    e.FT4 = rnd::rand() % 2 == 0 ? -spin : spin;
+    e.SPEED = 8.0f;
+    e.ZV = -2.0f;
+  } else if (is_gone(owner)) {
+    e.set_object_state(GRAVE);
+  }
+}
+
 void set_drops(object_main& e, int hearts, int coins, int medals, int boxes) {
   e.drops.assign(10, 0);
   e.drops[DROP_HEART] = hearts;

@@ -217,6 +217,20 @@ void mirrored_point(float rx, float ry, float facing, float s, float dx, float d
                     float& y);
 // The same as a sign/muzzle angle offset (relative to ANGLE) and distance.
 void mirrored_offset(float s, float dx, float dy, float& offset, float& dist);
+// One frame of a limb swinging on a joint of its owner, s its side: the swing phase goes
+// on by 0.03, the swing is cos(phase) x 0.2 x s and the limb faces the owner's heading
+// plus the swing. The joint stands at (joint_x, joint_y) mirrored from the owner, the limb at
+// (limb_x, limb_y) mirrored from the joint along its own heading, at the owner's depth plus
+// ofs_z. When the owner is dying it breaks off (start_break_off at 8) and no longer
+// takes hits.
+void swing_on_joint(object_main& e, const object_main& owner, float s, float& phase,
+                    float& swing, float joint_x, float joint_y, float limb_x, float limb_y);
+// One frame of a stiff part (a wing, a tail) hung on its owner, s its side: it faces as
+// the owner and stands at (dx, dy) mirrored from it, 0.1 behind it in depth. When the
+// owner is dying it flies off (MODE 99 from CNT 0, heading away from the owner at 8,
+// rising by 2 a frame, spinning 0.002..0.011 a frame either way); when the owner is gone,
+// GRAVE.
+void hang_on_owner(object_main& e, const object_main* owner, float s, float dx, float dy);
 
 // ---- set-up pieces ----
 

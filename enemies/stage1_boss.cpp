@@ -253,20 +253,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
         e.fire_counter += 1;
         shoulder_fire(e, *body, env);
       }
-      if (e.MODE != 99) {
-        w.sway_phase = wrap_angle(w.sway_phase + 0.03f);
-        w.sway = fcos(w.sway_phase) * 0.2f * s;
-        e.ANGLE = body->ANGLE + w.sway;
-        float px = 0.0f;
-        float py = 0.0f;
-        mirrored_point(body->X, body->Y, body->ANGLE, s, -101.0f, 77.0f, px, py);
-        mirrored_point(px, py, e.ANGLE, s, -108.0f, -80.0f, e.X, e.Y);
-        e.Z = body->Z + e.ofs_z;
-        if (body->STATE == DEATH) {
-          start_break_off(e, *body, 8.0f);
-          e.hit_flags = 0;
-        }
-      }
+      if (e.MODE != 99)
+        swing_on_joint(e, *body, s, w.sway_phase, w.sway, -101.0f, 77.0f, -108.0f, -80.0f);
     }
     if (e.MODE == 99) drift_off(e, 0.02f, 121);
     grave_with_owner(e, body);

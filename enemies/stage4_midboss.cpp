@@ -306,20 +306,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
           e.fire_counter = -120;
         }
       }
-      if (e.MODE != 99) {
-        w.swing_phase = wrap_angle(w.swing_phase + 0.03f);
-        w.swing = fcos(w.swing_phase) * 0.2f * s;
-        e.ANGLE = body->ANGLE + w.swing;
-        float jx = 0.0f;
-        float jy = 0.0f;
-        mirrored_point(body->X, body->Y, body->ANGLE, s, -101.0f, 77.0f, jx, jy);
-        mirrored_point(jx, jy, e.ANGLE, s, -108.0f, -80.0f, e.X, e.Y);
-        e.Z = body->Z + e.ofs_z;
-        if (body->STATE == DEATH) {
-          start_break_off(e, *body, 8.0f);
-          e.hit_flags = 0;
-        }
-      }
+      if (e.MODE != 99)
+        swing_on_joint(e, *body, s, w.swing_phase, w.swing, -101.0f, 77.0f, -108.0f, -80.0f);
     }
     if (e.MODE == 99) drift_off(e, 0.02f, 121);
     grave_with_owner(e, body);

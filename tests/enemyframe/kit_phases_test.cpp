@@ -1,4 +1,5 @@
-// The phases the kit lends to many kinds: ending held laser bars.
+// The phases the kit lends to many kinds: ending held laser bars and limbs and stiff parts
+// hung on an owner.
 #include <cstddef>
 #include <vector>
 
@@ -66,6 +67,83 @@ TEST_F(kit_phases_test, end_laser_bar_keeps_to_its_range_and_the_list) {
   std::vector<work_value> none;
   end_laser_bar(none, bar_end::not_gone);  // a holder that never fired
   EXPECT_TRUE(none.empty());
+}
+
+// The limb hangs where the two mirrored offsets put it, and breaks off (two draws) only
+// when its owner is dying.
+TEST_F(kit_phases_test, swing_on_joint_follows_then_breaks_off) {
+  object_main* owner = make_live_enemy(TK_ST_00_MID_01, 10.0f, 20.0f);
+  owner->ANGLE = 0.5f;
+  owner->Z = screen_depth + 30.0f;
+  object_main* limb = make_live_enemy(TK_ST_00_MID_02);
+  limb->ofs_z = -2.0f;
+  limb->hit_flags = 1;
+  float phase = 0.0f;
+  float swing = 0.0f;
+  const uint64_t draws = draws_of([&] {
+    swing_on_joint(*limb, *owner, -1.0f, phase, swing, -101.0f, 77.0f, -108.0f, -80.0f);
+  });
+  EXPECT_EQ(draws, 0u);
+  EXPECT_FLOAT_EQ(phase, 0.03f);
+  EXPECT_FLOAT_EQ(swing, fcos(0.03f) * 0.2f * -1.0f);
+  EXPECT_FLOAT_EQ(limb->ANGLE, 0.5f + swing);
+  float jx = 0.0f;
+  float jy = 0.0f;
+  float x = 0.0f;
+  float y = 0.0f;
+  mirrored_point(10.0f, 20.0f, 0.5f, -1.0f, -101.0f, 77.0f, jx, jy);
+  mirrored_point(jx, jy, limb->ANGLE, -1.0f, -108.0f, -80.0f, x, y);
+  EXPECT_FLOAT_EQ(limb->X, x);
+  EXPECT_FLOAT_EQ(limb->Y, y);
+  EXPECT_FLOAT_EQ(limb->Z, screen_depth + 28.0f);
+  EXPECT_EQ(limb->MODE, 0);
+  EXPECT_EQ(limb->hit_flags, 1);
+
+  owner->STATE = DEATH;
+  EXPECT_EQ(draws_of([&] {
+              swing_on_joint(*limb, *owner, -1.0f, phase, swing, -101.0f, 77.0f, -108.0f,
+                             -80.0f);
+            }),
+            2u);
+  EXPECT_EQ(limb->MODE, 99);
+  EXPECT_FLOAT_EQ(limb->SPEED, 8.0f);
+  EXPECT_EQ(limb->hit_flags, 0);
+}
+
+TEST_F(kit_phases_test, hang_on_owner_follows_flies_off_or_goes) {
+  object_main* owner = make_live_enemy(TK_ST_00_MID_01, -40.0f, 5.0f);
+  owner->ANGLE = 1.0f;
+  object_main* part = make_live_enemy(TK_ST_00_MID_02);
+  hang_on_owner(*part, owner, 1.0f, 0.0f, 50.0f);
+  float x = 0.0f;
+  float y = 0.0f;
+  mirrored_point(-40.0f, 5.0f, 1.0f, 1.0f, 0.0f, 50.0f, x, y);
+  EXPECT_FLOAT_EQ(part->X, x);
+  EXPECT_FLOAT_EQ(part->Y, y);
+  EXPECT_FLOAT_EQ(part->ANGLE, 1.0f);
+  EXPECT_FLOAT_EQ(part->Z, owner->Z + 0.1f);
+  EXPECT_EQ(part->MODE, 0);
+
+  owner->STATE = DEATH;
+  EXPECT_EQ(draws_of([&] { hang_on_owner(*part, owner, 1.0f, 0.0f, 50.0f); }), 2u);
+  EXPECT_EQ(part->MODE, 99);
+  EXPECT_EQ(part->STATE, LIVE);
+  EXPECT_FLOAT_EQ(part->turn, angle_to(owner->X, owner->Y, part->X, part->Y));
+  EXPECT_FLOAT_EQ(part->SPEED, 8.0f);
+  EXPECT_FLOAT_EQ(part->ZV, -2.0f);
+  const float spin = fabs_f(part->FT4);
+  EXPECT_GE(spin, 0.002f - 1e-6f);
+  EXPECT_LE(spin, 0.011f + 1e-6f);
+
+  for (int state : {GRAVE, EMPTY}) {
+    object_main* other = make_live_enemy(TK_ST_00_MID_02);
+    owner->STATE = state;
+    hang_on_owner(*other, owner, 1.0f, 0.0f, 50.0f);
+    EXPECT_EQ(other->STATE, GRAVE) << state;
+  }
+  object_main* orphan = make_live_enemy(TK_ST_00_MID_02);
+  hang_on_owner(*orphan, nullptr, 1.0f, 0.0f, 50.0f);
+  EXPECT_EQ(orphan->STATE, GRAVE);
 }
 
 }  // namespace
