@@ -188,6 +188,43 @@ void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float tu
   steer(e, tx, ty, 0.1f, 2.0f, top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
 }
 
+void start_big_body(object_main& e, float& top_speed) {
+  e.ZV = 0.0f;
+  top_speed = 4.0f;
+  e.SPEED = 4.0f;
+  e.ANGLE = 1.5f * pi_f;
+  e.turn = e.ANGLE;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+}
+
+bool settle_to_depth(object_main& e, float t, float deepest, float nearest, int min_cnt) {
+  e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
+  if (e.Z > deepest) e.ZV = std::min(e.ZV, 0.0f);
+  if (e.Z < nearest) e.ZV = std::max(e.ZV, 0.0f);
+  if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
+  if (!(e.CNT >= min_cnt && fabs_f(t - e.Z) < 8.0f)) return false;
+  e.CNT = 0;
+  e.MODE = 1;
+  e.ZV = 0.0f;
+  e.Z = t;
+  e.fire_counter = -120;
+  return true;
+}
+
+void hold_depth(object_main& e, float d, bool no_deeper) {
+  e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
+  if (no_deeper && e.Z > d) e.ZV = 0.0f;
+  if (fabs_f(d - e.Z) < 16.0f) e.ZV *= 0.8f;
+}
+
+bool leave_downward(object_main& e, float& top_speed) {
+  head_off_downward(e, top_speed, 0.0f);
+  e.PROJ = proj_of(e.Z);
+  if (!(fabs_f(e.Y) > e.PROJ * 872.0f)) return false;
+  e.set_object_state(GRAVE);
+  return true;
+}
+
 void grave_with_owner(object_main& e, const object_main* owner) {
   if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
 }

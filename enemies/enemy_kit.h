@@ -196,6 +196,21 @@ void head_off_downward(object_main& e, float& top_speed, float x);
 // frames, kept within 360 of the centre) and base_y +0/+64 (switching every 100 frames).
 void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float turn_step,
                 float base_x, float base_y);
+// A big body's entry: not climbing or sinking, speed (and its limit) 4, heading up the
+// screen (1.5 pi), which it remembers in `turn`, drawn along it.
+void start_big_body(object_main& e, float& top_speed);
+// One frame of a big body finding its fighting depth t: ZV eased toward t by at most 0.1 a
+// frame within 8 a frame, never deeper than `deepest` nor nearer than `nearest`, slowed
+// within 64 of t. Once CNT has reached `min_cnt` and it is within 8 of t it settles there
+// and fights: MODE 1 from CNT 0, ZV 0, Z t, its fire counter at -120. True when it settled.
+bool settle_to_depth(object_main& e, float t, float deepest, float nearest, int min_cnt);
+// One frame of holding depth d while fighting: ZV eased toward d by at most 0.5 a frame
+// within 15 a frame, stopped beyond d when `no_deeper`, slowed within 16 of d.
+void hold_depth(object_main& e, float d, bool no_deeper = false);
+// One frame of a big body leaving by the bottom (head_off_downward toward x 0), its depth
+// scale following; beyond 872 screen lengths of the centre it goes to its grave. True when
+// it went.
+bool leave_downward(object_main& e, float& top_speed);
 // A part goes with its owner: GRAVE while LIVE once the owner is gone or in its grave.
 void grave_with_owner(object_main& e, const object_main* owner);
 // One frame of a broken-off part drifting away (drift_broken_part): CNT + 1, DEATH at

@@ -59,12 +59,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
   w.pairs_done = 0;
-  e.ZV = 0.0f;
-  w.top_speed = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = 1.5f * pi_f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body(e, w.top_speed);
 }
 
 void body_rings(object_main& e, const enemy_env& env) {
@@ -103,23 +98,11 @@ void body_live(object_main& e, const enemy_env& env) {
       e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.03f);
     }
     const float t = e.CNT >= 120 ? near : ground_limit;
-    e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
-    if (e.Z > ground_limit) e.ZV = std::min(e.ZV, 0.0f);
-    if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
-    if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
-    if (e.CNT >= 301 && fabs_f(t - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = t;
-      e.hit_flags = 1;
-      e.fire_counter = -120;
-    }
+    if (settle_to_depth(e, t, ground_limit, near, 301)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
     e.CNT += 1;
     fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -256.0f);
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
-    if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, near);
     body_rings(e, env);
     if (e.CNT >= 601) {
       e.CNT = 0;
@@ -130,9 +113,7 @@ void body_live(object_main& e, const enemy_env& env) {
     e.CNT += 1;
     fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
     const float d = plane() + enemy_ground_depth(e) - 32.0f;
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
-    if (e.Z > d) e.ZV = 0.0f;
-    if (fabs_f(d - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, d, true);
     if (e.CNT >= 601) {
       e.CNT = 0;
       e.MODE = 1;
@@ -141,12 +122,7 @@ void body_live(object_main& e, const enemy_env& env) {
       if (w.pairs_done >= PHASE_PAIRS) e.MODE = DEPART;
     }
   } else if (e.MODE == DEPART) {
-    head_off_downward(e, w.top_speed, 0.0f);
-    e.PROJ = proj_of(e.Z);
-    if (fabs_f(e.Y) > e.PROJ * 872.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (leave_downward(e, w.top_speed)) return;
   }
   e.X += e.XV;
   e.Y += e.YV;

@@ -86,12 +86,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
   w.cycles = 0;
-  e.ZV = 0.0f;
-  w.top_speed = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = 1.5f * pi_f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body(e, w.top_speed);
 }
 
 // The sign at 40 and the ring at 100 of every 120 frames.
@@ -109,18 +104,6 @@ void body_fire(object_main& e, const enemy_env& env, bool deep) {
   midboss_ring(e, mx, my, e.ANGLE, env.R / 80 + 6 * env.H + 16, env.R / 30 + 3);
 }
 
-// Steering target of the fights: x swings 128 either side every 110 frames, y steps by 64
-// every 100.
-void fight_steer(object_main& e, const enemy_env& env, float base_x, float base_y) {
-  body_work w(e);
-  turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
-  ease(w.top_speed, 8.0f, 0.1f);
-  const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
-  const float tx = clamp_f(-360.0f, p * 128.0f + base_x, 360.0f);
-  const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f + base_y;
-  steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
-}
-
 void body_live(object_main& e, const enemy_env& env) {
   body_work w(e);
   depth_fade_alpha(e, 0.0f, 1024.0f);
@@ -134,24 +117,12 @@ void body_live(object_main& e, const enemy_env& env) {
     const float deep = plane() + 660.0f;
     const float near = plane() + 16.0f;
     const float zt = e.CNT < 120 ? deep : near;
-    e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, zt - e.Z, 0.1f), 8.0f);
-    if (e.Z > deep) e.ZV = std::min(e.ZV, 0.0f);
-    if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
-    if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
-    if (e.CNT >= 241 && fabs_f(zt - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = zt;
-      e.hit_flags = 1;
-      e.fire_counter = -120;
-    }
+    if (settle_to_depth(e, zt, deep, near, 241)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
     e.CNT += 1;
-    fight_steer(e, env, env.player_x, -200.0f);
+    fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -200.0f);
     const float zt = plane() + 16.0f;
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 15.0f);
-    if (fabs_f(zt - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, zt);
     body_fire(e, env, false);
     if (e.CNT >= 601) {
       e.CNT = 0;
@@ -160,11 +131,9 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == 2) {
     e.CNT += 1;
-    fight_steer(e, env, 0.0f, -160.0f);
+    fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
     const float zt = plane() + 300.0f;
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 15.0f);
-    if (e.Z > zt) e.ZV = 0.0f;
-    if (fabs_f(zt - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, zt, true);
     body_fire(e, env, true);
     if (e.CNT >= 601) {
       e.CNT = 0;
@@ -175,12 +144,7 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == LEAVE) {
     // ZV keeps its last value while it leaves.
-    head_off_downward(e, w.top_speed, 0.0f);
-    e.PROJ = proj_of(e.Z);
-    if (fabs_f(e.Y) > e.PROJ * 872.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (leave_downward(e, w.top_speed)) return;
   }
   e.X += e.XV;
   e.Y += e.YV;

@@ -139,8 +139,7 @@ void mode_spirals(object_main& e, boss5_work& w, const enemy_env& env) {
   ease(w.speed_cap, 4.0f, 0.1f);
   steer(e, tx, ty, 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f);
   const float zt = play_plane() + 8.0f;
-  e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 15.0f);
-  if (fabs_f(zt - e.Z) < 16.0f) e.ZV *= 0.8f;
+  hold_depth(e, zt);
   e.fire_counter += 1;
   if (e.fire_counter >= 1) {
     const int c = e.fire_counter % 960;

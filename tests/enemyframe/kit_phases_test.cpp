@@ -1,5 +1,5 @@
-// The phases the kit lends to many kinds: ending held laser bars and limbs and stiff parts
-// hung on an owner.
+// The phases the kit lends to many kinds: ending held laser bars, a big body's depth
+// keeping and leaving, and limbs and stiff parts hung on an owner.
 #include <cstddef>
 #include <vector>
 
@@ -67,6 +67,77 @@ TEST_F(kit_phases_test, end_laser_bar_keeps_to_its_range_and_the_list) {
   std::vector<work_value> none;
   end_laser_bar(none, bar_end::not_gone);  // a holder that never fired
   EXPECT_TRUE(none.empty());
+}
+
+// Finding the fighting depth t = 100 between the nearest 16 and the deepest 500, settling
+// once CNT has reached 10.
+TEST_F(kit_phases_test, settle_to_depth_eases_bounds_and_settles) {
+  struct depth_case {
+    const char* name;
+    float z, zv;
+    int cnt;
+    float zv_after;
+    bool settles;
+  };
+  const depth_case cases[] = {
+      {"far above: at most 0.1 more", 0.0f, 0.0f, 50, 0.1f, false},
+      {"fast: kept within 8", 0.0f, 7.95f, 50, 8.0f, false},
+      {"beyond the deepest: no deeper", 600.0f, 3.0f, 50, 0.0f, false},
+      {"nearer than the nearest: no nearer", 10.0f, -3.0f, 50, 0.0f, false},
+      {"close but too early", 95.0f, 0.0f, 9, 0.1f * 0.9f, false},
+      {"close and late enough", 95.0f, 0.0f, 10, 0.0f, true},
+  };
+  for (const depth_case& c : cases) {
+    object_main* e = make_live_enemy(TK_ST_00_MID_01);
+    e->Z = c.z;
+    e->ZV = c.zv;
+    e->CNT = c.cnt;
+    e->fire_counter = 5;
+    EXPECT_EQ(settle_to_depth(*e, 100.0f, 500.0f, 16.0f, 10), c.settles) << c.name;
+    EXPECT_FLOAT_EQ(e->ZV, c.zv_after) << c.name;
+    EXPECT_EQ(e->MODE, c.settles ? 1 : 0) << c.name;
+    EXPECT_EQ(e->CNT, c.settles ? 0 : c.cnt) << c.name;
+    EXPECT_FLOAT_EQ(e->Z, c.settles ? 100.0f : c.z) << c.name;
+    EXPECT_EQ(e->fire_counter, c.settles ? -120 : 5) << c.name;
+  }
+}
+
+TEST_F(kit_phases_test, hold_depth_eases_and_may_stop_beyond) {
+  struct hold_case {
+    const char* name;
+    float z, zv;
+    bool no_deeper;
+    float zv_after;
+  };
+  const hold_case cases[] = {
+      {"far: at most 0.5 more", 0.0f, 0.0f, false, 0.5f},
+      {"fast: kept within 15", 0.0f, 14.8f, false, 15.0f},
+      {"close: slowed", 110.0f, 1.0f, false, 0.5f * 0.8f},
+      {"beyond with no_deeper: stopped", 110.0f, 1.0f, true, 0.0f},
+      {"short of it with no_deeper: eased", 90.0f, 1.0f, true, 1.5f * 0.8f},
+  };
+  for (const hold_case& c : cases) {
+    object_main* e = make_live_enemy(TK_ST_00_MID_01);
+    e->Z = c.z;
+    e->ZV = c.zv;
+    hold_depth(*e, 100.0f, c.no_deeper);
+    EXPECT_FLOAT_EQ(e->ZV, c.zv_after) << c.name;
+    EXPECT_FLOAT_EQ(e->Z, c.z) << c.name;
+  }
+}
+
+TEST_F(kit_phases_test, leave_downward_goes_to_its_grave_only_out_of_reach) {
+  object_main* e = make_live_enemy(TK_ST_00_MID_01);
+  float top_speed = 4.0f;
+  e->Z = screen_depth;
+  e->Y = 0.0f;
+  EXPECT_FALSE(leave_downward(*e, top_speed));
+  EXPECT_EQ(e->STATE, LIVE);
+  EXPECT_FLOAT_EQ(e->PROJ, proj_of(screen_depth));
+  EXPECT_GT(top_speed, 4.0f);
+  e->Y = e->PROJ * 872.0f + 50.0f;
+  EXPECT_TRUE(leave_downward(*e, top_speed));
+  EXPECT_EQ(e->STATE, GRAVE);
 }
 
 // The limb hangs where the two mirrored offsets put it, and breaks off (two draws) only
