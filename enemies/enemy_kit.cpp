@@ -362,4 +362,56 @@ void wreck_burst(object_main& e, float shell_step) {
   enemy_play_sound(e, e.explosion_sound, 1.0f);
 }
 
+void place_knee(object_main& e, float hip_x, float hip_y, float half, float bend,
+                float& knee_x, float& knee_y) {
+  circle_intersection knee;
+  intersect_circles(knee, hip_x, hip_y, 2.0f * half, e.X, e.Y, 2.0f * half);
+  if (bend > 0.0f) {
+    knee_x = knee.x_b;
+    knee_y = knee.y_b;
+  } else {
+    knee_x = knee.x_a;
+    knee_y = knee.y_a;
+  }
+  e.ANGLE = angle_to(knee_x, knee_y, e.X, e.Y);
+  e.rot = wrap_angle(pi_f / 2.0f + e.ANGLE);
+}
+
+void leg_gait(object_main& e, int step, int group, int& touches, float tx, float ty,
+              float max_step) {
+  if (e.MODE == 0) {
+    e.CNT += 1;
+    e.XV = e.YV = 0.0f;
+    if (step == group) {
+      e.MODE = 1;
+      e.CNT = 0;
+      e.SPEED = 0.0f;
+      touches = 0;
+    }
+  }
+  if (e.MODE == 1) {
+    e.CNT += 1;
+    float d = 0.0f;
+    angle_and_distance(e.turn, d, e.X, e.Y, tx, ty);
+    e.SPEED = clamp_f(0.0f, d, max_step);
+    e.XV = e.SPEED * fcos(e.turn);
+    e.YV = e.SPEED * fsin(e.turn);
+    if (circles_touch(e.X, e.Y, 0.0f, 4.0f, tx, ty, 0.0f, 4.0f) != 0) touches += 1;
+    if (step == (group + 1) % 2 || touches >= 1) {
+      e.MODE = 2;
+      e.CNT = 0;
+      touches = 0;
+    }
+  }
+  if (e.MODE == 2) {
+    e.CNT += 1;
+    e.XV = e.YV = 0.0f;
+    if (step != group) {
+      e.MODE = 0;
+      e.CNT = 0;
+      e.SPEED = 0.0f;
+    }
+  }
+}
+
 }  // namespace enemy_kit

@@ -266,6 +266,21 @@ void spawn_parts(object_main& e, const int (&kinds)[N], const int (&index)[N]) {
 // `count` segments of `kind` (set indices 0..count-1), seg_count() := count.
 void spawn_chain(object_main& e, int kind, int count);
 
+// ---- walking legs ----
+
+// A leg's knee from its hip (hip_x, hip_y) and its foot (the enemy), both limbs 2 x half
+// long: the crossing on the far side when bend > 0, else the near one; the foot faces
+// away from the knee and is drawn along that.
+void place_knee(object_main& e, float hip_x, float hip_y, float half, float bend,
+                float& knee_x, float& knee_y);
+// One frame of a walking leg's gait; `step` is the step group the body moves now, `group`
+// the leg's own, `touches` the frames it has lain on its rest point (tx, ty). MODE 0: it
+// stands until its group steps; MODE 1: it strides toward the point by at most max_step
+// a frame, until it lies on it or the other group steps; MODE 2: it stands until the step
+// leaves its group, then MODE 0 again. CNT counts the frames of each.
+void leg_gait(object_main& e, int step, int group, int& touches, float tx, float ty,
+              float max_step);
+
 // ---- sound ----
 
 inline void sound(const object_main& e, int id) { enemy_play_sound(e, id, 1.0f); }

@@ -1,5 +1,5 @@
 // The phases the kit lends to many kinds: ending held laser bars, a big body's depth
-// keeping and leaving, and limbs and stiff parts hung on an owner.
+// keeping and leaving, limbs and stiff parts hung on an owner, and a walking leg's gait.
 #include <cstddef>
 #include <vector>
 
@@ -215,6 +215,47 @@ TEST_F(kit_phases_test, hang_on_owner_follows_flies_off_or_goes) {
   object_main* orphan = make_live_enemy(TK_ST_00_MID_02);
   hang_on_owner(*orphan, nullptr, 1.0f, 0.0f, 50.0f);
   EXPECT_EQ(orphan->STATE, GRAVE);
+}
+
+// A leg of group 1 through one step of its body: stand, stride to its rest point, stand
+// on it, and stand again once the step has passed.
+TEST_F(kit_phases_test, leg_gait_steps_with_its_group) {
+  object_main* e = make_live_enemy(TK_ST_00_MID_01);
+  int touches = 5;
+  struct frame {
+    int step;
+    float x;  // where the leg stands this frame
+    int mode;
+    int cnt;
+    float xv;
+  };
+  const frame frames[] = {
+      {0, 0.0f, 0, 1, 0.0f},      // the other group steps: it stands
+      {1, 0.0f, 1, 1, 4.0f},      // its group: it strides at once, at most 4
+      {1, 4.0f, 1, 2, 4.0f},      // still far
+      {1, 100.0f, 2, 1, 0.0f},    // on the point: it stands from this frame
+      {1, 100.0f, 2, 2, 0.0f},
+      {0, 100.0f, 0, 0, 0.0f},    // the step passed
+  };
+  for (const frame& f : frames) {
+    const int i = static_cast<int>(&f - frames);
+    e->X = f.x;
+    e->Y = 0.0f;
+    leg_gait(*e, f.step, 1, touches, 100.0f, 0.0f, 4.0f);
+    EXPECT_EQ(e->MODE, f.mode) << i;
+    EXPECT_EQ(e->CNT, f.cnt) << i;
+    EXPECT_FLOAT_EQ(e->XV, f.xv) << i;
+    EXPECT_NEAR(e->YV, 0.0f, 1e-5f) << i;
+  }
+  EXPECT_EQ(touches, 0);
+  // A stride cut short by the other group's step: it stands, and with the step gone from
+  // its group it waits again within the same frame.
+  e->MODE = 1;
+  e->X = 0.0f;
+  leg_gait(*e, 0, 1, touches, 100.0f, 0.0f, 4.0f);
+  EXPECT_EQ(e->MODE, 0);
+  EXPECT_EQ(e->CNT, 0);
+  EXPECT_FLOAT_EQ(e->XV, 0.0f);
 }
 
 }  // namespace
