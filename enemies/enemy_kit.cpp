@@ -235,6 +235,32 @@ void drift_off(object_main& e, float sink, int last) {
   if (e.CNT >= last) e.set_object_state(DEATH);
 }
 
+void sway_plume_segment(object_main& e, const object_main& owner, bool tail, int index,
+                        int half, float base, float& phase, float& sway) {
+  phase = wrap_angle(phase + 0.06f);
+  float rx = 0.0f;
+  float ry = 0.0f;
+  if (tail) {
+    sway = fcos(phase) * 0.1f;
+    const float k = index == half ? 0.0f : sign_f(static_cast<float>(index) - 7.5f);
+    e.ANGLE = owner.ANGLE + base + sway * k;
+    rx = owner.X + 20.0f * fcos(owner.ANGLE + pi_f);
+    ry = owner.Y + 20.0f * fsin(owner.ANGLE + pi_f);
+  } else {
+    const float s = side_sign(e);
+    sway = fcos(phase) * 0.5f;
+    e.ANGLE = (base + sway - 0.35f * pi_f) * s + owner.ANGLE;
+    const float root_angle = e.draw_x.empty() ? 0.0f : e.draw_x[0];
+    const float root_dist = e.draw_y.empty() ? 0.0f : e.draw_y[0];
+    rx = owner.X + root_dist * fcos(owner.ANGLE - root_angle * s);
+    ry = owner.Y + root_dist * fsin(owner.ANGLE - root_angle * s);
+  }
+  e.X = rx + 184.0f * e.SCALE * fcos(e.ANGLE + pi_f);
+  e.Y = ry + 184.0f * e.SCALE * fsin(e.ANGLE + pi_f);
+  e.Z = owner.Z + e.ofs_z;
+  if (owner.STATE == DEATH) start_break_off(e, owner, 4.0f);
+}
+
 void mirrored_point(float rx, float ry, float facing, float s, float dx, float dy, float& x,
                     float& y) {
   float a = 0.0f;

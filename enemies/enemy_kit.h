@@ -222,6 +222,16 @@ void drift_off(object_main& e, float sink, int last);
 // for every `shell_step` of its size, two more besides.
 void wreck_burst(object_main& e, float shell_step = 32.0f);
 
+// One frame of a segment of a plume fanned out from its owner (a tail's or a shoulder's
+// feathers); the sway phase goes on by 0.06. A tail segment sways by 0.1 about `base`, the
+// more the further it is from the middle one (`index`, the middle at `half`; the middle
+// keeps still), rooted 20 behind the owner. A side segment (its side by flip_x) sways by
+// 0.5 about base - 0.35 pi, mirrored, rooted at angle draw_x[0] and distance draw_y[0]
+// from the owner. It stands 184 x SCALE back from its root along its heading, at the
+// owner's depth plus ofs_z, and breaks off (start_break_off at 4) when the owner is dying.
+void sway_plume_segment(object_main& e, const object_main& owner, bool tail, int index,
+                        int half, float base, float& phase, float& sway);
+
 // ---- the sides of mirrored parts ----
 
 // +1 or -1 by flip_x.

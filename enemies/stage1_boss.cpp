@@ -310,30 +310,8 @@ void update_segment(object_main& e, const enemy_env& env) {
     }
     const bool lit = tail ? (e.CNT / 3) % 3 == c % 3 : (e.CNT / 2) % 5 == index % 5;
     e.blend_kind = lit ? 0 : 1;
-    if (e.MODE != 99 && owner != nullptr) {
-      w.sway_phase = wrap_angle(w.sway_phase + 0.06f);
-      float ax = 0.0f;
-      float ay = 0.0f;
-      if (tail) {
-        w.sway = fcos(w.sway_phase) * 0.1f;
-        const float k = index == half ? 0.0f : sign_f(static_cast<float>(index) - 7.5f);
-        e.ANGLE = owner->ANGLE + w.base + w.sway * k;
-        ax = owner->X + 20.0f * fcos(owner->ANGLE + pi_f);
-        ay = owner->Y + 20.0f * fsin(owner->ANGLE + pi_f);
-      } else {
-        const float s = side_sign(e);
-        w.sway = fcos(w.sway_phase) * 0.5f;
-        e.ANGLE = (w.base + w.sway - 0.35f * pi_f) * s + owner->ANGLE;
-        const float attach_angle = e.draw_x.empty() ? 0.0f : e.draw_x[0];
-        const float attach_len = e.draw_y.empty() ? 0.0f : e.draw_y[0];
-        ax = owner->X + attach_len * fcos(owner->ANGLE - attach_angle * s);
-        ay = owner->Y + attach_len * fsin(owner->ANGLE - attach_angle * s);
-      }
-      e.X = ax + 184.0f * e.SCALE * fcos(e.ANGLE + pi_f);
-      e.Y = ay + 184.0f * e.SCALE * fsin(e.ANGLE + pi_f);
-      e.Z = owner->Z + e.ofs_z;
-      if (owner->STATE == DEATH) start_break_off(e, *owner, 4.0f);
-    }
+    if (e.MODE != 99 && owner != nullptr)
+      sway_plume_segment(e, *owner, tail, index, half, w.base, w.sway_phase, w.sway);
     if (e.MODE == 99) {
       drift_broken_part(e, 0.1f);
       e.alpha -= 0.02f;

@@ -370,30 +370,8 @@ void update_feather(object_main& e, const enemy_env& env) {
     // A light running along the fan.
     const bool lit = hip ? (e.CNT / 3) % 3 == c % 3 : (e.CNT / 2) % 5 == index % 5;
     e.blend_kind = lit ? 0 : 1;
-    if (e.MODE != 99 && mount != nullptr) {
-      w.swing_phase = wrap_angle(w.swing_phase + 0.06f);
-      float bx = 0.0f;
-      float by = 0.0f;
-      if (hip) {
-        w.swing = fcos(w.swing_phase) * 0.1f;
-        const float q = index == half ? 0.0f : sign_f(static_cast<float>(index) - 7.5f);
-        e.ANGLE = mount->ANGLE + w.fan + w.swing * q;
-        bx = mount->X + 20.0f * fcos(mount->ANGLE + pi_f);
-        by = mount->Y + 20.0f * fsin(mount->ANGLE + pi_f);
-      } else {
-        const float s = side_sign(e);
-        w.swing = fcos(w.swing_phase) * 0.5f;
-        e.ANGLE = (w.fan + w.swing - 0.35f * pi_f) * s + mount->ANGLE;
-        const float mount_angle = e.draw_x.empty() ? 0.0f : e.draw_x[0];
-        const float mount_dist = e.draw_y.empty() ? 0.0f : e.draw_y[0];
-        bx = mount->X + mount_dist * fcos(mount->ANGLE - mount_angle * s);
-        by = mount->Y + mount_dist * fsin(mount->ANGLE - mount_angle * s);
-      }
-      e.X = bx + 184.0f * e.SCALE * fcos(e.ANGLE + pi_f);
-      e.Y = by + 184.0f * e.SCALE * fsin(e.ANGLE + pi_f);
-      e.Z = mount->Z + e.ofs_z;
-      if (mount->STATE == DEATH) start_break_off(e, *mount, 4.0f);
-    }
+    if (e.MODE != 99 && mount != nullptr)
+      sway_plume_segment(e, *mount, hip, index, half, w.fan, w.swing_phase, w.swing);
     if (e.MODE == 99) {
       e.CNT += 1;
       drift_broken_part(e, 0.1f);
