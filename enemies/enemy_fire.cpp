@@ -54,6 +54,20 @@ object_main* launch_laser_bar(object_main& e, const laser_bar_plan& plan) {
   return bar;
 }
 
+void end_laser_bar(std::vector<work_value>& held, bar_end which, size_t first, size_t last) {
+  if (last > held.size()) last = held.size();
+  for (size_t i = first; i < last; ++i) {
+    if (object_main* bar = held[i].main()) {
+      const int s = bar->STATE;
+      const bool ends = which == bar_end::live          ? s == LIVE
+                        : which == bar_end::live_or_set ? s == LIVE || s == SET
+                                                        : s != EMPTY && s != GRAVE;
+      if (ends) bar->set_object_state(DEATH);
+    }
+    held[i] = work_value(nullptr);
+  }
+}
+
 int fire_volley(object_main& e, const volley_plan& v) {
   int launched = 0;
   for (int i = 0; i < v.rows; ++i) {

@@ -2,6 +2,9 @@
 // launch record, aimed fans and rings, and the revenge volley of a dying wreck. The sign
 // shown before a volley is show_shot_sign (objects/efx.h).
 #pragma once
+#include <cstddef>
+#include <vector>
+
 #include "core/object.h"
 #include "objects/bullet_launch.h"
 
@@ -33,6 +36,14 @@ struct laser_bar_plan {
   float turn = 0.0f;
 };
 object_main* launch_laser_bar(object_main& e, const laser_bar_plan& plan);
+
+// Which held laser bars their holder ends: only a LIVE one; one LIVE or not yet started
+// (SET); or any not yet gone (neither EMPTY nor GRAVE).
+enum class bar_end { live, live_or_set, not_gone };
+// Ends the laser bars a holder keeps in held[first, last) (clipped to the list): a bar in a
+// state `which` names goes to DEATH, and every entry of the range is emptied.
+void end_laser_bar(std::vector<work_value>& held, bar_end which, size_t first = 0,
+                   size_t last = 1);
 
 // A volley laid out as rows x columns, launched in row-major order. Bullet (i, j) flies at
 // row_angle(i) + j x angle_step with speed + i x row_speed_step + j x speed_step and waits

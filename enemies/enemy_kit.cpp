@@ -188,6 +188,43 @@ void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float tu
   steer(e, tx, ty, 0.1f, 2.0f, top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
 }
 
+void start_big_body(object_main& e, float& top_speed) {
+  e.ZV = 0.0f;
+  top_speed = 4.0f;
+  e.SPEED = 4.0f;
+  e.ANGLE = 1.5f * pi_f;
+  e.turn = e.ANGLE;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+}
+
+bool settle_to_depth(object_main& e, float t, float deepest, float nearest, int min_cnt) {
+  e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
+  if (e.Z > deepest) e.ZV = std::min(e.ZV, 0.0f);
+  if (e.Z < nearest) e.ZV = std::max(e.ZV, 0.0f);
+  if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
+  if (!(e.CNT >= min_cnt && fabs_f(t - e.Z) < 8.0f)) return false;
+  e.CNT = 0;
+  e.MODE = 1;
+  e.ZV = 0.0f;
+  e.Z = t;
+  e.fire_counter = -120;
+  return true;
+}
+
+void hold_depth(object_main& e, float d, bool no_deeper) {
+  e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
+  if (no_deeper && e.Z > d) e.ZV = 0.0f;
+  if (fabs_f(d - e.Z) < 16.0f) e.ZV *= 0.8f;
+}
+
+bool leave_downward(object_main& e, float& top_speed) {
+  head_off_downward(e, top_speed, 0.0f);
+  e.PROJ = proj_of(e.Z);
+  if (!(fabs_f(e.Y) > e.PROJ * 872.0f)) return false;
+  e.set_object_state(GRAVE);
+  return true;
+}
+
 void grave_with_owner(object_main& e, const object_main* owner) {
   if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
 }
@@ -196,6 +233,32 @@ void drift_off(object_main& e, float sink, int last) {
   e.CNT += 1;
   drift_broken_part(e, sink);
   if (e.CNT >= last) e.set_object_state(DEATH);
+}
+
+void sway_plume_segment(object_main& e, const object_main& owner, bool tail, int index,
+                        int half, float base, float& phase, float& sway) {
+  phase = wrap_angle(phase + 0.06f);
+  float rx = 0.0f;
+  float ry = 0.0f;
+  if (tail) {
+    sway = fcos(phase) * 0.1f;
+    const float k = index == half ? 0.0f : sign_f(static_cast<float>(index) - 7.5f);
+    e.ANGLE = owner.ANGLE + base + sway * k;
+    rx = owner.X + 20.0f * fcos(owner.ANGLE + pi_f);
+    ry = owner.Y + 20.0f * fsin(owner.ANGLE + pi_f);
+  } else {
+    const float s = side_sign(e);
+    sway = fcos(phase) * 0.5f;
+    e.ANGLE = (base + sway - 0.35f * pi_f) * s + owner.ANGLE;
+    const float root_angle = e.draw_x.empty() ? 0.0f : e.draw_x[0];
+    const float root_dist = e.draw_y.empty() ? 0.0f : e.draw_y[0];
+    rx = owner.X + root_dist * fcos(owner.ANGLE - root_angle * s);
+    ry = owner.Y + root_dist * fsin(owner.ANGLE - root_angle * s);
+  }
+  e.X = rx + 184.0f * e.SCALE * fcos(e.ANGLE + pi_f);
+  e.Y = ry + 184.0f * e.SCALE * fsin(e.ANGLE + pi_f);
+  e.Z = owner.Z + e.ofs_z;
+  if (owner.STATE == DEATH) start_break_off(e, owner, 4.0f);
 }
 
 void mirrored_point(float rx, float ry, float facing, float s, float dx, float dy, float& x,
@@ -212,6 +275,41 @@ void mirrored_offset(float s, float dx, float dy, float& offset, float& dist) {
   float a = 0.0f;
   vector_to_polar(a, dist, dx, dy);
   offset = -(pi_f / 2.0f + a) * s;
+}
+
+void swing_on_joint(object_main& e, const object_main& owner, float s, float& phase,
+                    float& swing, float joint_x, float joint_y, float limb_x, float limb_y) {
+  phase = wrap_angle(phase + 0.03f);
+  swing = fcos(phase) * 0.2f * s;
+  e.ANGLE = owner.ANGLE + swing;
+  float jx = 0.0f;
+  float jy = 0.0f;
+  mirrored_point(owner.X, owner.Y, owner.ANGLE, s, joint_x, joint_y, jx, jy);
+  mirrored_point(jx, jy, e.ANGLE, s, limb_x, limb_y, e.X, e.Y);
+  e.Z = owner.Z + e.ofs_z;
+  if (owner.STATE == DEATH) {
+    start_break_off(e, owner, 8.0f);
+    e.hit_flags = 0;
+  }
+}
+
+void hang_on_owner(object_main& e, const object_main* owner, float s, float dx, float dy) {
+  if (owner != nullptr) {
+    e.ANGLE = owner->ANGLE;
+    mirrored_point(owner->X, owner->Y, owner->ANGLE, s, dx, dy, e.X, e.Y);
+    e.Z = owner->Z + 0.1f;
+  }
+  if (owner != nullptr && owner->STATE == DEATH) {
+    e.MODE = 99;
+    e.CNT = 0;
+    e.turn = angle_to(owner->X, owner->Y, e.X, e.Y);
+    const float spin = static_cast<float>(rnd::rand() % 10 + 2) * 0.001f;
+    e.FT4 = rnd::rand() % 2 == 0 ? -spin : spin;
+    e.SPEED = 8.0f;
+    e.ZV = -2.0f;
+  } else if (is_gone(owner)) {
+    e.set_object_state(GRAVE);
+  }
 }
 
 void set_drops(object_main& e, int hearts, int coins, int medals, int boxes) {
@@ -288,6 +386,58 @@ void wreck_burst(object_main& e, float shell_step) {
     if (play->camera.built()) camera_shake(&play->cam(), 16.0f, 1.0f, 16);
   }
   enemy_play_sound(e, e.explosion_sound, 1.0f);
+}
+
+void place_knee(object_main& e, float hip_x, float hip_y, float half, float bend,
+                float& knee_x, float& knee_y) {
+  circle_intersection knee;
+  intersect_circles(knee, hip_x, hip_y, 2.0f * half, e.X, e.Y, 2.0f * half);
+  if (bend > 0.0f) {
+    knee_x = knee.x_b;
+    knee_y = knee.y_b;
+  } else {
+    knee_x = knee.x_a;
+    knee_y = knee.y_a;
+  }
+  e.ANGLE = angle_to(knee_x, knee_y, e.X, e.Y);
+  e.rot = wrap_angle(pi_f / 2.0f + e.ANGLE);
+}
+
+void leg_gait(object_main& e, int step, int group, int& touches, float tx, float ty,
+              float max_step) {
+  if (e.MODE == 0) {
+    e.CNT += 1;
+    e.XV = e.YV = 0.0f;
+    if (step == group) {
+      e.MODE = 1;
+      e.CNT = 0;
+      e.SPEED = 0.0f;
+      touches = 0;
+    }
+  }
+  if (e.MODE == 1) {
+    e.CNT += 1;
+    float d = 0.0f;
+    angle_and_distance(e.turn, d, e.X, e.Y, tx, ty);
+    e.SPEED = clamp_f(0.0f, d, max_step);
+    e.XV = e.SPEED * fcos(e.turn);
+    e.YV = e.SPEED * fsin(e.turn);
+    if (circles_touch(e.X, e.Y, 0.0f, 4.0f, tx, ty, 0.0f, 4.0f) != 0) touches += 1;
+    if (step == (group + 1) % 2 || touches >= 1) {
+      e.MODE = 2;
+      e.CNT = 0;
+      touches = 0;
+    }
+  }
+  if (e.MODE == 2) {
+    e.CNT += 1;
+    e.XV = e.YV = 0.0f;
+    if (step != group) {
+      e.MODE = 0;
+      e.CNT = 0;
+      e.SPEED = 0.0f;
+    }
+  }
 }
 
 }  // namespace enemy_kit

@@ -196,6 +196,21 @@ void head_off_downward(object_main& e, float& top_speed, float x);
 // frames, kept within 360 of the centre) and base_y +0/+64 (switching every 100 frames).
 void fight_sway(object_main& e, const enemy_env& env, float& top_speed, float turn_step,
                 float base_x, float base_y);
+// A big body's entry: not climbing or sinking, speed (and its limit) 4, heading up the
+// screen (1.5 pi), which it remembers in `turn`, drawn along it.
+void start_big_body(object_main& e, float& top_speed);
+// One frame of a big body finding its fighting depth t: ZV eased toward t by at most 0.1 a
+// frame within 8 a frame, never deeper than `deepest` nor nearer than `nearest`, slowed
+// within 64 of t. Once CNT has reached `min_cnt` and it is within 8 of t it settles there
+// and fights: MODE 1 from CNT 0, ZV 0, Z t, its fire counter at -120. True when it settled.
+bool settle_to_depth(object_main& e, float t, float deepest, float nearest, int min_cnt);
+// One frame of holding depth d while fighting: ZV eased toward d by at most 0.5 a frame
+// within 15 a frame, stopped beyond d when `no_deeper`, slowed within 16 of d.
+void hold_depth(object_main& e, float d, bool no_deeper = false);
+// One frame of a big body leaving by the bottom (head_off_downward toward x 0), its depth
+// scale following; beyond 872 screen lengths of the centre it goes to its grave. True when
+// it went.
+bool leave_downward(object_main& e, float& top_speed);
 // A part goes with its owner: GRAVE while LIVE once the owner is gone or in its grave.
 void grave_with_owner(object_main& e, const object_main* owner);
 // One frame of a broken-off part drifting away (drift_broken_part): CNT + 1, DEATH at
@@ -207,6 +222,16 @@ void drift_off(object_main& e, float sink, int last);
 // for every `shell_step` of its size, two more besides.
 void wreck_burst(object_main& e, float shell_step = 32.0f);
 
+// One frame of a segment of a plume fanned out from its owner (a tail's or a shoulder's
+// feathers); the sway phase goes on by 0.06. A tail segment sways by 0.1 about `base`, the
+// more the further it is from the middle one (`index`, the middle at `half`; the middle
+// keeps still), rooted 20 behind the owner. A side segment (its side by flip_x) sways by
+// 0.5 about base - 0.35 pi, mirrored, rooted at angle draw_x[0] and distance draw_y[0]
+// from the owner. It stands 184 x SCALE back from its root along its heading, at the
+// owner's depth plus ofs_z, and breaks off (start_break_off at 4) when the owner is dying.
+void sway_plume_segment(object_main& e, const object_main& owner, bool tail, int index,
+                        int half, float base, float& phase, float& sway);
+
 // ---- the sides of mirrored parts ----
 
 // +1 or -1 by flip_x.
@@ -217,6 +242,20 @@ void mirrored_point(float rx, float ry, float facing, float s, float dx, float d
                     float& y);
 // The same as a sign/muzzle angle offset (relative to ANGLE) and distance.
 void mirrored_offset(float s, float dx, float dy, float& offset, float& dist);
+// One frame of a limb swinging on a joint of its owner, s its side: the swing phase goes
+// on by 0.03, the swing is cos(phase) x 0.2 x s and the limb faces the owner's heading
+// plus the swing. The joint stands at (joint_x, joint_y) mirrored from the owner, the limb at
+// (limb_x, limb_y) mirrored from the joint along its own heading, at the owner's depth plus
+// ofs_z. When the owner is dying it breaks off (start_break_off at 8) and no longer
+// takes hits.
+void swing_on_joint(object_main& e, const object_main& owner, float s, float& phase,
+                    float& swing, float joint_x, float joint_y, float limb_x, float limb_y);
+// One frame of a stiff part (a wing, a tail) hung on its owner, s its side: it faces as
+// the owner and stands at (dx, dy) mirrored from it, 0.1 behind it in depth. When the
+// owner is dying it flies off (MODE 99 from CNT 0, heading away from the owner at 8,
+// rising by 2 a frame, spinning 0.002..0.011 a frame either way); when the owner is gone,
+// GRAVE.
+void hang_on_owner(object_main& e, const object_main* owner, float s, float dx, float dy);
 
 // ---- set-up pieces ----
 
@@ -236,6 +275,21 @@ void spawn_parts(object_main& e, const int (&kinds)[N], const int (&index)[N]) {
 }
 // `count` segments of `kind` (set indices 0..count-1), seg_count() := count.
 void spawn_chain(object_main& e, int kind, int count);
+
+// ---- walking legs ----
+
+// A leg's knee from its hip (hip_x, hip_y) and its foot (the enemy), both limbs 2 x half
+// long: the crossing on the far side when bend > 0, else the near one; the foot faces
+// away from the knee and is drawn along that.
+void place_knee(object_main& e, float hip_x, float hip_y, float half, float bend,
+                float& knee_x, float& knee_y);
+// One frame of a walking leg's gait; `step` is the step group the body moves now, `group`
+// the leg's own, `touches` the frames it has lain on its rest point (tx, ty). MODE 0: it
+// stands until its group steps; MODE 1: it strides toward the point by at most max_step
+// a frame, until it lies on it or the other group steps; MODE 2: it stands until the step
+// leaves its group, then MODE 0 again. CNT counts the frames of each.
+void leg_gait(object_main& e, int step, int group, int& touches, float tx, float ty,
+              float max_step);
 
 // ---- sound ----
 

@@ -59,12 +59,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
   w.pairs_done = 0;
-  e.ZV = 0.0f;
-  w.top_speed = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = 1.5f * pi_f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body(e, w.top_speed);
 }
 
 void body_rings(object_main& e, const enemy_env& env) {
@@ -103,23 +98,11 @@ void body_live(object_main& e, const enemy_env& env) {
       e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.03f);
     }
     const float t = e.CNT >= 120 ? near : ground_limit;
-    e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
-    if (e.Z > ground_limit) e.ZV = std::min(e.ZV, 0.0f);
-    if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
-    if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
-    if (e.CNT >= 301 && fabs_f(t - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = t;
-      e.hit_flags = 1;
-      e.fire_counter = -120;
-    }
+    if (settle_to_depth(e, t, ground_limit, near, 301)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
     e.CNT += 1;
     fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -256.0f);
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
-    if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, near);
     body_rings(e, env);
     if (e.CNT >= 601) {
       e.CNT = 0;
@@ -130,9 +113,7 @@ void body_live(object_main& e, const enemy_env& env) {
     e.CNT += 1;
     fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
     const float d = plane() + enemy_ground_depth(e) - 32.0f;
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
-    if (e.Z > d) e.ZV = 0.0f;
-    if (fabs_f(d - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, d, true);
     if (e.CNT >= 601) {
       e.CNT = 0;
       e.MODE = 1;
@@ -141,12 +122,7 @@ void body_live(object_main& e, const enemy_env& env) {
       if (w.pairs_done >= PHASE_PAIRS) e.MODE = DEPART;
     }
   } else if (e.MODE == DEPART) {
-    head_off_downward(e, w.top_speed, 0.0f);
-    e.PROJ = proj_of(e.Z);
-    if (fabs_f(e.Y) > e.PROJ * 872.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (leave_downward(e, w.top_speed)) return;
   }
   e.X += e.XV;
   e.Y += e.YV;
@@ -253,20 +229,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
         e.fire_counter += 1;
         shoulder_fire(e, *body, env);
       }
-      if (e.MODE != 99) {
-        w.sway_phase = wrap_angle(w.sway_phase + 0.03f);
-        w.sway = fcos(w.sway_phase) * 0.2f * s;
-        e.ANGLE = body->ANGLE + w.sway;
-        float px = 0.0f;
-        float py = 0.0f;
-        mirrored_point(body->X, body->Y, body->ANGLE, s, -101.0f, 77.0f, px, py);
-        mirrored_point(px, py, e.ANGLE, s, -108.0f, -80.0f, e.X, e.Y);
-        e.Z = body->Z + e.ofs_z;
-        if (body->STATE == DEATH) {
-          start_break_off(e, *body, 8.0f);
-          e.hit_flags = 0;
-        }
-      }
+      if (e.MODE != 99)
+        swing_on_joint(e, *body, s, w.sway_phase, w.sway, -101.0f, 77.0f, -108.0f, -80.0f);
     }
     if (e.MODE == 99) drift_off(e, 0.02f, 121);
     grave_with_owner(e, body);
@@ -346,30 +310,8 @@ void update_segment(object_main& e, const enemy_env& env) {
     }
     const bool lit = tail ? (e.CNT / 3) % 3 == c % 3 : (e.CNT / 2) % 5 == index % 5;
     e.blend_kind = lit ? 0 : 1;
-    if (e.MODE != 99 && owner != nullptr) {
-      w.sway_phase = wrap_angle(w.sway_phase + 0.06f);
-      float ax = 0.0f;
-      float ay = 0.0f;
-      if (tail) {
-        w.sway = fcos(w.sway_phase) * 0.1f;
-        const float k = index == half ? 0.0f : sign_f(static_cast<float>(index) - 7.5f);
-        e.ANGLE = owner->ANGLE + w.base + w.sway * k;
-        ax = owner->X + 20.0f * fcos(owner->ANGLE + pi_f);
-        ay = owner->Y + 20.0f * fsin(owner->ANGLE + pi_f);
-      } else {
-        const float s = side_sign(e);
-        w.sway = fcos(w.sway_phase) * 0.5f;
-        e.ANGLE = (w.base + w.sway - 0.35f * pi_f) * s + owner->ANGLE;
-        const float attach_angle = e.draw_x.empty() ? 0.0f : e.draw_x[0];
-        const float attach_len = e.draw_y.empty() ? 0.0f : e.draw_y[0];
-        ax = owner->X + attach_len * fcos(owner->ANGLE - attach_angle * s);
-        ay = owner->Y + attach_len * fsin(owner->ANGLE - attach_angle * s);
-      }
-      e.X = ax + 184.0f * e.SCALE * fcos(e.ANGLE + pi_f);
-      e.Y = ay + 184.0f * e.SCALE * fsin(e.ANGLE + pi_f);
-      e.Z = owner->Z + e.ofs_z;
-      if (owner->STATE == DEATH) start_break_off(e, *owner, 4.0f);
-    }
+    if (e.MODE != 99 && owner != nullptr)
+      sway_plume_segment(e, *owner, tail, index, half, w.base, w.sway_phase, w.sway);
     if (e.MODE == 99) {
       drift_broken_part(e, 0.1f);
       e.alpha -= 0.02f;

@@ -50,6 +50,33 @@ bool in_state(const object_main* o, int state) { return o != nullptr && o->STATE
 // A part whose owner has left the pool goes with it.
 bool owner_gone(const object_main* o) { return o == nullptr || o->STATE == GRAVE || o->STATE == EMPTY; }
 
+// How a hung part looks each frame: faded with depth, flashing with its owner, drawn along
+// its heading.
+void part_look(object_main& e) {
+  fade_part(e);
+  copy_owner_flash(e);
+  e.rot = e.ANGLE + pi_f / 2.0f;
+}
+
+// A gun part's phases: MODE 0 waits, counting, for its owner to start; then MODE 1 counts
+// its frames and fires, its fire counter started at 0. True on the frame it starts.
+bool wait_then_fire(object_main& e, const object_main* owner, const enemy_env& env,
+                    void (*fire)(object_main&, const enemy_env&)) {
+  if (e.MODE == 0) {
+    e.CNT += 1;
+    if (owner == nullptr || owner->MODE == 0) return false;
+    e.CNT = 0;
+    e.MODE = 1;
+    e.fire_counter = 0;
+    return true;
+  }
+  if (e.MODE == 1) {
+    e.CNT += 1;
+    fire(e, env);
+  }
+  return false;
+}
+
 // ---- body ----
 
 // Work fields of the body.
@@ -186,9 +213,7 @@ void update_rope(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    fade_part(e);
-    copy_owner_flash(e);
-    e.rot = e.ANGLE + pi_f / 2.0f;
+    part_look(e);
     if (body != nullptr) {
       if (e.MODE == 0 && body->MODE != 0) e.MODE = 1;
       e.ANGLE = body->ANGLE;
@@ -244,21 +269,8 @@ void update_tank(object_main& e, const enemy_env& env) {
   }
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    fade_part(e);
-    copy_owner_flash(e);
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE == 0) {
-      e.CNT += 1;
-      if (body != nullptr && body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = 0;
-        w.volleys = 0;
-      }
-    } else if (e.MODE == 1) {
-      e.CNT += 1;
-      tank_fire(e, env);
-    }
+    part_look(e);
+    if (wait_then_fire(e, body, env, tank_fire)) w.volleys = 0;
     if (e.MODE != 99) {
       if (body != nullptr) {
         e.ANGLE = body->ANGLE;
@@ -312,9 +324,7 @@ void update_booster(object_main& e, const enemy_env& env) {
   }
   const object_main* tank = enemy_owner(e);
   if (e.STATE == LIVE) {
-    fade_part(e);
-    copy_owner_flash(e);
-    e.rot = e.ANGLE + pi_f / 2.0f;
+    part_look(e);
     if (e.MODE == 0 && tank != nullptr && tank->MODE != 0) {
       e.MODE = 1;
       e.fire_counter = 0;
@@ -338,9 +348,7 @@ void update_wing(object_main& e, const enemy_env& env) {
   }
   const object_main* booster = enemy_owner(e);
   if (e.STATE == LIVE) {
-    fade_part(e);
-    copy_owner_flash(e);
-    e.rot = e.ANGLE + pi_f / 2.0f;
+    part_look(e);
     if (e.MODE == 0 && booster != nullptr && booster->MODE != 0) e.MODE = 1;
     hang_or_break(e, -94.0f, 25.0f, 0.1f, 61);
   }
@@ -389,21 +397,8 @@ void update_crystal(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   const object_main* booster = enemy_owner(e);
   if (e.STATE == LIVE) {
-    fade_part(e);
-    copy_owner_flash(e);
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE == 0) {
-      e.CNT += 1;
-      if (booster != nullptr && booster->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = 0;
-        e.hit_flags = 1;
-      }
-    } else if (e.MODE == 1) {
-      e.CNT += 1;
-      crystal_fire(e, env);
-    }
+    part_look(e);
+    if (wait_then_fire(e, booster, env, crystal_fire)) e.hit_flags = 1;
     if (booster != nullptr) {
       mirrored_point(booster->X, booster->Y, booster->ANGLE, side_sign(e), e.ofs_x, e.ofs_y, e.X,
                      e.Y);
@@ -423,14 +418,7 @@ struct gun_work {
   explicit gun_work(object_main& e) : laser(e.next_parts()) {}
 };
 
-void end_laser(object_main& e) {
-  gun_work w(e);
-  if (w.laser.empty()) return;
-  if (object_main* bar = w.laser[0].main()) {
-    if (bar->STATE == LIVE) bar->set_object_state(DEATH);
-  }
-  w.laser[0] = work_value(nullptr);
-}
+void end_laser(object_main& e) { end_laser_bar(gun_work(e).laser, bar_end::live); }
 
 void gun_aim_and_fire(object_main& e, const enemy_env& env) {
   gun_work w(e);
@@ -470,9 +458,7 @@ void update_gun(object_main& e, const enemy_env& env) {
   }
   const object_main* wing = enemy_owner(e);
   if (e.STATE == LIVE) {
-    fade_part(e);
-    copy_owner_flash(e);
-    e.rot = e.ANGLE + pi_f / 2.0f;
+    part_look(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       if (wing != nullptr && wing->MODE != 0) {

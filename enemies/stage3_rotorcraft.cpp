@@ -453,22 +453,7 @@ void update_tail(object_main& e, const enemy_env& env) {
     if (e.MODE == 99) {
       drift_off(e, 0.1f, 31);
     } else {
-      if (body != nullptr) {
-        e.ANGLE = body->ANGLE;
-        mirrored_point(body->X, body->Y, body->ANGLE, -1.0f, 0.0f, length * e.SCALE, e.X, e.Y);
-        e.Z = body->Z + 0.1f;
-      }
-      if (in_state(body, DEATH)) {
-        e.MODE = 99;
-        e.CNT = 0;
-        e.turn = angle_to(body->X, body->Y, e.X, e.Y);
-        const float spin = static_cast<float>(rnd::rand() % 10 + 2) * 0.001f;
-        e.FT4 = rnd::rand() % 2 == 0 ? -spin : spin;
-        e.SPEED = 8.0f;
-        e.ZV = -2.0f;
-      } else if (gone(body)) {
-        e.set_object_state(GRAVE);
-      }
+      hang_on_owner(e, body, -1.0f, 0.0f, length * e.SCALE);
     }
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));

@@ -67,12 +67,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   static constexpr int kinds[3] = {TK_ST_04_076, TK_ST_04_077, TK_ST_04_077};
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
-  e.ZV = 0.0f;
-  w.top_speed = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = 1.5f * pi_f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body(e, w.top_speed);
   w.volleys = 0;
   w.pairs_done = 0;
 }
@@ -151,18 +146,7 @@ void body_live(object_main& e, const enemy_env& env) {
       turn_angle_to(e, pi_f / 2.0f, 0.03f);
     }
     const float t = e.CNT >= 120 ? near : e.Z;
-    e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
-    if (e.Z > plane() + ground - 64.0f) e.ZV = std::min(e.ZV, 0.0f);
-    if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
-    if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
-    if (e.CNT >= 241 && fabs_f(t - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = t;
-      e.hit_flags = 1;
-      e.fire_counter = -120;
-    }
+    if (settle_to_depth(e, t, plane() + ground - 64.0f, near, 241)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
     e.CNT += 1;
     turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
@@ -172,8 +156,7 @@ void body_live(object_main& e, const enemy_env& env) {
     const float tx = clamp_f(-360.0f, env.player_x + 128.0f * p, 360.0f);
     const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
     steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
-    if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, near);
     body_rings(e, env);
     if (e.CNT >= 961) {
       e.CNT = 0;
@@ -191,9 +174,7 @@ void body_live(object_main& e, const enemy_env& env) {
     const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 256.0f;
     steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
     const float d = plane() + ground - 256.0f;
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, d - e.Z, 0.5f), 15.0f);
-    if (e.Z > d) e.ZV = 0.0f;
-    if (fabs_f(d - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, d, true);
     body_serpents(e, env);
     if (e.CNT >= 736) {
       e.CNT = 0;
@@ -204,12 +185,7 @@ void body_live(object_main& e, const enemy_env& env) {
       if (w.pairs_done >= PHASE_PAIRS) e.MODE = LEAVE;
     }
   } else if (e.MODE == LEAVE) {
-    head_off_downward(e, w.top_speed, 0.0f);
-    e.PROJ = proj_of(e.Z);
-    if (fabs_f(e.Y) > e.PROJ * 872.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (leave_downward(e, w.top_speed)) return;
   }
   e.X += e.XV;
   e.Y += e.YV;
@@ -405,14 +381,7 @@ struct laser_work {
   explicit laser_work(object_main& e) : laser(e.next_parts()) {}
 };
 
-void end_laser(object_main& e) {
-  laser_work w(e);
-  if (w.laser.empty()) return;
-  if (object_main* bar = w.laser[0].main()) {
-    if (bar->STATE == LIVE || bar->STATE == SET) bar->set_object_state(DEATH);
-  }
-  w.laser[0] = work_value(nullptr);
-}
+void end_laser(object_main& e) { end_laser_bar(laser_work(e).laser, bar_end::live_or_set); }
 
 void fire_laser(object_main& e, float off, float dist) {
   laser_work w(e);

@@ -86,12 +86,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
   w.cycles = 0;
-  e.ZV = 0.0f;
-  w.top_speed = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = 1.5f * pi_f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body(e, w.top_speed);
 }
 
 // The sign at 40 and the ring at 100 of every 120 frames.
@@ -109,18 +104,6 @@ void body_fire(object_main& e, const enemy_env& env, bool deep) {
   midboss_ring(e, mx, my, e.ANGLE, env.R / 80 + 6 * env.H + 16, env.R / 30 + 3);
 }
 
-// Steering target of the fights: x swings 128 either side every 110 frames, y steps by 64
-// every 100.
-void fight_steer(object_main& e, const enemy_env& env, float base_x, float base_y) {
-  body_work w(e);
-  turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
-  ease(w.top_speed, 8.0f, 0.1f);
-  const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
-  const float tx = clamp_f(-360.0f, p * 128.0f + base_x, 360.0f);
-  const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f + base_y;
-  steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
-}
-
 void body_live(object_main& e, const enemy_env& env) {
   body_work w(e);
   depth_fade_alpha(e, 0.0f, 1024.0f);
@@ -134,24 +117,12 @@ void body_live(object_main& e, const enemy_env& env) {
     const float deep = plane() + 660.0f;
     const float near = plane() + 16.0f;
     const float zt = e.CNT < 120 ? deep : near;
-    e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, zt - e.Z, 0.1f), 8.0f);
-    if (e.Z > deep) e.ZV = std::min(e.ZV, 0.0f);
-    if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
-    if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
-    if (e.CNT >= 241 && fabs_f(zt - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = zt;
-      e.hit_flags = 1;
-      e.fire_counter = -120;
-    }
+    if (settle_to_depth(e, zt, deep, near, 241)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
     e.CNT += 1;
-    fight_steer(e, env, env.player_x, -200.0f);
+    fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -200.0f);
     const float zt = plane() + 16.0f;
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 15.0f);
-    if (fabs_f(zt - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, zt);
     body_fire(e, env, false);
     if (e.CNT >= 601) {
       e.CNT = 0;
@@ -160,11 +131,9 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == 2) {
     e.CNT += 1;
-    fight_steer(e, env, 0.0f, -160.0f);
+    fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
     const float zt = plane() + 300.0f;
-    e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 15.0f);
-    if (e.Z > zt) e.ZV = 0.0f;
-    if (fabs_f(zt - e.Z) < 16.0f) e.ZV *= 0.8f;
+    hold_depth(e, zt, true);
     body_fire(e, env, true);
     if (e.CNT >= 601) {
       e.CNT = 0;
@@ -175,12 +144,7 @@ void body_live(object_main& e, const enemy_env& env) {
     }
   } else if (e.MODE == LEAVE) {
     // ZV keeps its last value while it leaves.
-    head_off_downward(e, w.top_speed, 0.0f);
-    e.PROJ = proj_of(e.Z);
-    if (fabs_f(e.Y) > e.PROJ * 872.0f) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (leave_downward(e, w.top_speed)) return;
   }
   e.X += e.XV;
   e.Y += e.YV;
@@ -306,20 +270,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
           e.fire_counter = -120;
         }
       }
-      if (e.MODE != 99) {
-        w.swing_phase = wrap_angle(w.swing_phase + 0.03f);
-        w.swing = fcos(w.swing_phase) * 0.2f * s;
-        e.ANGLE = body->ANGLE + w.swing;
-        float jx = 0.0f;
-        float jy = 0.0f;
-        mirrored_point(body->X, body->Y, body->ANGLE, s, -101.0f, 77.0f, jx, jy);
-        mirrored_point(jx, jy, e.ANGLE, s, -108.0f, -80.0f, e.X, e.Y);
-        e.Z = body->Z + e.ofs_z;
-        if (body->STATE == DEATH) {
-          start_break_off(e, *body, 8.0f);
-          e.hit_flags = 0;
-        }
-      }
+      if (e.MODE != 99)
+        swing_on_joint(e, *body, s, w.swing_phase, w.swing, -101.0f, 77.0f, -108.0f, -80.0f);
     }
     if (e.MODE == 99) drift_off(e, 0.02f, 121);
     grave_with_owner(e, body);
@@ -418,30 +370,8 @@ void update_feather(object_main& e, const enemy_env& env) {
     // A light running along the fan.
     const bool lit = hip ? (e.CNT / 3) % 3 == c % 3 : (e.CNT / 2) % 5 == index % 5;
     e.blend_kind = lit ? 0 : 1;
-    if (e.MODE != 99 && mount != nullptr) {
-      w.swing_phase = wrap_angle(w.swing_phase + 0.06f);
-      float bx = 0.0f;
-      float by = 0.0f;
-      if (hip) {
-        w.swing = fcos(w.swing_phase) * 0.1f;
-        const float q = index == half ? 0.0f : sign_f(static_cast<float>(index) - 7.5f);
-        e.ANGLE = mount->ANGLE + w.fan + w.swing * q;
-        bx = mount->X + 20.0f * fcos(mount->ANGLE + pi_f);
-        by = mount->Y + 20.0f * fsin(mount->ANGLE + pi_f);
-      } else {
-        const float s = side_sign(e);
-        w.swing = fcos(w.swing_phase) * 0.5f;
-        e.ANGLE = (w.fan + w.swing - 0.35f * pi_f) * s + mount->ANGLE;
-        const float mount_angle = e.draw_x.empty() ? 0.0f : e.draw_x[0];
-        const float mount_dist = e.draw_y.empty() ? 0.0f : e.draw_y[0];
-        bx = mount->X + mount_dist * fcos(mount->ANGLE - mount_angle * s);
-        by = mount->Y + mount_dist * fsin(mount->ANGLE - mount_angle * s);
-      }
-      e.X = bx + 184.0f * e.SCALE * fcos(e.ANGLE + pi_f);
-      e.Y = by + 184.0f * e.SCALE * fsin(e.ANGLE + pi_f);
-      e.Z = mount->Z + e.ofs_z;
-      if (mount->STATE == DEATH) start_break_off(e, *mount, 4.0f);
-    }
+    if (e.MODE != 99 && mount != nullptr)
+      sway_plume_segment(e, *mount, hip, index, half, w.fan, w.swing_phase, w.swing);
     if (e.MODE == 99) {
       e.CNT += 1;
       drift_broken_part(e, 0.1f);

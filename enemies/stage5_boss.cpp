@@ -139,8 +139,7 @@ void mode_spirals(object_main& e, boss5_work& w, const enemy_env& env) {
   ease(w.speed_cap, 4.0f, 0.1f);
   steer(e, tx, ty, 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f);
   const float zt = play_plane() + 8.0f;
-  e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 15.0f);
-  if (fabs_f(zt - e.Z) < 16.0f) e.ZV *= 0.8f;
+  hold_depth(e, zt);
   e.fire_counter += 1;
   if (e.fire_counter >= 1) {
     const int c = e.fire_counter % 960;
@@ -329,13 +328,7 @@ void mode_streams(object_main& e, boss5_work& w, const enemy_env& env) {
   }
 }
 
-void end_lasers(boss5_work& w) {
-  for (size_t i = 1; i < w.parts.size(); ++i) {
-    if (object_main* l = w.parts[i].main())
-      if (l->STATE != EMPTY && l->STATE != GRAVE) l->set_object_state(DEATH);
-    w.parts[i] = work_value(nullptr);
-  }
-}
+void end_lasers(boss5_work& w) { end_laser_bar(w.parts, bar_end::not_gone, 1, w.parts.size()); }
 
 void mode_laser_star(object_main& e, boss5_work& w, const enemy_env& env) {
   e.CNT += 1;

@@ -68,11 +68,7 @@ float jitter(int scale_thousandths) {
 
 void end_lasers(object_main& e) {
   arm_work w(e);
-  for (work_value& v : w.lasers) {
-    if (object_main* l = v.main())
-      if (l->STATE != EMPTY && l->STATE != GRAVE) l->set_object_state(DEATH);
-    v = work_value(nullptr);
-  }
+  end_laser_bar(w.lasers, bar_end::not_gone, 0, w.lasers.size());
 }
 
 // The shoulder's muzzle: the polar form of (-6, 38), turned by a right angle.

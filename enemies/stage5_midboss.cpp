@@ -317,59 +317,16 @@ void foot_live(object_main& e, object_main& body) {
   const float s = leg_side(e);
   hip_point(body, e, f.hip_x, f.hip_y);
   const float l = r.upper_half;
-  circle_intersection knee;
-  intersect_circles(knee, f.hip_x, f.hip_y, 2.0f * l, e.X, e.Y, 2.0f * l);
-  if (s * r.knee_sign > 0.0f) {
-    f.knee_x = knee.x_b;
-    f.knee_y = knee.y_b;
-  } else {
-    f.knee_x = knee.x_a;
-    f.knee_y = knee.y_a;
-  }
-  e.ANGLE = angle_to(f.knee_x, f.knee_y, e.X, e.Y);
-  e.rot = wrap_angle(pi_f / 2.0f + e.ANGLE);
+  place_knee(e, f.hip_x, f.hip_y, l, s * r.knee_sign, f.knee_x, f.knee_y);
   if (distance(e.X, e.Y, f.hip_x, f.hip_y) > 4.0f * l * 0.95f) {
     const float a = angle_to(f.hip_x, f.hip_y, e.X, e.Y);
     e.X = f.hip_x + 3.8f * l * fcos(a);
     e.Y = f.hip_y + 3.8f * l * fsin(a);
   }
-  const int body_step = body_work(body).step;
-  if (e.MODE == 0) {
-    e.CNT += 1;
-    e.XV = e.YV = 0.0f;
-    if (body_step == f.group) {
-      e.MODE = 1;
-      e.CNT = 0;
-      e.SPEED = 0.0f;
-      f.touches = 0;
-    }
-  }
-  if (e.MODE == 1) {
-    e.CNT += 1;
-    float tx = 0.0f;
-    float ty = 0.0f;
-    rest_point(body, e, tx, ty);
-    float d = 0.0f;
-    angle_and_distance(e.turn, d, e.X, e.Y, tx, ty);
-    e.SPEED = clamp_f(0.0f, d, r.max_step);
-    e.XV = e.SPEED * fcos(e.turn);
-    e.YV = e.SPEED * fsin(e.turn);
-    if (circles_touch(e.X, e.Y, 0.0f, 4.0f, tx, ty, 0.0f, 4.0f) != 0) f.touches += 1;
-    if (body_step == (f.group + 1) % 2 || f.touches >= 1) {
-      e.MODE = 2;
-      e.CNT = 0;
-      f.touches = 0;
-    }
-  }
-  if (e.MODE == 2) {
-    e.CNT += 1;
-    e.XV = e.YV = 0.0f;
-    if (body_step != f.group) {
-      e.MODE = 0;
-      e.CNT = 0;
-      e.SPEED = 0.0f;
-    }
-  }
+  float tx = 0.0f;
+  float ty = 0.0f;
+  rest_point(body, e, tx, ty);
+  leg_gait(e, body_work(body).step, f.group, f.touches, tx, ty, r.max_step);
   e.X += e.XV + play_scroll_x(e);
   e.Y += e.YV + play_scroll_y(e);
   e.Z = body.Z + r.depth_offset;

@@ -106,17 +106,7 @@ void body_rise(object_main& e, midboss2_work& w) {
   else
     turn_angle_to(e, pi_f / 2.0f, 0.03f);
   const float zt = e.CNT < 120 ? e.Z : play_plane() + 16.0f;
-  e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, zt - e.Z, 0.1f), 8.0f);
-  if (e.Z > play_plane() + enemy_ground_depth(e) - 64.0f) e.ZV = std::min(e.ZV, 0.0f);
-  if (e.Z < play_plane() + 16.0f) e.ZV = std::max(e.ZV, 0.0f);
-  if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
-  if (e.CNT >= 241 && fabs_f(zt - e.Z) < 8.0f) {
-    e.CNT = 0;
-    e.MODE = 1;
-    e.ZV = 0.0f;
-    e.Z = zt;
-    e.fire_counter = -120;
-  }
+  settle_to_depth(e, zt, play_plane() + enemy_ground_depth(e) - 64.0f, play_plane() + 16.0f, 241);
 }
 
 void body_fans(object_main& e, midboss2_work& w, const enemy_env& env) {
@@ -129,8 +119,7 @@ void body_fans(object_main& e, midboss2_work& w, const enemy_env& env) {
   const float ty = static_cast<float>(((e.CNT / 100) % 2) * 128 - 256);
   steer(e, tx, ty, 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f);
   const float zt = play_plane() + 8.0f;
-  e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 15.0f);
-  if (fabs_f(zt - e.Z) < 16.0f) e.ZV *= 0.8f;
+  hold_depth(e, zt);
   e.fire_counter += 1;
   if (shot_sign_due(e.fire_counter, 240)) {
     show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
@@ -275,14 +264,7 @@ void take_place(object_main& e, const object_main& owner) {
   e.Z = owner.Z + e.ofs_z;
 }
 
-void end_laser(object_main& e) {
-  midboss2_part_work w(e);
-  if (w.laser.empty()) return;
-  if (object_main* l = w.laser[0].main()) {
-    if (l->STATE != EMPTY && l->STATE != GRAVE) l->set_object_state(DEATH);
-  }
-  w.laser[0] = work_value(nullptr);
-}
+void end_laser(object_main& e) { end_laser_bar(midboss2_part_work(e).laser, bar_end::not_gone); }
 
 // MODE 99 from the owner's death. The side pieces spin either way, faster; the turrets and
 // the rear piece one way.

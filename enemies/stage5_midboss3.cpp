@@ -143,8 +143,7 @@ void update_midboss3(object_main& e, const enemy_env& env) {
       const float ty = static_cast<float>(((e.CNT / 100) % 2) * 128 - 320);
       steer(e, tx, ty, 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f);
       const float zt = play_plane() + 8.0f;
-      e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 15.0f);
-      if (fabs_f(zt - e.Z) < 16.0f) e.ZV *= 0.8f;
+      hold_depth(e, zt);
       body_rings(e, env);
       if (e.CNT >= 3961) {
         e.CNT = 0;

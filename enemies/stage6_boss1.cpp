@@ -342,14 +342,7 @@ struct laser_eye_work {
 };
 // Besides: flip_x its side (0 right, 1 left of the face's centre line).
 
-void end_laser(object_main& e) {
-  laser_eye_work w(e);
-  if (w.laser.empty()) return;
-  if (object_main* bar = w.laser[0].main()) {
-    if (bar->STATE == LIVE || bar->STATE == SET) bar->set_object_state(DEATH);
-  }
-  w.laser[0] = work_value(nullptr);
-}
+void end_laser(object_main& e) { end_laser_bar(laser_eye_work(e).laser, bar_end::live_or_set); }
 
 void fire_laser(object_main& e) {
   laser_eye_work w(e);

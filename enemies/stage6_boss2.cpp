@@ -141,18 +141,7 @@ void body_entry(object_main& e) {
     turn_angle_to(e, pi_f / 2.0f, 0.03f);
   }
   const float t = e.CNT >= 120 ? near : e.Z;
-  e.ZV = clamp_f(-8.0f, e.ZV + clamp_f(-0.1f, t - e.Z, 0.1f), 8.0f);
-  if (e.Z > plane() + enemy_ground_depth(e) - 64.0f) e.ZV = std::min(e.ZV, 0.0f);
-  if (e.Z < near) e.ZV = std::max(e.ZV, 0.0f);
-  if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
-  if (e.CNT >= 241 && fabs_f(t - e.Z) < 8.0f) {
-    e.CNT = 0;
-    e.MODE = 1;
-    e.ZV = 0.0f;
-    e.Z = t;
-    e.hit_flags = 1;
-    e.fire_counter = -120;
-  }
+  if (settle_to_depth(e, t, plane() + enemy_ground_depth(e) - 64.0f, near, 241)) e.hit_flags = 1;
 }
 
 void body_fight(object_main& e, const enemy_env& env) {
@@ -165,8 +154,7 @@ void body_fight(object_main& e, const enemy_env& env) {
   const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
   const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
   steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
-  e.ZV = clamp_f(-15.0f, e.ZV + clamp_f(-0.5f, near - e.Z, 0.5f), 15.0f);
-  if (fabs_f(near - e.Z) < 16.0f) e.ZV *= 0.8f;
+  hold_depth(e, near);
   e.fire_counter += 1;
   body_rings(e, env);
   if (e.CNT >= 1801) body_spray(e, env);
@@ -350,14 +338,7 @@ struct laser_work {
 };
 // Besides: flip_x its wing's side.
 
-void end_laser(object_main& e) {
-  laser_work w(e);
-  if (w.laser.empty()) return;
-  if (object_main* bar = w.laser[0].main()) {
-    if (bar->STATE == LIVE || bar->STATE == SET) bar->set_object_state(DEATH);
-  }
-  w.laser[0] = work_value(nullptr);
-}
+void end_laser(object_main& e) { end_laser_bar(laser_work(e).laser, bar_end::live_or_set); }
 
 void fire_laser(object_main& e, float off, float dist) {
   laser_work w(e);
