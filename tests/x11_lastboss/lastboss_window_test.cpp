@@ -16,6 +16,7 @@
 
 #include "../play/play_scene_fixture.h"
 #include "../support/scripted_play.h"
+#include "../support/window_shots.h"
 #include "core/cell_tables.h"
 #include "core/math.h"
 #include "core/random.h"
@@ -38,10 +39,9 @@ constexpr const char* SHOT_FRAMES =
 class X11LastBoss : public play_scene_fixture {
  protected:
   void SetUp() override {
-    setenv("TALIVERNE_SHOT_DIR", "shots", 1);
-    setenv("TALIVERNE_SHOT_FRAMES", SHOT_FRAMES, 1);
+    window_shots::request(SHOT_FRAMES);
     play_scene_fixture::SetUp();
-    std::filesystem::create_directories(std::filesystem::path(dir_) / "shots");
+    window_shots::make_shot_folder(dir_);
   }
 };
 
@@ -90,8 +90,7 @@ void shoot_down(game_main& p, object_main* e) {
 }
 
 TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
-  const std::filesystem::path out = std::filesystem::path(TEST_BINARY_DIR) / "artefacts" / "lastboss";
-  std::filesystem::create_directories(out);
+  const std::filesystem::path out = window_shots::artefact_folder("lastboss");
   game_loop& g = loop();
   g.sel_stage = 5;
   g.sel_section = 0;
@@ -172,13 +171,7 @@ TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
               body_shot, wreck_at, told_at, wreck_gone_at);
   pf::clear_injected();
   p->tear_down();
-  int saved = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir_) / "shots")) {
-    std::error_code ec;
-    std::filesystem::copy_file(entry.path(), out / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    saved += ec ? 0 : 1;
-  }
+  const int saved = window_shots::keep_all_shots(dir_, out);
   EXPECT_GT(mode_at[5], 0);
   EXPECT_GT(wreck_at, 0);
   EXPECT_GT(told_at, wreck_at);

@@ -3,13 +3,12 @@
 // the stage result and the start of stage 4; frames along the way are saved as pictures.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
 #include "../play/play_scene_fixture.h"
 #include "../support/scripted_play.h"
+#include "../support/window_shots.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
 #include "platform/graphics.h"
@@ -21,15 +20,11 @@ namespace {
 class Stage3Window : public play_scene_fixture {};
 
 TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
-  const std::string out = std::string(TEST_BINARY_DIR) + "/artefacts/stage3";
-  std::filesystem::create_directories(out);
+  const std::filesystem::path out = window_shots::artefact_folder("stage3");
   // The program's own screenshot seam saves every drawn frame (only the chosen frames are
   // drawn) before it is shown.
-  std::string every;
-  for (int k = 1; k <= 200; ++k) every += std::to_string(k) + ",";
-  setenv("TALIVERNE_SHOT_DIR", "shots", 1);
-  setenv("TALIVERNE_SHOT_FRAMES", every.c_str(), 1);
-  std::filesystem::create_directories(dir_ + "/shots");
+  window_shots::request(window_shots::first_frames(200));
+  window_shots::make_shot_folder(dir_);
   rnd::reset_draw_count();
   next_scene = SCENE_GAME_MAIN;
   loop().sel_stage = 3;
@@ -66,13 +61,8 @@ TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
     p.run_frame();
     if (shoot) {
       // Kept beside the other tests' screenshots under the play's frame and phase.
-      const std::string saved = dir_ + "/shots/shot_" + std::to_string(shots + 1) + ".bmp";
       const std::string name = "frame_" + std::to_string(f) + "_mode_" + std::to_string(mode) + ".bmp";
-      if (std::filesystem::exists(saved)) {
-        std::filesystem::copy_file(saved, out + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
-        shots += 1;
-      }
+      if (window_shots::keep_shot(dir_, shots + 1, out, name)) shots += 1;
     }
     if (mode >= PHASE_GAME_END) result_seen = true;
     if (s4 != nullptr && stage4_at < 0) stage4_at = f;

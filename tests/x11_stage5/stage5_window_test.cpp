@@ -12,6 +12,7 @@
 
 #include "../play/play_scene_fixture.h"
 #include "../support/scripted_play.h"
+#include "../support/window_shots.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/efx2.h"
@@ -44,26 +45,17 @@ constexpr int LOOK_COUNT = static_cast<int>(sizeof LOOKS / sizeof LOOKS[0]);
 // Frames after the result began that are drawn too.
 constexpr int AFTER_RESULT[] = {90, 300};
 
-std::string shot_list() {
-  std::string s;
-  for (int i = 1; i <= MAX_SHOTS; ++i) s += (i > 1 ? "," : "") + std::to_string(i);
-  return s;
-}
-
 class X11Stage5 : public play_scene_fixture {
  protected:
   void SetUp() override {
-    // Read once, at the first shown frame.
-    setenv("TALIVERNE_SHOT_DIR", "shots", 1);
-    setenv("TALIVERNE_SHOT_FRAMES", shot_list().c_str(), 1);
+    window_shots::request(window_shots::first_frames(MAX_SHOTS));
     play_scene_fixture::SetUp();
-    std::filesystem::create_directories(std::filesystem::path(dir_) / "shots");
+    window_shots::make_shot_folder(dir_);
   }
 };
 
 TEST_F(X11Stage5, TheWholeStageShowsInARealWindowToItsResult) {
-  const std::filesystem::path out = std::filesystem::path(TEST_BINARY_DIR) / "artefacts" / "stage5";
-  std::filesystem::create_directories(out);
+  const std::filesystem::path out = window_shots::artefact_folder("stage5");
   game_loop& g = loop();
   g.sel_stage = 5;
   g.sel_section = 0;
@@ -104,13 +96,8 @@ TEST_F(X11Stage5, TheWholeStageShowsInARealWindowToItsResult) {
   pf::clear_injected();
   p->tear_down();
   int saved = 0;
-  for (size_t n = 0; n < names.size(); ++n) {
-    const auto shot = std::filesystem::path(dir_) / "shots" / ("shot_" + std::to_string(n + 1) + ".bmp");
-    std::error_code ec;
-    std::filesystem::copy_file(shot, out / (names[n] + ".bmp"),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    saved += ec ? 0 : 1;
-  }
+  for (size_t n = 0; n < names.size(); ++n)
+    saved += window_shots::keep_shot(dir_, static_cast<int>(n + 1), out, names[n] + ".bmp") ? 1 : 0;
   for (int i = 0; i < LOOK_COUNT; ++i) EXPECT_GT(arrived[i], 0) << LOOKS[i].name;
   EXPECT_GT(result, 0);
   EXPECT_GT(stage6, result);

@@ -12,6 +12,7 @@
 #include "../play/play_scene_fixture.h"
 #include "../stage6/stage6_run.h"
 #include "../support/scripted_play.h"
+#include "../support/window_shots.h"
 #include "core/random.h"
 #include "platform/input.h"
 #include "play/stage_06.h"
@@ -38,16 +39,14 @@ std::string shot_frames() {
 class X11Stage6 : public play_scene_fixture {
  protected:
   void SetUp() override {
-    setenv("TALIVERNE_SHOT_DIR", "shots", 1);
-    setenv("TALIVERNE_SHOT_FRAMES", shot_frames().c_str(), 1);
+    window_shots::request(shot_frames());
     play_scene_fixture::SetUp();
-    std::filesystem::create_directories(std::filesystem::path(dir_) / "shots");
+    window_shots::make_shot_folder(dir_);
   }
 };
 
 TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
-  const std::filesystem::path out = std::filesystem::path(TEST_BINARY_DIR) / "artefacts" / "stage6";
-  std::filesystem::create_directories(out);
+  const std::filesystem::path out = window_shots::artefact_folder("stage6");
   game_loop& g = loop();
   g.sel_stage = 6;
   g.sel_section = 0;
@@ -79,13 +78,7 @@ TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
   }
   pf::clear_injected();
   p->tear_down();
-  int saved = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir_) / "shots")) {
-    std::error_code ec;
-    std::filesystem::copy_file(entry.path(), out / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    saved += ec ? 0 : 1;
-  }
+  const int saved = window_shots::keep_all_shots(dir_, out);
   EXPECT_GT(second_boss, 0);
   EXPECT_GE(saved, 20);
 }

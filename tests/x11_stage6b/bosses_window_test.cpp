@@ -12,6 +12,7 @@
 
 #include "../play/play_scene_fixture.h"
 #include "../support/scripted_play.h"
+#include "../support/window_shots.h"
 #include "core/cell_tables.h"
 #include "core/math.h"
 #include "core/random.h"
@@ -29,10 +30,9 @@ constexpr const char* SHOT_FRAMES = "90,400,520,650,1000,1150,1300,1630,1800,200
 class X11Stage6Bosses : public play_scene_fixture {
  protected:
   void SetUp() override {
-    setenv("TALIVERNE_SHOT_DIR", "shots", 1);
-    setenv("TALIVERNE_SHOT_FRAMES", SHOT_FRAMES, 1);
+    window_shots::request(SHOT_FRAMES);
     play_scene_fixture::SetUp();
-    std::filesystem::create_directories(std::filesystem::path(dir_) / "shots");
+    window_shots::make_shot_folder(dir_);
   }
 };
 
@@ -56,8 +56,7 @@ int live_of(game_main& p, int spc) {
 }
 
 TEST_F(X11Stage6Bosses, BothBossesShowAndFallInARealWindow) {
-  const std::filesystem::path out = std::filesystem::path(TEST_BINARY_DIR) / "artefacts" / "stage6b";
-  std::filesystem::create_directories(out);
+  const std::filesystem::path out = window_shots::artefact_folder("stage6b");
   game_loop& g = loop();
   g.sel_stage = 5;
   g.sel_section = 0;
@@ -116,13 +115,7 @@ TEST_F(X11Stage6Bosses, BothBossesShowAndFallInARealWindow) {
   release_scene_sheet(*arena, 2);
   release_scene_sheet(*arena, 3);
   p->tear_down();
-  int saved = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dir_) / "shots")) {
-    std::error_code ec;
-    std::filesystem::copy_file(entry.path(), out / entry.path().filename(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    saved += ec ? 0 : 1;
-  }
+  const int saved = window_shots::keep_all_shots(dir_, out);
   EXPECT_GT(first_gone, 900);
   EXPECT_LT(first_gone, SECOND);
   EXPECT_GT(second_gone, SECOND);
