@@ -198,8 +198,8 @@ for name, figure in (("pools_sw", "6. frame with every pool full, software rende
 for st, sec, n in ((2, 0, "7"), (3, 0, "8"), (4, 0, "9"), (5, 0, "10"), (6, 0, "11"), (6, 3, "12")):
     id = "s%d_%d" % (st, sec)
     args = "stage:%d/section:%d/" % (st, sec)
-    name = "stage %d" % st if sec == 0 else "stage %d from its last-boss section" % st
-    frames_row("%s. %s logic only, whole stage (headless)" % (n, name), bench("logic_" + id, "BM_stage_logic/" + args),
+    name = "stage %d" % st if sec == 0 else "stage %d's last section (last boss, ending)" % st
+    frames_row("%s. %s logic only, to the stage's end (headless)" % (n, name), bench("logic_" + id, "BM_stage_logic/" + args),
                logic=True)
     frames_row("%sb. %s drawn, software renderer (dummy video), first 30 s" % (n, name),
                bench("drawn_sw_" + id, "BM_stage_drawn/" + args))
@@ -211,9 +211,9 @@ for st, sec, n in ((2, 0, "7"), (3, 0, "8"), (4, 0, "9"), (5, 0, "10"), (6, 0, "
 
 # One whole play of each stage, alone in its process.
 for letter, (st, sec) in zip("abcdefg", ((1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0), (6, 3))):
-    name = "stage %d" % st if sec == 0 else "stage %d from its last-boss section" % st
+    name = "stage %d" % st if sec == 0 else "stage %d's last section" % st
     b = bench("memory_s%d_%d" % (st, sec), "BM_stage_memory/stage:%d/section:%d/" % (st, sec))
-    figure = "13%s. peak resident memory, one whole %s play" % (letter, name)
+    figure = "13%s. peak resident memory, one play of %s to its end" % (letter, name)
     if b is None:
         row(figure, "not run", "", "", "")
         continue
