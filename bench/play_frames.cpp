@@ -1,19 +1,26 @@
-// Frames of a scripted stage-1 play, stood up in-process: the shot held, the ship sweeping
-// and drifting, a bomb every ten seconds. Logic only (the fast-forward frames), and drawn
-// and presented on whatever renderer the environment gives (dummy video driver: software;
-// a display: OpenGL). Each iteration plays the same frames from a fresh play; set-up is not
-// timed. A play that ends (death or stage end) is followed by a new one.
+// Frames of a scripted play of each stage, stood up in-process: the shot held, the ship
+// sweeping and drifting, a bomb every ten seconds, the ship healed, and the stage tests'
+// cues where a stage needs them to reach its end (stage_runs.h). Logic only (the
+// fast-forward frames), and drawn and presented on whatever renderer the environment gives
+// (dummy video driver: software; a display: OpenGL). Each iteration plays the same frames
+// from a fresh play; set-up is not timed. A play that ends (death or stage end) before the
+// frames asked for is followed by a new one.
 //
 // Counters: fps and ms_per_frame over the timed frames, p50_ms / p99_ms / max_ms of single
 // frames, objects = mean live objects a frame, peak_rss_mib = VmHWM after the run.
+// BM_stage1_* are stage 1's figures under their first names; BM_stage_* take the stage and
+// its starting section as arguments. BM_stage_memory is meant to run alone in its process
+// (one case a run), so that its VmHWM is that stage's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "play_rig.h"
+#include "stage_runs.h"
 
 namespace {
 
@@ -35,9 +42,18 @@ int live_objects(game_main& p) {
   return n;
 }
 
-bench_rig::play_rig& rig() {
-  static bench_rig::play_rig r;
+// One rig for the whole program, taken down by main before the program's exit: left to the
+// exit's destructors it would shut the kit down after statics the kit made during the
+// plays were already gone.
+std::unique_ptr<bench_rig::play_rig>& rig_slot() {
+  static std::unique_ptr<bench_rig::play_rig> r;
   return r;
+}
+
+bench_rig::play_rig& rig() {
+  std::unique_ptr<bench_rig::play_rig>& r = rig_slot();
+  if (!r) r = std::make_unique<bench_rig::play_rig>();
+  return *r;
 }
 
 struct run_figures {
@@ -45,35 +61,44 @@ struct run_figures {
   double object_samples = 0.0;
   double object_sum = 0.0;
   int plays = 0;
+  int ended = 0;  // whole-stage runs that reached the stage's end
 };
 
-using scripted_play::in_stage1;
-using scripted_play::keep_alive;
+using stage_runs::in_stage;
+using stage_runs::stage_case;
 
-// The scripted play for `frames` frames (0: until stage 1 is over); drawn frames are drawn
-// and presented. A play that closes early is followed by a new one.
-void scripted_run(benchmark::State& state, int frames, bool drawn, run_figures& fig) {
+// The scripted play of `c` for `frames` frames (0: until the stage is over); drawn frames are
+// drawn and presented. A play that closes early is followed by a new one.
+void scripted_run(benchmark::State& state, stage_case c, int frames, bool drawn, run_figures& fig) {
   bench_rig::play_rig& r = rig();
   state.PauseTiming();
-  game_main* p = &r.new_play();
+  game_main* p = &r.new_play(c.stage, c.section);
+  stage_runs::cues cue(c.stage);
   fig.plays += 1;
   state.ResumeTiming();
   int frame_in_play = 0;
-  for (int f = 0; frames == 0 || f < frames; ++f) {
-    if (!in_stage1(*p)) {
-      if (frames == 0) break;
+  const int limit = frames == 0 ? stage_runs::WHOLE_STAGE_LIMIT : frames;
+  for (int f = 0; f < limit; ++f) {
+    if (!in_stage(*p, c.stage)) {
+      if (frames == 0) {
+        fig.ended += 1;
+        break;
+      }
       state.PauseTiming();
-      p = &r.new_play();
+      p = &r.new_play(c.stage, c.section);
+      cue = stage_runs::cues(c.stage);
       fig.plays += 1;
       frame_in_play = 0;
       state.ResumeTiming();
     }
     bench_rig::script_keys(frame_in_play++);
-    keep_alive(*p);
+    scripted_play::keep_alive(*p);
+    cue.before_frame(*p);
     p->draw_skip = drawn ? 0 : 1;
     const auto t0 = clock_type::now();
     p->run_frame();
     fig.frame_ms.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+    cue.after_frame(*p);
     if ((f & 15) == 0) {
       fig.object_sum += live_objects(*p);
       fig.object_samples += 1.0;
@@ -100,14 +125,26 @@ void report(benchmark::State& state, run_figures& fig) {
   state.counters["max_ms"] = v.back();
   state.counters["objects"] = fig.object_sum / std::max(1.0, fig.object_samples);
   state.counters["plays"] = fig.plays;
+  state.counters["ended"] = fig.ended;
   state.counters["peak_rss_mib"] = bench_rig::peak_rss_mib();
   state.SetLabel(bench_rig::play_rig::renderer_name());
+}
+
+stage_case case_of(benchmark::State& state) {
+  return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
+
+// Registers (stage, section) for every stage but stage 1, which has its own names.
+void later_stages(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"stage", "section"});
+  for (const stage_case& c : stage_runs::ALL_STAGES)
+    if (c.stage != 1) b->Args({c.stage, c.section});
 }
 
 // Logic only: the whole of stage 1 (arg 0) or its first minute.
 void BM_stage1_logic(benchmark::State& state) {
   run_figures fig;
-  for (auto _ : state) scripted_run(state, static_cast<int>(state.range(0)), false, fig);
+  for (auto _ : state) scripted_run(state, {1, 0}, static_cast<int>(state.range(0)), false, fig);
   report(state, fig);
 }
 BENCHMARK(BM_stage1_logic)->Arg(0)->Arg(3600)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -115,10 +152,62 @@ BENCHMARK(BM_stage1_logic)->Arg(0)->Arg(3600)->Unit(benchmark::kMillisecond)->It
 // Every frame drawn and presented: the first thirty seconds of stage 1.
 void BM_stage1_drawn(benchmark::State& state) {
   run_figures fig;
-  for (auto _ : state) scripted_run(state, static_cast<int>(state.range(0)), true, fig);
+  for (auto _ : state) scripted_run(state, {1, 0}, static_cast<int>(state.range(0)), true, fig);
   report(state, fig);
 }
 BENCHMARK(BM_stage1_drawn)->Arg(1800)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Logic only: the whole stage, from the start of the section to the hand-over to the next
+// stage (or the play's close after stage 6).
+void BM_stage_logic(benchmark::State& state) {
+  run_figures fig;
+  for (auto _ : state) scripted_run(state, case_of(state), 0, false, fig);
+  report(state, fig);
+}
+BENCHMARK(BM_stage_logic)->Apply(later_stages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every frame drawn and presented: the first thirty seconds from the start of the section.
+void BM_stage_drawn(benchmark::State& state) {
+  run_figures fig;
+  for (auto _ : state) scripted_run(state, case_of(state), 1800, true, fig);
+  report(state, fig);
+}
+BENCHMARK(BM_stage_drawn)->Apply(later_stages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The memory peak of one whole play of a stage, every eighth frame drawn (picture and text
+// caches fill on drawn frames), for every stage including the first; run alone in its
+// process, VmHWM is that play's peak (the kit and the program copy included).
+void BM_stage_memory(benchmark::State& state) {
+  const stage_case c = case_of(state);
+  for (auto _ : state) {
+    bench_rig::play_rig& r = rig();
+    game_main& p = r.new_play(c.stage, c.section);
+    stage_runs::cues cue(c.stage);
+    int frames = 0;
+    for (int f = 0; f < stage_runs::WHOLE_STAGE_LIMIT && in_stage(p, c.stage); ++f) {
+      bench_rig::script_keys(f);
+      scripted_play::keep_alive(p);
+      cue.before_frame(p);
+      p.draw_skip = (f & 7) == 0 ? 0 : 1;
+      p.run_frame();
+      cue.after_frame(p);
+      frames += 1;
+    }
+    state.counters["ended"] = in_stage(p, c.stage) ? 0 : 1;
+    pf::clear_injected();
+    r.end_play();
+    state.counters["frames"] = frames;
+  }
+  state.counters["peak_rss_mib"] = bench_rig::peak_rss_mib();
+  state.SetLabel(bench_rig::play_rig::renderer_name());
+}
+BENCHMARK(BM_stage_memory)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      b->ArgNames({"stage", "section"});
+      for (const stage_case& c : stage_runs::ALL_STAGES) b->Args({c.stage, c.section});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The memory peak: two whole stage-1 plays one after the other, every eighth frame drawn
 // (picture and text caches fill on drawn frames). VmHWM after each play: growth from the
@@ -129,9 +218,9 @@ void BM_long_run_memory(benchmark::State& state) {
     int frames = 0;
     for (int play = 1; play <= 2; ++play) {
       game_main& p = r.new_play();
-      for (int f = 0; in_stage1(p); ++f) {
+      for (int f = 0; in_stage(p, 1); ++f) {
         bench_rig::script_keys(f);
-        keep_alive(p);
+        scripted_play::keep_alive(p);
         p.draw_skip = (f & 7) == 0 ? 0 : 1;
         p.run_frame();
         frames += 1;
@@ -149,4 +238,8 @@ BENCHMARK(BM_long_run_memory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_rig::run_benchmarks(argc, argv, "bench_play_frames"); }
+int main(int argc, char** argv) {
+  const int status = bench_rig::run_benchmarks(argc, argv, "bench_play_frames");
+  rig_slot().reset();
+  return status;
+}

@@ -1,6 +1,6 @@
 // What the play benchmarks share: a program folder of their own over the build's generated
 // data, the kit up on whichever video driver the environment names, and a game loop set up
-// for a stage-1 play with the default keys.
+// for a play with the default keys.
 #pragma once
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -83,8 +83,7 @@ struct rig_exit : std::runtime_error {
   explicit rig_exit(int) : std::runtime_error("the program tried to end") {}
 };
 
-// The kit up over a program copy and a game loop as a stage-1 play in the default mode
-// finds it. The video driver is the environment's: dummy (software renderer) or a display
+// The kit up over a program copy and a game loop as a play in the default mode finds it. The video driver is the environment's: dummy (software renderer) or a display
 // (OpenGL). Frames never wait.
 class play_rig {
  public:
@@ -121,10 +120,12 @@ class play_rig {
   play_rig(const play_rig&) = delete;
   play_rig& operator=(const play_rig&) = delete;
 
-  // A new stage-1 play, set up (sheets, sounds, first objects); the previous one torn down.
-  game_main& new_play() {
+  // A new play from the start of `section` of `stage`, set up (sheets, sounds, first
+  // objects); the previous one torn down.
+  game_main& new_play(int stage = 1, int section = 0) {
     end_play();
-    loop_->sel_stage = 1;
+    loop_->sel_stage = stage;
+    loop_->sel_section = section;
     play_ = std::make_unique<game_main>();
     play_->context = loop_.get();
     play_->set_up();

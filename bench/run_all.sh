@@ -5,6 +5,11 @@
 #
 #   bench/run_all.sh BUILD_DIR [--no-x]
 #
+# Every stage is measured the same way (stage 6 also from its last-boss section): the whole
+# stage as logic only, its first 30 s drawn on the software renderer and on OpenGL, and the
+# peak resident memory of one whole play, each in a process of its own; one stage's figures
+# run one after the other, so that they meet about the same load.
+#
 # Logic and software-renderer figures run on SDL's dummy drivers. The OpenGL rows run under
 # a display: $DISPLAY when it answers, else an Xvfb of our own on a free display number
 # (stopped at the end); --no-x, or neither, leaves those rows out. Progress goes to stderr,
@@ -73,12 +78,27 @@ if [ $use_x -eq 1 ]; then
   fi
 fi
 
-run logic bench_play_frames dummy --benchmark_filter='BM_stage1_logic'
-run drawn_sw bench_play_frames dummy --benchmark_filter='BM_stage1_drawn'
-[ -n "$display" ] && run drawn_gl bench_play_frames x11 --benchmark_filter='BM_stage1_drawn'
+# The stages as "stage/section", as bench_play_frames registers them.
+stages="1/0 2/0 3/0 4/0 5/0 6/0 6/3"
+for c in $stages; do
+  st=${c%/*}
+  sec=${c#*/}
+  id="s${st}_${sec}"
+  if [ "$st" = 1 ]; then
+    run logic bench_play_frames dummy --benchmark_filter='BM_stage1_logic'
+    run drawn_sw bench_play_frames dummy --benchmark_filter='BM_stage1_drawn'
+    [ -n "$display" ] && run drawn_gl bench_play_frames x11 --benchmark_filter='BM_stage1_drawn'
+  else
+    args="stage:$st/section:$sec/"
+    run "logic_$id" bench_play_frames dummy --benchmark_filter="BM_stage_logic/$args"
+    run "drawn_sw_$id" bench_play_frames dummy --benchmark_filter="BM_stage_drawn/$args"
+    [ -n "$display" ] && run "drawn_gl_$id" bench_play_frames x11 --benchmark_filter="BM_stage_drawn/$args"
+  fi
+  run "memory_$id" bench_play_frames dummy --benchmark_filter="BM_stage_memory/stage:$st/section:$sec/"
+done
 run startup_dummy bench_startup dummy
 [ -n "$display" ] && run startup_gl bench_startup x11
-run memory bench_play_frames dummy --benchmark_filter='BM_long_run_memory'
+run memory_long bench_play_frames dummy --benchmark_filter='BM_long_run_memory'
 run pools_sw bench_full_pools dummy
 [ -n "$display" ] && run pools_gl bench_full_pools x11
 # The other benchmarks of the folder, whatever they are.
@@ -117,14 +137,17 @@ def row(figure, result, goal, met, detail):
 def verdict(ok):
     return "yes" if ok else "**no**"
 
-def frames_row(figure, b, goal_ms=None):
+def frames_row(figure, b, goal_ms=None, logic=False):
     if b is None:
         row(figure, "not run", "", "", "")
         return
     ms = b["ms_per_frame"]
     detail = "%d frames, p50 %.3f ms, p99 %.3f ms, max %.1f ms, %d live objects a frame; %s" % (
         b["frames"], b["p50_ms"], b["p99_ms"], b["max_ms"], b["objects"], b.get("label", ""))
-    if goal_ms is None:
+    if logic:
+        detail += "; reached the stage's end in %d of %d plays" % (b.get("ended", 0), b.get("plays", 0))
+        row(figure, "%.0f fps, %.4f ms/frame" % (b["fps"], ms), "", "", detail)
+    elif goal_ms is None:
         row(figure, "%.0f fps, %.3f ms/frame" % (b["fps"], ms), "(60 fps budget: 16.7 ms)", verdict(ms <= 16.7), detail)
     else:
         row(figure, "%.0f fps, %.4f ms/frame" % (b["fps"], ms), "under %.1f ms/frame" % goal_ms,
@@ -151,7 +174,7 @@ for name, arg, figure in (("startup_dummy", 0, "4. start to the title's first fr
         "min %.0f ms, max %.0f ms, program peak RSS %.0f MiB; includes the process exit" % (
             b["min_ms"], b["max_ms"], b["peak_rss_mib"]))
 
-b = bench("memory", "BM_long_run_memory")
+b = bench("memory_long", "BM_long_run_memory")
 if b is None:
     row("5. peak resident memory, long stage-1 run", "not run", "", "", "")
 else:
@@ -170,6 +193,33 @@ for name, figure in (("pools_sw", "6. frame with every pool full, software rende
     row(figure, "%.1f ms" % b["frame_ms"], "within 16.7 ms", verdict(b["frame_ms"] <= 16.7),
         "%d objects drawn; update %.2f ms, draw calls %.2f ms, flip (the renderer's work) %.1f ms" % (
             b["drawn"], b["update_ms"], b["draw_ms"], b["flip_ms"]))
+
+# The later stages, the same figures.
+for st, sec, n in ((2, 0, "7"), (3, 0, "8"), (4, 0, "9"), (5, 0, "10"), (6, 0, "11"), (6, 3, "12")):
+    id = "s%d_%d" % (st, sec)
+    args = "stage:%d/section:%d/" % (st, sec)
+    name = "stage %d" % st if sec == 0 else "stage %d's last section (last boss, ending)" % st
+    frames_row("%s. %s logic only, to the stage's end (headless)" % (n, name), bench("logic_" + id, "BM_stage_logic/" + args),
+               logic=True)
+    frames_row("%sb. %s drawn, software renderer (dummy video), first 30 s" % (n, name),
+               bench("drawn_sw_" + id, "BM_stage_drawn/" + args))
+    if display:
+        frames_row("%sc. %s drawn, OpenGL under Xvfb (Mesa), first 30 s" % (n, name),
+                   bench("drawn_gl_" + id, "BM_stage_drawn/" + args))
+    else:
+        row("%sc. %s drawn, OpenGL" % (n, name), "skipped: no display", "", "", "")
+
+# One whole play of each stage, alone in its process.
+for letter, (st, sec) in zip("abcdefg", ((1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0), (6, 3))):
+    name = "stage %d" % st if sec == 0 else "stage %d's last section" % st
+    b = bench("memory_s%d_%d" % (st, sec), "BM_stage_memory/stage:%d/section:%d/" % (st, sec))
+    figure = "13%s. peak resident memory, one play of %s to its end" % (letter, name)
+    if b is None:
+        row(figure, "not run", "", "", "")
+        continue
+    row(figure, "%.0f MiB" % b["peak_rss_mib"], "under 400 MB", verdict(b["peak_rss_mib"] * 1.048576 < 400),
+        "%d frames, every 8th drawn, software renderer, %s; the whole process" % (
+            b["frames"], "to the stage's end" if b.get("ended", 0) else "**cut before the stage's end**"))
 
 # Benchmarks of other programs, as they report themselves.
 for f in sorted(os.listdir(out)):
