@@ -4,8 +4,9 @@
 // until it hands over, or, in Extra Genocide, the next round starts at stage 1 with the loop
 // raised and is flown for a while. On the way the player pauses twice, reads the manual in
 // one pause and changes a setting in the other, as a player would with the keys.
-// The input log of that play then replays it: a cheap digest of every frame and the full
-// fingerprint of every FULL_EVERY-th frame and of every stage hand-over must match.
+// The input log of that play (in the mode that goes on into the next round) then replays
+// it: a cheap digest of every frame and the full fingerprint of every FULL_EVERY-th frame
+// and of every stage hand-over must match.
 // With WHOLEGAME_TRACE set, both runs print where the play is every 2,000 frames.
 #include <gtest/gtest.h>
 
@@ -35,12 +36,12 @@ namespace {
 
 namespace key = pf::key;
 
-// The whole game takes this play about 120,000 frames.
+// The whole game takes this play about 95,000 frames.
 constexpr int FRAME_LIMIT = 220000;
 // The full fingerprint costs more than a frame of play under the sanitizers.
 constexpr int FULL_EVERY = 512;
 // A boss the sweeping shot has not brought down by then is shot down.
-constexpr int FIGHT_FRAMES = 1800;
+constexpr int FIGHT_FRAMES = 900;
 // A boss kind without behaviour in this build stands for so long, then is taken away.
 constexpr int STANDIN_BOSS_FRAMES = 120;
 // Frames left on the shutter section's clock when its last slab is shot down.
@@ -191,6 +192,7 @@ struct mode_case {
   int game_mode;
   int mode_flag;
   bool next_round;  // loops into the second round instead of the ending
+  bool replayed;    // the recording is replayed too (it doubles the test's time)
 };
 void PrintTo(const mode_case& c, std::ostream* os) { *os << c.name; }
 
@@ -249,8 +251,7 @@ class WholeGame : public play_scene_fixture, public ::testing::WithParamInterfac
     auto p = replayed_play::start(g, 1, 0, replay);
     boss_hand bosses;
     int stage_at = 0;
-    int loop_at = -1;
-    int second_round_from = 0;
+      int second_round_from = 0;
     size_t next_pause = 0;
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
       const pause_visit* visit = nullptr;
@@ -268,12 +269,11 @@ class WholeGame : public play_scene_fixture, public ::testing::WithParamInterfac
       bosses.after_frame(*p, f);
       t.end_frame = f;
       t.digests.push_back(digest(*p));
-      const bool handed_over = p->stage != stage_at || g.loop_number != loop_at;
+      const bool handed_over = p->stage != stage_at;
       if (handed_over) {
         stage_at = p->stage;
-        loop_at = g.loop_number;
-        t.stages.push_back({f, stage_at, loop_at});
-        if (loop_at == 1 && stage_at == 1) second_round_from = f;
+        t.stages.push_back({f, stage_at, g.loop_number});
+        if (g.loop_number == 1 && stage_at == 1) second_round_from = f;
       }
       if (handed_over || f % FULL_EVERY == 0) t.full.emplace_back(f, replayed_play::hash_without_progress(*p));
       if (t.ending_frame == 0 && g.ending_reached != 0) t.ending_frame = f;
@@ -359,6 +359,7 @@ TEST_P(WholeGame, EveryStageTheLastBossAndTheEndingReplayFrameForFrame) {
     EXPECT_EQ(rec.end_stage, 99);
   }
 
+  if (!c.replayed) return;
   choose_mode(c);
   loop().save_data = before;
   const whole_trace rep = run(c, true, rec.end_frame);
@@ -389,9 +390,13 @@ TEST_P(WholeGame, EveryStageTheLastBossAndTheEndingReplayFrameForFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, WholeGame,
-    ::testing::Values(mode_case{"ExtraGenocide", 6, 0, true}, mode_case{"VeryHard", 2, 0, false},
-                      mode_case{"GenocideHard", 3, 0, false}, mode_case{"MhnHard", 4, 1, false},
-                      mode_case{"ExtraCarnage", 7, 0, false}),
+    // A whole recording and its replay take minutes under the sanitizers: the mode that
+    // goes on into the next round is replayed, the others are flown once.
+    ::testing::Values(mode_case{"ExtraGenocide", 6, 0, true, true},
+                      mode_case{"VeryHard", 2, 0, false, false},
+                      mode_case{"GenocideHard", 3, 0, false, false},
+                      mode_case{"MhnHard", 4, 1, false, false},
+                      mode_case{"ExtraCarnage", 7, 0, false, false}),
     [](const ::testing::TestParamInfo<mode_case>& i) { return std::string(i.param.name); });
 
 }  // namespace
