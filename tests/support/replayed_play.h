@@ -20,7 +20,7 @@ namespace replayed_play {
 // The replay's fast-forward key: menu BACK's second key (see `arm_fast_forward`). It is no
 // play key, so holding it changes nothing the log replays.
 constexpr int FAST_KEY = pf::key::F12;
-// The replay draws this frame in so many.
+// The replay draws one frame in so many unless told otherwise.
 constexpr int DRAW_EVERY = 128;
 
 inline void arm_fast_forward(game_loop& g) { g.keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY; }
@@ -40,10 +40,11 @@ inline std::unique_ptr<game_main> start(game_loop& g, int stage, int section, bo
 }
 
 // One frame, `f` counted from 1. The recording holds what `keys(f)` injects; the replay holds
-// the fast-forward key, whose count starts one short of its wrap on every DRAW_EVERY-th frame
-// so that the frame is drawn.
+// the fast-forward key, whose count starts one short of its wrap on every `draw_every`-th
+// frame so that the frame is drawn (a drawn frame, read back for the capture, costs as much
+// as hundreds of undrawn ones under the sanitizers).
 template <class Keys>
-void frame(game_main& p, bool replay, int f, Keys&& keys) {
+void frame(game_main& p, bool replay, int f, Keys&& keys, int draw_every = DRAW_EVERY) {
   pf::clear_injected();
   if (replay) {
     pf::inject_key(FAST_KEY, true);
@@ -51,7 +52,7 @@ void frame(game_main& p, bool replay, int f, Keys&& keys) {
     keys(f);
   }
   scripted_play::keep_alive(p);
-  p.draw_skip = replay && f % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
+  p.draw_skip = replay && f % draw_every == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
   p.run_frame();
 }
 

@@ -40,6 +40,9 @@ namespace key = pf::key;
 constexpr int FRAME_LIMIT = 220000;
 // The full fingerprint costs more than a frame of play under the sanitizers.
 constexpr int FULL_EVERY = 512;
+// The replay draws one frame in so many: a drawn frame costs a tenth of a second to seconds
+// under the sanitizers, and the whole game is 85,000 frames.
+constexpr int DRAW_EVERY = 1024;
 // A boss the sweeping shot has not brought down by then is shot down.
 constexpr int FIGHT_FRAMES = 900;
 // A boss kind without behaviour in this build stands for so long, then is taken away.
@@ -264,7 +267,7 @@ class WholeGame : public play_scene_fixture, public ::testing::WithParamInterfac
         paused_frame(*p, f, *visit, t);
         next_pause += 1;
       } else {
-        replayed_play::frame(*p, replay, f, [](int n) { scripted_play::script_keys(n - 1); });
+        replayed_play::frame(*p, replay, f, [](int n) { scripted_play::script_keys(n - 1); }, DRAW_EVERY);
       }
       bosses.after_frame(*p, f);
       t.end_frame = f;
