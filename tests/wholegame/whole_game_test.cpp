@@ -10,11 +10,13 @@
 // With WHOLEGAME_TRACE set, both runs print where the play is every 2,000 frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -254,7 +256,7 @@ class WholeGame : public play_scene_fixture, public ::testing::WithParamInterfac
     auto p = replayed_play::start(g, 1, 0, replay);
     boss_hand bosses;
     int stage_at = 0;
-      int second_round_from = 0;
+    int second_round_from = 0;
     size_t next_pause = 0;
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
       const pause_visit* visit = nullptr;
