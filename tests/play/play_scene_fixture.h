@@ -16,6 +16,7 @@
 #include "core/dispatch.h"
 #include "core/game_loop.h"
 #include "core/input.h"
+#include "core/sound.h"
 #include "core/tables.h"
 #include "play/game_main.h"
 #include "play/register_behaviours.h"
@@ -34,6 +35,9 @@ class play_scene_fixture : public ::testing::Test {
     game_loop& g = *loop_;
     prepare_play_loop(g);
     for (int i = 0; i < 40; ++i) g.save_data.results[static_cast<size_t>(i)].goal = ACHIEVEMENT_GOALS[i];
+    // The effect volume as the game loop's start-up sets it from the configuration (stage 6
+    // fades it and keeps the level it starts from).
+    se_volume = static_cast<float>(g.save_data.config[CONFIG_VOL_WAV] / 10.0);
     next_scene = SCENE_GAME_MAIN;
   }
 

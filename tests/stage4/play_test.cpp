@@ -14,6 +14,7 @@
 
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
+#include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/input.h"
 #include "core/input_log.h"
@@ -27,9 +28,6 @@ namespace {
 constexpr int FRAME_LIMIT = 26000;
 
 constexpr int HASH_EVERY = 8;
-// The replay draws every DRAW_EVERY-th frame, with its fast-forward key (menu BACK) held.
-constexpr int DRAW_EVERY = 128;
-constexpr int FAST_KEY = pf::key::F12;
 
 struct stage4_trace {
   std::vector<det::frame_hash> frames;  // [k] after frame k x HASH_EVERY, then the last
@@ -40,56 +38,28 @@ struct stage4_trace {
   int handover_frame = 0;
 };
 
-// A replay leaves the reached-section grid alone by design (progress is the recording's).
-det::frame_hash hash_without_progress(game_main& p) {
-  const auto grid = p.section_grid;
-  for (auto& row : p.section_grid) row.fill(0);
-  const det::frame_hash h = det::hash_frame(p);
-  p.section_grid = grid;
-  return h;
-}
-
 class Stage4Play : public play_scene_fixture {
  protected:
   void SetUp() override {
     play_scene_fixture::SetUp();
-    loop().keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+    replayed_play::arm_fast_forward(loop());
   }
 
   stage4_trace run(bool replay, int section, int limit = FRAME_LIMIT) {
-    game_loop& g = loop();
-    g.sel_stage = 4;
-    g.sel_section = section;
-    g.replay_playing = replay ? 1 : 0;
-    if (replay) g.input_pos = 0;
-    next_scene = SCENE_GAME_MAIN;
-    rnd::reset_draw_count();
     stage4_trace t;
-    auto p = std::make_unique<game_main>();
-    p->context = &g;
-    p->set_up();
-    t.frames.push_back(hash_without_progress(*p));
-    for (int f = 0; f < limit && p->close_flag == 0; ++f) {
-      pf::clear_injected();
-      if (replay) {
-        pf::inject_key(FAST_KEY, true);
-      } else {
-        scripted_play::script_keys(f);
-      }
-      scripted_play::keep_alive(*p);
-      // The recording draws nothing; the replay's fast-forward counts draw_skip on, and
-      // starting it one short of its wrap makes it draw this frame.
-      p->draw_skip = replay && f % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
-      p->run_frame();
-      if ((f + 1) % HASH_EVERY == 0) t.frames.push_back(hash_without_progress(*p));
-      if ((f + 1) % 8 == 0) {
+    auto p = replayed_play::start(loop(), 4, section, replay);
+    t.frames.push_back(replayed_play::hash_without_progress(*p));
+    for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
+      replayed_play::frame(*p, replay, f, [](int n) { scripted_play::script_keys(n - 1); });
+      if (f % HASH_EVERY == 0) t.frames.push_back(replayed_play::hash_without_progress(*p));
+      if (f % 8 == 0) {
         for (const object_main& e : p->enemy_pool)
           if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
       }
-      if (t.result_frame == 0 && p->stages_cleared > 0) t.result_frame = f + 1;
-      if (p->stage == 5 || f + 1 == limit) {
-        t.handover_frame = f + 1;
-        t.frames.push_back(hash_without_progress(*p));
+      if (t.result_frame == 0 && p->stages_cleared > 0) t.result_frame = f;
+      if (p->stage == 5 || f == limit) {
+        t.handover_frame = f;
+        t.frames.push_back(replayed_play::hash_without_progress(*p));
         break;
       }
     }

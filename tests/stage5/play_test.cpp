@@ -14,6 +14,7 @@
 
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
+#include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/input.h"
 #include "core/input_log.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr int FRAME_LIMIT = 34000;
 // Every eighth frame is kept: hashing costs more than the play under the sanitizers.
 constexpr int HASH_EVERY = 8;
-// The replay draws every DRAW_EVERY-th frame, with its fast-forward key (menu BACK) held.
-constexpr int DRAW_EVERY = 128;
-constexpr int FAST_KEY = pf::key::F12;
 
 // The big enemies in the order the stage brings them.
 constexpr int BIG[] = {TK_ST_05_MIDBOSS_01, TK_ST_05_MIDBOSS_02, TK_ST_05_MIDBOSS_03, TK_ST_05_BOSS};
@@ -48,50 +46,22 @@ struct stage5_trace {
   uint64_t draws = 0;
 };
 
-// A replay leaves the reached-section grid alone by design (progress is the recording's).
-det::frame_hash hash_without_progress(game_main& p) {
-  const auto grid = p.section_grid;
-  for (auto& row : p.section_grid) row.fill(0);
-  const det::frame_hash h = det::hash_frame(p);
-  p.section_grid = grid;
-  return h;
-}
-
 class Stage5Play : public play_scene_fixture {
  protected:
   void SetUp() override {
     play_scene_fixture::SetUp();
-    loop().keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+    replayed_play::arm_fast_forward(loop());
   }
 
   stage5_trace run(bool replay, int limit) {
-    game_loop& g = loop();
-    g.sel_stage = 5;
-    g.sel_section = 0;
-    g.replay_playing = replay ? 1 : 0;
-    if (replay) g.input_pos = 0;
-    next_scene = SCENE_GAME_MAIN;
-    rnd::reset_draw_count();
     stage5_trace t;
-    auto p = std::make_unique<game_main>();
-    p->context = &g;
-    p->set_up();
-    t.frames.push_back(hash_without_progress(*p));
+    auto p = replayed_play::start(loop(), 5, 0, replay);
+    t.frames.push_back(replayed_play::hash_without_progress(*p));
     const bool trace = std::getenv("STAGE5_TRACE") != nullptr;
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
-      pf::clear_injected();
-      if (replay) {
-        pf::inject_key(FAST_KEY, true);
-      } else {
-        scripted_play::script_keys(f - 1);
-      }
-      scripted_play::keep_alive(*p);
-      // The recording draws nothing; the replay's fast-forward counts draw_skip on, and
-      // starting it one short of its wrap makes it draw this frame.
-      p->draw_skip = replay && f % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
-      p->run_frame();
+      replayed_play::frame(*p, replay, f, [](int n) { scripted_play::script_keys(n - 1); });
       t.end_frame = f;
-      if (f % HASH_EVERY == 0) t.frames.push_back(hash_without_progress(*p));
+      if (f % HASH_EVERY == 0) t.frames.push_back(replayed_play::hash_without_progress(*p));
       bool present[BIG_COUNT] = {};
       for (const object_main& e : p->enemy_pool) {
         if (e.STATE == EMPTY) continue;
@@ -121,7 +91,7 @@ class Stage5Play : public play_scene_fixture {
       }
       if (t.stage6_frame != 0 && f >= t.stage6_frame + 60) break;
     }
-    t.frames.push_back(hash_without_progress(*p));
+    t.frames.push_back(replayed_play::hash_without_progress(*p));
     pf::clear_injected();
     t.draws = rnd::draw_count();
     p->tear_down();

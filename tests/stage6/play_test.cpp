@@ -14,14 +14,13 @@
 
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
+#include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/input.h"
 #include "core/input_log.h"
 #include "core/random.h"
-#include "core/sound.h"
 #include "enemies/enemy_frame.h"
 #include "enemies/enemy_kinds.h"
-#include "objects/hud.h"
 #include "objects/player.h"
 #include "platform/input.h"
 #include "play/stage_06.h"
@@ -37,25 +36,6 @@ constexpr int SHUTTER_LIMIT = 4000;
 constexpr int LOW_GROUND_FRAMES = 100;
 constexpr int FIGHT_FRAMES = 1500;
 constexpr int HASH_EVERY = 4;
-// The replay holds fast-forward (so that it does not draw every frame) and draws one frame
-// in this many, so a draw that writes play state still shows.
-constexpr int DRAW_EVERY = 128;
-constexpr int FAST_KEY = pf::key::F12;
-
-// The distortion effect keeps the kit's handle of its render target in FF8; two plays in one
-// process get different handles, so the fingerprint is taken without it.
-det::frame_hash hash_without_handles(game_main& p) {
-  std::vector<std::pair<object_hud*, int>> kept;
-  for (object_hud& h : p.hud_pool) {
-    if (h.STATE != EMPTY && h.SPC == HUD_SCREEN_EFX) {
-      kept.emplace_back(&h, h.FF8);
-      h.FF8 = 0;
-    }
-  }
-  det::frame_hash out = det::hash_frame(p);
-  for (auto& [h, v] : kept) h->FF8 = v;
-  return out;
-}
 
 struct stage6_trace {
   std::vector<det::frame_hash> frames;
@@ -69,43 +49,22 @@ class Stage6Play : public play_scene_fixture {
  protected:
   void SetUp() override {
     play_scene_fixture::SetUp();
-    loop().keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+    replayed_play::arm_fast_forward(loop());
   }
 
   // The replay compares every hashed frame with the recording's as it goes and stops at the
   // first that differs (its index in `first_diff`).
   stage6_trace run(int area, bool replay, const stage6_trace* against = nullptr,
                    int* first_diff = nullptr) {
-    game_loop& g = loop();
-    g.sel_stage = 6;
-    g.sel_section = area;
-    g.replay_playing = replay ? 1 : 0;
-    if (replay) g.input_pos = 0;
-    next_scene = SCENE_GAME_MAIN;
-    rnd::reset_draw_count();
-    // The effect volume as the game loop sets it from the configuration at start-up: the
-    // shutter section fades it and keeps the level it starts from.
-    se_volume = static_cast<float>(g.save_data.config[CONFIG_VOL_WAV]) / 10.0f;
     stage6_trace t;
-    auto p = std::make_unique<game_main>();
-    p->context = &g;
-    p->set_up();
-    t.frames.push_back(hash_without_handles(*p));
+    auto p = replayed_play::start(loop(), 6, area, replay);
+    t.frames.push_back(det::hash_frame(*p));
     int boss_frames = 0;
     const int limit = area == 0 ? FIRST_MAP_FRAMES : SHUTTER_LIMIT;
-    for (int f = 0; f < limit && p->close_flag == 0; ++f) {
-      pf::clear_injected();
-      if (replay) {
-        pf::inject_key(FAST_KEY, true);
-      } else {
-        scripted_play::script_keys(f);
-      }
-      scripted_play::keep_alive(*p);
-      // The replay's fast-forward counts draw_skip on; one short of its wrap draws the frame.
-      p->draw_skip = replay && (f + 1) % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
-      p->run_frame();
-      if (f % HASH_EVERY == 0) {
-        t.frames.push_back(hash_without_handles(*p));
+    for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
+      replayed_play::frame(*p, replay, f, [](int n) { scripted_play::script_keys(n - 1); });
+      if ((f - 1) % HASH_EVERY == 0) {
+        t.frames.push_back(det::hash_frame(*p));
         const size_t k = t.frames.size() - 1;
         if (against != nullptr && (k >= against->frames.size() || t.frames[k] != against->frames[k])) {
           *first_diff = static_cast<int>(k);
@@ -119,12 +78,12 @@ class Stage6Play : public play_scene_fixture {
       t.escorts = std::max(t.escorts, allies);
       object_scene* s = stage6_run::stage_scene(*p);
       if (s == nullptr) break;
-      if (s->MODE >= 0 && s->MODE < 100 && t.phase_frame[s->MODE] == 0) t.phase_frame[s->MODE] = f + 1;
+      if (s->MODE >= 0 && s->MODE < 100 && t.phase_frame[s->MODE] == 0) t.phase_frame[s->MODE] = f;
       const object_main* b = current_boss(*s);
       boss_frames = (b != nullptr && b->STATE != GRAVE) ? boss_frames + 1 : 0;
       stage6_run::handle_boss(*s, boss_frames, FIGHT_FRAMES);
       const int low_ground = t.phase_frame[PHASE_TO_BOSS];
-      if (low_ground != 0 && f + 1 - low_ground >= LOW_GROUND_FRAMES) break;
+      if (low_ground != 0 && f - low_ground >= LOW_GROUND_FRAMES) break;
     }
     t.end_frame = static_cast<int>(t.frames.size());
     pf::clear_injected();
