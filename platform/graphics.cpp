@@ -403,17 +403,16 @@ float exp_neg(float t) {
   return v;
 }
 
-// The software renderer turns or mirrors a copy by first scaling the source into a
-// picture as large as the whole destination rectangle, then rotating that into one larger
-// still, both held in memory at once and neither clipped to the target: a cloud drawn
-// sixteen times its size near the camera asks for gigabytes in a single draw. (Its
+// The software renderer makes every copy that may turn or mirror (each draw here) by first
+// scaling the source into a picture as large as the whole destination rectangle, then
+// rotating that into one larger still, both held in memory at once and neither clipped to
+// the target: a cloud drawn sixteen times its size near the camera asks for gigabytes in a
+// single draw, turned or not. (Its
 // triangles are no way out: their fixed-point sums overflow on shapes that large.) Such
 // copies are cut down first to the source pixels that can reach the target. Smaller ones
 // are left whole, as the rest of the game is drawn.
-bool turned_copy_too_large(const SDL_FRect& dst, double angle_deg, SDL_RendererFlip flip) {
+bool copy_too_large(const SDL_FRect& dst) {
   if (!detail::renderer_is_software()) return false;
-  // Copies neither turned nor mirrored are clipped to the target by SDL itself.
-  if (flip == SDL_FLIP_NONE && std::fmod(angle_deg, 360.0) == 0.0) return false;
   int tw = 0, th = 0;
   target_size(&tw, &th);
   const double area = static_cast<double>(std::fabs(dst.w)) * static_cast<double>(std::fabs(dst.h));
@@ -524,7 +523,7 @@ void draw_texture(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double 
   SDL_SetTextureBlendMode(tex, d.mode);
   SDL_SetTextureColorMod(tex, d.mod.r, d.mod.g, d.mod.b);
   SDL_SetTextureAlphaMod(tex, d.mod.a);
-  if (turned_copy_too_large(dst, angle_deg, flip)) {
+  if (copy_too_large(dst)) {
     SDL_Rect part = src;
     SDL_FRect to = dst;
     SDL_FPoint about = pivot ? *pivot : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f};

@@ -511,10 +511,10 @@ size_t largest_block_during(const std::function<void()>& draw) {
 
 }  // namespace
 
-// A picture turned or mirrored and scaled far past the screen (a near cloud) costs memory
+// A picture, turned, mirrored or neither, scaled far past the screen (a near cloud) costs memory
 // for the screen's pixels only, not for its own size, and still lands turned or mirrored
 // the right way round. The picture: left half orange, right half black.
-TEST_F(PfDrawing, HugeTurnedOrMirroredDrawsNeedNoPictureOfTheirSize) {
+TEST_F(PfDrawing, HugeDrawsNeedNoPictureOfTheirSize) {
   const int h = load(half_picture(64, 64, ORANGE, 255, true));
   ASSERT_NE(h, 0);
   constexpr double QUARTER = 1.5707963267948966;
@@ -524,6 +524,8 @@ TEST_F(PfDrawing, HugeTurnedOrMirroredDrawsNeedNoPictureOfTheirSize) {
     int orange_x, orange_y, black_x, black_y;
   };
   const Case cases[] = {
+      {"unturned", [h] { pf::draw_rota_graph(640, 360, 60.0, 0.0, h, true); },
+       580, 360, 700, 360},
       {"quarter turn", [h] { pf::draw_rota_graph(640, 360, 60.0, QUARTER, h, true); },
        640, 300, 640, 420},
       {"three quarters", [h] { pf::draw_rota_graph(640, 360, 60.0, 3 * QUARTER, h, true); },
