@@ -403,6 +403,72 @@ float exp_neg(float t) {
   return v;
 }
 
+// The software renderer makes every copy that may turn or mirror (each draw here) by first
+// scaling the source into a picture as large as the whole destination rectangle, then
+// rotating that into one larger still, both held in memory at once and neither clipped to
+// the target: a cloud drawn sixteen times its size near the camera asks for gigabytes in a
+// single draw, turned or not. (Its
+// triangles are no way out: their fixed-point sums overflow on shapes that large.) Such
+// copies are cut down first to the source pixels that can reach the target. Smaller ones
+// are left whole, as the rest of the game is drawn.
+bool copy_too_large(const SDL_FRect& dst) {
+  if (!detail::renderer_is_software()) return false;
+  int tw = 0, th = 0;
+  target_size(&tw, &th);
+  const double area = static_cast<double>(std::fabs(dst.w)) * static_cast<double>(std::fabs(dst.h));
+  return !(area <= static_cast<double>(tw) * static_cast<double>(th));
+}
+
+// Cuts `src` / `dst` (turned by `angle_deg` about `pivot`, mirrored by `flip`) down to the
+// whole source pixels whose place on the target lies within the target, keeping the scale
+// and the point turned about; false when none does.
+bool cut_to_target(SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& pivot, double angle_deg,
+                   SDL_RendererFlip flip) {
+  if (!(dst.w > 0.0f) || !(dst.h > 0.0f) || src.w <= 0 || src.h <= 0) return false;
+  int tw = 0, th = 0;
+  target_size(&tw, &th);
+  const double cx = pivot.x, cy = pivot.y;
+  const double ox = dst.x + cx, oy = dst.y + cy;
+  const double rad = angle_deg / RAD_TO_DEG, c = std::cos(rad), sn = std::sin(rad);
+  // The target's corners in the unturned destination rectangle's own frame.
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int k = 0; k < 4; ++k) {
+    const double px = (k & 1 ? tw : 0) - ox, py = (k & 2 ? th : 0) - oy;
+    const double l[2] = {px * c + py * sn + cx, -px * sn + py * c + cy};
+    for (int i = 0; i < 2; ++i) {
+      lo[i] = std::min(lo[i], l[i]);
+      hi[i] = std::max(hi[i], l[i]);
+    }
+  }
+  const double size[2] = {dst.w, dst.h};
+  const int pixels[2] = {src.w, src.h};
+  const bool mirrored[2] = {(flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+  int first[2], last[2];  // source pixels kept, [first, last)
+  double start[2], span[2];
+  for (int i = 0; i < 2; ++i) {
+    const double k = pixels[i] / size[i];  // source pixels per destination pixel
+    double a = std::max(lo[i], 0.0) * k, b = std::min(hi[i], size[i]) * k;
+    if (!(a < b)) return false;
+    if (mirrored[i]) {
+      const double t = a;
+      a = pixels[i] - b;
+      b = pixels[i] - t;
+    }
+    // One pixel of margin for the renderer's rounding.
+    first[i] = static_cast<int>(std::clamp(std::floor(a) - 1.0, 0.0, static_cast<double>(pixels[i])));
+    last[i] = static_cast<int>(std::clamp(std::ceil(b) + 1.0, 0.0, static_cast<double>(pixels[i])));
+    if (first[i] >= last[i]) return false;
+    const int from = mirrored[i] ? pixels[i] - last[i] : first[i];
+    start[i] = from / k;
+    span[i] = (last[i] - first[i]) / k;
+  }
+  src = {src.x + first[0], src.y + first[1], last[0] - first[0], last[1] - first[1]};
+  dst = {static_cast<float>(dst.x + start[0]), static_cast<float>(dst.y + start[1]),
+         static_cast<float>(span[0]), static_cast<float>(span[1])};
+  pivot = {static_cast<float>(cx - start[0]), static_cast<float>(cy - start[1])};
+  return true;
+}
+
 }  // namespace
 
 namespace detail {
@@ -457,6 +523,14 @@ void draw_texture(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double 
   SDL_SetTextureBlendMode(tex, d.mode);
   SDL_SetTextureColorMod(tex, d.mod.r, d.mod.g, d.mod.b);
   SDL_SetTextureAlphaMod(tex, d.mod.a);
+  if (copy_too_large(dst)) {
+    SDL_Rect part = src;
+    SDL_FRect to = dst;
+    SDL_FPoint about = pivot ? *pivot : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f};
+    if (cut_to_target(part, to, about, angle_deg, flip))
+      SDL_RenderCopyExF(s.r, tex, &part, &to, angle_deg, &about, flip);
+    return;
+  }
   SDL_RenderCopyExF(s.r, tex, &src, &dst, angle_deg, pivot, flip);
 }
 

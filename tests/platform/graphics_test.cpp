@@ -1,8 +1,11 @@
 // Drawing on SDL's dummy driver and software renderer: every call runs, handles are safe,
 // pictures load from memory and files, screens and screenshots work.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -463,5 +466,91 @@ TEST_F(PfDrawing, EmptyLayerChangesNoPixel) {
     pf::set_draw_blend_mode(kind, 127);
     pf::draw_rota_graph(640.0f, 360.0f, 1.0, 0.0, layer, true);
     EXPECT_TRUE(whole_screen() == before) << static_cast<int>(kind);
+  }
+}
+
+namespace {
+
+// The largest single block SDL asks for while installed; SDL's own allocator is the C
+// library's, so blocks cross the swap either way.
+std::atomic<size_t> largest_sdl_block{0};
+
+void note_block(size_t size) {
+  size_t seen = largest_sdl_block.load();
+  while (size > seen && !largest_sdl_block.compare_exchange_weak(seen, size)) {
+  }
+}
+void* noting_malloc(size_t size) {
+  note_block(size);
+  return std::malloc(size);
+}
+void* noting_calloc(size_t n, size_t size) {
+  note_block(n * size);
+  return std::calloc(n, size);
+}
+void* noting_realloc(void* p, size_t size) {
+  note_block(size);
+  return std::realloc(p, size);
+}
+void noting_free(void* p) { std::free(p); }
+
+// Runs `draw` with SDL's allocations watched; the largest block it asked for.
+size_t largest_block_during(const std::function<void()>& draw) {
+  SDL_malloc_func m;
+  SDL_calloc_func c;
+  SDL_realloc_func r;
+  SDL_free_func f;
+  SDL_GetMemoryFunctions(&m, &c, &r, &f);
+  largest_sdl_block = 0;
+  SDL_SetMemoryFunctions(noting_malloc, noting_calloc, noting_realloc, noting_free);
+  draw();
+  pf::read_pixels(0, 0, 1, 1);  // runs the draws the renderer still holds queued
+  SDL_SetMemoryFunctions(m, c, r, f);
+  return largest_sdl_block.load();
+}
+
+}  // namespace
+
+// A picture, turned, mirrored or neither, scaled far past the screen (a near cloud) costs memory
+// for the screen's pixels only, not for its own size, and still lands turned or mirrored
+// the right way round. The picture: left half orange, right half black.
+TEST_F(PfDrawing, HugeDrawsNeedNoPictureOfTheirSize) {
+  const int h = load(half_picture(64, 64, ORANGE, 255, true));
+  ASSERT_NE(h, 0);
+  constexpr double QUARTER = 1.5707963267948966;
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    int orange_x, orange_y, black_x, black_y;
+  };
+  const Case cases[] = {
+      {"unturned", [h] { pf::draw_rota_graph(640, 360, 60.0, 0.0, h, true); },
+       580, 360, 700, 360},
+      {"quarter turn", [h] { pf::draw_rota_graph(640, 360, 60.0, QUARTER, h, true); },
+       640, 300, 640, 420},
+      {"three quarters", [h] { pf::draw_rota_graph(640, 360, 60.0, 3 * QUARTER, h, true); },
+       640, 420, 640, 300},
+      {"half turn", [h] { pf::draw_rota_graph(640, 360, 60.0, 2 * QUARTER, h, true); },
+       700, 360, 580, 360},
+      {"mirrored", [h] { pf::draw_rota_graph(640, 360, 60.0, 0.0, h, true, true); },
+       700, 360, 580, 360},
+      {"negative scale about a corner",
+       [h] { pf::draw_rota_graph3(640, 360, 32, 32, -60.0, 60.0, 0.0, h, true); },
+       700, 360, 580, 360},
+      {"stretched backwards", [h] { pf::draw_extend_graph(2560, -1560, -1280, 2280, h, true); },
+       700, 360, 580, 360},
+  };
+  // The part that reaches the screen, with a source pixel's margin about it, against the
+  // 59 MB of the whole scaled picture.
+  const size_t screen_bytes = 1280u * 720u * 4u;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pf::set_draw_blend_mode(pf::Blend::none, 255);
+    pf::draw_box(0, 0, 1280, 720, 0x0000FF, true);
+    EXPECT_LE(largest_block_during(c.draw), 2 * screen_bytes);
+    EXPECT_EQ(at(c.orange_x, c.orange_y), ORANGE);
+    EXPECT_EQ(at(c.black_x, c.black_y), 0u);
+    EXPECT_NE(at(0, 0), 0x0000FFu) << "the whole screen is covered";
+    EXPECT_NE(at(1279, 719), 0x0000FFu);
   }
 }
