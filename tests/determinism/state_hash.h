@@ -140,7 +140,9 @@ inline void hash_one(fnv& h, const object_number& o) {
 }
 inline void hash_one(fnv& h, const object_card& o) {
   hash_chr(h, o);
-  h.ints({o.card_i1, o.card_i2, o.card_fixed, o.card_image, o.card_number});
+  // The image handle is numbered by every picture made before it (a replay's extra draws
+  // shift it), so only whether the card has one is play state.
+  h.ints({o.card_i1, o.card_i2, o.card_fixed, o.card_image != 0 ? 1 : 0, o.card_number});
   h.s(o.card_text);
 }
 inline void hash_one(fnv& h, const object_input& o) {

@@ -210,6 +210,14 @@ TEST(Generator, CsvTablesHaveFullRowsAndNoEmptyFields) {
     EXPECT_TRUE(sprite >= 0 && sprite <= 12);
     EXPECT_TRUE(icon >= 0 && icon <= 15);
     EXPECT_GE(std::stoi(f[9]), 0);
+    // The ship's own weapons (main 3-7, sub 8-12) must let a steady point-blank stream put
+    // more than 15000 of shot score into a 1000-hp practice target before it falls, or the
+    // tutorial's graded tasks cannot be passed.
+    if (r >= 3 && r <= 12) {
+      const int damage = std::stoi(f[4]);
+      ASSERT_GE(damage, 1) << f[0];
+      EXPECT_GT((1000 + damage - 1) / damage * score, 15000) << f[0];
+    }
   }
   // Friend row r carries the id whose SPC is r (26 and up: the dummy).
   const auto friends = data_lines(in_dir(dir, "data\\list_friend.csv"));

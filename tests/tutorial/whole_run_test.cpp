@@ -40,8 +40,6 @@ constexpr int FAST_KEY = key::F12;
 // Menu keys as this fixture sets them: BACK is the fast-forward key.
 constexpr int MENU_OK = key::Z;
 constexpr int MENU_BACK = FAST_KEY;
-// How much more the pupil's weapons score a hit than the generated rows (see SetUp).
-constexpr int SCORE_FACTOR = 40;
 
 // Where the pupil stops to visit a screen of the pause menu: the lesson, its step and the
 // frame of the step.
@@ -165,25 +163,6 @@ class pupil {
   }
 };
 
-// The full fingerprint, but a card's image counted only as there or not: it is a handle of
-// the graphics layer, numbered by everything that made pictures before it (the replay's
-// draws, the pause's screens), not play state.
-det::frame_hash hash_frame(game_main& p) {
-  det::frame_hash h = det::hash_frame(p);
-  det::fnv cards;
-  if (p.card_pool.built()) {
-    for (int i = 0; i < p.card_pool.count; ++i) {
-      object_card c = p.card_pool[i];
-      if (c.STATE == EMPTY) continue;
-      c.card_image = c.card_image != 0 ? 1 : 0;
-      cards.i(i);
-      det::hash_one(cards, c);
-    }
-  }
-  h[det::P_CARD] = cards.h;
-  return h;
-}
-
 // A per-frame digest cheap enough for every frame: the clock, the random generator and the
 // numbering, the ship, the lesson and the score.
 uint64_t cheap_digest(game_main& p) {
@@ -230,11 +209,6 @@ class TutorialRun : public play_scene_fixture {
     g.sel_section = 0;
     g.continues_used = 0;
     g.loop_number = 0;
-    // The graded tasks mark the shot score a practice enemy took before it fell: hundreds
-    // of points a hit from close by. The generated weapon rows score 6 to 24 a hit, which
-    // no ship brings to those marks; the pupil's weapons score forty times that (below the
-    // 1024 a shot can carry).
-    for (weapon_record& w : g.weapon_table) w.score_value *= SCORE_FACTOR;
   }
   void TearDown() override {
     key_script::remove();
@@ -255,7 +229,7 @@ class TutorialRun : public play_scene_fixture {
     auto p = std::make_unique<game_main>();
     p->context = &g;
     p->set_up();
-    t.frames.push_back(hash_frame(*p));
+    t.frames.push_back(det::hash_frame(*p));
     const bool trace = std::getenv("TUTORIAL_TRACE") != nullptr;
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
       pf::clear_injected();
@@ -284,7 +258,7 @@ class TutorialRun : public play_scene_fixture {
       if (p->pause_guard == 29) t.pauses += 1;  // the frame in which the menu was run
       t.end_frame = f;
       t.digests.push_back(cheap_digest(*p));
-      if (f % HASH_EVERY == 0) t.frames.push_back(hash_frame(*p));
+      if (f % HASH_EVERY == 0) t.frames.push_back(det::hash_frame(*p));
       if (object_scene* s = tutorial_scene(*p)) {
         if (t.steps.empty() || t.steps.back().lesson != s->MODE || t.steps.back().step != s->FF1)
           t.steps.push_back({s->MODE, s->FF1, f});
@@ -299,7 +273,7 @@ class TutorialRun : public play_scene_fixture {
         }
       }
     }
-    t.frames.push_back(hash_frame(*p));
+    t.frames.push_back(det::hash_frame(*p));
     t.close_flag = p->close_flag;
     pf::clear_injected();
     t.draws = rnd::draw_count();

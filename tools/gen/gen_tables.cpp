@@ -16,33 +16,35 @@ struct named {
 };
 
 // Rows 0..20: row r carries the firing pattern r (a shot's row and its pattern agree).
+// A shot's score is the base it carries into its first hit (at most 1024, halved and cut as
+// it flies); hundreds a hit let a close, steady stream reach the tutorial's graded marks.
 struct weapon_row {
   const char* id;
   int interval, max_shots, damage, score;
   named text;
 };
 const weapon_row WEAPONS[] = {
-    {"FB_ANOP_OPTION", 8, 16, 10, 8, {"Option Shot", "Shots fired by the options beside the ship.", "オプションショット", "オプションが放つ援護射撃。"}},
-    {"FB_ANOP_OPTION_2", 8, 16, 12, 8, {"Option Shot II", "A stronger volley from the options.", "オプションショットII", "強化されたオプションの援護射撃。"}},
-    {"FB_ANOP_02_MAIN", 5, 24, 14, 10, {"Twin Main", "Two parallel streams straight ahead.", "ツインメイン", "前方へ二列の弾を撃ち出す。"}},
-    {"FB_ANOP_MAIN", 4, 24, 12, 10, {"Vulcan", "A fast stream of shots straight ahead.", "バルカン", "前方へ高速で連射する基本兵装。"}},
-    {"FB_MG_01", 3, 32, 8, 6, {"Machine Gun", "Very fast, light shots with a slight spread.", "マシンガン", "わずかに拡散する軽い弾を高速で連射する。"}},
-    {"FB_MG_PIERCE", 6, 16, 16, 12, {"Pierce Gun", "Shots that pass through small enemies.", "ピアスガン", "小型の敵を貫通する弾を撃つ。"}},
-    {"FB_MG_ROCKET", 10, 12, 30, 20, {"Rocket Gun", "Slow rockets that hit hard.", "ロケットガン", "遅いが威力の高いロケット弾。"}},
-    {"FB_MG_02", 4, 32, 11, 8, {"Heavy MG", "A heavier machine gun with a wide spread.", "ヘビーマシンガン", "広く拡散する重機関銃。"}},
-    {"FB_ANOP_HORMING", 12, 12, 18, 16, {"Homing", "Shots that turn toward the nearest enemy.", "ホーミング", "近くの敵へ向かって曲がる弾。"}},
-    {"FB_LASER", 20, 4, 40, 24, {"Laser", "A piercing beam that needs a moment to charge.", "レーザー", "溜めてから撃つ貫通ビーム。"}},
-    {"FB_ROCKET", 14, 8, 36, 24, {"Rocket", "Rockets that burst on impact.", "ロケット", "着弾すると爆発するロケット。"}},
-    {"FB_REFLECT", 10, 12, 20, 16, {"Reflector", "Shots that bounce off walls.", "リフレクター", "壁で跳ね返る弾。"}},
-    {"FB_MISSILE_PIERCE", 16, 8, 28, 20, {"Pierce Missile", "Missiles that drill through armour.", "ピアスミサイル", "装甲を貫くミサイル。"}},
-    {"FB_NOKUNDHI_MAIN", 5, 24, 13, 10, {"Nokundhi Shot", "The main shot of Nokundhi.", "ノクンディショット", "ノクンディの主砲。"}},
-    {"FB_NOKUNDHI_POWER", 12, 8, 34, 22, {"Nokundhi Power", "A charged blast of Nokundhi.", "ノクンディパワー", "ノクンディの溜め撃ち。"}},
-    {"FB_NOKUNDHI_OPTION", 8, 16, 10, 8, {"Nokundhi Option", "Support fire of Nokundhi's options.", "ノクンディオプション", "ノクンディのオプション射撃。"}},
-    {"FB_NOK_LASER_PARENT", 20, 4, 30, 20, {"Wing Laser", "A laser fired from the wings.", "ウイングレーザー", "翼から放つレーザー。"}},
-    {"FB_NOK_LASER_CHILD", 20, 8, 15, 10, {"Wing Laser Beam", "The beams that follow the wing laser.", "ウイングレーザー子機", "ウイングレーザーに続くビーム。"}},
-    {"FB_TUKUYU_MAIN", 5, 24, 13, 10, {"Tukuyu Shot", "The main shot of Tukuyu.", "ツクユショット", "ツクユの主砲。"}},
-    {"FB_TUKUYU_POWER", 12, 8, 32, 22, {"Tukuyu Power", "A charged shot of Tukuyu.", "ツクユパワー", "ツクユの溜め撃ち。"}},
-    {"FB_TUKUYU_POW_2", 14, 8, 38, 24, {"Tukuyu Power II", "A stronger charged shot of Tukuyu.", "ツクユパワーII", "ツクユの強化溜め撃ち。"}},
+    {"FB_ANOP_OPTION", 8, 16, 10, 320, {"Option Shot", "Shots fired by the options beside the ship.", "オプションショット", "オプションが放つ援護射撃。"}},
+    {"FB_ANOP_OPTION_2", 8, 16, 12, 320, {"Option Shot II", "A stronger volley from the options.", "オプションショットII", "強化されたオプションの援護射撃。"}},
+    {"FB_ANOP_02_MAIN", 5, 24, 14, 400, {"Twin Main", "Two parallel streams straight ahead.", "ツインメイン", "前方へ二列の弾を撃ち出す。"}},
+    {"FB_ANOP_MAIN", 4, 24, 12, 400, {"Vulcan", "A fast stream of shots straight ahead.", "バルカン", "前方へ高速で連射する基本兵装。"}},
+    {"FB_MG_01", 3, 32, 8, 240, {"Machine Gun", "Very fast, light shots with a slight spread.", "マシンガン", "わずかに拡散する軽い弾を高速で連射する。"}},
+    {"FB_MG_PIERCE", 6, 16, 16, 480, {"Pierce Gun", "Shots that pass through small enemies.", "ピアスガン", "小型の敵を貫通する弾を撃つ。"}},
+    {"FB_MG_ROCKET", 10, 12, 30, 800, {"Rocket Gun", "Slow rockets that hit hard.", "ロケットガン", "遅いが威力の高いロケット弾。"}},
+    {"FB_MG_02", 4, 32, 11, 320, {"Heavy MG", "A heavier machine gun with a wide spread.", "ヘビーマシンガン", "広く拡散する重機関銃。"}},
+    {"FB_ANOP_HORMING", 12, 12, 18, 640, {"Homing", "Shots that turn toward the nearest enemy.", "ホーミング", "近くの敵へ向かって曲がる弾。"}},
+    {"FB_LASER", 20, 4, 40, 960, {"Laser", "A piercing beam that needs a moment to charge.", "レーザー", "溜めてから撃つ貫通ビーム。"}},
+    {"FB_ROCKET", 14, 8, 36, 960, {"Rocket", "Rockets that burst on impact.", "ロケット", "着弾すると爆発するロケット。"}},
+    {"FB_REFLECT", 10, 12, 20, 640, {"Reflector", "Shots that bounce off walls.", "リフレクター", "壁で跳ね返る弾。"}},
+    {"FB_MISSILE_PIERCE", 16, 8, 28, 800, {"Pierce Missile", "Missiles that drill through armour.", "ピアスミサイル", "装甲を貫くミサイル。"}},
+    {"FB_NOKUNDHI_MAIN", 5, 24, 13, 400, {"Nokundhi Shot", "The main shot of Nokundhi.", "ノクンディショット", "ノクンディの主砲。"}},
+    {"FB_NOKUNDHI_POWER", 12, 8, 34, 880, {"Nokundhi Power", "A charged blast of Nokundhi.", "ノクンディパワー", "ノクンディの溜め撃ち。"}},
+    {"FB_NOKUNDHI_OPTION", 8, 16, 10, 320, {"Nokundhi Option", "Support fire of Nokundhi's options.", "ノクンディオプション", "ノクンディのオプション射撃。"}},
+    {"FB_NOK_LASER_PARENT", 20, 4, 30, 800, {"Wing Laser", "A laser fired from the wings.", "ウイングレーザー", "翼から放つレーザー。"}},
+    {"FB_NOK_LASER_CHILD", 20, 8, 15, 400, {"Wing Laser Beam", "The beams that follow the wing laser.", "ウイングレーザー子機", "ウイングレーザーに続くビーム。"}},
+    {"FB_TUKUYU_MAIN", 5, 24, 13, 400, {"Tukuyu Shot", "The main shot of Tukuyu.", "ツクユショット", "ツクユの主砲。"}},
+    {"FB_TUKUYU_POWER", 12, 8, 32, 880, {"Tukuyu Power", "A charged shot of Tukuyu.", "ツクユパワー", "ツクユの溜め撃ち。"}},
+    {"FB_TUKUYU_POW_2", 14, 8, 38, 960, {"Tukuyu Power II", "A stronger charged shot of Tukuyu.", "ツクユパワーII", "ツクユの強化溜め撃ち。"}},
 };
 constexpr int WEAPON_ROWS = 48;
 
@@ -139,7 +141,7 @@ void write_weapons() {
   std::string eng, jpn;
   for (int r = 0; r < WEAPON_ROWS; ++r) {
     const bool known = r < int(std::size(WEAPONS));
-    const weapon_row w = known ? WEAPONS[r] : weapon_row{"FB_DUMMY", 10, 8, 10, 8, {}};
+    const weapon_row w = known ? WEAPONS[r] : weapon_row{"FB_DUMMY", 10, 8, 10, 320, {}};
     const text_pair name = weapon_text(r, true), text = weapon_text(r, false);
     csv += std::string(w.id) + "," + csv_name(name.eng.c_str()) + "," + std::to_string(w.interval) + "," +
            std::to_string(w.max_shots) + "," + std::to_string(w.damage) + "," + std::to_string(w.score) +
