@@ -13,6 +13,7 @@
 #include "play/stage.h"
 #include "play/stage_06.h"
 #include "tests/stage6/stage6_run.h"
+#include "tests/support/scripted_play.h"
 
 namespace stage_runs {
 
@@ -69,25 +70,15 @@ class cues {
   }
 
  private:
-  // A shot strong enough for anything, spent on `e` at once.
-  static void shoot_down(game_main& p, object_main* e) {
-    if (e == nullptr || e->STATE != LIVE) return;
-    object_main* shot = p.create_main(FRIEND, 0);
-    if (shot == nullptr) return;
-    shot->power = 1000000000;
-    e->damage_enemy(shot);
-    shot->STATE = EMPTY;
-  }
-
   void last_boss(game_main& p, object_main& boss) {
     if (boss.STATE != LIVE) return;
     if (boss.MODE == 4 && boss.CNT == 300 && !parts_shot_) {
       parts_shot_ = true;
-      for (size_t i = 0; i < 2 && i < boss.plist1.size(); ++i) shoot_down(p, boss.plist1[i].main());
+      for (size_t i = 0; i < 2 && i < boss.plist1.size(); ++i) scripted_play::shoot_down(p, boss.plist1[i].main());
     }
     if (boss.MODE == 5 && boss.CNT == 400 && !body_shot_) {
       body_shot_ = true;
-      shoot_down(p, &boss);
+      scripted_play::shoot_down(p, &boss);
     }
   }
 

@@ -19,14 +19,7 @@ namespace {
 constexpr int FRAME_LIMIT = 12000;
 constexpr int LAST_BOSS_SECTION = 3;
 
-void shoot_down(game_main& p, object_main* e) {
-  if (e == nullptr || e->STATE != LIVE) return;
-  object_main* s = p.create_main(FRIEND, 0);
-  if (s == nullptr) return;
-  s->power = 1000000000;
-  e->damage_enemy(s);
-  s->STATE = EMPTY;
-}
+using scripted_play::shoot_down;
 
 object_main* find_kind(game_main& p, int spc) {
   for (object_main& e : p.enemy_pool)

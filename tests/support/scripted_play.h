@@ -24,6 +24,17 @@ inline void keep_alive(game_main& p) {
   if (p.player != nullptr && p.player->hp < 3) p.player->hp = 3;
 }
 
+// A shot strong enough for anything, landed on `e` at once the way a player's shot lands:
+// for the cues that bring a fight down when the scripted player would take too long.
+inline void shoot_down(game_main& p, object_main* e) {
+  if (e == nullptr || e->STATE != LIVE) return;
+  object_main* s = p.create_main(FRIEND, 0);
+  if (s == nullptr) return;
+  s->power = 1000000000;
+  e->damage_enemy(s);
+  s->STATE = EMPTY;
+}
+
 inline bool in_stage1(const game_main& p) { return p.close_flag == 0 && p.stage <= 1; }
 
 }  // namespace scripted_play

@@ -84,15 +84,7 @@ void config_visit(key_script& s) {
   s.open_then(ck::UP).press(ck::UP).press(ck::OK);         // Back to Game
 }
 
-// A shot strong enough for anything, as a player's shot would land it.
-void shoot_down(game_main& p, object_main* e) {
-  if (e == nullptr || e->STATE != LIVE) return;
-  object_main* s = p.create_main(FRIEND, 0);
-  if (s == nullptr) return;
-  s->power = 1000000000;
-  e->damage_enemy(s);
-  s->STATE = EMPTY;
-}
+using scripted_play::shoot_down;
 
 object_scene* stage_scene(game_main& p) {
   for (object_scene& s : p.scene_pool)

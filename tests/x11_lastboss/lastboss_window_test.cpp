@@ -80,14 +80,7 @@ bool of_the_last_boss(int spc) {
   return spc == TK_ST_05_151 || (spc >= TK_ST_06_TAP && spc <= TK_ST_06_TAP_GUN);
 }
 
-void shoot_down(game_main& p, object_main* e) {
-  if (e == nullptr || e->STATE != LIVE) return;
-  object_main* s = p.create_main(FRIEND, 0);
-  if (s == nullptr) return;
-  s->power = 1000000000;
-  e->damage_enemy(s);
-  s->STATE = EMPTY;
-}
+using scripted_play::shoot_down;
 
 TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
   const std::filesystem::path out = window_shots::artefact_folder("lastboss");
