@@ -1,8 +1,9 @@
 // The stages the play benchmarks measure, and the hand the scripted player gets to reach
 // each stage's end: the same cues as the stage tests. Stage 3's necks' heads are worn down
 // once they can be hit; stage 6's bosses are felled after a fight of FIGHT_FRAMES (one
-// without a behaviour in this build after two seconds) and the last boss's parts and body
-// are shot down on their cue. Stages 1, 2, 4 and 5 need nothing beyond the held shot and
+// without a behaviour in this build after two seconds), the shutter section's last slab is
+// shot down when the section's clock runs low, and the last boss's parts and body are shot
+// down on their cue. Stages 1, 2, 4 and 5 need nothing beyond the held shot and
 // the healed ship. The cues run outside the timed frames.
 #pragma once
 #include <string>
@@ -45,6 +46,10 @@ constexpr int WHOLE_STAGE_LIMIT = 60000;
 // A long stage-6 boss fight is cut here (the same as the stage-6 tests).
 constexpr int FIGHT_FRAMES = 1500;
 
+// Frames left on the shutter section's clock when its last slab is shot down (the same as the
+// whole-game test).
+constexpr int SHUTTER_CLOCK_LEFT = 300;
+
 // The cues of one play; a new play needs a new one.
 class cues {
  public:
@@ -58,6 +63,7 @@ class cues {
 
   void after_frame(game_main& p) {
     if (stage_ != 6) return;
+    stage6_run::break_last_slab(p, SHUTTER_CLOCK_LEFT);
     object_scene* s = stage6_run::stage_scene(p);
     if (s == nullptr) return;
     object_main* b = current_boss(*s);

@@ -24,6 +24,7 @@
 #include "../config/key_script.h"
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
+#include "../stage6/stage6_run.h"
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/frame.h"
@@ -102,14 +103,7 @@ struct boss_hand {
   void after_frame(game_main& p, int f) {
     for (object_main& e : p.enemy_pool)
       if (e.STATE == LIVE && e.SPC == TK_ST_04_100 && e.hit_flags == 1 && e.hp > 1) e.hp = 1;
-    // Stage 6's shutter section ends the game when its clock runs out with the last slab
-    // still standing: that slab is shot down in the clock's last seconds.
-    for (const object_hud& h : p.hud_pool) {
-      if (h.STATE != LIVE || h.SPC != HUD_TIMER || h.MODE != 0 || h.FF1 > SHUTTER_CLOCK_LEFT) continue;
-      for (object_main& e : p.enemy_pool)
-        if (e.STATE == LIVE && e.SPC == TK_ST_06_SHUTTER_01 && e.FF1 == 1 && e.seg_index() == 0)
-          shoot_down(p, &e);
-    }
+    stage6_run::break_last_slab(p, SHUTTER_CLOCK_LEFT);
     object_scene* s = stage_scene(p);
     object_main* b = s != nullptr ? current_boss(*s) : nullptr;
     if (b == nullptr || b->STATE != LIVE) return;
