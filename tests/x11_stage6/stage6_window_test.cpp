@@ -21,6 +21,9 @@ namespace {
 
 constexpr int FRAME_LIMIT = 16000;
 constexpr int AFTER_SECOND_BOSS = 400;
+// The shutter section's last slab is shot down when its clock shows this many frames, as in
+// the whole-game run: the sweeping shot does not always break it in time.
+constexpr int SHUTTER_CLOCK_LEFT = 300;
 // One play frame in this many is drawn (draws only read the play, so the play is the same).
 constexpr int DRAW_EVERY = 4;
 // The play frames to keep; the program's own seam numbers drawn frames, so play frame f is
@@ -64,6 +67,7 @@ TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
     scripted_play::keep_alive(*p);
     p->draw_skip = (f + 1) % DRAW_EVERY == 0 ? 0 : 1;
     p->run_frame();
+    stage6_run::break_last_slab(*p, SHUTTER_CLOCK_LEFT);
     object_scene* s = stage6_run::stage_scene(*p);
     if (s == nullptr) break;
     if (s->MODE != last_phase) {
