@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
+#include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
@@ -24,8 +24,8 @@ namespace {
 namespace key = pf::key;
 
 constexpr int FRAME_LIMIT = 24000;
-// The replay's fast-forward key (menu BACK): a replay draws one frame in 17 while it is held.
-constexpr int FAST_KEY = key::F12;
+// As the replay's drawn-frame interval, it draws none: no run gets that far.
+constexpr int NO_DRAWN_FRAME = FRAME_LIMIT + 1;
 
 const object_main* nearest_bullet(game_main& play, float range) {
   const object_main* best = nullptr;
@@ -80,49 +80,27 @@ struct stage_trace {
   std::vector<int> kinds_seen = std::vector<int>(ENEMY_KIND_COUNT, 0);
 };
 
-// The frame's fingerprint without the play's reached-section grid: a replay leaves that
-// grid alone by design (progress is the recording's), so at the stage's end it differs.
-det::frame_hash hash_without_progress(game_main& p) {
-  const auto grid = p.section_grid;
-  for (auto& row : p.section_grid) row.fill(0);
-  const det::frame_hash h = det::hash_frame(p);
-  p.section_grid = grid;
-  return h;
-}
-
 class Stage2Run : public play_scene_fixture {
  protected:
   void SetUp() override {
     play_scene_fixture::SetUp();
-    loop().sel_stage = 2;
-    loop().sel_section = 0;
-    loop().keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
-  }
-
-  static void hold(const std::vector<int>& keys) {
-    pf::clear_injected();
-    for (int k : keys) pf::inject_key(k, true);
+    replayed_play::arm_fast_forward(loop());
   }
 
   // Records with the pilot, or replays the log; the ship's shields are topped up each
   // frame either way, so the play never ends early.
   stage_trace run(bool replay, int limit) {
-    game_loop& g = loop();
-    g.replay_playing = replay ? 1 : 0;
-    if (replay) g.input_pos = 0;
-    next_scene = SCENE_GAME_MAIN;
-    rnd::reset_draw_count();
     stage_trace t;
-    auto p = std::make_unique<game_main>();
-    p->context = &g;
-    p->set_up();
-    t.frames.push_back(hash_without_progress(*p));
+    auto p = replayed_play::start(loop(), 2, 0, replay);
+    t.frames.push_back(replayed_play::hash_without_progress(*p));
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
-      hold(replay ? std::vector<int>{FAST_KEY} : pilot_keys(f, *p));
-      p->draw_skip = 1;
-      scripted_play::keep_alive(*p);
-      p->run_frame();
-      t.frames.push_back(hash_without_progress(*p));
+      replayed_play::frame(
+          *p, replay, f,
+          [&](int n) {
+            for (int k : pilot_keys(n, *p)) pf::inject_key(k, true);
+          },
+          NO_DRAWN_FRAME);
+      t.frames.push_back(replayed_play::hash_without_progress(*p));
       int enemies = 0;
       for (const object_main& e : p->enemy_pool) {
         if (e.STATE == EMPTY) continue;

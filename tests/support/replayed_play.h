@@ -2,7 +2,7 @@
 // recorded (the caller's keys, nothing drawn) or replayed from the input log that recording
 // left (the fast-forward key held, so that it draws one frame in many, and one frame in
 // DRAW_EVERY drawn on purpose: a draw must leave the play alone). The scripted player is kept
-// alive in both runs the same way.
+// alive in both runs the same way, unless the run asks for its hits to stand.
 #pragma once
 #include <memory>
 
@@ -39,19 +39,24 @@ inline std::unique_ptr<game_main> start(game_loop& g, int stage, int section, bo
   return p;
 }
 
+// Whether the ship's shields are topped up before each frame (scripted_play::keep_alive), or
+// the play takes its hits as they come.
+enum class shields { topped_up, as_hit };
+
 // One frame, `f` counted from 1. The recording holds what `keys(f)` injects; the replay holds
 // the fast-forward key, whose count starts one short of its wrap on every `draw_every`-th
 // frame so that the frame is drawn (a drawn frame, read back for the capture, costs as much
 // as hundreds of undrawn ones under the sanitizers).
 template <class Keys>
-void frame(game_main& p, bool replay, int f, Keys&& keys, int draw_every = DRAW_EVERY) {
+void frame(game_main& p, bool replay, int f, Keys&& keys, int draw_every = DRAW_EVERY,
+           shields ship = shields::topped_up) {
   pf::clear_injected();
   if (replay) {
     pf::inject_key(FAST_KEY, true);
   } else {
     keys(f);
   }
-  scripted_play::keep_alive(p);
+  if (ship == shields::topped_up) scripted_play::keep_alive(p);
   p.draw_skip = replay && f % draw_every == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
   p.run_frame();
 }

@@ -9,15 +9,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "../config/key_script.h"
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
+#include "../support/replayed_play.h"
 #include "core/dispatch.h"
-#include "core/input.h"
-#include "core/input_log.h"
 #include "core/random.h"
 #include "objects/player.h"
 #include "platform/input.h"
@@ -29,17 +27,17 @@ namespace {
 
 namespace key = pf::key;
 
+// The stage the lesson select starts.
+constexpr int TUTORIAL_STAGE = 0;
+
 // The pupil needs about 31,000 frames.
 constexpr int FRAME_LIMIT = 40000;
 // The full fingerprint every HASH_EVERY-th frame (it costs more than the play under the
 // sanitizers); a cheap digest every frame.
 constexpr int HASH_EVERY = 16;
-// The replay draws every DRAW_EVERY-th frame, with its fast-forward key (menu BACK) held.
-constexpr int DRAW_EVERY = 128;
-constexpr int FAST_KEY = key::F12;
-// Menu keys as this fixture sets them: BACK is the fast-forward key.
+// Menu keys as this fixture sets them: BACK is the replay's fast-forward key.
 constexpr int MENU_OK = key::Z;
-constexpr int MENU_BACK = FAST_KEY;
+constexpr int MENU_BACK = replayed_play::FAST_KEY;
 
 // Where the pupil stops to visit a screen of the pause menu: the lesson, its step and the
 // frame of the step.
@@ -200,13 +198,11 @@ class TutorialRun : public play_scene_fixture {
   void SetUp() override {
     play_scene_fixture::SetUp();
     game_loop& g = loop();
-    g.keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+    replayed_play::arm_fast_forward(g);
     g.save_data.default_config();
-    // What the lesson select leaves.
+    // What the lesson select leaves (the run sets the stage and the section).
     g.game_mode = 0;
     g.character = 1;
-    g.sel_stage = 0;
-    g.sel_section = 0;
     g.continues_used = 0;
     g.loop_number = 0;
   }
@@ -217,40 +213,31 @@ class TutorialRun : public play_scene_fixture {
   }
 
   tutorial_trace run(bool replay, int limit) {
-    game_loop& g = loop();
-    g.replay_playing = replay ? 1 : 0;
-    if (replay) g.input_pos = 0;
-    next_scene = SCENE_GAME_MAIN;
-    rnd::reset_draw_count();
     tutorial_trace t;
     pupil me;
     key_script config = config_visit();
     key_script manual = manual_visit();
-    auto p = std::make_unique<game_main>();
-    p->context = &g;
-    p->set_up();
+    auto p = replayed_play::start(loop(), TUTORIAL_STAGE, 0, replay);
     t.frames.push_back(det::hash_frame(*p));
     const bool trace = std::getenv("TUTORIAL_TRACE") != nullptr;
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
-      pf::clear_injected();
       key_script* visit = nullptr;
-      if (replay) {
-        pf::inject_key(FAST_KEY, true);
-      } else {
-        for (int k : me.keys(*p, f)) pf::inject_key(k, true);
-        if (object_scene* s = tutorial_scene(*p)) {
-          for (auto [at, script] : {std::pair{CONFIG_VISIT, &config}, std::pair{MANUAL_VISIT, &manual}})
-            if (s->MODE == at.lesson && s->FF1 == at.step && s->CNT == at.step_frame) visit = script;
-        }
-        if (visit != nullptr) {
-          pf::inject_key(key::RETURN, true);
-          visit->install();
-        }
-      }
-      // The recording draws nothing; the replay's fast-forward counts draw_skip on, and
-      // starting it one short of its wrap makes it draw this frame.
-      p->draw_skip = replay && f % DRAW_EVERY == 0 ? REPLAY_FAST_FORWARD - 1 : 1;
-      p->run_frame();
+      // The pupil's shields are left alone: the armor lesson takes a point away for it to win
+      // back, and the tutorial keeps the ship alive itself.
+      replayed_play::frame(
+          *p, replay, f,
+          [&](int n) {
+            for (int k : me.keys(*p, n)) pf::inject_key(k, true);
+            if (object_scene* s = tutorial_scene(*p)) {
+              for (auto [at, script] : {std::pair{CONFIG_VISIT, &config}, std::pair{MANUAL_VISIT, &manual}})
+                if (s->MODE == at.lesson && s->FF1 == at.step && s->CNT == at.step_frame) visit = script;
+            }
+            if (visit != nullptr) {
+              pf::inject_key(key::RETURN, true);
+              visit->install();
+            }
+          },
+          replayed_play::DRAW_EVERY, replayed_play::shields::as_hit);
       if (visit != nullptr) {
         key_script::remove();
         EXPECT_TRUE(visit->finished()) << "a pause visit ended early in frame " << f;
