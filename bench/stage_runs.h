@@ -14,6 +14,7 @@
 #include "play/stage.h"
 #include "play/stage_06.h"
 #include "tests/stage6/stage6_run.h"
+#include "tests/support/boss_cues.h"
 #include "tests/support/scripted_play.h"
 
 namespace stage_runs {
@@ -56,9 +57,7 @@ class cues {
   explicit cues(int stage) : stage_(stage) {}
 
   void before_frame(game_main& p) {
-    if (stage_ != 3) return;
-    for (object_main& e : p.enemy_pool)
-      if (e.STATE == LIVE && e.SPC == TK_ST_04_100 && e.hit_flags == 1 && e.hp > 1) e.hp = 1;
+    if (stage_ == 3) boss_cues::wear_down_heads(p);
   }
 
   void after_frame(game_main& p) {
@@ -77,12 +76,11 @@ class cues {
 
  private:
   void last_boss(game_main& p, object_main& boss) {
-    if (boss.STATE != LIVE) return;
-    if (boss.MODE == 4 && boss.CNT == 300 && !parts_shot_) {
+    if (boss_cues::at_parts_cue(boss) && !parts_shot_) {
       parts_shot_ = true;
-      for (size_t i = 0; i < 2 && i < boss.plist1.size(); ++i) scripted_play::shoot_down(p, boss.plist1[i].main());
+      boss_cues::shoot_down_parts(p, boss);
     }
-    if (boss.MODE == 5 && boss.CNT == 400 && !body_shot_) {
+    if (boss_cues::at_body_cue(boss) && !body_shot_) {
       body_shot_ = true;
       scripted_play::shoot_down(p, &boss);
     }

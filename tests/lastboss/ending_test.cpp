@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "../play/play_scene_fixture.h"
+#include "../support/boss_cues.h"
 #include "../support/scripted_play.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
@@ -53,13 +54,12 @@ TEST_F(LastBossEnding, TheLastBossDefeatEndsTheRunWithTheEnding) {
     p->run_frame();
     object_main* boss = find_kind(*p, TK_ST_06_TAP);
     if (boss != nullptr && boss_at == 0) boss_at = f;
-    if (boss != nullptr && boss->STATE == LIVE) {
-      if (boss->MODE == 4 && boss->CNT == 300 && parts_shot == 0) {
+    if (boss != nullptr) {
+      if (boss_cues::at_parts_cue(*boss) && parts_shot == 0) {
         parts_shot = f;
-        shoot_down(*p, boss->plist1[0].main());
-        shoot_down(*p, boss->plist1[1].main());
+        boss_cues::shoot_down_parts(*p, *boss);
       }
-      if (boss->MODE == 5 && boss->CNT == 400 && body_shot == 0) {
+      if (boss_cues::at_body_cue(*boss) && body_shot == 0) {
         body_shot = f;
         shoot_down(*p, boss);
       }

@@ -10,6 +10,7 @@
 
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
+#include "../support/boss_cues.h"
 #include "../support/scripted_play.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
@@ -52,9 +53,7 @@ class Stage3Run : public play_scene_fixture {
       pf::clear_injected();
       scripted_play::script_keys(f);
       scripted_play::keep_alive(p);
-      for (object_main& e : p.enemy_pool) {
-        if (e.STATE == LIVE && e.SPC == TK_ST_04_100 && e.hit_flags == 1 && e.hp > 1) e.hp = 1;
-      }
+      boss_cues::wear_down_heads(p);
       p.draw_skip = 1;
       p.run_frame();
       r.frames = f + 1;

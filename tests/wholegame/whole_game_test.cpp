@@ -25,6 +25,7 @@
 #include "../determinism/state_hash.h"
 #include "../play/play_scene_fixture.h"
 #include "../stage6/stage6_run.h"
+#include "../support/boss_cues.h"
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/frame.h"
@@ -101,8 +102,7 @@ struct boss_hand {
   int since = 0;
 
   void after_frame(game_main& p, int f) {
-    for (object_main& e : p.enemy_pool)
-      if (e.STATE == LIVE && e.SPC == TK_ST_04_100 && e.hit_flags == 1 && e.hp > 1) e.hp = 1;
+    boss_cues::wear_down_heads(p);
     stage6_run::break_last_slab(p, SHUTTER_CLOCK_LEFT);
     object_scene* s = stage_scene(p);
     object_main* b = s != nullptr ? current_boss(*s) : nullptr;
@@ -113,11 +113,8 @@ struct boss_hand {
     }
     const int alive = f - since;
     if (b->SPC == TK_ST_06_TAP) {
-      if (b->MODE == 4 && b->CNT == 300 && b->plist1.size() >= 2) {
-        shoot_down(p, b->plist1[0].main());
-        shoot_down(p, b->plist1[1].main());
-      }
-      if (b->MODE == 5 && b->CNT == 400) shoot_down(p, b);
+      if (boss_cues::at_parts_cue(*b)) boss_cues::shoot_down_parts(p, *b);
+      if (boss_cues::at_body_cue(*b)) shoot_down(p, b);
       return;
     }
     if (find_enemy_kind(b->SPC) == nullptr) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "../play/play_scene_fixture.h"
+#include "../support/boss_cues.h"
 #include "../support/scripted_play.h"
 #include "../support/window_shots.h"
 #include "core/cell_tables.h"
@@ -128,14 +129,14 @@ TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
     p->run_frame();
     if (boss != nullptr && boss->STATE == LIVE && boss->SPC == TK_ST_06_TAP) {
       if (mode_at[boss->MODE] == 0) mode_at[boss->MODE] = f;
-      // Shot down on cue: the side parts 420 frames into the nose guns, the body 400
-      // frames into its hunt.
+      // Shot down on cue: the side parts 420 frames into the nose guns (later than the long
+      // runs shoot them, so that the laser gun's first laser is seen), the body on the long
+      // runs' cue, 400 frames into its hunt.
       if (boss->MODE == 4 && boss->CNT == 420 && hover_shot == 0) {
         hover_shot = f;
-        shoot_down(*p, boss->plist1[0].main());
-        shoot_down(*p, boss->plist1[1].main());
+        boss_cues::shoot_down_parts(*p, *boss);
       }
-      if (boss->MODE == 5 && boss->CNT == 400 && body_shot == 0) {
+      if (boss_cues::at_body_cue(*boss) && body_shot == 0) {
         body_shot = f;
         shoot_down(*p, boss);
       }

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "../play/play_scene_fixture.h"
+#include "../support/boss_cues.h"
 #include "../support/scripted_play.h"
 #include "../support/window_shots.h"
 #include "core/random.h"
-#include "enemies/enemy_kinds.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "play/stage.h"
@@ -39,8 +39,7 @@ TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
     pf::clear_injected();
     scripted_play::script_keys(f);
     scripted_play::keep_alive(p);
-    for (object_main& e : p.enemy_pool)
-      if (e.STATE == LIVE && e.SPC == TK_ST_04_100 && e.hit_flags == 1 && e.hp > 1) e.hp = 1;
+    boss_cues::wear_down_heads(p);
     const object_scene* s3 = nullptr;
     const object_scene* s4 = nullptr;
     for (const object_scene& s : p.scene_pool) {
