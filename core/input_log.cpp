@@ -100,12 +100,18 @@ void replay_record::reset() {
   input_log.clear();
 }
 
+void replay_record::to_bytes(uint8_t out[FILE_SIZE]) const {
+  std::vector<uint8_t> head;
+  head.reserve(NAME_SIZE + HEADER_INTS * 4);
+  head.insert(head.end(), name, name + NAME_SIZE);
+  for (int32_t v : header) save_io::put_le32(head, v);
+  std::memcpy(out, head.data(), head.size());
+  std::memcpy(out + head.size(), input_log.data(), INPUT_LOG_FRAMES);
+}
+
 std::vector<uint8_t> replay_record::to_bytes() const {
-  std::vector<uint8_t> out;
-  out.reserve(FILE_SIZE);
-  out.insert(out.end(), name, name + NAME_SIZE);
-  for (int32_t v : header) save_io::put_le32(out, v);
-  out.insert(out.end(), input_log.data(), input_log.data() + INPUT_LOG_FRAMES);
+  std::vector<uint8_t> out(FILE_SIZE);
+  to_bytes(out.data());
   return out;
 }
 

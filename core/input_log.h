@@ -96,5 +96,8 @@ struct replay_record {
   void reset();
   // The file image (little-endian ints), and its parse; parse fails on a wrong size.
   std::vector<uint8_t> to_bytes() const;
+  // The same image into FILE_SIZE bytes the caller holds, for one that keeps a buffer for
+  // many records rather than a third of a megabyte each.
+  void to_bytes(uint8_t out[FILE_SIZE]) const;
   bool from_bytes(const uint8_t* data, size_t size);
 };

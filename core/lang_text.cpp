@@ -172,6 +172,15 @@ void wrap_text(int& n, const std::string& text_in, int width, std::vector<std::s
 
   const int limit = width - measure(" ");
   std::string cur;
+  // The width the line would have with `cur` and `tail` added, measured in one buffer kept
+  // for the whole text rather than a new string for every character.
+  std::string probe;
+  auto width_with = [&](std::string_view tail) {
+    probe.assign(lines[n]);
+    probe += cur;
+    probe += tail;
+    return measure(probe);
+  };
   int breaks = 0;
   size_t i = 0;
   while (i < text.size()) {
@@ -190,12 +199,12 @@ void wrap_text(int& n, const std::string& text_in, int width, std::vector<std::s
       } else {
         if (is_break_char(c)) {
           ++breaks;
-          if (measure(lines[n] + cur) < limit) {
+          if (width_with({}) < limit) {
             lines[n] += cur;
             cur.clear();
           }
         }
-        if (measure(lines[n] + cur) > limit) {
+        if (width_with({}) > limit) {
           if (breaks == 0) {
             lines[n] += cur;
             ++n;
@@ -208,7 +217,7 @@ void wrap_text(int& n, const std::string& text_in, int width, std::vector<std::s
           cur.clear();
         }
       }
-    } else if (measure(lines[n] + cur + IDEOGRAPHIC_SPACE) > limit) {
+    } else if (width_with(IDEOGRAPHIC_SPACE) > limit) {
       std::string_view following =
           next + len <= text.size() ? text.substr(next, len) : std::string_view();
       if (!following.empty() && no_line_start(following)) {

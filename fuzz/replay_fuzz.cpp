@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include "core/game_loop.h"
 #include "core/input_log.h"
@@ -15,8 +13,13 @@
 
 namespace {
 
+// A record is a third of a megabyte: the sanitizer's allocator maps, clears and unmaps a
+// block that size for every allocation, which cost far more than the reading. So the
+// record, its image, the padded copy and the loop are made once. The record is not cleared
+// between inputs: a parse that succeeds writes every byte of it, and one that left any
+// byte as it was would show in the image check below.
 void check(const uint8_t* data, size_t size, game_loop& loop) {
-  auto r = std::make_unique<replay_record>();
+  static replay_record* const r = new replay_record();
   if (!r->from_bytes(data, size)) return;
   const slot_header h = slot_header_of(*r);
   const std::string line = replay_slot_line(h, r->name);
@@ -27,8 +30,12 @@ void check(const uint8_t* data, size_t size, game_loop& loop) {
       std::abort();
     if (!(loop.input_log == r->input_log)) std::abort();
   }
-  // The image of what was read is the input itself.
-  if (r->to_bytes() != std::vector<uint8_t>(data, data + size)) std::abort();
+  // The image of what was read is the input itself. The buffer is refilled with a byte
+  // besides the zeros of a padded input, so that a byte the image leaves unwritten shows.
+  static uint8_t* const image = new uint8_t[replay_record::FILE_SIZE];
+  std::memset(image, 0xBE, replay_record::FILE_SIZE);
+  r->to_bytes(image);
+  if (size != replay_record::FILE_SIZE || std::memcmp(image, data, size) != 0) std::abort();
 }
 
 }  // namespace
@@ -44,9 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   check(data, size, *loop);
   if (size < replay_record::FILE_SIZE) {
-    std::vector<uint8_t> padded(replay_record::FILE_SIZE, 0);
-    if (size > 0) std::memcpy(padded.data(), data, size);
-    check(padded.data(), padded.size(), *loop);
+    // All zeros between inputs: only the bytes an input put at its start are cleared again.
+    static uint8_t* const padded = new uint8_t[replay_record::FILE_SIZE]();
+    if (size > 0) std::memcpy(padded, data, size);
+    check(padded, replay_record::FILE_SIZE, *loop);
+    if (size > 0) std::memset(padded, 0, size);
   }
   return 0;
 }

@@ -32,7 +32,10 @@ for t in "${targets[@]}"; do
   fi
   echo "== $t: $runs inputs"
   # A loaded machine can stall one input for seconds: the time limit is generous.
+  # The readers tell of every damaged file on stderr, which costs a write per file and input;
+  # -close_fd_mask=2 silences the program's own stderr, while the fuzzer's lines and the
+  # sanitizers' reports go on to a copy of it.
   "build-fuzz/fuzz/fuzz_$t" -runs="$runs" -rss_limit_mb=2048 -timeout="${FUZZ_TIMEOUT:-60}" \
-    -print_final_stats=1 "$work" 2>&1 | tail -12 || { echo "== $t: stopped with a finding"; status=1; }
+    -close_fd_mask=2 -print_final_stats=1 "$work" 2>&1 | tail -12 || { echo "== $t: stopped with a finding"; status=1; }
 done
 exit "$status"

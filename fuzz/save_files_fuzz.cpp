@@ -38,8 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_key_config(keys);
   }
   {
-    rank_list list;
-    list.from_file(bytes);
+    // A list is over a hundred kilobytes, which the sanitizer's allocator maps and unmaps
+    // afresh each time: one list serves every input. The reader parses into a list of its
+    // own and only takes it whole, so what an earlier input left does not count.
+    static rank_list* const list = new rank_list();
+    list->from_file(bytes);
   }
   return 0;
 }

@@ -178,25 +178,41 @@ struct OpenFile {
   void skip_bom() {
     if (consumed == 0 && peek(0) == 0xEF && peek(1) == 0xBB && peek(2) == 0xBF) skip(3);
   }
+  // Consumes a line end (LF or CR LF) when one comes next.
+  bool take_line_end() {
+    const int c = peek(0);
+    if (c == '\n') {
+      skip(1);
+      return true;
+    }
+    if (c == '\r' && peek(1) == '\n') {
+      skip(2);
+      return true;
+    }
+    return false;
+  }
   // One line or piece of at most `cap` bytes into `out`; false at the end of the file.
+  // The text up to the next CR or LF is taken from the buffer in one piece.
   bool line(std::string& out, size_t cap) {
     out.clear();
     skip_bom();
     if (peek(0) < 0) return false;
     for (;;) {
-      int c = peek(0);
-      if (c < 0) break;
-      if (c == '\n') {
+      if (take_line_end() || out.size() >= cap || peek(0) < 0) break;
+      const char* start = reinterpret_cast<const char*>(buf.data() + pos);
+      const size_t scan = std::min(available(), cap - out.size());
+      const void* lf = std::memchr(start, '\n', scan);
+      size_t k = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : scan;
+      const void* cr = std::memchr(start, '\r', k);
+      if (cr) k = static_cast<size_t>(static_cast<const char*>(cr) - start);
+      if (k == 0) {
+        // A CR that does not end the line is text.
+        out.push_back('\r');
         skip(1);
-        break;
+        continue;
       }
-      if (c == '\r' && peek(1) == '\n') {
-        skip(2);
-        break;
-      }
-      if (out.size() >= cap) break;
-      out.push_back(static_cast<char>(c));
-      skip(1);
+      out.append(start, k);
+      skip(k);
     }
     return true;
   }

@@ -152,6 +152,12 @@ TEST_F(FilesTest, LineReading) {
       {"exact fit keeps line end", "abc\r\nd\n", 4, {"abc", "d"}},
       {"split before crlf", "abcdef\r\n", 4, {"abc", "def"}},
       {"tiny buffer", "ab\n", 2, {"a", "b"}},
+      // The reader takes the file in 4096-byte blocks: a line end or a lone CR across the
+      // edge of one.
+      {"crlf across a block edge", std::string(4095, 'a') + "\r\nb", 8192,
+       {std::string(4095, 'a'), "b"}},
+      {"lone cr at a block edge", std::string(4095, 'a') + "\rb\n", 8192,
+       {std::string(4095, 'a') + "\rb"}},
   };
   for (const Case& c : cases) {
     put("t.txt", c.bytes);
