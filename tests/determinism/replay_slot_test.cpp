@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../play/play_scene_fixture.h"
+#include "../support/replayed_play.h"
 #include "core/random.h"
 #include "menus/menu_replay.h"
 #include "platform/input.h"
@@ -22,7 +23,7 @@ namespace {
 namespace key = pf::key;
 
 constexpr int FRAME_LIMIT = 6000;
-constexpr int FAST_KEY = key::F12;  // menu BACK: fast-forward in a replay, closes the pause menu
+using replayed_play::FAST_KEY;  // menu BACK: fast-forward in a replay, closes the pause menu
 constexpr int SLOT = 5;
 
 struct slot_trace {
@@ -47,7 +48,7 @@ class ReplaySlotRoundTrip : public play_scene_fixture,
   void SetUp() override {
     play_scene_fixture::SetUp();
     game_loop& g = *loop_;
-    g.keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+    replayed_play::arm_fast_forward(g);
     // As the mode select leaves a Very Hard run.
     g.sc_stage = 9;
     g.sel_rank = 16;

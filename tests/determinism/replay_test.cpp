@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../play/play_scene_fixture.h"
+#include "../support/replayed_play.h"
 #include "core/bitmap_font.h"
 #include "core/game_loop.h"
 #include "core/input.h"
@@ -33,7 +34,7 @@ namespace key = pf::key;
 constexpr int PLAY_FRAME_LIMIT = 6000;
 // The replay's fast-forward key (menu BACK), also what closes the pause menu: it is no play key,
 // so the menu's latch frees while it is held.
-constexpr int FAST_KEY = key::F12;
+using replayed_play::FAST_KEY;
 
 struct pause_at {
   int frame;
@@ -114,7 +115,7 @@ class Determinism : public play_scene_fixture {
  protected:
   void SetUp() override {
     play_scene_fixture::SetUp();
-    loop_->keys.menu_key_table[KEY_ROW_KEY][1] = FAST_KEY;
+    replayed_play::arm_fast_forward(*loop_);
     loop_->sel_section = 0;
   }
 
