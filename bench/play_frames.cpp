@@ -64,7 +64,7 @@ struct run_figures {
   int ended = 0;  // whole-stage runs that reached the stage's end
 };
 
-using stage_runs::in_stage;
+using scripted_play::in_stage;
 using stage_runs::stage_case;
 
 // The scripted play of `c` for `frames` frames (0: until the stage is over); drawn frames are
@@ -134,12 +134,15 @@ stage_case case_of(benchmark::State& state) {
   return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
 }
 
-// Registers (stage, section) for every stage but stage 1, which has its own names.
-void later_stages(benchmark::internal::Benchmark* b) {
+// Registers (stage, section) for every stage, or for every stage but stage 1 where stage 1
+// has its own names.
+void stage_args(benchmark::internal::Benchmark* b, bool with_first) {
   b->ArgNames({"stage", "section"});
   for (const stage_case& c : stage_runs::ALL_STAGES)
-    if (c.stage != 1) b->Args({c.stage, c.section});
+    if (with_first || c.stage != 1) b->Args({c.stage, c.section});
 }
+void later_stages(benchmark::internal::Benchmark* b) { stage_args(b, false); }
+void all_stages(benchmark::internal::Benchmark* b) { stage_args(b, true); }
 
 // Logic only: the whole of stage 1 (arg 0) or its first minute.
 void BM_stage1_logic(benchmark::State& state) {
@@ -174,38 +177,41 @@ void BM_stage_drawn(benchmark::State& state) {
 }
 BENCHMARK(BM_stage_drawn)->Apply(later_stages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The memory peak of one whole play of a stage, every eighth frame drawn (picture and text
-// caches fill on drawn frames), for every stage including the first; run alone in its
-// process, VmHWM is that play's peak (the kit and the program copy included).
+// One whole play of `c` from a fresh start, every eighth frame drawn (picture and text caches
+// fill on drawn frames), with the stage's cues; the frames it ran, and whether the stage ended.
+int memory_play(bench_rig::play_rig& r, stage_case c, bool& ended) {
+  game_main& p = r.new_play(c.stage, c.section);
+  stage_runs::cues cue(c.stage);
+  int frames = 0;
+  for (int f = 0; f < stage_runs::WHOLE_STAGE_LIMIT && in_stage(p, c.stage); ++f) {
+    bench_rig::script_keys(f);
+    scripted_play::keep_alive(p);
+    cue.before_frame(p);
+    p.draw_skip = (f & 7) == 0 ? 0 : 1;
+    p.run_frame();
+    cue.after_frame(p);
+    frames += 1;
+  }
+  ended = !in_stage(p, c.stage);
+  pf::clear_injected();
+  r.end_play();
+  return frames;
+}
+
+// The memory peak of one whole play of a stage, for every stage including the first; run
+// alone in its process, VmHWM is that play's peak (the kit and the program copy included).
 void BM_stage_memory(benchmark::State& state) {
   const stage_case c = case_of(state);
   for (auto _ : state) {
-    bench_rig::play_rig& r = rig();
-    game_main& p = r.new_play(c.stage, c.section);
-    stage_runs::cues cue(c.stage);
-    int frames = 0;
-    for (int f = 0; f < stage_runs::WHOLE_STAGE_LIMIT && in_stage(p, c.stage); ++f) {
-      bench_rig::script_keys(f);
-      scripted_play::keep_alive(p);
-      cue.before_frame(p);
-      p.draw_skip = (f & 7) == 0 ? 0 : 1;
-      p.run_frame();
-      cue.after_frame(p);
-      frames += 1;
-    }
-    state.counters["ended"] = in_stage(p, c.stage) ? 0 : 1;
-    pf::clear_injected();
-    r.end_play();
-    state.counters["frames"] = frames;
+    bool ended = false;
+    state.counters["frames"] = memory_play(rig(), c, ended);
+    state.counters["ended"] = ended ? 1 : 0;
   }
   state.counters["peak_rss_mib"] = bench_rig::peak_rss_mib();
   state.SetLabel(bench_rig::play_rig::renderer_name());
 }
 BENCHMARK(BM_stage_memory)
-    ->Apply([](benchmark::internal::Benchmark* b) {
-      b->ArgNames({"stage", "section"});
-      for (const stage_case& c : stage_runs::ALL_STAGES) b->Args({c.stage, c.section});
-    })
+    ->Apply(all_stages)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -214,19 +220,10 @@ BENCHMARK(BM_stage_memory)
 // first to the second would be a leak.
 void BM_long_run_memory(benchmark::State& state) {
   for (auto _ : state) {
-    bench_rig::play_rig& r = rig();
     int frames = 0;
     for (int play = 1; play <= 2; ++play) {
-      game_main& p = r.new_play();
-      for (int f = 0; in_stage(p, 1); ++f) {
-        bench_rig::script_keys(f);
-        scripted_play::keep_alive(p);
-        p.draw_skip = (f & 7) == 0 ? 0 : 1;
-        p.run_frame();
-        frames += 1;
-      }
-      pf::clear_injected();
-      r.end_play();
+      bool ended = false;
+      frames += memory_play(rig(), {1, 0}, ended);
       state.counters[play == 1 ? "rss_after_1st_mib" : "rss_after_2nd_mib"] = bench_rig::peak_rss_mib();
     }
     state.counters["frames"] = frames;

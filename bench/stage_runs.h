@@ -38,8 +38,6 @@ inline std::string stage_name(const stage_case& c) {
   return n;
 }
 
-inline bool in_stage(const game_main& p, int stage) { return p.close_flag == 0 && p.stage <= stage; }
-
 // A whole-stage run stops here if the stage has not ended (the longest stage takes about
 // 28,000 frames of the scripted play); the `ended` counter tells.
 constexpr int WHOLE_STAGE_LIMIT = 60000;

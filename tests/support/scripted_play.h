@@ -35,6 +35,8 @@ inline void shoot_down(game_main& p, object_main* e) {
   s->STATE = EMPTY;
 }
 
-inline bool in_stage1(const game_main& p) { return p.close_flag == 0 && p.stage <= 1; }
+// The play is still open and has not yet handed over past `stage`.
+inline bool in_stage(const game_main& p, int stage) { return p.close_flag == 0 && p.stage <= stage; }
+inline bool in_stage1(const game_main& p) { return in_stage(p, 1); }
 
 }  // namespace scripted_play
