@@ -10,7 +10,7 @@
 #include "core/depth_sort.h"
 #include "core/dispatch.h"
 #include "core/math.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "core/input.h"
 #include "core/sound.h"
 #include "core/tables.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/register_behaviours.h"
 #include "platform/graphics.h"
 // The renderer's name for the report; nothing else reaches below the layer.

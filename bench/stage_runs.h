@@ -10,7 +10,7 @@
 
 #include "core/object_classes.h"
 #include "enemies/enemy_kinds.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/stage.h"
 #include "play/stage_06.h"
 #include "tests/stage6/stage6_run.h"

@@ -146,7 +146,7 @@ class object_chr : public object {
   void anim_pingpong(int wait, int ignored, int last);
 
   // Play helpers shared by every object (hits and damage): play rules, defined by the play
-  // (play/hits.cpp); the core never calls them.
+  // (play_state/hits.cpp); the core never calls them.
   int register_shadow();
   void grave_if_outside_area(float margin);
   void spawn_shield_bc();
@@ -223,7 +223,7 @@ class object_main : public object_chr {
   const char* debug_text(char* buffer) override { return main_debug_text(buffer); }
   void reset() override;
 
-  // Hits and damage: play rules, defined by the play (play/hits.cpp).
+  // Hits and damage: play rules, defined by the play (play_state/hits.cpp).
   void damage_player(int unused1 = 0, int unused2 = 0);
   void damage_enemy(object_main* shot);
 

@@ -41,7 +41,7 @@ class object_map : public object_chr {
   const char* debug_text(char* buffer) override;
   void reset() override;
 
-  // Tile-map operations (play/map.cpp).
+  // Tile-map operations (play_state/map.cpp).
   bool load_fmf(const std::string& path);
   map_cell_query query_cell(float x, float y, int flag) const;
   void push_out(object_main& obj);

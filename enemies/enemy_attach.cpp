@@ -7,7 +7,7 @@
 #include "core/object_classes.h"
 #include "core/sound.h"
 #include "objects/hud.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 constexpr float JINGLE_FADE_STEP = 1.0f / 240.0f;

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "core/dispatch.h"
-#include "play/hits.h"
+#include "play_state/hits.h"
 #include "core/math.h"
 #include "core/random.h"
 #include "enemies/enemy_frame.h"
 #include "objects/efx.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/math.h"
 #include "enemies/enemy_frame.h"
 #include "objects/bullet_enemy.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 constexpr int SOUND_SHOT_GUN = 32;

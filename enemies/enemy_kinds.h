@@ -1,5 +1,4 @@
 // Enemy kinds: the SPC of every ENEMY object. Values without a name have no behaviour.
-// TK_DISTVIEW (219) lives with the background builders (play/background.h).
 #pragma once
 
 constexpr int TK_NONE = 0;
@@ -193,6 +192,7 @@ constexpr int TK_EX_214 = 214;
 constexpr int TK_EX_215 = 215;
 constexpr int TK_EX_216 = 216;
 constexpr int TK_EX_217 = 217;
+constexpr int TK_DISTVIEW = 219;  // distant-view tile, laid by the stage backgrounds (play/)
 constexpr int TK_EX_PANEL_221 = 221;
 constexpr int TK_EX_222 = 222;
 constexpr int TK_EX_223 = 223;

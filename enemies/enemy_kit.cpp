@@ -7,7 +7,7 @@
 #include "enemies/stage1_enemies.h"
 #include "core/random.h"
 #include "objects/efx.h"
-#include "play/hits.h"
+#include "play_state/hits.h"
 #include <algorithm>
 
 namespace enemy_kit {

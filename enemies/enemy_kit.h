@@ -11,7 +11,7 @@
 #include "enemies/enemy_steer.h"
 #include "objects/bullet_enemy.h"
 #include "core/steering.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 class object_map;
 

@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_frame.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

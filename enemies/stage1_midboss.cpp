@@ -3,7 +3,7 @@
 // (which the stage-1 boss's shoulders fire too).
 #include <algorithm>
 
-#include "play/hits.h"
+#include "play_state/hits.h"
 #include "core/math.h"
 #include "core/random.h"
 #include "enemies/enemy_attach.h"

@@ -14,7 +14,7 @@
 #include "enemies/stage1_enemies.h"
 #include "enemies/stage3_enemies.h"
 #include "objects/efx.h"
-#include "play/hits.h"
+#include "play_state/hits.h"
 
 using namespace enemy_kit;
 

@@ -11,7 +11,7 @@
 #include "enemies/enemy_parts.h"
 #include "enemies/stage3_enemies.h"
 #include "objects/efx.h"
-#include "play/hits.h"
+#include "play_state/hits.h"
 
 using namespace enemy_kit;
 

@@ -11,7 +11,6 @@
 #include "enemies/enemy_steer.h"
 #include "enemies/stage3_enemies.h"
 #include "objects/efx.h"
-#include "play/stage.h"
 
 using namespace enemy_kit;
 

@@ -7,7 +7,7 @@
 #include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
 #include "objects/efx.h"
-#include "play/hits.h"
+#include "play_state/hits.h"
 
 using namespace enemy_kit;
 

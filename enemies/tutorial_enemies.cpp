@@ -9,7 +9,7 @@
 #include "enemies/enemy_kit.h"
 #include "enemies/stage1_enemies.h"
 #include "objects/efx.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 using namespace enemy_kit;
 

@@ -4,7 +4,7 @@
 
 #include "core/object_classes.h"
 #include "fuzz_support.h"
-#include "play/map.h"
+#include "play_state/map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::program_dir();

@@ -13,7 +13,7 @@
 #include "objects/player.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
-#include "play/play_sheets.h"
+#include "play_state/play_sheets.h"
 #include "play/stage.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/list_item.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 // The character index (`item_id`, 1 to 5) of the row under the cursor when `play` is the
 // character select with live preview; 1 otherwise (the preview shows Anopheles).

@@ -8,7 +8,7 @@
 #include "menus/config_select.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ranking/ranking_window.h"
+#include "menus/ranking_window.h"
 
 #include <algorithm>
 #include <cmath>

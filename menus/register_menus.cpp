@@ -21,7 +21,7 @@
 #include "menus/select_input_device.h"
 #include "menus/tutorial_select.h"
 #include "ranking/ranking_net.h"
-#include "ranking/ranking_window.h"
+#include "menus/ranking_window.h"
 #include "menus/window_config.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/game_loop.h"
 #include "menus/register_menus.h"
-#include "play/game_main.h"
+#include "play/play_scene.h"
 #include "play/register_behaviours.h"
 
 // Every scene and object behaviour the program has; an id without an entry is a fault, and

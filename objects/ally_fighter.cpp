@@ -7,8 +7,8 @@
 #include "objects/player.h"
 #include "objects/player_support.h"
 #include "objects/weapon.h"
-#include "play/game_main.h"
-#include "play/hits.h"
+#include "play_state/game_main.h"
+#include "play_state/hits.h"
 
 using namespace player_detail;
 

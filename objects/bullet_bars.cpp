@@ -8,7 +8,7 @@
 #include "core/steering.h"
 #include "objects/bullet_beams.h"
 #include "objects/bullet_enemy.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "objects/bullet_launch.h"
 #include "objects/efx.h"
 #include "objects/weapon.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 object_main* beam_fire(const object_main& from, int spc, float x, float y, float angle,
                        float speed, int delay, int look) {

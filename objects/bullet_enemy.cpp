@@ -6,7 +6,7 @@
 #include "core/math.h"
 #include "core/object.h"
 #include "core/random.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "objects/bullet_enemy.h"
 #include "objects/bullet_launch.h"
 #include "objects/guided.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/math.h"
 #include "core/object.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 void launch_bullet_enemy(object_main* bullet, bullet_launch rec) {
   if (bullet == nullptr) return;

@@ -13,7 +13,7 @@
 #include "core/sound.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 // Work fields of a card: FF1 the card-message index of a task card (shown by the debug
 // line only); FF2 the bit of its scene's FF6 that a task card waits for; FF3 the lesson it

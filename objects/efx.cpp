@@ -7,7 +7,7 @@
 #include "core/sound.h"
 #include "core/sprite_sheet.h"
 #include "objects/efx_families.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

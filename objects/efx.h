@@ -8,13 +8,13 @@
 #pragma once
 
 #include "core/dispatch.h"
-#include "play/hits.h"  // EFX_EXP_FIRE
+#include "play_state/hits.h"  // EFX_EXP_FIRE
 #include "core/object.h"
 
 class game_main;
 struct sprite_sheet;
 
-// Behaviour ids (SPC) of effects, besides EFX_EXP_FIRE (3) of play/hits.h.
+// Behaviour ids (SPC) of effects, besides EFX_EXP_FIRE (3) of play_state/hits.h.
 constexpr int EFX_EXP_BLOOD = 1;
 constexpr int EFX_EXP_FIRE_BIG = 4;
 constexpr int EFX_EXP_SHELL = 5;

@@ -4,6 +4,7 @@
 // The SPC numbers live in their own namespace: several creators already name a few of
 // them locally, and a header must not clash with those.
 #pragma once
+#include "play_state/score.h"  // EFX_FADE, EFX_STAGE_RESULT
 
 namespace efx2 {
 
@@ -28,7 +29,7 @@ constexpr int EFX_CHANGE_CHR_01 = 197;
 constexpr int EFX_CHANGE_CHR_02 = 198;
 
 // Screen overlays.
-constexpr int EFX_FADE = 53;
+// EFX_FADE (53) comes from play_state/score.h.
 constexpr int EFX_CAUTION = 110;
 constexpr int EFX_112 = 112;              // caution text piece
 constexpr int EFX_113 = 113;              // its after-image
@@ -38,7 +39,7 @@ constexpr int EFX_STAFF = 158;
 constexpr int EFX_172 = 172;              // wipe bar
 constexpr int EFX_173 = 173;              // wipe-bar spark
 constexpr int EFX_174 = 174;              // flying spark
-constexpr int EFX_STAGE_RESULT = 176;
+// EFX_STAGE_RESULT (176) comes from play_state/score.h.
 constexpr int EFX_TUTORIAL_MARK_01 = 194;
 constexpr int EFX_TUTORIAL_MARK_02 = 195;
 constexpr int EFX_TUTORIAL_MARK_03 = 196;

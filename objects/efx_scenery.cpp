@@ -8,7 +8,7 @@
 #include "core/steering.h"
 #include "objects/efx.h"
 #include "objects/efx2.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 using namespace efx2;
 

@@ -6,7 +6,7 @@
 #include "core/random.h"
 #include "objects/efx.h"
 #include "objects/efx_families.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

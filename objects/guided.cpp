@@ -10,7 +10,7 @@
 #include "core/tables.h"
 #include "objects/shot_friend.h"
 #include "objects/weapon.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "objects/number.h"
 #include "objects/player.h"
 #include "objects/screen_efx.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "platform/graphics.h"
 
 namespace hud_detail {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/object_classes.h"
+#include "play_state/score.h"  // HUD_SCREEN_EFX, HUD_RESULT
 
 class game_main;
 
@@ -19,8 +20,7 @@ constexpr int HUD_WAKU = 6;
 constexpr int HUD_POINT_MULTI = 8;
 constexpr int HUD_BOSS_GAUGE = 9;
 constexpr int HUD_ZAKO_GAUGE = 10;
-constexpr int HUD_SCREEN_EFX = 11;
-constexpr int HUD_RESULT = 12;
+// HUD_SCREEN_EFX (11) and HUD_RESULT (12) come from play_state/score.h.
 constexpr int HUD_CHAIN = 13;
 constexpr int HUD_SHADOW = 14;
 constexpr int HUD_GAME_RANK = 15;

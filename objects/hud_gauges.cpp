@@ -12,7 +12,7 @@
 #include "core/sprite_sheet.h"
 #include "objects/efx.h"
 #include "objects/hud.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "platform/graphics.h"
 
 using namespace hud_detail;

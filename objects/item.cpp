@@ -10,7 +10,7 @@
 #include "core/sound.h"
 #include "objects/number.h"
 #include "objects/player.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Items: hearts, coins, medals, rank items and weapon boxes. They fall or float, hearts,
 // coins and medals are pulled in by a magnet, and touching the player applies them.
 #pragma once
-#include "play/hits.h"  // ITEM_RANK_UP, ITEM_RANK_DOWN, ITEM_BOX_WEAPON
+#include "play_state/hits.h"  // ITEM_RANK_UP, ITEM_RANK_DOWN, ITEM_BOX_WEAPON
 #include "core/object.h"
 
 class game_main;

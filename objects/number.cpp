@@ -7,7 +7,7 @@
 
 #include "core/bitmap_font.h"
 #include "core/math.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "platform/graphics.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Number objects: score pop-ups, stage result lines, extend banners and found-weapon lines
 // drawn in the bitmap fonts over the play.
 #pragma once
-#include "play/hits.h"  // NUMBER_POPUP
+#include "play_state/hits.h"   // NUMBER_POPUP
+#include "play_state/score.h"  // NUMBER_RESULT_LINE, NUMBER_BANNER
 #include "core/object_classes.h"
 
 class game_main;
 
-// Number kinds (SPC).
-constexpr int NUMBER_RESULT_LINE = 1;
-constexpr int NUMBER_BANNER = 2;
+// Number kinds (SPC), besides NUMBER_RESULT_LINE (1) and NUMBER_BANNER (2) of
+// play_state/score.h.
 constexpr int NUMBER_LINE = 3;
 constexpr int NUMBER_LEVEL_UP = 4;
 

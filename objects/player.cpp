@@ -13,7 +13,8 @@
 #include "objects/player_support.h"
 #include "objects/shot_friend.h"
 #include "objects/weapon.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
+#include "play_state/score.h"
 
 using namespace player_detail;
 
@@ -531,6 +532,7 @@ void spawn_extend_effect(object_main& o, int flag) {
 
 void register_player_behaviours() {
   register_kind_behaviour(FRIEND, update_friend);
+  player_extend_effect = &spawn_extend_effect;
   for (int spc = FR_ANOPHELES; spc <= FR_FIGHTER_05; ++spc) {
     register_behaviour(FRIEND, spc, player_behaviour);
   }

@@ -1,7 +1,7 @@
 // The player characters: the FRIEND frame every friend object shares, the six playable
 // ships (set-up, control, move, death) and the recovery and extend effects.
 #pragma once
-#include "play/hits.h"
+#include "play_state/hits.h"
 #include "core/object.h"
 
 class game_main;

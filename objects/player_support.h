@@ -7,7 +7,7 @@
 #include "core/math.h"
 #include "core/object.h"
 #include "core/sound.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace player_detail {
 

@@ -5,11 +5,11 @@
 
 #include "core/dispatch.h"
 #include "core/game_loop.h"
-#include "play/hits.h"
+#include "play_state/hits.h"
 #include "core/math.h"
 #include "core/sprite_sheet.h"
 #include "objects/hud.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "platform/graphics.h"
 
 namespace {

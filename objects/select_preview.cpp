@@ -9,7 +9,7 @@
 #include "objects/player.h"
 #include "objects/player_support.h"
 #include "objects/weapon.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 using namespace player_detail;
 

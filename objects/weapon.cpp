@@ -7,7 +7,7 @@
 #include "core/tables.h"
 #include "objects/player.h"
 #include "objects/player_support.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 using namespace player_detail;
 

@@ -2,7 +2,7 @@
 
 #include "core/math.h"
 #include "core/object_classes.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

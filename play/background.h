@@ -1,11 +1,11 @@
 // Scenery behind the map layers that the stage scripts lay out: the distant-view tiles and
 // the cloud pieces. Both only create and set up objects; the objects move themselves.
 #pragma once
+#include "enemies/enemy_kinds.h"  // TK_DISTVIEW
 
 class object_main;
 class object_scene;
 
-constexpr int TK_DISTVIEW = 219;
 constexpr int EFX_ST_03_BG_01 = 162;
 
 // Two rows of `count` distant-view tiles from the scene's sheet `sheet_index`; type 3 and 4

@@ -5,7 +5,7 @@
 #include "core/bitmap_font.h"
 #include "core/config_files.h"
 #include "core/game_loop.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 

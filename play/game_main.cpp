@@ -1,4 +1,4 @@
-#include "play/game_main.h"
+#include "play/play_scene.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +13,8 @@
 #include "core/rank_list.h"
 #include "core/tables.h"
 #include "objects/hud.h"
-#include "play/play_sheets.h"
-#include "play/score.h"
+#include "play_state/play_sheets.h"
+#include "play_state/score.h"
 #include "play/stage.h"
 #include "platform/input.h"
 #include "platform/graphics.h"
@@ -78,14 +78,6 @@ void game_main::destroy_pools() {
   number_pool.destroy();
   card_pool.destroy();
   window_pool.destroy();
-}
-
-int game_main::loop_number() const {
-  return context != nullptr ? context->loop_number : 0;
-}
-
-float game_main::area_center_x() const {
-  return context != nullptr ? static_cast<float>(context->area_center_x) : 640.0f;
 }
 
 int game_main::run() {

@@ -4,7 +4,7 @@
 #include "core/game_loop.h"
 #include "core/input_log.h"
 #include "core/object_classes.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/game_loop.h"
 #include "core/object_classes.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/stage.h"
 
 namespace {

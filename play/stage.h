@@ -4,7 +4,7 @@
 // play/stage_*.cpp and register by SPC.
 #pragma once
 #include "core/cell_tables.h"
-#include "play/hits.h"
+#include "play_state/hits.h"
 
 class game_main;
 class object_main;

@@ -6,8 +6,8 @@
 #include "core/object_classes.h"
 #include "core/sound.h"
 #include "play/background.h"
-#include "play/game_main.h"
-#include "play/map.h"
+#include "play_state/game_main.h"
+#include "play_state/map.h"
 #include "play/progress.h"
 #include "play/stage.h"
 

@@ -7,7 +7,7 @@
 #include "core/sound.h"
 #include "enemies/enemy_kinds.h"
 #include "play/background.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/stage.h"
 
 namespace {

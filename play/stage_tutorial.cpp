@@ -15,7 +15,7 @@
 #include "objects/item.h"
 #include "objects/player.h"
 #include "play/background.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/stage.h"
 
 namespace {

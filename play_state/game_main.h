@@ -1,5 +1,7 @@
-// The play scene: one whole play from set-up to the recorded result, and the play-wide
-// state every object reaches through its parent.
+// The play: the play-wide state every object reaches through its parent, and the rules the
+// objects call on it (creation, score, hits, sheets, sounds, messages; defined in this
+// folder). The scene's own steps (run, set_up, run_frame, tear_down, record_run, the debug
+// overlay) are defined by the play scene in play/, which nothing below it calls.
 #pragma once
 #include <array>
 #include <vector>
@@ -12,7 +14,7 @@
 #include "core/pools.h"
 #include "core/equip.h"
 #include "core/sound.h"
-#include "play/messages.h"
+#include "play_state/messages.h"
 
 // Score categories of add_score.
 enum score_category : int {
@@ -45,28 +47,6 @@ constexpr int PLAY_SOUND_PLAYER_HIT = 11;
 constexpr int FOUND_WEAPON_COUNT = 64;
 constexpr int RANK_GAUGE_STEP = 8192;
 constexpr int RANK_MAX = 100;
-
-class game_main;
-struct rank_entry;
-
-// What the last recorded run left for the result screens.
-struct play_result_record {
-  score_tally last_run_tally;
-  score_tally last_stage_tallies[STAGE_TALLY_COUNT];
-  int last_fps = 0;
-  int last_time_ms = 0;
-};
-extern play_result_record last_play_result;
-
-// Screens and services the play opens; their own modules define them.
-// The pause menu, run modally over the play (its parent is the play).
-void run_pause_menu(game_main& play);
-// The ending screen for ending number 0 or 1, run modally after the play.
-void run_ending(game_loop& loop, int ending_number);
-// Sends a recorded result to the score server for the board.
-void upload_play_result(game_loop& loop, const rank_entry& entry, int board);
-// Scene 1 in the scene registry.
-void register_play_scene();
 
 class game_main : public game_frame, public object_world {
  public:

@@ -4,9 +4,10 @@
 
 #include "core/bitmap_font.h"
 #include "core/frame.h"
+#include "core/game_loop.h"
 #include "core/sprite_sheet.h"
 #include "platform/graphics.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 
@@ -142,4 +143,13 @@ int game_main::is_out_of_view(float x, float y, float margin) const {
   const bool inside = cx - margin - 360.0f < x && x < cx + margin + 360.0f &&
                       cy - margin - 360.0f < y && y < cy + margin + 360.0f;
   return inside ? 0 : 1;
+}
+
+// Context values the objects read.
+int game_main::loop_number() const {
+  return context != nullptr ? context->loop_number : 0;
+}
+
+float game_main::area_center_x() const {
+  return context != nullptr ? static_cast<float>(context->area_center_x) : 640.0f;
 }

@@ -1,4 +1,4 @@
-#include "play/hits.h"
+#include "play_state/hits.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include "core/dispatch.h"
 #include "core/math.h"
 #include "core/random.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 int clamp_to_int(int64_t v) {

@@ -1,4 +1,4 @@
-#include "play/map.h"
+#include "play_state/map.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "core/sprite_sheet.h"
 #include "platform/files.h"
 #include "platform/system.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

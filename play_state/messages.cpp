@@ -1,11 +1,11 @@
-#include "play/messages.h"
+#include "play_state/messages.h"
 
 #include <cstdlib>
 
 #include "core/config_files.h"
 #include "core/game_loop.h"
 #include "core/lang_text.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "platform/system.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "play/play_sheets.h"
+#include "play_state/play_sheets.h"
 
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 sprite_sheet*& play_sheet_member(game_main& play, const play_sheet_entry& e) {
   const size_t i = static_cast<size_t>(e.index);

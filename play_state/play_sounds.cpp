@@ -1,8 +1,8 @@
-#include "play/play_sounds.h"
+#include "play_state/play_sounds.h"
 
 #include <string>
 
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "platform/sound.h"
 
 // Fresh table, then every file into its entry (a missing file ends the program).

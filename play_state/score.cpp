@@ -1,21 +1,19 @@
-#include "play/score.h"
+#include "play_state/score.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "core/game_loop.h"
 #include "core/math.h"
-#include "objects/player.h"
-#include "play/game_main.h"
-#include "objects/efx2.h"
-#include "objects/hud.h"
-#include "objects/number.h"
+#include "play_state/game_main.h"
 
 namespace {
 
 int clamp64(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::clamp(v, lo, hi)); }
 
 }  // namespace
+
+void (*player_extend_effect)(object_main& player, int flag) = nullptr;
 
 int score_multiplier(int rank) { return std::clamp(rank / 10 + 1, 1, 11); }
 
@@ -106,7 +104,7 @@ void game_main::add_score(int category, int value) {
   if (sound_table.size() > PLAY_SOUND_EXTEND) play_se(sound_table[PLAY_SOUND_EXTEND], 1.0f);
   if (player != nullptr) {
     player->spawn_shield_bc();
-    spawn_extend_effect(*player, 0);
+    if (player_extend_effect != nullptr) player_extend_effect(*player, 0);
   }
   for (float direction : {-1.0f, 1.0f}) {
     for (int lane = 0; lane < 3; ++lane) {

@@ -19,6 +19,24 @@ inline constexpr std::array<int, 40> medal_check_order = {
     19, 20, 21, 22, 23, 24, 25, 26, 15, 16, 17, 18, 33, 34, 35, 36, 37, 38, 39, 32};
 
 constexpr int MEDAL_NOTICE_GAP = 60;
+
+// Behaviour ids (SPC) of the objects the play's rules create (add_score, check_medals,
+// show_stage_result and the screen effects); the objects that run them take these names
+// from here (objects/number.h, hud.h, efx2.h).
+constexpr int NUMBER_RESULT_LINE = 1;
+constexpr int NUMBER_BANNER = 2;
+constexpr int HUD_SCREEN_EFX = 11;
+constexpr int HUD_RESULT = 12;
+namespace efx2 {
+constexpr int EFX_FADE = 53;
+constexpr int EFX_STAGE_RESULT = 176;
+}  // namespace efx2
+
+class object_main;
+// The extend's effect around the player, shown by add_score on every extend. The player's
+// behaviours install it when they register (objects/player.cpp): the rules sit below the
+// objects and reach the effect only through this.
+extern void (*player_extend_effect)(object_main& player, int flag);
 constexpr int SCORE_POINTS_MAX = 1000000000;
 constexpr int PLAY_COUNTER_MAX = 999999999;
 constexpr int FRAMES_PER_HOUR = 216000;

@@ -12,7 +12,7 @@
 #include "core/sprite_sheet.h"
 #include "platform/graphics.h"
 #include "platform/http.h"
-#include "play/game_main.h"
+#include "play/play_scene.h"
 
 namespace {
 

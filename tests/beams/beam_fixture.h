@@ -12,7 +12,7 @@
 #include "objects/bullet_beams.h"
 #include "objects/bullet_enemy.h"
 #include "objects/bullet_launch.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 class beam_fixture : public bullet_fixture {
  public:

@@ -8,7 +8,7 @@
 #include "core/random.h"
 #include "objects/bullet_enemy.h"
 #include "objects/bullet_launch.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "../support/pooled_play.h"
 
 class bullet_fixture : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "menus/menu_pause.h"
 #include "menus/menu_window.h"
 #include "menus/window_config.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

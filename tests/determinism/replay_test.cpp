@@ -22,7 +22,7 @@
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/system.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/register_behaviours.h"
 #include "state_hash.h"
 

@@ -13,7 +13,7 @@
 #include "core/object_classes.h"
 #include "core/random.h"
 #include "objects/hud.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace det {
 

@@ -9,7 +9,7 @@
 #include "core/random.h"
 #include "core/sprite_sheet.h"
 #include "objects/efx.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "../support/pooled_play.h"
 
 class efx_fixture : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include "core/sprite_sheet.h"
 #include "objects/efx.h"
 #include "objects/efx2.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "../efx/efx_fixture.h"
 
 using namespace efx2;

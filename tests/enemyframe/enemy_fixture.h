@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_frame.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "../support/pooled_play.h"
 
 class enemy_fixture : public ::testing::Test {

@@ -9,7 +9,7 @@
 #include "gamedata_fixture.h"
 #include "menus/menu_pause.h"
 #include "menus/menu_window.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

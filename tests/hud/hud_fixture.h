@@ -13,7 +13,7 @@
 #include "objects/item.h"
 #include "objects/number.h"
 #include "objects/player.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "../support/pooled_play.h"
 
 class hud_fixture : public ::testing::Test {

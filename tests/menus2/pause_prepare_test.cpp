@@ -7,7 +7,7 @@
 #include "menus/menu_pause.h"
 #include "menus/menu_prepare.h"
 #include "menus2_fixture.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace {
 

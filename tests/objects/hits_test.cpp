@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "play/hits.h"
+#include "play_state/hits.h"
 #include "core/math.h"
 #include "play_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/dispatch.h"
 #include "core/random.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "../support/pooled_play.h"
 
 class play_fixture : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/config_files.h"
-#include "play/messages.h"
+#include "play_state/messages.h"
 #include "rules_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "core/input.h"
 #include "core/sound.h"
 #include "core/tables.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/register_behaviours.h"
 #include "platform/input.h"
 #include "platform/sound.h"

@@ -8,9 +8,10 @@
 #include "core/config_files.h"
 #include "core/random.h"
 #include "core/rank_list.h"
-#include "play/play_sheets.h"
-#include "play/play_sounds.h"
-#include "play/score.h"
+#include "play/play_scene.h"
+#include "play_state/play_sheets.h"
+#include "play_state/play_sounds.h"
+#include "play_state/score.h"
 #include "play_scene_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/dispatch.h"
 #include "core/game_loop.h"
 #include "core/random.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 // Goals of the 40 achievements as the game loop sets them at start-up.
 inline constexpr int ACHIEVEMENT_GOALS[40] = {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "play/score.h"
+#include "play_state/score.h"
 #include "rules_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "objects/player.h"
 #include "objects/weapon.h"
 #include "platform/system.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "../support/pooled_play.h"
 
 struct program_exit : std::runtime_error {

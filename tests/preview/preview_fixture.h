@@ -21,7 +21,7 @@
 #include "enemies/enemy_kinds.h"
 #include "objects/player.h"
 #include "objects/select_preview.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/stage.h"
 #include "play/register_behaviours.h"
 #include "platform/sound.h"

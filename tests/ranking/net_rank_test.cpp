@@ -9,8 +9,8 @@
 
 #include "core/config_files.h"
 #include "core/lang_text.h"
-#include "play/game_main.h"
-#include "play/score.h"
+#include "play_state/game_main.h"
+#include "play_state/score.h"
 #include "ranking/rank_table.h"
 #include "ranking/ranking_net.h"
 #include "ranking_fixture.h"

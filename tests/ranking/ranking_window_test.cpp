@@ -5,7 +5,7 @@
 
 #include "menus/menu_window.h"
 #include "platform/input.h"
-#include "ranking/ranking_window.h"
+#include "menus/ranking_window.h"
 #include "ranking_fixture.h"
 
 namespace {

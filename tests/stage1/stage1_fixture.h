@@ -14,7 +14,7 @@
 #include "enemies/enemy_frame.h"
 #include "../enemyframe/enemy_fixture.h"
 #include "enemies/stage1_enemies.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 class stage1_fixture : public enemy_fixture {
  protected:

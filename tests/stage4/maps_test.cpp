@@ -8,7 +8,7 @@
 
 #include "core/object_classes.h"
 #include "platform/system.h"
-#include "play/map.h"
+#include "play_state/map.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "enemies/enemy_parts.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
-#include "play/hits.h"
+#include "play_state/hits.h"
 
 namespace {
 

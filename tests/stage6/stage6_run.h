@@ -8,7 +8,7 @@
 #include "enemies/enemy_frame.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/hud.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "play/stage.h"
 #include "tests/support/scripted_play.h"
 

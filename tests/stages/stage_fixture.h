@@ -10,8 +10,8 @@
 #include "core/game_loop.h"
 #include "core/math.h"
 #include "core/random.h"
-#include "play/game_main.h"
-#include "play/map.h"
+#include "play_state/game_main.h"
+#include "play_state/map.h"
 #include "play/stage.h"
 #include "../support/pooled_play.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/object_classes.h"
 #include "enemies/enemy_kinds.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "scripted_play.h"
 
 namespace boss_cues {

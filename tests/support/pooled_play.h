@@ -3,7 +3,7 @@
 #pragma once
 #include "core/object_classes.h"
 #include "core/pools.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 inline void build_pooled_play(game_main& play, int camera_state) {
   play.build_pools();

@@ -12,7 +12,7 @@
 #include "core/input_log.h"
 #include "core/random.h"
 #include "platform/input.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 #include "scripted_play.h"
 
 namespace replayed_play {

@@ -4,7 +4,7 @@
 // The same keys on every run, so every run plays the same frames.
 #pragma once
 #include "platform/input.h"
-#include "play/game_main.h"
+#include "play_state/game_main.h"
 
 namespace scripted_play {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/cell_tables.h"
-#include "play/map.h"
+#include "play_state/map.h"
 #include "tools/gen/gen.h"
 
 namespace gen {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "play/play_sounds.h"
+#include "play_state/play_sounds.h"
 #include "tools/gen/gen.h"
 
 namespace gen {
