@@ -83,9 +83,6 @@ class game_loop : public game_frame {
   int continue_stage = 0, continue_section = 0;
   int replay_playing = 0;
   int input_pos = 0;
-  // Where a playback hands over when it ends: the title for a demo, the replay menu for a
-  // replay the player chose there.
-  int replay_return_scene = SCENE_TITLE;
   int continues_used = 0;
   int ending_reached = 0;
   int debug_mode = 0;

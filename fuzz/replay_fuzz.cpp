@@ -25,7 +25,7 @@ void check(const uint8_t* data, size_t size, game_loop& loop) {
   const std::string line = replay_slot_line(h, r->name);
   if (line.size() >= 128) std::abort();  // the list's line buffer
   if (replay_playable(*r, loop)) {
-    restore_replay(*r, loop, SCENE_REPLAY_LOAD);
+    restore_replay(*r, loop);
     if (loop.character < 0 || loop.character > 5 || loop.sel_stage < 1 || loop.sel_stage > 6)
       std::abort();
     if (!(loop.input_log == r->input_log)) std::abort();

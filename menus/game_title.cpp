@@ -253,7 +253,7 @@ void game_title::start_demo() {
     pf::message_box("ファイル読み込みエラー", "エラー");
     record.reset();
   }
-  restore_replay(record, g, SCENE_TITLE);
+  restore_replay(record, g);
   frame_counter = 0;
   fade_state = 2;
   g.title_state = (g.title_state + 1) % DEMO_COUNT;

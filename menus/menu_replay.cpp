@@ -165,16 +165,22 @@ void menu_replay_load::update() {
 }
 
 void menu_replay_load::load_slot(int slot) {
-  play_menu_se(SE_SELECT_OK);
   game_loop& g = loop();
   replay_record read;
-  if (read_replay_file(replay_slot_path(slot), read) != replay_read::ok || !replay_playable(read, g)) {
-    // An empty slot, a damaged file or a run this game cannot set up is never played.
+  const replay_read got = read_replay_file(replay_slot_path(slot), read);
+  if (got == replay_read::ok && is_default_slot_record(read)) {
+    // Nothing was ever saved there: nothing to play, and nothing went wrong.
+    play_menu_se(SE_SELECT_CANCEL);
+    return;
+  }
+  play_menu_se(SE_SELECT_OK);
+  if (got != replay_read::ok || !replay_playable(read, g)) {
+    // A damaged file or a run this game cannot set up is never played.
     pf::message_box(READ_ERROR_TEXT, READ_ERROR_CAPTION);
     return;
   }
   record = read;
-  restore_replay(record, g, SCENE_REPLAY_LOAD);
+  restore_replay(record, g);
   fade_state = 2;
 }
 

@@ -1,7 +1,7 @@
 // The replay slot screens: the table of the 24 replay slots under a "CANCEL" row, read once
-// when the screen opens. The load screen (scene 10) plays the chosen slot back; the save
-// screen (scene 11) writes the last recorded run into the chosen slot, asking first when the
-// slot already holds a saved run.
+// when the screen opens. The load screen (scene 10) plays the chosen slot back, and the
+// playback then hands over to the title; the save screen (scene 11) writes the last recorded
+// run into the chosen slot, asking first when the slot already holds a saved run.
 #pragma once
 #include <array>
 #include <string>
@@ -55,8 +55,8 @@ class menu_replay_load : public menu_replay {
   void update() override;
 
  private:
-  // Reads the slot and starts its playback; a slot that cannot be played shows the read
-  // error and leaves the screen open.
+  // Reads the slot and starts its playback; an empty slot only sounds the cancel, a slot
+  // that cannot be played shows the read error; both leave the screen open.
   void load_slot(int slot);
 };
 

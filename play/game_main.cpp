@@ -304,7 +304,7 @@ void game_main::record_run() {
   game_loop& loop = *context;
   save_data& save = loop.save_data;
   if (next_scene == 0 || loop.replay_playing != 0 || loop.game_mode == 0) {
-    next_scene = loop.replay_playing != 0 ? loop.replay_return_scene : SCENE_TITLE;
+    next_scene = SCENE_TITLE;
     return;
   }
 

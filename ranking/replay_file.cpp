@@ -37,6 +37,20 @@ void set_name(char (&field)[replay_record::NAME_SIZE], const char* text, size_t 
 // Game modes a player can choose, and so the only ones a recorded run can hold.
 bool selectable_mode(int mode) { return mode == 2 || mode == 3 || mode == 4 || mode == 6 || mode == 8; }
 
+// The continue count the recorded play ran with, which the record does not carry but the
+// fighters' bomb stock and stage 6's escorts read. The stage select counts a start anywhere
+// but stage 1 section 0 as continued (1) and leaves its stage - 1 in the score-attack stage
+// field for the whole run; each continue adds 1 and restarts at the stage reached. So a play
+// that starts elsewhere than the stage select's stage was continued, once more than its
+// stage select start counted. What the record cannot tell (the section the stage select
+// started from, a continue at the stage the run started in, a second continue) is taken as
+// the likelier run: section 0, and no further continue.
+int continues_of_run(int sc_stage, int start_stage, int start_section) {
+  const int selected_stage = sc_stage >= 0 && sc_stage <= SC_STAGE_MAX ? sc_stage + 1 : 1;
+  if (start_stage != selected_stage) return selected_stage == 1 ? 1 : 2;
+  return start_stage == 1 && start_section == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 std::string replay_slot_path(int slot) {
@@ -119,7 +133,7 @@ bool replay_playable(const replay_record& r, const game_loop& loop) {
   return true;
 }
 
-void restore_replay(const replay_record& r, game_loop& loop, int return_scene) {
+void restore_replay(const replay_record& r, game_loop& loop) {
   const auto& h = r.header;
   loop.game_mode = h[RH_GAME_MODE];
   loop.sc_stage = h[RH_SC_STAGE];
@@ -137,13 +151,12 @@ void restore_replay(const replay_record& r, game_loop& loop, int return_scene) {
   loop.loop_number = 0;
   loop.sel_loop = 0;
   loop.sel_rank = MODE_SELECT_RANK;
-  loop.continues_used = 0;
+  loop.continues_used = continues_of_run(h[RH_SC_STAGE], h[RH_START_STAGE], h[RH_START_SECTION]);
   loop.ending_reached = 0;
 
   next_scene = SCENE_GAME_MAIN;
   loop.replay_playing = 1;
   loop.input_pos = 0;
-  loop.replay_return_scene = return_scene;
 }
 
 replay_read read_replay_file(const std::string& path, replay_record& r) {

@@ -53,9 +53,9 @@ bool replay_playable(const replay_record& r, const game_loop& loop);
 
 // Copies the record's set-up, equipment and input log into the loop and asks for its
 // playback (next scene the play, replay mode, position 0). What the record does not carry
-// starts as the mode select leaves it at loop 0. When the playback ends the play hands over
-// to `return_scene`.
-void restore_replay(const replay_record& r, game_loop& loop, int return_scene);
+// starts as the mode select leaves it at loop 0, and the continue count as the stage select
+// and the continue screen left it for the run's start. The playback hands over to the title.
+void restore_replay(const replay_record& r, game_loop& loop);
 
 enum class replay_read { ok, missing, wrong_size };
 // Reads a replay file of the save folder (plain files only). Only a file of exactly the

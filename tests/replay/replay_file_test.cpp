@@ -117,7 +117,7 @@ TEST_F(ReplayFile, RestoreSetsUpThePlayAsTheModeSelectWould) {
     r.header[RH_SUPPORT + 1] = 1;
     r.header[RH_EQUIP + 3] = -1;
     ASSERT_TRUE(replay_playable(r, g));
-    restore_replay(r, g, SCENE_REPLAY_LOAD);
+    restore_replay(r, g);
     EXPECT_EQ(g.game_mode, c.mode);
     EXPECT_EQ(g.sc_stage, c.sc_stage);
     EXPECT_EQ(g.character, 2);
@@ -131,12 +131,44 @@ TEST_F(ReplayFile, RestoreSetsUpThePlayAsTheModeSelectWould) {
     EXPECT_EQ(g.loop_number, 0);
     EXPECT_EQ(g.sel_loop, 0);
     EXPECT_EQ(g.sel_rank, 16);
-    EXPECT_EQ(g.continues_used, 0);
     EXPECT_EQ(g.ending_reached, 0);
     EXPECT_EQ(g.replay_playing, 1);
     EXPECT_EQ(g.input_pos, 0);
-    EXPECT_EQ(g.replay_return_scene, SCENE_REPLAY_LOAD);
     EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
+  }
+}
+
+// The continue count a play starts with (the fixed fighters' bomb stock and stage 6's escorts
+// read it) is not in the record: the restore gives the one the stage select and the continue
+// screen gave the recorded play, from where it started and the stage select's stage.
+TEST_F(ReplayFile, RestoreGivesThePlayTheContinueCountOfTheRecordedRun) {
+  struct continue_case {
+    const char* run;
+    int mode, sc_stage, stage, section, continues;
+  };
+  const continue_case cases[] = {
+      {"MHN Hard from the character select", 4, 9, 1, 0, 0},
+      {"stage select, stage 1 section 0", 3, 0, 1, 0, 0},
+      {"stage select, stage 1 section 2", 2, 0, 1, 2, 1},
+      {"stage select, stage 6", 3, 5, 6, 0, 1},
+      {"stage select, stage 3 section 1", 8, 2, 3, 1, 1},
+      {"Very Hard continued in stage 1 section 3", 2, 0, 1, 3, 1},
+      {"continued at stage 4 after a start at stage 1", 3, 0, 4, 0, 1},
+      {"continued at stage 5 after a start at stage 2", 8, 1, 5, 0, 2},
+      {"continued in the next loop's stage 2 after a start at stage 6", 6, 5, 2, 0, 2},
+  };
+  for (const continue_case& c : cases) {
+    SCOPED_TRACE(c.run);
+    game_loop& g = loop();
+    g.continues_used = 7;
+    replay_record r = playable_replay();
+    r.header[RH_GAME_MODE] = c.mode;
+    r.header[RH_SC_STAGE] = c.sc_stage;
+    r.header[RH_START_STAGE] = c.stage;
+    r.header[RH_START_SECTION] = c.section;
+    ASSERT_TRUE(replay_playable(r, g));
+    restore_replay(r, g);
+    EXPECT_EQ(g.continues_used, c.continues);
   }
 }
 
@@ -170,11 +202,15 @@ TEST_F(ReplayFile, WrittenFileReadsBackAsTheSameRecord) {
 
 // A slot file of any content: what the list shows, whether the load screen plays it, and
 // that neither the scan nor the load changes the file.
+// What choosing a slot does: start its playback, show the read error, or (an empty slot)
+// only sound the cancel.
+enum class on_load { plays, error, silent };
+
 struct damaged_case {
   const char* name;
   std::vector<uint8_t> bytes;
   slot_state state;
-  bool plays;
+  on_load load;
   std::string shown_name;
 };
 
@@ -199,34 +235,34 @@ TEST_F(ReplayFile, DamagedSlotFilesShowAsEmptyOrAreRefusedAndNeverChange) {
   for (size_t off = 16; off < 100; off += 4) set_le32(all_max, off, INT_MAX);
 
   const damaged_case cases[] = {
-      {"whole and playable", playable_replay().to_bytes(), slot_state::saved, true, "PILOT"},
-      {"name without its zero byte", no_zero, slot_state::saved, true, "WWWWWWWWWWWWWWWW"},
-      {"empty file", {}, slot_state::damaged, false, "NANASHI"},
-      {"name and half the header", resized(56), slot_state::damaged, false, "NANASHI"},
-      {"header only", resized(100), slot_state::damaged, false, "NANASHI"},
-      {"one byte short", resized(324099), slot_state::damaged, false, "NANASHI"},
-      {"one byte long", resized(324101), slot_state::damaged, false, "NANASHI"},
-      {"twice the size", resized(648200), slot_state::damaged, false, "NANASHI"},
-      {"the default record", default_file_image(), slot_state::empty, false, "NANASHI"},
-      {"tutorial mode", with_int(RH_GAME_MODE, 0), slot_state::saved, false, "PILOT"},
-      {"unselectable mode 5", with_int(RH_GAME_MODE, 5), slot_state::saved, false, "PILOT"},
-      {"unselectable mode 7", with_int(RH_GAME_MODE, 7), slot_state::saved, false, "PILOT"},
-      {"mode far out", with_int(RH_GAME_MODE, INT_MAX), slot_state::saved, false, "PILOT"},
-      {"stage select's score-attack stage in another mode", with_int(RH_SC_STAGE, 2), slot_state::saved, true, "PILOT"},
-      {"score-attack stage 6", with_int(RH_SC_STAGE, 6), slot_state::saved, false, "PILOT"},
-      {"score-attack stage -1", with_int(RH_SC_STAGE, -1), slot_state::saved, false, "PILOT"},
-      {"character 6", with_int(RH_CHARACTER, 6), slot_state::saved, false, "PILOT"},
-      {"character -1", with_int(RH_CHARACTER, -1), slot_state::saved, false, "PILOT"},
-      {"stage 0", with_int(RH_START_STAGE, 0), slot_state::saved, false, "PILOT"},
-      {"stage 7", with_int(RH_START_STAGE, 7), slot_state::saved, false, "PILOT"},
-      {"section -1", with_int(RH_START_SECTION, -1), slot_state::saved, false, "PILOT"},
-      {"section 4", with_int(RH_START_SECTION, 4), slot_state::saved, false, "PILOT"},
-      {"support level beyond the shop", with_int(RH_SUPPORT + 2, 99), slot_state::saved, false, "PILOT"},
-      {"negative support level", with_int(RH_SUPPORT, -1), slot_state::saved, false, "PILOT"},
-      {"weapon slot past the inventory", with_int(RH_EQUIP, 1024), slot_state::saved, false, "PILOT"},
-      {"weapon slot -2", with_int(RH_EQUIP + 3, -2), slot_state::saved, false, "PILOT"},
-      {"every header int the lowest", all_min, slot_state::saved, false, "PILOT"},
-      {"every header int the highest", all_max, slot_state::saved, false, "PILOT"},
+      {"whole and playable", playable_replay().to_bytes(), slot_state::saved, on_load::plays, "PILOT"},
+      {"name without its zero byte", no_zero, slot_state::saved, on_load::plays, "WWWWWWWWWWWWWWWW"},
+      {"empty file", {}, slot_state::damaged, on_load::error, "NANASHI"},
+      {"name and half the header", resized(56), slot_state::damaged, on_load::error, "NANASHI"},
+      {"header only", resized(100), slot_state::damaged, on_load::error, "NANASHI"},
+      {"one byte short", resized(324099), slot_state::damaged, on_load::error, "NANASHI"},
+      {"one byte long", resized(324101), slot_state::damaged, on_load::error, "NANASHI"},
+      {"twice the size", resized(648200), slot_state::damaged, on_load::error, "NANASHI"},
+      {"the default record", default_file_image(), slot_state::empty, on_load::silent, "NANASHI"},
+      {"tutorial mode", with_int(RH_GAME_MODE, 0), slot_state::saved, on_load::error, "PILOT"},
+      {"unselectable mode 5", with_int(RH_GAME_MODE, 5), slot_state::saved, on_load::error, "PILOT"},
+      {"unselectable mode 7", with_int(RH_GAME_MODE, 7), slot_state::saved, on_load::error, "PILOT"},
+      {"mode far out", with_int(RH_GAME_MODE, INT_MAX), slot_state::saved, on_load::error, "PILOT"},
+      {"stage select's score-attack stage in another mode", with_int(RH_SC_STAGE, 2), slot_state::saved, on_load::plays, "PILOT"},
+      {"score-attack stage 6", with_int(RH_SC_STAGE, 6), slot_state::saved, on_load::error, "PILOT"},
+      {"score-attack stage -1", with_int(RH_SC_STAGE, -1), slot_state::saved, on_load::error, "PILOT"},
+      {"character 6", with_int(RH_CHARACTER, 6), slot_state::saved, on_load::error, "PILOT"},
+      {"character -1", with_int(RH_CHARACTER, -1), slot_state::saved, on_load::error, "PILOT"},
+      {"stage 0", with_int(RH_START_STAGE, 0), slot_state::saved, on_load::error, "PILOT"},
+      {"stage 7", with_int(RH_START_STAGE, 7), slot_state::saved, on_load::error, "PILOT"},
+      {"section -1", with_int(RH_START_SECTION, -1), slot_state::saved, on_load::error, "PILOT"},
+      {"section 4", with_int(RH_START_SECTION, 4), slot_state::saved, on_load::error, "PILOT"},
+      {"support level beyond the shop", with_int(RH_SUPPORT + 2, 99), slot_state::saved, on_load::error, "PILOT"},
+      {"negative support level", with_int(RH_SUPPORT, -1), slot_state::saved, on_load::error, "PILOT"},
+      {"weapon slot past the inventory", with_int(RH_EQUIP, 1024), slot_state::saved, on_load::error, "PILOT"},
+      {"weapon slot -2", with_int(RH_EQUIP + 3, -2), slot_state::saved, on_load::error, "PILOT"},
+      {"every header int the lowest", all_min, slot_state::saved, on_load::error, "PILOT"},
+      {"every header int the highest", all_max, slot_state::saved, on_load::error, "PILOT"},
   };
   // Score attack keeps its own stage numbers.
   {
@@ -254,18 +290,26 @@ TEST_F(ReplayFile, DamagedSlotFilesShowAsEmptyOrAreRefusedAndNeverChange) {
     EXPECT_NE(line.find(c.shown_name), std::string::npos) << line;
 
     to_row(m, 3);
+    forget_sounds();
     testing::internal::CaptureStderr();
     step(m, {OK});
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(slot_bytes(3), c.bytes);
-    if (c.plays) {
+    if (c.load == on_load::plays) {
       EXPECT_EQ(err.find("ファイル読み込みエラー"), std::string::npos);
+      EXPECT_TRUE(played(SE_SELECT_OK));
       EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
       EXPECT_EQ(m.fade_state, 2);
       EXPECT_EQ(loop().replay_playing, 1);
     } else {
-      EXPECT_NE(err.find("ファイル読み込みエラー"), std::string::npos);
-      EXPECT_NE(err.find("エラー"), std::string::npos);
+      if (c.load == on_load::error) {
+        EXPECT_NE(err.find("ファイル読み込みエラー"), std::string::npos);
+        EXPECT_NE(err.find("エラー"), std::string::npos);
+      } else {
+        EXPECT_EQ(err, "");
+        EXPECT_TRUE(played(SE_SELECT_CANCEL));
+        EXPECT_FALSE(played(SE_SELECT_OK));
+      }
       // Nothing is handed to a play; the list stays open for another choice.
       EXPECT_EQ(next_scene, SCENE_REPLAY_LOAD);
       EXPECT_EQ(m.fade_state, 1);

@@ -135,7 +135,7 @@ TEST_F(SlotMenu, BackLeavesTheLoadScreenButNotTheSaveScreen) {
   }
 }
 
-TEST_F(SlotMenu, LoadingASavedSlotStartsItsPlaybackAndComesBackHere) {
+TEST_F(SlotMenu, LoadingASavedSlotStartsItsPlayback) {
   const replay_record r = playable_replay();
   put_slot(12, r.to_bytes());
   next_scene = SCENE_REPLAY_LOAD;
@@ -153,7 +153,6 @@ TEST_F(SlotMenu, LoadingASavedSlotStartsItsPlaybackAndComesBackHere) {
   EXPECT_EQ(m.fade_state, 2);
   const game_loop& g = loop();
   EXPECT_EQ(g.replay_playing, 1);
-  EXPECT_EQ(g.replay_return_scene, SCENE_REPLAY_LOAD);
   EXPECT_EQ(g.game_mode, 3);
   EXPECT_EQ(g.character, 2);
   EXPECT_EQ(g.sel_stage, 4);
@@ -246,13 +245,13 @@ TEST_F(SlotMenu, SaveScreenTimesOutAfter1801FramesWithoutAKey) {
   next_scene = SCENE_REPLAY_SAVE;
   menu_replay_save m;
   open_screen(m);  // the first update ran in the last fade-in frame
-  for (int i = 0; i < 1799; ++i) step(m);
+  // A key held past the time-out starts the count again in every frame it is held.
+  for (int i = 0; i < 1801; ++i) step(m, {LEFT});
   EXPECT_EQ(m.fade_state, 1);
-  EXPECT_EQ(m.timer, 0);
-  step(m, {LEFT});  // any key starts the count again
   EXPECT_EQ(m.timer, 1799);
   for (int i = 0; i < 1799; ++i) step(m);
   EXPECT_EQ(m.fade_state, 1);
+  EXPECT_EQ(m.timer, 0);
   step(m);  // the 1801st update since the count last started
   EXPECT_EQ(m.fade_state, 2);
   EXPECT_EQ(next_scene, SCENE_TITLE);

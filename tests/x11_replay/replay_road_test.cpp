@@ -1,8 +1,8 @@
 // A replay's whole road in a real window: a new player plays stage 1 of Very Hard firing and
 // swaying, leaves the game over, lets the continue count run out, saves the run into slot 3 on
 // the replay-save screen, goes from the title to the replay-load screen, loads slot 3 and
-// watches the playback to its end, which comes back to the replay-load screen; CANCEL and
-// EXIT end the program. Only injected keys drive it.
+// watches the playback to its end, which hands over to the title; EXIT ends the program.
+// Only injected keys drive it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,8 +28,7 @@ constexpr int GAME_OVER_KEY = 2300;
 constexpr int SAVE_KEYS = 4200;    // down three times to slot 3, OK
 constexpr int TITLE_KEYS = 4280;   // down twice to REPLAY, OK
 constexpr int LOAD_KEYS = 4340;    // down three times to slot 3, OK: the playback starts
-constexpr int CANCEL_KEY = 5880;   // the playback is over: CANCEL on the replay-load screen
-constexpr int EXIT_KEYS = 5940;    // up to EXIT on the title, OK
+constexpr int EXIT_KEYS = 5940;    // the playback is over: up to EXIT on the title, OK
 constexpr int LATE_FRAME = 6030;   // saved only when the program is still running
 constexpr int FRAME_CAP = 6080;
 
@@ -52,7 +51,6 @@ const stop STOPS[] = {
     {"replay_load", LOAD_KEYS - 10},
     {"load_cursor_on_slot_3", LOAD_KEYS + 20},
     {"playback", 5200},
-    {"back_in_replay_load", CANCEL_KEY - 10},
     {"title_after_playback", EXIT_KEYS - 10},
 };
 
@@ -70,7 +68,6 @@ std::string script() {
       {SAVE_KEYS, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_Z}},
       {TITLE_KEYS, {KEY_DOWN, KEY_DOWN, KEY_Z}},
       {LOAD_KEYS, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_Z}},
-      {CANCEL_KEY, {KEY_Z}},
       {EXIT_KEYS, {KEY_UP, KEY_Z}},
   };
   std::string s = key_script(runs);
