@@ -537,6 +537,7 @@ void update_missile(object_main& e, const enemy_env& env) {
     e.anim_frame = 0;
     e.SCALE = 1.0f;
     e.rot = e.ANGLE + pi_f / 2.0f;
+    e.main_f1 = 0.0f;  // shooting it scores nothing
     set_up_enemy(e, env, rows);
     bullet_launch rec;
     rec.clear();
