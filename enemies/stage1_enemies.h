@@ -37,7 +37,8 @@ void register_stage_enemies();
 // ((1 - n) / 2 + i) x spread - the launcher's ANGLE and flies at speed.
 void launch_missiles(object_main& launcher, float x, float y, int n, float spread, float speed);
 // A part leaving its dying owner: MODE 99, the direction away from the owner in `turn`, a
-// spin of +-(2..11) x 0.001 in FT4 (two draws), SPEED := speed, ZV := 0.
+// spin of +-(2..11) x 0.001 in FT4 (two draws: the size, then the sign, an even draw
+// spinning it negative), SPEED := speed, ZV := 0.
 void start_break_off(object_main& part, const object_main& owner, float speed);
 // One frame of a broken-off part drifting away: heading `turn`, slowing, sinking by `sink`
 // more each frame and spinning by FT4.

@@ -360,7 +360,7 @@ void start_break_off(object_main& part, const object_main& owner, float speed) {
   part.CNT = 0;
   part.turn = angle_to(owner.X, owner.Y, part.X, part.Y);
   const float spin = static_cast<float>(rnd::rand() % 10 + 2) * 0.001f;
-  part.FT4 = rnd::rand() % 2 == 0 ? spin : -spin;
+  part.FT4 = rnd::rand() % 2 == 0 ? -spin : spin;
   part.SPEED = speed;
   part.ZV = 0.0f;
 }

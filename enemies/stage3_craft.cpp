@@ -18,7 +18,7 @@ namespace {
 
 const enemy_row rows[] = {
     {.spc = TK_ST_03_BIG, .name = "TK_ST_03_BIG", .proj_mode = 1, .size = 64.0f, .hit_flags = 0,
-     .sheet = sheet_from::enemy, .sheet_row = 0, .hp = 1200, .hp_ref = 1200, .score = 10000,
+     .sheet = sheet_from::stage, .sheet_row = 0, .hp = 1200, .hp_ref = 1200, .score = 10000,
      .hearts = 4, .coins = 4, .medals = 1, .explosion_sound = SE_BOMB_02, .kill_value = 10,
      .push = 1.0f},
     {.spc = TK_ST_03_BIG_WING, .name = "TK_ST_03_BIG_WING", .proj_mode = 1,
@@ -26,7 +26,7 @@ const enemy_row rows[] = {
     {.spc = TK_ST_03_BIG_GUN, .name = "TK_ST_03_BIG_GUN", .proj_mode = 1, .hit_flags = 2,
      .explosion_sound = SE_BOMB_00, .kill_value = 1, .gauge = gauge_from::zako},
     {.spc = TK_ST_03_THIN, .name = "TK_ST_03_THIN", .proj_mode = 1, .size = 64.0f,
-     .hit_flags = 1, .sheet = sheet_from::enemy, .sheet_row = 10, .hp = 500, .hp_ref = 500,
+     .hit_flags = 1, .sheet = sheet_from::stage, .sheet_row = 10, .hp = 500, .hp_ref = 500,
      .score = 5000, .hearts = 2, .coins = 1, .explosion_sound = SE_BOMB_00, .kill_value = 10,
      .push = 4.0f},
     {.spc = TK_ST_03_THIN_ARM, .name = "TK_ST_03_THIN_ARM", .proj_mode = 1,

@@ -26,15 +26,15 @@ const enemy_row rows[] = {
     {.spc = TK_ST_03_ROTER, .name = "TK_ST_03_ROTER", .proj_mode = 1,
      .explosion_sound = SE_BOMB_00},
     {.spc = TK_ST_03_HELI_M, .name = "TK_ST_03_HELI_M", .proj_mode = 1, .size = 75.0f,
-     .hit_flags = 0, .sheet = sheet_from::enemy, .sheet_row = 12, .hp = 900, .hp_ref = 900,
+     .hit_flags = 0, .sheet = sheet_from::stage, .sheet_row = 12, .hp = 900, .hp_ref = 900,
      .score = 5000, .hearts = 4, .coins = 4, .medals = 1, .explosion_sound = SE_BOMB_01,
      .kill_value = 5, .push = 2.0f},
     {.spc = TK_ST_03_HELI_L, .name = "TK_ST_03_HELI_L", .proj_mode = 1, .size = 75.0f,
-     .hit_flags = 0, .sheet = sheet_from::enemy, .sheet_row = 3, .hp = 1000, .hp_ref = 1000,
+     .hit_flags = 0, .sheet = sheet_from::stage, .sheet_row = 3, .hp = 1000, .hp_ref = 1000,
      .score = 7000, .hearts = 4, .coins = 4, .medals = 1, .explosion_sound = SE_BOMB_02,
      .kill_value = 5, .push = 2.0f},
     {.spc = TK_ST_03_HOVER, .name = "TK_ST_03_HOVER", .proj_mode = 1, .size = 75.0f,
-     .hit_flags = 0, .sheet = sheet_from::enemy, .sheet_row = 7, .hp = 700, .hp_ref = 700,
+     .hit_flags = 0, .sheet = sheet_from::stage, .sheet_row = 7, .hp = 700, .hp_ref = 700,
      .score = 6000, .hearts = 2, .coins = 1, .medals = 0, .explosion_sound = SE_BOMB_01,
      .kill_value = 5, .push = 2.0f},
     {.spc = TK_ST_03_HELI_M_TAIL, .name = "TK_ST_03_HELI_M_TAIL", .proj_mode = 1,
@@ -537,6 +537,7 @@ void update_missile(object_main& e, const enemy_env& env) {
     e.anim_frame = 0;
     e.SCALE = 1.0f;
     e.rot = e.ANGLE + pi_f / 2.0f;
+    e.main_f1 = 0.0f;  // shooting it scores nothing
     set_up_enemy(e, env, rows);
     bullet_launch rec;
     rec.clear();

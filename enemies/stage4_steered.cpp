@@ -157,7 +157,9 @@ void mid_fight(object_main& e, const enemy_env& env, float speed) {
   twin_offsets(-80.0f, -72.0f, alpha, d);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
-  const int phase = ((fc % 120) + 120) % 120;
+  // Plain remainders: while the counter is still negative (the craft has just come into
+  // view) no window matches, so it keeps turning toward the player.
+  const int phase = fc % 120;
   aim(e, env, phase > 60 && phase < 100, 0.015f);
   if (fc >= 1 && phase == 1) twin_signs(e, alpha, d);
   if (phase == 60 && in_view(e, e.X, e.Y, 128.0f)) {
@@ -249,7 +251,7 @@ void update_map_craft(object_main& e, const enemy_env& env) {
         const int interval = clamp_int(61, 240 - 120 * env.H, 65535);
         e.fire_counter += 1;
         const int fc = e.fire_counter;
-        const int phase = ((fc % interval) + interval) % interval;
+        const int phase = fc % interval;
         aim(e, env, phase > 60 && phase < 100, 0.005f);
         if (fc >= 1 && phase == 1) twin_signs(e, alpha, d);
         if (phase == 60 && in_view(e, e.X, e.Y, 128.0f)) {
@@ -285,7 +287,7 @@ void big_fight(object_main& e, const enemy_env& env) {
   twin_offsets(-151.0f, -200.0f, alpha, d);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
-  const int phase = ((fc % 180) + 180) % 180;
+  const int phase = fc % 180;
   aim(e, env, phase > 60 && phase < 140, 0.015f);
   if (fc >= 1 && phase == 1) twin_signs(e, alpha, d);
   if (phase >= 2 && phase < 40 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
@@ -308,7 +310,7 @@ void big_fight(object_main& e, const enemy_env& env) {
   float alpha2 = 0.0f;
   float d2 = 0.0f;
   twin_offsets(0.0f, -59.0f, alpha2, d2);
-  const int ring_phase = ((fc % 120) + 120) % 120;
+  const int ring_phase = fc % 120;
   if (fc >= 1 && ring_phase == 1) show_shot_sign(e, -alpha2, d2, 60, 10.0f);
   if (ring_phase == 60 && in_view(e, e.X, e.Y, 128.0f)) {
     sound(e, SE_SHOT_LASER);

@@ -358,7 +358,7 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
       if (e.MODE != 99 && owner != nullptr && owner->STATE == DEATH) break_off(e, *owner);
       if (e.MODE == 99) {
         e.CNT += 1;
-        if (owner != nullptr) e.alpha = owner->alpha;
+        if (owner != nullptr) e.bright = owner->bright;
         if (e.CNT >= 361) e.set_object_state(DEATH);
       }
     } else {

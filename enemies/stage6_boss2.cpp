@@ -299,7 +299,7 @@ void update_wing(object_main& e, const enemy_env& env) {
     }
     boss_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE != 0 && e.MODE != BROKEN_OFF) hit_mask_by_depth(e);
+    if (e.MODE != 0) hit_mask_by_depth(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       e.hit_flags = 0;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint64_t STAGE1_FINGERPRINT = 0x82a80aae21392268ull;
+constexpr uint64_t STAGE1_FINGERPRINT = 0x19b48173cc398463ull;
 // A little past the stage's end (about 12,900 frames) in case a change makes it longer.
 constexpr int FRAME_LIMIT = 14000;
 

@@ -1,6 +1,10 @@
 // The last boss's body: its set-up and parts, its six phases as a timeline, the nose guns'
 // fans by rank, the hunt's missiles, streams and rings, and what ends the nose-gun phase.
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "lastboss_fixture.h"
@@ -371,6 +375,98 @@ TEST_F(LastBoss, TheLaserGunFiresOneLaserAndCutsItByTheRank) {
     EXPECT_EQ(laser->STATE, DEATH);
     EXPECT_EQ(gun->plist1[0].main(), nullptr);
     TearDown();
+  }
+}
+
+// The wing's spirals and the tail's double rings over a long stretch of the hover, the body
+// held there: on which frames each volley comes, and its arms, rings, positions and speeds.
+TEST_F(LastBoss, WingSpiralsAndTailRingsKeepTheirCyclesAndShapes) {
+  struct shape_case {
+    int R, H;
+    int wing_n;          // bullets along each of the five arms
+    int tail_n, tail_m;  // ring positions, speeds at each
+  };
+  const shape_case cases[] = {{0, 0, 3, 12, 3}, {45, 0, 5, 16, 5}, {100, 1, 12, 26, 8}};
+  struct shot_seen {
+    float x, y, angle, speed;
+  };
+  auto take = [&](int look) {
+    std::vector<shot_seen> v;
+    for (object_main& b : play.bullet_enemy_pool) {
+      if (b.STATE == EMPTY) continue;
+      EXPECT_EQ(b.aux13, look);
+      v.push_back({b.X, b.Y, b.ANGLE, b.SPEED});
+      b.STATE = EMPTY;
+    }
+    return v;
+  };
+  // A key that holds values equal to within rounding together.
+  auto key = [](float v, float unit) { return static_cast<long>(std::lround(v / unit)); };
+  for (const shape_case& c : cases) {
+    SCOPED_TRACE(c.R * 10 + c.H);
+    for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
+    clear_bullets();
+    clear_efx();
+    set_env(c.R, c.H);
+    object_main* body = make_body();
+    frame();
+    object_main* wing = part(body, 1);
+    object_main* tail = part(body, 2);
+    ASSERT_NE(wing, nullptr);
+    ASSERT_NE(tail, nullptr);
+    // Hovering from now on; only the wing and the tail run.
+    body->MODE = 2;
+    std::vector<int> wing_at;
+    std::vector<int> tail_at;
+    for (int f = 1; f <= 1400; ++f) {
+      update_enemy(*wing);
+      const std::vector<shot_seen> w = take(6);
+      update_enemy(*tail);
+      const std::vector<shot_seen> t = take(3);
+      clear_efx();
+      if (!w.empty()) {
+        wing_at.push_back(f);
+        // Five arms 2 PI / 5 apart; along each, n bullets 0.1 apart in speed.
+        ASSERT_EQ(w.size(), size_t(5 * c.wing_n)) << f;
+        std::map<long, std::vector<float>> by_speed;
+        for (const shot_seen& b : w) by_speed[key(b.speed, 0.01f)].push_back(b.angle);
+        ASSERT_EQ(by_speed.size(), size_t(c.wing_n)) << f;
+        for (auto& [speed, angles] : by_speed) {
+          ASSERT_EQ(angles.size(), 5u) << f;
+          std::sort(angles.begin(), angles.end());
+          for (size_t k = 0; k < 5; ++k) {
+            const float next = k + 1 < 5 ? angles[k + 1] : angles[0] + two_pi_f;
+            EXPECT_NEAR(next - angles[k], two_pi_f / 5.0f, 1e-3f) << f;
+          }
+        }
+      }
+      if (!t.empty()) {
+        tail_at.push_back(f);
+        // Two rings of n positions, each position firing m speeds along each ring's angle.
+        ASSERT_EQ(t.size(), size_t(2 * c.tail_n * c.tail_m)) << f;
+        std::map<std::pair<long, long>, std::vector<shot_seen>> by_place;
+        for (const shot_seen& b : t) by_place[{key(b.x, 0.01f), key(b.y, 0.01f)}].push_back(b);
+        ASSERT_EQ(by_place.size(), size_t(c.tail_n)) << f;
+        for (const auto& [place, shots] : by_place) {
+          std::set<long> angles;
+          std::set<long> speeds;
+          for (const shot_seen& b : shots) {
+            angles.insert(key(b.angle, 1e-3f));
+            speeds.insert(key(b.speed, 0.01f));
+          }
+          EXPECT_EQ(angles.size(), 2u) << f;
+          EXPECT_EQ(speeds.size(), size_t(c.tail_m)) << f;
+        }
+      }
+    }
+    // The wing from its counter's 14th frame on, every 16 frames.
+    ASSERT_FALSE(wing_at.empty());
+    EXPECT_EQ(wing_at.front(), 120 + 14);
+    for (size_t k = 1; k < wing_at.size(); ++k) EXPECT_EQ(wing_at[k] - wing_at[k - 1], 16) << k;
+    EXPECT_EQ(wing_at.size(), size_t((1400 - 134) / 16 + 1));
+    // The tail three volleys 180 apart, then a pause: 600 frames a cycle.
+    const std::vector<int> tail_expected = {180, 360, 540, 780, 960, 1140, 1380};
+    EXPECT_EQ(tail_at, tail_expected);
   }
 }
 

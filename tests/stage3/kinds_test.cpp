@@ -249,4 +249,15 @@ TEST_F(stage3_kinds, BigCraftCanBeHitOnlyOnceBothItsGunsAreDown) {
   EXPECT_EQ(big->hit_flags, 2);
 }
 
+// Hits on a homing missile score nothing, whichever craft launched it.
+TEST_F(stage3_kinds, HomingMissilesScoreNothingWhenShot) {
+  for (int spc : {TK_ST_01_019, TK_ST_03_020, TK_ST_05_151}) {
+    object_main* m = place(spc, 0.0f, -100.0f);
+    frame();
+    ASSERT_EQ(m->STATE, LIVE) << spc;
+    EXPECT_EQ(m->main_f1, 0.0f) << "kind " << spc << " takes a hit score factor";
+    EXPECT_EQ(m->score_value, 0) << spc;
+  }
+}
+
 }  // namespace

@@ -89,4 +89,43 @@ TEST_F(stage4_steered, BigCraftLasersLastSixtyFrames) {
   EXPECT_EQ(e->plist1[1].main(), nullptr);
 }
 
+// The aim holds still only inside its window of the fire cycle. A counter still below zero
+// (the first second after the craft comes into view) is in no window: it keeps turning.
+TEST_F(stage4_steered, AimHoldsOnlyInsideItsWindowOfTheCycle) {
+  struct aim_case {
+    int spc, H;
+    int counter;  // the fire counter before the frames watched
+    float turn;   // its turn toward the player each frame (0: held)
+  };
+  const aim_case cases[] = {
+      {TK_ST_04_MID_01_F, 0, -60, 0.015f}, {TK_ST_04_MID_01_F, 0, 70, 0.0f},
+      {TK_ST_04_BIG_01_F, 1, -60, 0.005f}, {TK_ST_04_BIG_01_F, 1, 70, 0.0f},
+      {TK_ST_04_BIG_02, 0, -60, 0.015f},   {TK_ST_04_BIG_02, 0, 70, 0.0f},
+  };
+  for (const aim_case& c : cases) {
+    SCOPED_TRACE(c.spc * 1000 + c.counter);
+    for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
+    set_env(0, c.H);
+    object_main* e = place(c.spc, 0.0f, -200.0f);
+    frame();
+    // Fighting, on the play plane, facing down; the player far off to the right.
+    e->MODE = 1;
+    e->CNT = 0;
+    e->X = 0.0f;
+    e->Y = -200.0f;
+    e->Z = screen_depth + 16.0f;
+    e->ANGLE = pi_f / 2.0f;
+    e->fire_counter = c.counter;
+    player->X = 2000.0f;
+    player->Y = -200.0f;
+    for (int f = 0; f < 20; ++f) {
+      const float before = e->ANGLE;
+      frame();
+      for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
+      ASSERT_EQ(e->MODE, 1);
+      EXPECT_NEAR(angle_diff(e->ANGLE, before), c.turn, 1e-5f) << "fire counter " << e->fire_counter;
+    }
+  }
+}
+
 }  // namespace

@@ -247,6 +247,19 @@ TEST_F(midboss2_fixture, RearPieceIsShootableOnlyAfterTheBodyDies) {
   frame();
   EXPECT_EQ(rear->MODE, 99);
   EXPECT_EQ(rear->hit_flags, 2);
+  // It darkens with the dying body: its brightness cap is the body's, its alpha its own.
+  const float alpha = rear->alpha;
+  int darker = 0;
+  for (int f = 0; f < 120 && body->STATE == DEATH && rear->STATE == LIVE; ++f) {
+    body->bright = 0.25f + 0.005f * static_cast<float>(f);
+    body->alpha = 0.5f;
+    frame();
+    clear_bullets();
+    EXPECT_EQ(rear->bright, body->bright) << f;
+    EXPECT_EQ(rear->alpha, alpha) << f;
+    darker += rear->bright < 1.0f ? 1 : 0;
+  }
+  EXPECT_GT(darker, 0);
 }
 
 }  // namespace

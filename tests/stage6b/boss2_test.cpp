@@ -224,7 +224,13 @@ TEST_F(boss2_fixture, ItsDeathSendsTheWingsSpinningAway) {
   int wings_burst = 0;
   int front_burst = 0;
   for (int t = 2; t <= 400; ++t) {
+    // Falling, a wing takes its hit mask from its depth again: it can be shot down.
+    const float z[2] = {wings[0]->Z, wings[1]->Z};
     step();
+    for (int i = 0; i < 2 && wings_burst == 0; ++i) {
+      if (wings[i]->STATE == LIVE)
+        EXPECT_EQ(wings[i]->hit_flags, z[i] > screen_depth + 32.0f ? 2 : 1) << t;
+    }
     if (wings_burst == 0 && wings[0]->STATE == DEATH) {
       wings_burst = t;
       EXPECT_EQ(wings[1]->STATE, DEATH);
