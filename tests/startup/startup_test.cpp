@@ -196,7 +196,7 @@ TEST(StartUp, MissingSaveFolderIsMadeAndLostSavesAreTold) {
     loop.start_up();
     EXPECT_TRUE(folder.exists("save/play_data.dat"));
     EXPECT_TRUE(folder.exists("save/config.dat"));
-    EXPECT_TRUE(save_io::take_failed_writes().empty());
+    EXPECT_TRUE(save_io::take_save_notices().empty());
   }
   {
     // A file where the folder should be: nothing can be saved, and the player is told so
@@ -219,7 +219,7 @@ TEST(StartUp, MissingSaveFolderIsMadeAndLostSavesAreTold) {
     loop.run_one_scene();
     // The notices were shown and cleared; the failures are not shown a second time.
     EXPECT_TRUE(loop.save_data.notices.empty());
-    EXPECT_TRUE(save_io::take_failed_writes().empty());
+    EXPECT_TRUE(save_io::take_save_notices().empty());
   }
 }
 
@@ -246,9 +246,9 @@ TEST(SaveFiles, AFailedWriteNamesItsFileOnce) {
   EXPECT_FALSE(d.write_play_data());
   EXPECT_FALSE(d.write_play_data());
   EXPECT_FALSE(d.write_config());
-  EXPECT_EQ(save_io::take_failed_writes(),
+  EXPECT_EQ(save_io::take_save_notices(),
             (std::vector<std::string>{"PlayData file could not be saved", "Config file could not be saved"}));
-  EXPECT_TRUE(save_io::take_failed_writes().empty());
+  EXPECT_TRUE(save_io::take_save_notices().empty());
 }
 
 TEST(SceneLoop, HandsOverThroughTheRegistry) {
