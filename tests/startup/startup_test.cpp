@@ -134,6 +134,19 @@ TEST(ServerBase, OnlyWebAddressesAreUsed) {
       {"http://a b.test/", ""},
       {"http://a.test/\rx/", ""},
   };
+  // The base fills at most 254 characters; trailing blanks do not count, a longer address is
+  // not used at all.
+  const std::string longest = "http://a.test/" + std::string(239, 'p') + "/";
+  ASSERT_EQ(longest.size(), 254u);
+  for (const auto& [file, base] : std::vector<std::pair<std::string, std::string>>{
+           {longest + "\n", longest},
+           {longest + "   \r\nhttp://b.test/\n", longest},
+           {"http://a.test/" + std::string(240, 'p') + "/\n", ""},
+           {longest + "q/\n", ""},
+           {longest + std::string(2000, 'q'), ""}}) {
+    folder.write("save/url.dat", file);
+    EXPECT_EQ(read_server_base(), base) << file.size();
+  }
   for (const auto& c : cases) {
     folder.write("save/url.dat", c.file);
     EXPECT_EQ(read_server_base(), c.base) << c.file;
