@@ -618,6 +618,7 @@ int archive_entry_location(archive_context& ctx, uint32_t path_code_page, const 
 
 int archive_open_file(archive_context& ctx, const std::string& path, const char* key_string) {
   if (ctx.open || ctx.fd >= 0 || ctx.image) return -1;
+  // Never waits on a pipe in an archive's place: fstat refuses anything but a regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
