@@ -618,7 +618,8 @@ int archive_entry_location(archive_context& ctx, uint32_t path_code_page, const 
 
 int archive_open_file(archive_context& ctx, const std::string& path, const char* key_string) {
   if (ctx.open || ctx.fd >= 0 || ctx.image) return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits on a pipe in an archive's place: fstat refuses anything but a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -641,7 +642,7 @@ int archive_open_file(archive_context& ctx, const std::string& path, const char*
 
 int archive_load_whole(archive_context& ctx, const std::string& path, const char* key_string) {
   if (ctx.open || ctx.fd >= 0 || ctx.image) return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < (off_t{1} << 31);

@@ -254,7 +254,7 @@ int entry_stream_open(entry_stream& s, archive_context& ctx, const std::string& 
   s.async = async;
   if (!archive_find_entry(ctx, inner, s.entry)) return -1;
   if (!ctx.in_memory) {
-    s.fd = ::open(ctx.path.c_str(), O_RDONLY | O_CLOEXEC);
+    s.fd = ::open(ctx.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (s.fd < 0) return -1;
   }
   s.is_compressed = s.entry.compressed() && s.entry.data_size > 0;

@@ -82,14 +82,14 @@ bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out) {
   return true;
 }
 
-bool read_save_file(const std::string& path, std::vector<uint8_t>& out) {
+pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
-  return pf::read_plain_file(path, out);
+  return pf::read_plain(path, out);
 }
 
 namespace {
 
-std::vector<std::string>& failed_writes() {
+std::vector<std::string>& pending_notices() {
   static std::vector<std::string> list;
   return list;
 }
@@ -106,19 +106,24 @@ std::string save_file_title(const std::string& path) {
   return name;
 }
 
+void queue_notice(const std::string& text) {
+  auto& list = pending_notices();
+  if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+}
+
 }  // namespace
 
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (pf::write_file_atomic(path, bytes.data(), bytes.size())) return true;
-  const std::string text = save_error_text(2, save_file_title(path));
-  auto& list = failed_writes();
-  if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+  queue_notice(save_error_text(2, save_file_title(path)));
   return false;
 }
 
-std::vector<std::string> take_failed_writes() {
+void report_unreadable(const std::string& path) { queue_notice(save_error_text(1, save_file_title(path))); }
+
+std::vector<std::string> take_save_notices() {
   std::vector<std::string> out;
-  out.swap(failed_writes());
+  out.swap(pending_notices());
   return out;
 }
 
@@ -148,9 +153,13 @@ bool save_data::write_config() const {
 
 void save_data::read_config() {
   std::vector<uint8_t> bytes;
-  if (!read_save_file(CONFIG_PATH, bytes)) {
+  const pf::plain_read got = read_save_file(CONFIG_PATH, bytes);
+  if (got != pf::plain_read::ok) {
     default_config();
-    write_config();
+    if (got == pf::plain_read::missing)
+      write_config();
+    else
+      report_unreadable(CONFIG_PATH);
     return;
   }
   std::vector<int32_t> ints;
@@ -180,8 +189,12 @@ bool save_data::write_equip() const {
 void save_data::read_equip() {
   default_equip();
   std::vector<uint8_t> bytes;
-  if (!read_save_file(EQUIP_PATH, bytes)) {
-    write_equip();
+  const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
+  if (got != pf::plain_read::ok) {
+    if (got == pf::plain_read::missing)
+      write_equip();
+    else
+      report_unreadable(EQUIP_PATH);
     return;
   }
   std::vector<int32_t> ints;
@@ -226,9 +239,13 @@ bool save_data::write_result() const {
 
 void save_data::read_result() {
   std::vector<uint8_t> bytes;
-  if (!read_save_file(RESULT_PATH, bytes)) {
+  const pf::plain_read got = read_save_file(RESULT_PATH, bytes);
+  if (got != pf::plain_read::ok) {
     reset_result();
-    write_result();
+    if (got == pf::plain_read::missing)
+      write_result();
+    else
+      report_unreadable(RESULT_PATH);
     return;
   }
   bool ok = bytes.size() > static_cast<size_t>(RESULT_BLOCK_BYTES);

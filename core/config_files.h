@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 enum config_index {
   CONFIG_DAMAGE_VOICE = 0,
   CONFIG_VOL_BGM = 1,
@@ -35,10 +37,11 @@ constexpr const char* CONFIG_PATH = "save\\config.dat";
 constexpr const char* EQUIP_PATH = "save\\equip.dat";
 constexpr const char* RESULT_PATH = "save\\result.dat";
 
-// Save files whose last write failed since the last call, as their notice texts
-// ("<title> file could not be saved"), oldest first and each once. The scene loop shows
-// them, so a player learns that a save was lost instead of finding out later.
-std::vector<std::string> take_failed_writes();
+// Notices of save files that could not be read or written since the last call ("<title>
+// file not found" for one that is there but unreadable, "<title> file could not be saved"),
+// oldest first and each once. The scene loop shows them, so a player learns that a file
+// was passed over or a save was lost instead of finding out later.
+std::vector<std::string> take_save_notices();
 
 void put_le32(std::vector<uint8_t>& out, int32_t v);
 int32_t get_le32(const uint8_t* p);
@@ -64,8 +67,13 @@ void put_decimal(std::vector<uint8_t>& out, int32_t v);
 // inside the int range).
 bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out);
 
-// Reading a save file: plain file only. Returns false when it cannot be opened.
-bool read_save_file(const std::string& path, std::vector<uint8_t>& out);
+// Reading a save file: plain file only. A file that is not there is `missing`; one that is
+// there but cannot be read (no permission, not a regular file) is `unreadable`: its reader
+// goes on without it and never writes over it (the writes fail and say so), since the
+// player's data may still be in it.
+pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out);
+// Queues the read-failure notice of a save file that is there but cannot be read.
+void report_unreadable(const std::string& path);
 // Writing one: atomically (temporary file and rename). False when it failed.
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes);
 // Keeps a damaged file beside it as <path>.bad before it is replaced.

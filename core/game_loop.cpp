@@ -102,9 +102,11 @@ std::string make_player_key(const std::string& user_name, uint32_t serial1, uint
 
 std::string parse_server_base(const uint8_t* bytes, size_t size) {
   std::string first;
-  for (size_t i = 0; i < size && i < 254 && bytes[i] != '\n'; ++i)
-    first += static_cast<char>(bytes[i]);
+  for (size_t i = 0; i < size && bytes[i] != '\n'; ++i) first += static_cast<char>(bytes[i]);
   while (!first.empty() && (first.back() == ' ' || first.back() == '\r')) first.pop_back();
+  // An address longer than the line the base is read into would be cut, and scores would
+  // go to a path the player never wrote.
+  if (first.size() > SERVER_BASE_MAX) return "";
   // A packed or edited file must not be able to point uploads at anything but a web server.
   if (first.rfind("http://", 0) != 0 && first.rfind("https://", 0) != 0) return "";
   // Blanks and control bytes inside would end the address early or change the request.
@@ -115,7 +117,13 @@ std::string parse_server_base(const uint8_t* bytes, size_t size) {
 
 std::string read_server_base() {
   std::vector<uint8_t> bytes;
-  if (!pf::read_plain_file("save\\url.dat", bytes)) {
+  const pf::plain_read got = pf::read_plain("save\\url.dat", bytes);
+  if (got == pf::plain_read::unreadable) {
+    // The player's address may be in it: left alone, and nothing is sent meanwhile.
+    save_io::report_unreadable("save\\url.dat");
+    return "";
+  }
+  if (got == pf::plain_read::missing) {
     const std::string line = std::string(DEFAULT_SERVER_BASE) + "\n";
     pf::write_file_atomic("save\\url.dat", line.data(), line.size());
     return DEFAULT_SERVER_BASE;
@@ -159,6 +167,7 @@ void game_loop::start_up() {
   save_data.read_play_data(player_key);
   save_data.read_config();
   save_data.read_equip();
+  for (std::string& text : save_io::take_save_notices()) save_data.notices.push_back(std::move(text));
   show_save_notices(save_data);
 
   tables::load_shop_table(shop_table, language);
@@ -213,7 +222,7 @@ void game_loop::start_up() {
 }
 
 void game_loop::run_one_scene() {
-  for (std::string& text : save_io::take_failed_writes()) save_data.notices.push_back(std::move(text));
+  for (std::string& text : save_io::take_save_notices()) save_data.notices.push_back(std::move(text));
   if (!save_data.notices.empty()) show_save_notices(save_data);
   const int id = next_scene;
   std::unique_ptr<game_frame> scene;

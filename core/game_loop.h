@@ -125,10 +125,14 @@ std::string make_player_key(const std::string& user_name, uint32_t serial1, uint
 // The built-in score-server base used when save\url.dat is missing.
 extern const char* const DEFAULT_SERVER_BASE;
 // Reads save\url.dat (plain file only): trailing spaces and CR stripped; "" for a base that
-// is not http:// or https:// (nothing is then sent). Writes the default when missing.
+// is not http:// or https:// (nothing is then sent). Writes the default when missing; a file
+// that is there but unreadable gives "" and is left alone.
 std::string read_server_base();
+// The longest base url.dat's first line may give (the line is read into 255 bytes).
+constexpr size_t SERVER_BASE_MAX = 254;
 // The server base from url.dat's bytes: its first line as read_server_base takes it, "" when
-// it is no usable web address (another scheme, blanks or control bytes inside).
+// it is no usable web address (another scheme, blanks or control bytes inside, or longer
+// than SERVER_BASE_MAX).
 std::string parse_server_base(const uint8_t* bytes, size_t size);
 // The window scale of a WINDOW SIZE value (0 to 6); `known` is false for any other value.
 double window_scale_for(int setting, bool& known);

@@ -79,7 +79,13 @@ bool write_key_config(const key_config& keys) {
 
 key_file_status read_key_config(key_config& keys) {
   std::vector<uint8_t> bytes;
-  if (!save_io::read_save_file(KEY_CONFIG_PATH, bytes)) {
+  const pf::plain_read got = save_io::read_save_file(KEY_CONFIG_PATH, bytes);
+  if (got == pf::plain_read::unreadable) {
+    reset_key_config(keys);
+    save_io::report_unreadable(KEY_CONFIG_PATH);
+    return key_file_status::unreadable;
+  }
+  if (got == pf::plain_read::missing) {
     reset_key_config(keys);
     write_key_config(keys);
     return key_file_status::created;

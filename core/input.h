@@ -68,6 +68,7 @@ enum class key_file_status {
   loaded,   // the file was read
   created,  // missing: defaults written
   damaged,  // wrong size or a key code no key has: kept as input.dat.bad, defaults written
+  unreadable,  // there but not readable: defaults in use, the file left alone (saves fail)
 };
 // Start-up read of save\input.dat into the tables.
 key_file_status read_key_config(key_config& keys);

@@ -137,7 +137,13 @@ bool rank_list::read(const std::string& name) {
   if (!rank_file_name_ok(name)) return false;
   const std::string path = "save\\" + name;
   std::vector<uint8_t> bytes;
-  if (!read_save_file(path, bytes)) {
+  const pf::plain_read got = read_save_file(path, bytes);
+  if (got == pf::plain_read::unreadable) {
+    // The list may still be in the file: shown empty, and never written over.
+    report_unreadable(path);
+    return false;
+  }
+  if (got == pf::plain_read::missing) {
     write(name);
     return false;
   }

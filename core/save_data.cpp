@@ -191,10 +191,13 @@ bool save_data::write_play_data() const { return write_save_file(save::PLAY_DATA
 
 bool save_data::read_play_data(const std::string& player_key) {
   std::vector<uint8_t> bytes;
-  if (!read_save_file(save::PLAY_DATA_PATH, bytes)) {
+  const pf::plain_read got = read_save_file(save::PLAY_DATA_PATH, bytes);
+  if (got != pf::plain_read::ok) {
     show_save_error(1, "PlayData");
     reset_play_data(player_key);
-    write_play_data();
+    // A file that is there but unreadable may still hold the player's data: the run goes on
+    // with a new player's, and the saves fail until the player can read the file again.
+    if (got == pf::plain_read::missing) write_play_data();
     return false;
   }
   if (load_play_data_bytes(bytes)) return true;

@@ -59,9 +59,9 @@ void menu_replay::scan_slots() {
       // A slot that cannot be created still shows the default values.
       write_replay_file(path, slot);
       slot_states[k] = slot_state::empty;
-    } else if (got == replay_read::wrong_size) {
-      // Not a record: shown as an empty slot and left on disk as it is until a save
-      // replaces it.
+    } else if (got == replay_read::wrong_size || got == replay_read::unreadable) {
+      // Not a record, or not readable: shown as an empty slot and left on disk as it is (a
+      // save replaces a wrong one; an unreadable one is never written over).
       make_default_slot_record(slot);
       slot_states[k] = slot_state::damaged;
     } else {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -117,16 +118,46 @@ class PlainStream : public ReadStream {
   int64_t pos_ = 0;
 };
 
-std::unique_ptr<ReadStream> open_plain_resolved(const std::string& path) {
-  if (path.empty()) return nullptr;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+std::mutex g_refuse_mutex;
+std::function<bool(const std::string&)> g_refuse_open;
+
+bool refused_by_seam(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_refuse_mutex);
+  return g_refuse_open && g_refuse_open(path);
+}
+
+// Opens a regular file for reading. Anything else (a named pipe, a device, a folder) would
+// block or mean nothing to a reader, so it is refused before it is opened, and the open
+// itself never waits (a file swapped for a pipe in between is refused by fstat). `status`
+// tells a missing file from one that is there but cannot be read.
+int open_regular_fd(const std::string& path, plain_read* status, int64_t* size) {
+  if (status) *status = plain_read::unreadable;
+  if (path.empty()) return -1;
   struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (status && (errno == ENOENT || errno == ENOTDIR)) *status = plain_read::missing;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode) || refused_by_seam(path)) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (status && errno == ENOENT) *status = plain_read::missing;
+    return -1;
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return nullptr;
+    return -1;
   }
-  return std::make_unique<PlainStream>(fd, static_cast<int64_t>(st.st_size));
+  if (status) *status = plain_read::ok;
+  if (size) *size = static_cast<int64_t>(st.st_size);
+  return fd;
+}
+
+std::unique_ptr<ReadStream> open_plain_resolved(const std::string& path, plain_read* status = nullptr) {
+  int64_t size = 0;
+  const int fd = open_regular_fd(path, status, &size);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PlainStream>(fd, size);
 }
 
 bool read_all(ReadStream* s, std::vector<uint8_t>& out) {
@@ -328,8 +359,8 @@ std::unique_ptr<ReadStream> open_read(const std::string& game_path) {
   return open_plain_resolved(resolve_path(rel));
 }
 
-std::unique_ptr<ReadStream> open_plain(const std::string& game_path) {
-  return open_plain_resolved(resolve_path(game_path));
+std::unique_ptr<ReadStream> open_plain(const std::string& game_path, plain_read* status) {
+  return open_plain_resolved(resolve_path(game_path), status);
 }
 
 bool read_file(const std::string& game_path, std::vector<uint8_t>& out) {
@@ -342,12 +373,23 @@ bool read_file(const std::string& game_path, std::vector<uint8_t>& out) {
 }
 
 bool read_plain_file(const std::string& game_path, std::vector<uint8_t>& out) {
-  auto s = open_plain(game_path);
+  return read_plain(game_path, out) == plain_read::ok;
+}
+
+plain_read read_plain(const std::string& game_path, std::vector<uint8_t>& out) {
+  plain_read status = plain_read::unreadable;
+  auto s = open_plain(game_path, &status);
   if (!s) {
     out.clear();
-    return false;
+    return status;
   }
-  return read_all(s.get(), out);
+  read_all(s.get(), out);
+  return plain_read::ok;
+}
+
+void set_open_refusal_for_tests(std::function<bool(const std::string& path)> refuse) {
+  std::lock_guard<std::mutex> lock(g_refuse_mutex);
+  g_refuse_open = std::move(refuse);
 }
 
 int file_open(const std::string& game_path) {
@@ -425,6 +467,13 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   if (!data && size > 0) return false;
   std::string target = resolve_path(game_path);
   if (target.empty() || is_dir(target)) return false;
+  // A file that is there but cannot be read is the player's to sort out: writing over it
+  // would lose whatever it holds.
+  if (path_exists(target)) {
+    const int fd = open_regular_fd(target, nullptr, nullptr);
+    if (fd < 0) return false;
+    ::close(fd);
+  }
   std::string tmp = target + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;

@@ -53,11 +53,23 @@ std::string normalise_rel_path(const std::string& game_path);
 
 // Opens a data file: the archive opener first (when set), then the plain file.
 std::unique_ptr<ReadStream> open_read(const std::string& game_path);
-// Opens a plain file only (start.txt, save files, url.dat).
-std::unique_ptr<ReadStream> open_plain(const std::string& game_path);
-// Whole file into memory; false when missing.
+// What opening a plain file came to. Only regular files are read: a named pipe, a device or
+// a folder in a file's place is unreadable, as is a file the player may not read.
+enum class plain_read { ok, missing, unreadable };
+
+// Opens a plain file only (start.txt, save files, url.dat). `status`, when given, tells a
+// file that is not there from one that is there but cannot be read.
+std::unique_ptr<ReadStream> open_plain(const std::string& game_path, plain_read* status = nullptr);
+// Whole file into memory; false when missing or unreadable.
 bool read_file(const std::string& game_path, std::vector<uint8_t>& out);
 bool read_plain_file(const std::string& game_path, std::vector<uint8_t>& out);
+// The same, saying why nothing was read (out is empty then).
+plain_read read_plain(const std::string& game_path, std::vector<uint8_t>& out);
+
+// Test seam: files whose resolved path the predicate accepts are treated as unreadable by
+// every reader (and so never written over), as a file without read permission is for a
+// player; tests that run as root, whom permissions do not stop, need it. Empty: none.
+void set_open_refusal_for_tests(std::function<bool(const std::string& path)> refuse);
 
 // The kit's handle-based reader. file_open returns 0 when the file cannot be opened.
 int file_open(const std::string& game_path);
@@ -73,7 +85,8 @@ void file_close(int handle);
 
 // Writing (save files, screenshots): to a temporary file in the same folder, then renamed
 // over the target so that a crash never leaves half a file.
-// The folder must exist; an existing target keeps the case it has on disk.
+// The folder must exist; an existing target keeps the case it has on disk. A target that is
+// there but unreadable (see plain_read) is never replaced: the write fails.
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size);
 // A plain regular file (archives are not consulted).
 bool file_exists(const std::string& game_path);

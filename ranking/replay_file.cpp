@@ -160,8 +160,9 @@ void restore_replay(const replay_record& r, game_loop& loop) {
 }
 
 replay_read read_replay_file(const std::string& path, replay_record& r) {
-  std::unique_ptr<pf::ReadStream> in = pf::open_plain(path);
-  if (!in) return replay_read::missing;
+  pf::plain_read status = pf::plain_read::unreadable;
+  std::unique_ptr<pf::ReadStream> in = pf::open_plain(path, &status);
+  if (!in) return status == pf::plain_read::missing ? replay_read::missing : replay_read::unreadable;
   // The size is checked before anything is read, so a huge file costs nothing.
   if (in->size() != static_cast<int64_t>(replay_record::FILE_SIZE)) return replay_read::wrong_size;
   std::vector<uint8_t> bytes(replay_record::FILE_SIZE);

@@ -57,7 +57,8 @@ bool replay_playable(const replay_record& r, const game_loop& loop);
 // and the continue screen left it for the run's start. The playback hands over to the title.
 void restore_replay(const replay_record& r, game_loop& loop);
 
-enum class replay_read { ok, missing, wrong_size };
+// `unreadable`: the file is there but cannot be read (no permission, not a regular file).
+enum class replay_read { ok, missing, wrong_size, unreadable };
 // Reads a replay file of the save folder (plain files only). Only a file of exactly the
 // record's size is taken; `r` is left as it was otherwise.
 replay_read read_replay_file(const std::string& path, replay_record& r);

@@ -245,4 +245,60 @@ TEST_F(ConfigWindow, ListVisits) {
   }
 }
 
+// The window's opening lockout, update by update: after its fade-in, moves, value changes and
+// OK wait for the eleventh live frame, while BACK is taken from the first live frame after
+// the opening latch is free. Each key is held for one update after f idle ones, f swept over
+// the whole opening.
+TEST_F(ConfigWindow, KeysWaitTenLiveFramesButBackDoesNot) {
+  auto open_host = [&](menu_window& host) {
+    loop().save_data.default_config();
+    host.context = &loop();
+    host.host_kind = WINDOW_CONFIG_LIST;
+    ASSERT_EQ(host.add_window(0), 0);
+  };
+  auto update = [&](menu_window& host, std::initializer_list<int> keys) {
+    hold(keys);
+    host.update();
+    pf::clear_injected();
+  };
+  // Updates until the window is live (its set-up and fade-in).
+  int to_live = 0;
+  {
+    menu_window host;
+    open_host(host);
+    while (host.windows[0].STATE != LIVE && to_live < 100) {
+      update(host, {});
+      ++to_live;
+    }
+    ASSERT_EQ(host.windows[0].STATE, LIVE);
+  }
+  struct lockout_case {
+    const char* name;
+    int key;
+    std::function<bool(const menu_window&)> acted;
+    int first_idle_count;  // the fewest idle updates before the key acts
+  };
+  const lockout_case cases[] = {
+      {"right raises the music volume", RIGHT,
+       [&](const menu_window&) { return loop().save_data.config[CONFIG_VOL_BGM] == 8; }, to_live + 10},
+      {"left lowers it", LEFT,
+       [&](const menu_window&) { return loop().save_data.config[CONFIG_VOL_BGM] == 6; }, to_live + 10},
+      {"down moves the cursor", DOWN, [](const menu_window& h) { return h.windows[0].cursor == 1; },
+       to_live + 10},
+      {"up wraps the cursor", UP, [](const menu_window& h) { return h.windows[0].cursor == 8; },
+       to_live + 10},
+      {"back closes", BACK, [](const menu_window& h) { return h.windows[0].STATE == DEATH; }, to_live + 1},
+  };
+  for (const lockout_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int idle = 0; idle <= to_live + 14; ++idle) {
+      menu_window host;
+      open_host(host);
+      for (int i = 0; i < idle; ++i) update(host, {});
+      update(host, {c.key});
+      EXPECT_EQ(c.acted(host), idle >= c.first_idle_count) << idle << " idle updates";
+    }
+  }
+}
+
 }  // namespace

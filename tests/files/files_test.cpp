@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../support/unreadable_file.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -304,6 +307,77 @@ TEST_F(FilesTest, MakeDirAndCopy) {
   EXPECT_FALSE(pf::file_exists("save\\x.dat"));
   put("blocker", "f");
   EXPECT_FALSE(pf::make_dir("blocker\\sub"));
+}
+
+// What may stand where a file is read: only a regular file the player may read is read.
+// Anything else is "there but unreadable" to every reader, never waits (a pipe with no
+// writer would block an open for ever) and is never written over.
+TEST_F(FilesTest, OnlyReadableRegularFilesAreReadAndTheOthersAreLeftAlone) {
+  ::alarm(120);  // a reader stuck on a pipe ends the test as a failure, not a hang
+  struct blocker_case {
+    const char* name;
+    std::function<void(const std::string& full)> make;
+    pf::plain_read status;
+  };
+  const blocker_case cases[] = {
+      {"regular file", [](const std::string& full) { std::ofstream(full) << "kept\n"; }, pf::plain_read::ok},
+      {"nothing", [](const std::string&) {}, pf::plain_read::missing},
+      {"named pipe", [](const std::string& full) { ASSERT_EQ(::mkfifo(full.c_str(), 0644), 0); },
+       pf::plain_read::unreadable},
+      {"folder", [](const std::string& full) { ASSERT_EQ(::mkdir(full.c_str(), 0755), 0); },
+       pf::plain_read::unreadable},
+      {"link to a named pipe",
+       [&](const std::string& full) {
+         ASSERT_EQ(::mkfifo((root_ + "/save/pipe").c_str(), 0644), 0);
+         ASSERT_EQ(::symlink((root_ + "/save/pipe").c_str(), full.c_str()), 0);
+       },
+       pf::plain_read::unreadable},
+      {"device", [](const std::string& full) { ASSERT_EQ(::symlink("/dev/zero", full.c_str()), 0); },
+       pf::plain_read::unreadable},
+      {"no read permission", [](const std::string& full) { std::ofstream(full) << "kept\n"; },
+       pf::plain_read::unreadable},
+  };
+  ASSERT_TRUE(pf::make_dir("save"));
+  for (const blocker_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string full = root_ + "/save/slot.dat";
+    ASSERT_EQ(std::system(("rm -rf '" + full + "' '" + root_ + "/save/pipe'").c_str()), 0);
+    c.make(full);
+    std::unique_ptr<unreadable_file> locked;
+    if (std::string(c.name) == "no read permission") locked = std::make_unique<unreadable_file>(full);
+    const bool readable = c.status == pf::plain_read::ok;
+
+    std::vector<uint8_t> bytes = {1};
+    EXPECT_EQ(pf::read_plain("save\\slot.dat", bytes), c.status);
+    EXPECT_EQ(bytes.size(), readable ? 5u : 0u);
+    pf::plain_read status = pf::plain_read::ok;
+    EXPECT_EQ(pf::open_plain("save\\slot.dat", &status) != nullptr, readable);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(pf::read_file("save\\slot.dat", bytes), readable);
+    EXPECT_EQ(pf::read_plain_file("save\\slot.dat", bytes), readable);
+    const int h = pf::file_open("save\\slot.dat");
+    EXPECT_EQ(h != 0, readable);
+    pf::file_close(h);
+    EXPECT_EQ(pf::file_exists("save\\slot.dat"), readable || locked != nullptr);  // a regular file
+    EXPECT_EQ(pf::copy_file("save\\slot.dat", "save\\slot.dat.bad"), readable);
+
+    // Written over only when it could be read (or was not there).
+    const bool writable = c.status != pf::plain_read::unreadable;
+    EXPECT_EQ(pf::write_file_atomic("save\\slot.dat", "new\n", 4), writable);
+    EXPECT_NE(::access((full + ".tmp").c_str(), F_OK), 0);
+    if (locked) locked->restore();
+    struct stat st;
+    if (c.status == pf::plain_read::unreadable) {
+      ASSERT_EQ(::lstat(full.c_str(), &st), 0);
+      if (locked) EXPECT_EQ(slurp("save/slot.dat"), "kept\n");
+      else EXPECT_FALSE(S_ISREG(st.st_mode));
+      EXPECT_NE(::access((full + ".bad").c_str(), F_OK), 0);
+    } else {
+      EXPECT_EQ(slurp("save/slot.dat"), "new\n");
+    }
+    ::unlink((full + ".bad").c_str());
+  }
+  ::alarm(0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gamedata_fixture.h"
 #include "menus/menu_pause.h"
 #include "menus/menu_window.h"
+#include "platform/graphics.h"
 #include "play_state/game_main.h"
 
 namespace {
@@ -125,6 +126,38 @@ TEST_F(DataWindow, ResultOpensTheMedalWindowWhichClosesOnOkOrBack) {
   for (const sprite_sheet& s : host.sheets)
     if (s.in_use && s.path == cells::medal_sheet.path) ++medal_sheets;
   EXPECT_EQ(medal_sheets, 1);
+}
+
+// The medal window shows the Genocide Hard and MHN Hard boards beside Very Hard only for a
+// player whose support item 7 stands in state 2 or 4; every other state shows Very Hard
+// alone. Read back from the drawn window, board by board.
+TEST_F(DataWindow, TheMedalWindowShowsThreeBoardsOnlyForSupportItemSevenInState2Or4) {
+  seasoned_player();
+  ready();
+  rnd::srand(11);
+  choose(1);
+  for (int i = 0; i < 60 && !(child().STATE == LIVE && child().CNT > 11); ++i) step();
+  ASSERT_EQ(child().STATE, LIVE);
+  const int x = static_cast<int>(child().X), y = static_cast<int>(child().Y);
+  // Board b's title and its column of marks.
+  auto board_pixels = [&](int state7, int b) {
+    loop().save_data.support_stock[7].state = state7;
+    pf::clear_draw_screen();
+    host.draw();
+    return pf::read_pixels(x + 160 + 288 * b, y + 80, 280, 64 * 7 + 80);
+  };
+  const std::vector<uint32_t> lone[3] = {board_pixels(0, 0), board_pixels(0, 1), board_pixels(0, 2)};
+  const std::vector<uint32_t> all[3] = {board_pixels(2, 0), board_pixels(2, 1), board_pixels(2, 2)};
+  ASSERT_FALSE(lone[1].empty());
+  EXPECT_EQ(lone[0], all[0]);
+  EXPECT_NE(lone[1], all[1]);
+  EXPECT_NE(lone[2], all[2]);
+  EXPECT_NE(all[1], all[2]);  // each board its own title and marks
+  for (int state7 : {-1, 0, 1, 2, 3, 4, 5, 6, 99}) {
+    SCOPED_TRACE(state7);
+    const bool three = state7 == 2 || state7 == 4;
+    for (int b = 0; b < 3; ++b) EXPECT_EQ(board_pixels(state7, b), three ? all[b] : lone[b]) << "board " << b;
+  }
 }
 
 TEST_F(DataWindow, CancelledResetKeepsTheRecord) {

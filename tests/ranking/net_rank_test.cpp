@@ -348,14 +348,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, ServerMisbehaviour, ::testing::ValuesIn(MISBEHAV
 TEST_F(NetRank, AnUnusableUrlFileSendsNothingAtAll) {
   serve("normal");
   const std::string port = std::to_string(server_->port());
+  // Lines longer than the base may be: cut, they would name a path the player never wrote.
+  std::string too_long = server_->base();
+  while (too_long.size() < 256) too_long += "d/";
+  too_long.resize(255);
+  too_long.back() = '/';
   for (const std::string& bad : {"ftp://127.0.0.1:" + port + "/", "HTTP-ish://127.0.0.1:" + port + "/",
-                                 "http://127.0.0.1:" + port + "/\x01/", "127.0.0.1:" + port + "/"}) {
+                                 "http://127.0.0.1:" + port + "/\x01/", "127.0.0.1:" + port + "/", too_long,
+                                 too_long + std::string(700, 'x') + "/"}) {
     point_at(bad);
     EXPECT_EQ(loop().server_base, "") << bad;
     net_rank_record r = record_of("ABC", 1, 0);
     r.build_query();
     EXPECT_EQ(net_rank::upload_score(loop(), r), net_rank::outcome::open_failed);
+    net_rank::board rows;
+    EXPECT_EQ(net_rank::download_board(loop(), rows, 0), net_rank::outcome::open_failed);
   }
+  EXPECT_TRUE(server_->requests().empty());
   EXPECT_TRUE(server_->uploads().empty());
 }
 

@@ -1,13 +1,17 @@
 // The replay file: the byte layout of a captured run, the default record of an empty slot,
 // the restore before a playback, the slot list's lines, and damaged slot files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../support/unreadable_file.h"
 #include "core/save_data.h"
 #include "replay_fixture.h"
 
@@ -334,6 +338,64 @@ TEST_F(ReplayFile, AFolderInPlaceOfASlotFile) {
   step(m, {OK});
   EXPECT_NE(testing::internal::GetCapturedStderr().find("ファイル読み込みエラー"), std::string::npos);
   EXPECT_EQ(m.fade_state, 1);
+}
+
+// A slot file that is there but cannot be read: without read permission, a named pipe (whose
+// open would wait for a writer for ever) or a folder. Both screens open at once, the row shows
+// the default values, loading it shows the read error, and saving into it fails with the same
+// box: the file is never written over, whatever it holds.
+TEST_F(ReplayFile, AnUnreadableSlotIsShownEmptyRefusedAndNeverWrittenOver) {
+  ::alarm(120);  // a screen stuck on the pipe ends the test as a failure, not a hang
+  const std::vector<uint8_t> saved_run = playable_replay().to_bytes();
+  for (const char* kind : {"no read permission", "named pipe", "folder"}) {
+    SCOPED_TRACE(kind);
+    const std::string slot = slot_file(6).string();
+    std::error_code ec;
+    std::filesystem::remove_all(slot, ec);
+    std::unique_ptr<unreadable_file> locked;
+    if (std::string(kind) == "no read permission") {
+      put_slot(6, saved_run);
+      locked = std::make_unique<unreadable_file>(slot);
+    } else if (std::string(kind) == "named pipe") {
+      ASSERT_EQ(::mkfifo(slot.c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_directories(slot);
+    }
+
+    next_scene = SCENE_REPLAY_LOAD;
+    menu_replay_load load;
+    open_screen(load);
+    EXPECT_EQ(load.slot_states[5], slot_state::damaged);
+    EXPECT_STREQ(load.slot_names[5], "NANASHI");
+    to_row(load, 6);
+    testing::internal::CaptureStderr();
+    step(load, {OK});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ファイル読み込みエラー"), std::string::npos);
+    EXPECT_EQ(load.fade_state, 1);
+
+    next_scene = SCENE_REPLAY_SAVE;
+    loop().input_log.clear();
+    loop().input_log.put(1, 0x15);
+    menu_replay_save save;
+    open_screen(save);
+    to_row(save, 6);
+    testing::internal::CaptureStderr();
+    step(save, {OK});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("ファイル読み込みエラー"), std::string::npos);
+    EXPECT_EQ(next_scene, SCENE_TITLE);
+
+    if (locked) locked->restore();
+    struct stat st{};
+    ASSERT_EQ(::lstat(slot.c_str(), &st), 0);
+    if (locked) {
+      EXPECT_EQ(slot_bytes(6), saved_run);
+    } else {
+      EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
+    EXPECT_EQ(temporary_files(), 0);
+    std::filesystem::remove_all(slot, ec);
+  }
+  ::alarm(0);
 }
 
 }  // namespace

@@ -134,6 +134,19 @@ TEST(ServerBase, OnlyWebAddressesAreUsed) {
       {"http://a b.test/", ""},
       {"http://a.test/\rx/", ""},
   };
+  // The base fills at most 254 characters; trailing blanks do not count, a longer address is
+  // not used at all.
+  const std::string longest = "http://a.test/" + std::string(239, 'p') + "/";
+  ASSERT_EQ(longest.size(), 254u);
+  for (const auto& [file, base] : std::vector<std::pair<std::string, std::string>>{
+           {longest + "\n", longest},
+           {longest + "   \r\nhttp://b.test/\n", longest},
+           {"http://a.test/" + std::string(240, 'p') + "/\n", ""},
+           {longest + "q/\n", ""},
+           {longest + std::string(2000, 'q'), ""}}) {
+    folder.write("save/url.dat", file);
+    EXPECT_EQ(read_server_base(), base) << file.size();
+  }
   for (const auto& c : cases) {
     folder.write("save/url.dat", c.file);
     EXPECT_EQ(read_server_base(), c.base) << c.file;
@@ -196,7 +209,7 @@ TEST(StartUp, MissingSaveFolderIsMadeAndLostSavesAreTold) {
     loop.start_up();
     EXPECT_TRUE(folder.exists("save/play_data.dat"));
     EXPECT_TRUE(folder.exists("save/config.dat"));
-    EXPECT_TRUE(save_io::take_failed_writes().empty());
+    EXPECT_TRUE(save_io::take_save_notices().empty());
   }
   {
     // A file where the folder should be: nothing can be saved, and the player is told so
@@ -219,7 +232,7 @@ TEST(StartUp, MissingSaveFolderIsMadeAndLostSavesAreTold) {
     loop.run_one_scene();
     // The notices were shown and cleared; the failures are not shown a second time.
     EXPECT_TRUE(loop.save_data.notices.empty());
-    EXPECT_TRUE(save_io::take_failed_writes().empty());
+    EXPECT_TRUE(save_io::take_save_notices().empty());
   }
 }
 
@@ -246,9 +259,9 @@ TEST(SaveFiles, AFailedWriteNamesItsFileOnce) {
   EXPECT_FALSE(d.write_play_data());
   EXPECT_FALSE(d.write_play_data());
   EXPECT_FALSE(d.write_config());
-  EXPECT_EQ(save_io::take_failed_writes(),
+  EXPECT_EQ(save_io::take_save_notices(),
             (std::vector<std::string>{"PlayData file could not be saved", "Config file could not be saved"}));
-  EXPECT_TRUE(save_io::take_failed_writes().empty());
+  EXPECT_TRUE(save_io::take_save_notices().empty());
 }
 
 TEST(SceneLoop, HandsOverThroughTheRegistry) {

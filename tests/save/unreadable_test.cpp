@@ -1,0 +1,172 @@
+// Save files that are there but cannot be read: a file without read permission, a named
+// pipe and a folder in a save file's place. Every reader goes on without the file, says so,
+// and never writes over it; the saves that follow fail and say so too.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../support/unreadable_file.h"
+#include "core/config_files.h"
+#include "core/game_loop.h"
+#include "core/input.h"
+#include "core/rank_list.h"
+#include "core/save_data.h"
+#include "platform/files.h"
+#include "temp_program_dir.h"
+
+namespace {
+
+enum class blocker { no_permission, named_pipe, folder };
+
+const char* blocker_name(blocker b) {
+  switch (b) {
+    case blocker::no_permission: return "no read permission";
+    case blocker::named_pipe: return "named pipe";
+    default: return "folder";
+  }
+}
+
+struct reader_case {
+  const char* file;  // in save/
+  // Reads the file as the game does and checks that it went on with the defaults.
+  std::function<void(save_data&)> read;
+  // The save that follows; false when it failed.
+  std::function<bool(save_data&)> write;
+  const char* title;  // of the notices; nullptr: the file has no save notice
+};
+
+class UnreadableSaveFile : public TempProgramDir {
+ protected:
+  void SetUp() override {
+    TempProgramDir::SetUp();
+    // A reader that waits on a pipe would hang the suite: end it as a failure instead.
+    ::alarm(120);
+    save_io::take_save_notices();
+  }
+  void TearDown() override {
+    ::alarm(0);
+    pf::set_open_refusal_for_tests({});
+    TempProgramDir::TearDown();
+  }
+};
+
+TEST_F(UnreadableSaveFile, EveryReaderGoesOnWithoutItAndNothingWritesOverIt) {
+  const reader_case cases[] = {
+      {"play_data.dat",
+       [](save_data& d) {
+         EXPECT_FALSE(d.read_play_data("0123abcd"));
+         EXPECT_EQ(d.launch_count, 0);
+         EXPECT_EQ(d.weapon_slots[1], 6);  // a new player's equipment
+         EXPECT_EQ(d.notices, std::vector<std::string>{"PlayData file not found"});
+         d.notices.clear();
+       },
+       [](save_data& d) { return d.write_play_data(); }, "PlayData"},
+      {"config.dat",
+       [](save_data& d) {
+         d.config[CONFIG_VOL_BGM] = 3;
+         d.read_config();
+         EXPECT_EQ(d.config[CONFIG_VOL_BGM], 7);
+       },
+       [](save_data& d) { return d.write_config(); }, "Config"},
+      {"equip.dat",
+       [](save_data& d) {
+         d.weapon_slots[0] = 40;
+         d.read_equip();
+         EXPECT_EQ(d.weapon_slots[0], 0);
+       },
+       [](save_data& d) { return d.write_equip(); }, "Equip"},
+      {"result.dat",
+       [](save_data& d) {
+         d.results[3].progress = 5;
+         d.read_result();
+         EXPECT_EQ(d.results[3].progress, 0);
+       },
+       [](save_data& d) { return d.write_result(); }, "Result"},
+      {"input.dat",
+       [](save_data&) {
+         key_config keys;
+         keys.play_key_table[KEY_ROW_KEY][0] = 77;
+         EXPECT_EQ(read_key_config(keys), key_file_status::unreadable);
+         key_config defaults;
+         reset_key_config(defaults);
+         EXPECT_EQ(keys.play_key_table[KEY_ROW_KEY], defaults.play_key_table[KEY_ROW_KEY]);
+       },
+       [](save_data&) {
+         key_config keys;
+         reset_key_config(keys);
+         return write_key_config(keys);
+       },
+       "KeyConfig"},
+      {"rank_list_normal.dat",
+       [](save_data&) {
+         rank_list list;
+         EXPECT_FALSE(list.read("rank_list_normal.dat"));
+         ASSERT_EQ(list.entries.size(), 256u);
+         EXPECT_EQ(list.entries[0].total(), 0);
+       },
+       [](save_data&) {
+         rank_list list;
+         rank_entry e;
+         e.run_tally[rank::TALLY_TOTAL] = 500;
+         return list.insert("rank_list_normal.dat", e) >= 0 && list.write("rank_list_normal.dat");
+       },
+       "rank_list_normal.dat"},
+      {"url.dat",
+       [](save_data&) { EXPECT_EQ(read_server_base(), ""); },
+       [](save_data&) { return pf::write_file_atomic("save\\url.dat", "http://a.test/\n", 15); },
+       nullptr},
+  };
+  const std::vector<uint8_t> players_bytes = {'K', 'E', 'E', 'P', ' ', 'M', 'E', '\n', 0, 1, 2};
+  for (blocker b : {blocker::no_permission, blocker::named_pipe, blocker::folder}) {
+    for (const reader_case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + ", " + blocker_name(b));
+      const std::string rel = std::string("save/") + c.file;
+      std::error_code ec;
+      std::filesystem::remove_all(path(rel), ec);
+      std::unique_ptr<unreadable_file> locked;
+      if (b == blocker::no_permission) {
+        write_bytes(rel, players_bytes);
+        locked = std::make_unique<unreadable_file>(path(rel));
+      } else if (b == blocker::named_pipe) {
+        ASSERT_EQ(::mkfifo(path(rel).c_str(), 0644), 0);
+      } else {
+        std::filesystem::create_directories(path(rel));
+      }
+      save_data d;
+      c.read(d);
+      std::vector<std::string> expected;
+      if (c.title) expected.push_back(std::string(c.title) + " file not found");
+      if (std::string(c.file) == "url.dat") expected.push_back("url.dat file not found");
+      if (std::string(c.file) == "play_data.dat") expected.clear();  // the record's own notice
+      EXPECT_EQ(save_io::take_save_notices(), expected);
+      EXPECT_FALSE(c.write(d));
+      if (c.title) {
+        EXPECT_EQ(save_io::take_save_notices(),
+                  std::vector<std::string>{std::string(c.title) + " file could not be saved"});
+      }
+      if (locked) locked->restore();
+
+      struct stat st{};
+      ASSERT_EQ(::lstat(path(rel).c_str(), &st), 0);
+      if (b == blocker::no_permission) {
+        EXPECT_EQ(read_bytes(rel), players_bytes);
+      } else if (b == blocker::named_pipe) {
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      } else {
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+      }
+      // What cannot be read cannot be kept either: no copy, no leftover.
+      EXPECT_FALSE(exists(rel + ".bad"));
+      EXPECT_FALSE(exists(rel + ".tmp"));
+      std::filesystem::remove_all(path(rel), ec);
+    }
+  }
+}
+
+}  // namespace
