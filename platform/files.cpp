@@ -164,7 +164,18 @@ bool read_all(ReadStream* s, std::vector<uint8_t>& out) {
   out.clear();
   if (!s) return false;
   int64_t sz = s->size();
-  if (sz > 0 && sz < (int64_t{1} << 30)) out.reserve(static_cast<size_t>(sz));
+  if (sz > 0 && sz < (int64_t{1} << 30)) {
+    // The size is known: straight into place (a map sheet is 25 MB), then whatever follows.
+    out.resize(static_cast<size_t>(sz));
+    size_t got = 0;
+    while (got < out.size()) {
+      const size_t n = s->read(out.data() + got, out.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+    out.resize(got);
+    if (got < static_cast<size_t>(sz)) return true;
+  }
   uint8_t chunk[16384];
   for (;;) {
     size_t n = s->read(chunk, sizeof chunk);

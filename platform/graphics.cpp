@@ -5,12 +5,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "platform/files.h"
 #include "platform/internal.h"
+#include "platform/picture_decode.h"
+#include "platform/read_ahead.h"
 
 namespace pf {
 namespace detail {
@@ -302,94 +305,26 @@ std::shared_ptr<Texture> texture_from_pixels(std::vector<uint32_t>& px, int w, i
   return t;
 }
 
-// Decodes a BMP into premultiplied pixels: alpha where a 32-bit picture carries it,
-// otherwise pure black is transparent.
-// No picture of the game is larger than 2048 pixels a side.
-constexpr int64_t BMP_MAX_SIDE = 4096;
-
-// Checks a BMP's headers before anything is allocated for it: a header may claim any size.
-// Pictures wider or taller than BMP_MAX_SIDE, and uncompressed pictures whose pixel rows
-// would run past the end of the file, are refused.
-bool bmp_header_plausible(const uint8_t* d, size_t size) {
-  auto u16 = [d](size_t o) { return static_cast<uint32_t>(d[o] | (d[o + 1] << 8)); };
-  auto u32 = [d](size_t o) {
-    return static_cast<uint32_t>(d[o]) | (static_cast<uint32_t>(d[o + 1]) << 8) |
-           (static_cast<uint32_t>(d[o + 2]) << 16) | (static_cast<uint32_t>(d[o + 3]) << 24);
-  };
-  if (size < 26 || d[0] != 'B' || d[1] != 'M') return false;
-  const uint32_t offset = u32(10);
-  const uint32_t header = u32(14);
-  int64_t width, height;
-  uint32_t bpp, compression = 0;
-  if (header == 12) {
-    width = u16(18);
-    height = u16(20);
-    bpp = u16(24);
-  } else {
-    if (header < 40 || size < 14 + 40) return false;
-    width = static_cast<int32_t>(u32(18));
-    height = static_cast<int32_t>(u32(22));
-    bpp = u16(28);
-    compression = u32(30);
-  }
-  if (height < 0) height = -height;
-  if (width <= 0 || height <= 0 || width > BMP_MAX_SIDE || height > BMP_MAX_SIDE) return false;
-  if (bpp == 0 || bpp > 32) return false;
-  // Run-length pictures are shorter than their pixels; the decoder bounds those reads.
-  if (compression == 0 || compression == 3) {
-    const int64_t row = (width * bpp + 31) / 32 * 4;
-    if (offset > size || static_cast<int64_t>(size - offset) < row * height) return false;
-  }
-  return true;
-}
-
-bool decode_bmp(const void* data, size_t size, std::vector<uint32_t>& px, int* w, int* h) {
-  if (!data || size < 26 || size > static_cast<size_t>(INT32_MAX)) return false;
-  if (!bmp_header_plausible(static_cast<const uint8_t*>(data), size)) return false;
-  SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-  if (!rw) return false;
-  SDL_Surface* raw = SDL_LoadBMP_RW(rw, 1);
-  if (!raw) return false;
-  bool has_alpha = raw->format->BitsPerPixel == 32 && raw->format->Amask != 0;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return false;
-  *w = s->w;
-  *h = s->h;
-  px.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
-  SDL_LockSurface(s);
-  for (int y = 0; y < s->h; ++y) {
-    const uint32_t* row =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-    uint32_t* out = px.data() + static_cast<size_t>(y) * static_cast<size_t>(s->w);
-    for (int x = 0; x < s->w; ++x) {
-      uint32_t v = row[x];
-      if (has_alpha) {
-        uint32_t a = v >> 24;
-        uint32_t r = ((v >> 16) & 255) * a, g = ((v >> 8) & 255) * a, b = (v & 255) * a;
-        out[x] = (a << 24) | (((r + 127) / 255) << 16) | (((g + 127) / 255) << 8) |
-                 ((b + 127) / 255);
-      } else {
-        out[x] = (v & 0xFFFFFF) == 0 ? 0u : (v | 0xFF000000u);
-      }
-    }
-  }
-  SDL_UnlockSurface(s);
-  SDL_FreeSurface(s);
-  return true;
-}
-
 std::shared_ptr<Texture> load_texture_mem(const void* data, size_t size) {
-  std::vector<uint32_t> px;
-  int w = 0, h = 0;
-  if (!gs().r || !decode_bmp(data, size, px, &w, &h)) return nullptr;
-  return texture_from_pixels(px, w, h);
+  detail::decoded_picture p;
+  if (!gs().r || !detail::decode_bmp(data, size, p)) return nullptr;
+  return texture_from_pixels(p.px, p.w, p.h);
 }
 
+// A picture file: the read-ahead's pixels when it has them, else read and decoded here.
 std::shared_ptr<Texture> load_texture_file(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!read_file(path, bytes) || bytes.empty()) return nullptr;
-  return load_texture_mem(bytes.data(), bytes.size());
+  using clock = std::chrono::steady_clock;
+  const clock::time_point start = clock::now();
+  detail::decoded_picture p;
+  const bool ahead = detail::take_read_ahead(path, p);
+  if (!ahead && !detail::read_picture(path, p)) return nullptr;
+  if (!gs().r) return nullptr;
+  const clock::time_point decoded = clock::now();
+  std::shared_ptr<Texture> t = texture_from_pixels(p.px, p.w, p.h);
+  const clock::time_point done = clock::now();
+  detail::report_picture_load({path, std::chrono::duration<double, std::milli>(done - start).count(),
+                               std::chrono::duration<double, std::milli>(done - decoded).count(), ahead});
+  return t;
 }
 
 SDL_Rect full_rect(const Texture& t) { return {0, 0, t.w, t.h}; }
@@ -554,6 +489,7 @@ bool graphics_open(SDL_Renderer* r, SDL_Texture* back) {
 }
 
 void graphics_close() {
+  stop_read_ahead();
   GfxState& s = gs();
   s.slots.clear();
   s.free_slots.clear();

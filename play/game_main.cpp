@@ -16,8 +16,10 @@
 #include "play_state/play_sheets.h"
 #include "play_state/score.h"
 #include "play/stage.h"
+#include "play/stage_pictures.h"
 #include "platform/input.h"
 #include "platform/graphics.h"
+#include "platform/read_ahead.h"
 #include "platform/sound.h"
 #include "platform/system.h"
 
@@ -103,6 +105,8 @@ void game_main::set_up() {
 
   const character_record& chr = tables::character_row(loop.character_table, loop.character);
   reset_play_state(chr.extend_threshold, chr.extend_step);
+  // The first stage's pictures decode while the play's own sheets load.
+  read_ahead_scene_pictures(first_scene_spc(loop.game_mode, loop.sel_stage));
   load_play_sheets();
   set_up_input_and_camera();
 
@@ -298,6 +302,7 @@ void game_main::tear_down() {
   release_play();
   game_loop& loop = *context;
   if (loop.ending_reached != 0) run_ending(loop, loop.ending_reached - 1);
+  pf::drop_read_ahead();
 }
 
 void game_main::record_run() {

@@ -12,6 +12,7 @@
 #include "play_state/map.h"
 #include "play/progress.h"
 #include "play/stage_06.h"
+#include "play/stage_pictures.h"
 #include "play/stage_tutorial.h"
 
 namespace {
@@ -381,6 +382,7 @@ void run_end_phases(object_scene& s, bool scroll, bool kill_maps) {
   }
   if (s.MODE == PHASE_NEXT_STAGE) {
     s.CNT += 1;
+    if (s.CNT == 1) read_ahead_scene_pictures(play.stage + 1);
     if (scroll) {
       ease_speed(s, 16.0f, 0.2f);
       apply_scroll(s);

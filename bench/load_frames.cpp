@@ -1,0 +1,204 @@
+// The longest frame of each stage, the tutorial and the ending roll, and what it loaded.
+// Each stage is played whole by the scripted player of bench_play_frames (logic only: a
+// picture is read, decoded and uploaded when the script loads it, drawn or not); the
+// tutorial's first minute; the ending roll from its set-up (timed as its first frame) to its
+// end. A frame "loaded" a picture when a sheet of the play took a new picture during it.
+//
+// Counters: longest_ms and longest_frame (the longest frame of the run), load_ms (the
+// longest frame that loaded a picture), p50_ms (the median frame), load_frames (how many
+// frames loaded), direct_loads (pictures loaded in a frame that the read-ahead did not have).
+// The label names the pictures the longest frame loaded. Every frame that loaded is also
+// listed on standard error: case, frame, ms, then each picture with the time its load took on
+// the main thread, its upload's share, and "ahead" when the read-ahead had it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "menus/menu_ending.h"
+#include "platform/read_ahead.h"
+#include "play_rig.h"
+#include "stage_runs.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+std::unique_ptr<bench_rig::play_rig>& rig_slot() {
+  static std::unique_ptr<bench_rig::play_rig> r;
+  return r;
+}
+
+bench_rig::play_rig& rig() {
+  std::unique_ptr<bench_rig::play_rig>& r = rig_slot();
+  if (!r) r = std::make_unique<bench_rig::play_rig>();
+  return *r;
+}
+
+// The picture each sheet of a screen holds (0: none); a sheet whose picture changed took a
+// new one.
+std::vector<int> sheet_pictures(const game_frame& f) {
+  std::vector<int> v;
+  v.reserve(f.sheets.size());
+  for (const sprite_sheet& s : f.sheets) v.push_back(s.in_use ? s.source : 0);
+  return v;
+}
+
+std::vector<std::string> loaded_since(const std::vector<int>& before, const game_frame& f) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < f.sheets.size(); ++i) {
+    const sprite_sheet& s = f.sheets[i];
+    const int was = i < before.size() ? before[i] : 0;
+    if (s.in_use && s.source != was) names.push_back(s.path);
+  }
+  return names;
+}
+
+struct frame_record {
+  int frame;
+  double ms;
+  std::vector<std::string> loaded;
+  std::vector<pf::picture_load> loads;  // as the layer reported them
+};
+
+struct load_run {
+  std::string name;
+  std::vector<frame_record> frames;
+
+  // Times one frame of `screen`. While the read-ahead thread has work, the frame then waits
+  // out a 60 Hz frame, as the game does: the thread gets the time it would have in a play
+  // (frames of logic alone run a hundred times faster than that).
+  template <typename F>
+  void frame(const game_frame& screen, int index, F&& run) {
+    const std::vector<int> before = sheet_pictures(screen);
+    std::vector<pf::picture_load> loads;
+    pf::set_picture_load_observer([&](const pf::picture_load& l) { loads.push_back(l); });
+    const auto t0 = clock_type::now();
+    run();
+    const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
+    pf::set_picture_load_observer(nullptr);
+    frames.push_back({index, ms, loaded_since(before, screen), std::move(loads)});
+    if (pf::read_ahead_busy()) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+  }
+};
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s.empty() ? "nothing" : s;
+}
+
+void report(benchmark::State& state, const load_run& run) {
+  if (run.frames.empty()) return;
+  const frame_record* longest = &run.frames.front();
+  const frame_record* longest_load = nullptr;
+  std::vector<double> ms;
+  int load_frames = 0, direct_loads = 0;
+  for (const frame_record& f : run.frames) {
+    ms.push_back(f.ms);
+    if (f.ms > longest->ms) longest = &f;
+    if (f.loaded.empty() && f.loads.empty()) continue;
+    load_frames += 1;
+    if (!longest_load || f.ms > longest_load->ms) longest_load = &f;
+    std::string each;
+    for (const pf::picture_load& l : f.loads) {
+      char line[512];
+      std::snprintf(line, sizeof line, "\t%s %.2f ms (upload %.2f)%s", l.path.c_str(), l.total_ms,
+                    l.upload_ms, l.read_ahead ? " ahead" : "");
+      each += line;
+      direct_loads += l.read_ahead ? 0 : 1;
+    }
+    std::fprintf(stderr, "load\t%s\tframe %d\t%.2f ms\t%s%s\n", run.name.c_str(), f.frame, f.ms,
+                 joined(f.loaded).c_str(), each.c_str());
+  }
+  std::sort(ms.begin(), ms.end());
+  state.counters["frames"] = static_cast<double>(run.frames.size());
+  state.counters["p50_ms"] = ms[ms.size() / 2];
+  state.counters["longest_ms"] = longest->ms;
+  state.counters["longest_frame"] = longest->frame;
+  state.counters["load_ms"] = longest_load ? longest_load->ms : 0.0;
+  state.counters["load_frames"] = load_frames;
+  state.counters["direct_loads"] = direct_loads;
+  state.SetLabel(run.name + "; longest frame loaded " + joined(longest->loaded));
+}
+
+// A play from `c` (game mode 2), or the tutorial (stage 0), until the stage ends or `limit`
+// frames.
+void play_run(load_run& run, int stage, int section, int limit) {
+  bench_rig::play_rig& r = rig();
+  const int mode = r.loop().game_mode;
+  if (stage == 0) r.loop().game_mode = 0;
+  game_main& p = r.new_play(stage, section);
+  r.loop().game_mode = mode;
+  stage_runs::cues cue(stage);
+  for (int f = 0; f < limit && scripted_play::in_stage(p, stage); ++f) {
+    bench_rig::script_keys(f);
+    scripted_play::keep_alive(p);
+    cue.before_frame(p);
+    p.draw_skip = 1;
+    run.frame(p, f + 1, [&] { p.run_frame(); });
+    cue.after_frame(p);
+  }
+  pf::clear_injected();
+  r.end_play();
+}
+
+void BM_stage_loads(benchmark::State& state) {
+  const stage_runs::stage_case c{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+  for (auto _ : state) {
+    load_run run{stage_runs::stage_name(c), {}};
+    play_run(run, c.stage, c.section, stage_runs::WHOLE_STAGE_LIMIT);
+    report(state, run);
+  }
+}
+BENCHMARK(BM_stage_loads)
+    ->ArgNames({"stage", "section"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({4, 0})
+    ->Args({5, 0})
+    ->Args({6, 0})
+    ->Args({6, stage_runs::LAST_BOSS_SECTION})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The tutorial's first minute (the scripted player does not pass its lessons).
+void BM_tutorial_loads(benchmark::State& state) {
+  for (auto _ : state) {
+    load_run run{"tutorial", {}};
+    play_run(run, 0, 0, 3600);
+    report(state, run);
+  }
+}
+BENCHMARK(BM_tutorial_loads)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The ending roll (mode 0 or 1): its set-up as the first frame, then every pass to its end.
+void BM_ending_loads(benchmark::State& state) {
+  bench_rig::play_rig& r = rig();
+  for (auto _ : state) {
+    load_run run{"ending " + std::to_string(state.range(0)), {}};
+    auto roll = std::make_unique<menu_ending>();
+    roll->context = &r.loop();
+    run.frame(*roll, 0, [&] { roll->setup(static_cast<int>(state.range(0))); });
+    bool shown = true;
+    for (int pass = 1; pass <= 5000 && shown; ++pass)
+      run.frame(*roll, pass, [&] { shown = roll->roll_frame(); });
+    roll.reset();
+    report(state, run);
+  }
+}
+BENCHMARK(BM_ending_loads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = bench_rig::run_benchmarks(argc, argv, "bench_load_frames");
+  rig_slot().reset();
+  return status;
+}

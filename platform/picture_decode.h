@@ -1,0 +1,45 @@
+// BMP bytes to premultiplied 0xAARRGGBB pixels. Touches no renderer, so any thread may
+// decode; the upload into a texture stays with the drawing thread.
+// Private to platform/ (and its tests).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pf {
+struct picture_load;
+}
+
+namespace pf::detail {
+
+struct decoded_picture {
+  std::vector<uint32_t> px;  // premultiplied 0xAARRGGBB, row by row from the top
+  int w = 0;
+  int h = 0;
+  size_t bytes() const { return px.size() * sizeof(uint32_t); }
+};
+
+// Checks a BMP's headers before anything is allocated for it: a header may claim any size.
+bool bmp_header_plausible(const uint8_t* d, size_t size);
+
+// Alpha where a 32-bit picture carries it, otherwise pure black is transparent. False (out
+// emptied) when the bytes are not a picture. Plain 24-bit pictures (every picture of the
+// game's data) take a direct path; every other kind goes through SDL's reader.
+bool decode_bmp(const void* data, size_t size, decoded_picture& out);
+// SDL's reader alone: the reference the direct path matches pixel for pixel.
+bool decode_bmp_general(const void* data, size_t size, decoded_picture& out);
+
+// Reads a data file (archives first, as every read) and decodes it.
+bool read_picture(const std::string& game_path, decoded_picture& out);
+
+// The read-ahead's side of a load (platform/read_ahead.cpp): its pixels of the picture when
+// it had them (waiting while they are decoded); false when the caller must read and decode
+// the file itself.
+bool take_read_ahead(const std::string& game_path, decoded_picture& out);
+// Ends the read-ahead thread (the layer's shutdown).
+void stop_read_ahead();
+// Tells the benchmarks' observer how a load went.
+void report_picture_load(const picture_load& load);
+
+}  // namespace pf::detail

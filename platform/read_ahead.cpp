@@ -1,0 +1,203 @@
+// The read-ahead thread and its queue. Everything the main thread asks goes through one
+// lock; the thread holds it only to pick the next picture and to hand a finished one over.
+#include "platform/read_ahead.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/files.h"
+#include "platform/picture_decode.h"
+
+namespace pf {
+
+namespace {
+
+using detail::decoded_picture;
+
+enum class ahead_state { queued, working, done, failed };
+
+struct ahead_item {
+  std::string key;  // the normalised path
+  std::string path;
+  ahead_state state = ahead_state::queued;
+  bool in_queue = true;  // its pixels count against the held bytes while it waits there
+  bool dropped = false;  // nobody will take it: the thread throws its pixels away
+  decoded_picture picture;
+};
+
+class read_ahead_queue {
+ public:
+  ~read_ahead_queue() { stop(); }
+
+  void add(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const std::string& p : paths) {
+      auto item = std::make_shared<ahead_item>();
+      item->key = normalise_rel_path(p);
+      if (item->key.empty()) continue;
+      item->path = p;
+      items_.push_back(std::move(item));
+    }
+    if (!worker_.joinable()) {
+      stopping_ = false;
+      worker_ = std::thread([this] { work(); });
+    }
+    wake_.notify_all();
+  }
+
+  void drop() {
+    std::lock_guard<std::mutex> lock(mu_);
+    clear_locked();
+  }
+
+  void wait_idle() {
+    std::unique_lock<std::mutex> lock(mu_);
+    done_.wait(lock, [&] { return !busy_locked(); });
+  }
+
+  bool busy() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return busy_locked();
+  }
+
+  int pending() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return static_cast<int>(items_.size());
+  }
+
+  // The read-ahead's pixels of `game_path`: true with `out` filled when it had them (waiting
+  // while the thread works on them). Pictures queued before it are dropped: the screen has
+  // gone past them. False when it was never asked ahead, is still queued (the caller decodes
+  // it at once rather than wait behind others), or failed (the caller's own load fails the
+  // same way).
+  bool take(const std::string& game_path, decoded_picture& out) {
+    const std::string key = normalise_rel_path(game_path);
+    std::unique_lock<std::mutex> lock(mu_);
+    auto it = items_.begin();
+    while (it != items_.end() && (*it)->key != key) ++it;
+    if (it == items_.end()) return false;
+    std::shared_ptr<ahead_item> item = *it;
+    for (auto e = items_.begin(); e != it; ++e) {
+      leave_locked(**e);
+      (*e)->dropped = true;
+      (*e)->picture = decoded_picture{};
+    }
+    leave_locked(*item);
+    items_.erase(items_.begin(), it + 1);
+    wake_.notify_all();
+    if (item->state == ahead_state::queued) return false;
+    done_.wait(lock, [&] { return item->state != ahead_state::working; });
+    if (item->state != ahead_state::done) return false;
+    out = std::move(item->picture);
+    return true;
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stopping_ = true;
+      clear_locked();
+    }
+    if (worker_.joinable()) worker_.join();
+  }
+
+ private:
+  // Takes an item out of the queue's reckoning of held bytes.
+  void leave_locked(ahead_item& item) {
+    if (item.in_queue && item.state == ahead_state::done) held_ -= item.picture.bytes();
+    item.in_queue = false;
+  }
+
+  void clear_locked() {
+    for (const auto& item : items_) {
+      leave_locked(*item);
+      item->dropped = true;
+      item->picture = decoded_picture{};
+    }
+    items_.clear();
+    wake_.notify_all();
+  }
+
+  bool busy_locked() {
+    if (working_ || next_locked() != nullptr) return true;
+    return false;
+  }
+
+  std::shared_ptr<ahead_item> next_locked() {
+    if (held_ >= READ_AHEAD_HELD_BYTES) return nullptr;
+    for (const auto& item : items_)
+      if (item->state == ahead_state::queued) return item;
+    return nullptr;
+  }
+
+  void work() {
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      std::shared_ptr<ahead_item> item;
+      wake_.wait(lock, [&] { return stopping_ || (item = next_locked()) != nullptr; });
+      if (stopping_) return;
+      item->state = ahead_state::working;
+      working_ = true;
+      const std::string path = item->path;
+      lock.unlock();
+      decoded_picture picture;
+      const bool ok = detail::read_picture(path, picture);
+      lock.lock();
+      if (ok && !item->dropped) {
+        item->picture = std::move(picture);
+        if (item->in_queue) held_ += item->picture.bytes();
+      }
+      item->state = ok ? ahead_state::done : ahead_state::failed;
+      working_ = false;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mu_;
+  std::condition_variable wake_;  // the thread: something to do, or stop
+  std::condition_variable done_;  // a take: the picture in work is finished
+  std::deque<std::shared_ptr<ahead_item>> items_;
+  size_t held_ = 0;  // decoded bytes waiting in items_
+  bool stopping_ = false;
+  bool working_ = false;  // the thread is reading or decoding (perhaps a dropped picture)
+  std::thread worker_;
+};
+
+read_ahead_queue& queue() {
+  static read_ahead_queue q;
+  return q;
+}
+
+std::function<void(const picture_load&)>& observer() {
+  static std::function<void(const picture_load&)> o;
+  return o;
+}
+
+}  // namespace
+
+void read_ahead(const std::vector<std::string>& game_paths) { queue().add(game_paths); }
+void drop_read_ahead() { queue().drop(); }
+int read_ahead_pending() { return queue().pending(); }
+void wait_for_read_ahead() { queue().wait_idle(); }
+bool read_ahead_busy() { return queue().busy(); }
+
+void set_picture_load_observer(std::function<void(const picture_load&)> o) { observer() = std::move(o); }
+
+namespace detail {
+
+bool take_read_ahead(const std::string& game_path, decoded_picture& out) {
+  return queue().take(game_path, out);
+}
+
+void stop_read_ahead() { queue().stop(); }
+
+void report_picture_load(const picture_load& load) {
+  if (observer()) observer()(load);
+}
+
+}  // namespace detail
+
+}  // namespace pf

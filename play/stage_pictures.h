@@ -1,0 +1,7 @@
+// The pictures each stage script loads after it starts, read and decoded ahead on the
+// platform's loader thread so that the frame that loads one only uploads it.
+#pragma once
+
+// Forgets what was read ahead for the last scene and queues the pictures of the scene script
+// `scene_spc` (a stage, or the tutorial) in the order the script loads them.
+void read_ahead_scene_pictures(int scene_spc);
