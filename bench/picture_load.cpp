@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/cell_tables.h"
-#include "play/map.h"
+#include "play_state/map.h"
 #include "play_rig.h"
 
 namespace {

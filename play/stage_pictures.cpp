@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/cell_tables.h"
-#include "play/map.h"
+#include "play_state/map.h"
 #include "play/stage.h"
 #include "platform/read_ahead.h"
 
