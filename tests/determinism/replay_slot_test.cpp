@@ -19,6 +19,7 @@
 #include "menus/game_stage_select.h"
 #include "menus/menu_continue.h"
 #include "menus/menu_replay.h"
+#include "objects/player.h"
 #include "platform/input.h"
 #include "ranking/replay_file.h"
 #include "state_hash.h"
@@ -303,6 +304,8 @@ class ReplayOfALaterStart : public play_scene_fixture, public ::testing::WithPar
       p.draw_skip = 1;
       p.run_frame();
       frames.push_back(det::hash_frame(p));
+      // The case this run is about: one continue counted leaves the fixed fighter no bombs.
+      if (f == 1 && p.player != nullptr) EXPECT_EQ(p.player->ilist2[PC_VOBURN], 0);
     }
     pf::clear_injected();
     EXPECT_EQ(p.close_flag, 0);
