@@ -108,11 +108,14 @@ void fighter_body(object_main& o, sprite_sheet* sheet, float side_x) {
 
 namespace {
 
+const cells::sheet_layout& fighter_sheet_of_type(int type) {
+  return cells::fighter_sheets[(type >= 2 && type <= 5) ? type - 1 : 0];
+}
+
 // Steps 6 to 14 of a fighter's set-up: sheet, trail, options, flash and HUD elements.
 void fighter_finish(object_main& o, int type) {
   game_main& play = *o.parent;
-  const int sheet_index = (type >= 2 && type <= 5) ? type - 1 : 0;
-  sprite_sheet* sheet = play.load_sheet_cells(cells::fighter_sheets[sheet_index]);
+  sprite_sheet* sheet = play.load_sheet_cells(fighter_sheet_of_type(type));
   o.plist3.assign(1, work_value(sheet));
 
   fighter_body(o, sheet, 512.0f);
@@ -528,6 +531,10 @@ void spawn_extend_effect(object_main& o, int flag) {
     e->Z = o.Z + 1.0f;
     set_colour(*e, flag);
   }
+}
+
+const char* fighter_sheet_path(int spc) {
+  return fighter_sheet_of_type(spc == FR_ANOPHELES ? 1 : spc - FR_ANOPHELES).path;
 }
 
 void register_player_behaviours() {

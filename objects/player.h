@@ -73,3 +73,5 @@ int equipped_weapon_id(const game_loop& loop, int slot);
 
 // Every behaviour of the player family: ships, options, shields, bombs and player shots.
 void register_player_behaviours();
+// The picture a player craft of `spc` loads in its first frame.
+const char* fighter_sheet_path(int spc);

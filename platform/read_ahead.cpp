@@ -2,7 +2,10 @@
 // lock; the thread holds it only to pick the next picture and to hand a finished one over.
 #include "platform/read_ahead.h"
 
+#include <malloc.h>
+
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -19,6 +22,59 @@ using detail::decoded_picture;
 
 enum class ahead_state { queued, working, done, failed };
 
+// The first touch of fresh memory is what makes a large upload slow: the renderer's texture
+// of a 2048 x 4096 picture is 32 MB of new pages, each faulted in on the frame that makes it
+// (hundreds of milliseconds on a virtual machine, against a few for pages already touched).
+// So the thread also touches a block as large as the texture, in the one heap that every
+// thread allocates from, and keeps it; the upload frees it just before the renderer asks for
+// the texture's memory, which then comes from pages already in place. The heap keeps freed
+// memory instead of handing it back at once, and serves large blocks itself instead of
+// mapping fresh pages for each.
+constexpr size_t WARM_SLACK = size_t{1} << 20;  // room for the renderer's own padding
+constexpr size_t PAGE = 4096;
+
+class warm_block {
+ public:
+  warm_block() = default;
+  warm_block(const warm_block&) = delete;
+  warm_block& operator=(const warm_block&) = delete;
+  ~warm_block() { release(); }
+  void touch(size_t bytes) {
+    release();
+    p_ = static_cast<volatile unsigned char*>(std::malloc(bytes + WARM_SLACK));
+    if (p_ == nullptr) return;
+    bytes_ = bytes + WARM_SLACK;
+    for (size_t i = 0; i < bytes + WARM_SLACK; i += PAGE) p_[i] = 0;
+  }
+  void release() {
+    std::free(const_cast<unsigned char*>(p_));
+    p_ = nullptr;
+    bytes_ = 0;
+  }
+  void swap(warm_block& o) {
+    std::swap(p_, o.p_);
+    std::swap(bytes_, o.bytes_);
+  }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  volatile unsigned char* p_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+// Small pictures fault in few pages; the block is for the large ones.
+constexpr size_t WARM_FROM_BYTES = size_t{1} << 20;
+
+void keep_freed_memory() {
+  static const bool done = [] {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 192 << 20);
+    return true;
+  }();
+  (void)done;
+}
+
 struct ahead_item {
   std::string key;  // the normalised path
   std::string path;
@@ -26,6 +82,8 @@ struct ahead_item {
   bool in_queue = true;  // its pixels count against the held bytes while it waits there
   bool dropped = false;  // nobody will take it: the thread throws its pixels away
   decoded_picture picture;
+  size_t held() const { return picture.bytes() + warm.bytes(); }
+  warm_block warm;       // memory for the picture's texture, its pages already touched
 };
 
 class read_ahead_queue {
@@ -33,6 +91,7 @@ class read_ahead_queue {
   ~read_ahead_queue() { stop(); }
 
   void add(const std::vector<std::string>& paths) {
+    keep_freed_memory();
     std::lock_guard<std::mutex> lock(mu_);
     for (const std::string& p : paths) {
       auto item = std::make_shared<ahead_item>();
@@ -84,6 +143,7 @@ class read_ahead_queue {
       leave_locked(**e);
       (*e)->dropped = true;
       (*e)->picture = decoded_picture{};
+      (*e)->warm.release();
     }
     leave_locked(*item);
     items_.erase(items_.begin(), it + 1);
@@ -92,6 +152,8 @@ class read_ahead_queue {
     done_.wait(lock, [&] { return item->state != ahead_state::working; });
     if (item->state != ahead_state::done) return false;
     out = std::move(item->picture);
+    // Freed now, the touched block is what the texture about to be made is carved from.
+    item->warm.release();
     return true;
   }
 
@@ -107,7 +169,7 @@ class read_ahead_queue {
  private:
   // Takes an item out of the queue's reckoning of held bytes.
   void leave_locked(ahead_item& item) {
-    if (item.in_queue && item.state == ahead_state::done) held_ -= item.picture.bytes();
+    if (item.in_queue && item.state == ahead_state::done) held_ -= item.held();
     item.in_queue = false;
   }
 
@@ -116,6 +178,7 @@ class read_ahead_queue {
       leave_locked(*item);
       item->dropped = true;
       item->picture = decoded_picture{};
+      item->warm.release();
     }
     items_.clear();
     wake_.notify_all();
@@ -145,10 +208,13 @@ class read_ahead_queue {
       lock.unlock();
       decoded_picture picture;
       const bool ok = detail::read_picture(path, picture);
+      warm_block warm;
+      if (ok && picture.bytes() >= WARM_FROM_BYTES) warm.touch(picture.bytes());
       lock.lock();
       if (ok && !item->dropped) {
         item->picture = std::move(picture);
-        if (item->in_queue) held_ += item->picture.bytes();
+        item->warm.swap(warm);
+        if (item->in_queue) held_ += item->held();
       }
       item->state = ok ? ahead_state::done : ahead_state::failed;
       working_ = false;

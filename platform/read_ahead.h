@@ -16,7 +16,8 @@
 namespace pf {
 
 // Adds pictures (game paths) to the read-ahead queue, in the order they will be loaded. At
-// most `READ_AHEAD_HELD_BYTES` of decoded pixels wait at a time; the rest wait their turn.
+// most `READ_AHEAD_HELD_BYTES` of decoded pixels (and the memory kept ready for their
+// textures) wait at a time; the rest wait their turn.
 void read_ahead(const std::vector<std::string>& game_paths);
 // Forgets every picture queued or waiting (a picture in work is finished and thrown away).
 void drop_read_ahead();
@@ -27,7 +28,7 @@ bool read_ahead_busy();
 // Waits until the thread has decoded every queued picture the held bytes allow (tests).
 void wait_for_read_ahead();
 
-constexpr size_t READ_AHEAD_HELD_BYTES = size_t{96} << 20;
+constexpr size_t READ_AHEAD_HELD_BYTES = size_t{128} << 20;
 
 // How one picture load went, for benchmarks: the file, the time on the loading thread (the
 // wait for the read-ahead or the read and decode, then the upload), and whether the

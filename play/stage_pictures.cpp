@@ -87,9 +87,11 @@ picture_list pictures_of(int scene_spc) {
 
 }  // namespace
 
-void read_ahead_scene_pictures(int scene_spc) {
+void read_ahead_scene_pictures(int scene_spc, const char* first) {
   pf::drop_read_ahead();
   const picture_list list = pictures_of(scene_spc);
-  if (list.size() == 0) return;
-  pf::read_ahead(std::vector<std::string>(list.begin(), list.end()));
+  std::vector<std::string> paths;
+  if (first != nullptr) paths.emplace_back(first);
+  paths.insert(paths.end(), list.begin(), list.end());
+  if (!paths.empty()) pf::read_ahead(paths);
 }

@@ -4,4 +4,6 @@
 
 // Forgets what was read ahead for the last scene and queues the pictures of the scene script
 // `scene_spc` (a stage, or the tutorial) in the order the script loads them.
-void read_ahead_scene_pictures(int scene_spc);
+// `first` (may be null) goes before them: the player's craft, which a new play loads in the
+// same first frame as the stage.
+void read_ahead_scene_pictures(int scene_spc, const char* first = nullptr);
