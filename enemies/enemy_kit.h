@@ -23,6 +23,7 @@ constexpr int SE_BOMB_00 = 8;
 constexpr int SE_BOMB_01 = 9;
 constexpr int SE_BOMB_02 = 10;
 constexpr int SE_RUMBLE_01 = 17;
+constexpr int SE_SHOT_LASER = 25;
 constexpr int SE_SHOT_GABON = 26;
 constexpr int SE_SHOT_DOSIN = 27;
 constexpr int SE_SHOT_DON = 28;

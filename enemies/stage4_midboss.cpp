@@ -20,8 +20,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_SHOT_LASER = 25;
-constexpr int SE_THUNDER = 57;
 constexpr int SHOULDER_FEATHERS = 10;
 constexpr int HIP_FEATHERS = 15;
 constexpr int FIGHT_CYCLES = 2;

@@ -17,9 +17,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_SHOT_LASER = 25;
-constexpr int SE_THUNDER = 57;
-constexpr int SE_LASER_CHARGE = 76;
 constexpr int BULLET_LIFE = 300;
 
 const enemy_row rows[] = {
