@@ -26,16 +26,27 @@ int game_menu::run() {
   return result;
 }
 
-bool game_menu::run_frame() {
-  if (fade_state == 0) {
-    alpha += MENU_FADE_STEP;
-    frame_counter += 1;
-    if (alpha > 1.0f) {
-      frame_counter = 0;
-      alpha = 1.0f;
-      fade_state = 1;
-    }
+void game_menu::fade_in_step(float step) {
+  if (fade_state != 0) return;
+  frame_counter += 1;
+  alpha += step;
+  if (alpha > 1.0f) {
+    frame_counter = 0;
+    alpha = 1.0f;
+    fade_state = 1;
   }
+}
+
+bool game_menu::fade_out_step(float step) {
+  frame_counter += 1;
+  alpha -= step;
+  if (alpha >= 0.0f) return true;
+  alpha = 0.0f;
+  return false;
+}
+
+bool game_menu::run_frame() {
+  fade_in_step(MENU_FADE_STEP);
   if (fade_state == 1) update();
   if (fade_state == 2) {
     const int c = frame_counter;

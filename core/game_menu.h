@@ -34,6 +34,12 @@ class game_menu : public game_frame {
   // One pass of the loop (fade, update, entries, draw, flip). False when the fade-out is
   // over: that pass is neither drawn nor shown.
   bool run_frame();
+  // One frame of the fade-in (while fade_state is 0): frame count + 1, alpha + step; past
+  // full the screen is in (fade_state 1, alpha 1, count from 0).
+  void fade_in_step(float step);
+  // One frame of a fade-out that closes the screen once clear: frame count + 1, alpha - step;
+  // false (alpha 0) once below 0.
+  bool fade_out_step(float step);
   // Steps every entry object that is not EMPTY, in order.
   void tick_items();
   // The nine-piece window frame around (x, y, w, h) at the menu's alpha.

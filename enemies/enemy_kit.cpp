@@ -225,6 +225,192 @@ bool leave_downward(object_main& e, float& top_speed) {
   return true;
 }
 
+void swoop_up(object_main& e, float& top_speed, float tx, float ty, float turn_y) {
+  e.CNT += 1;
+  ease(top_speed, 12.0f, 0.1f);
+  steer(e, tx, ty, 0.1f, 2.0f, top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
+  if (e.Y > turn_y) {
+    turn_angle_to(e, e.turn, 0.1f);
+  } else {
+    turn_angle_to(e, pi_f / 2.0f, 0.03f);
+  }
+}
+
+void fire_double_rings(object_main& e, const enemy_env& env, float muzzle, int& volleys,
+                       int sound_id) {
+  const int residue = e.fire_counter % 180;
+  if (residue == 1) {
+    show_shot_sign(e, 0.0f, muzzle, 60, 10.0f);
+    volleys = 0;
+  }
+  if (residue != 60 && residue != 80) return;
+  volleys += 1;
+  sound(e, sound_id);
+  const int n = volleys * 3 + env.H * 6 + 14;
+  volley_plan v;
+  muzzle_point(e, 0.0f, muzzle, v.x, v.y);
+  v.ring = true;
+  v.aim = e.ANGLE + static_cast<float>(volleys + 1) * pi_f / static_cast<float>(n);
+  v.rows = n;
+  v.columns = env.R / 30 + 1;
+  v.speed = static_cast<float>(env.R) * 0.15f + 10.0f + hard_speed(env);
+  v.delay_step = 3;
+  v.look = 5;
+  fire_volley(e, v);
+}
+
+void fire_serpents(object_main& e, float mx, float my, int n, int curl_frames, float curl_turn,
+                   float top_speed) {
+  for (int i = 0; i < n; ++i) {
+    bullet_launch rec;
+    rec.clear();
+    rec.x = mx;
+    rec.y = my;
+    rec.angle = e.ANGLE + two_pi_f * static_cast<float>(i) / static_cast<float>(n);
+    rec.speed = 4.0f;
+    object_main* b = launch_enemy_bullet(e, EB_092, rec);
+    if (b == nullptr) continue;
+    b->Z = e.Z - 1.0f;
+    b->FF2 = curl_frames;
+    b->FF3 = 110;  // homing ends
+    b->turn = curl_turn;
+    b->FT1 = 0.1f;  // homing turn
+    b->FT2 = 0.1f;  // acceleration
+    b->FT3 = top_speed;
+    b->target = e.target;
+  }
+}
+
+bool wake_with_owner(object_main& e, const object_main* owner, int first_count) {
+  e.CNT += 1;
+  if (owner == nullptr || owner->MODE == 0) return false;
+  e.CNT = 0;
+  e.MODE = 1;
+  e.fire_counter = first_count;
+  e.hit_flags = 1;
+  return true;
+}
+
+bool start_with_owner(object_main& e, const object_main* owner) {
+  e.CNT += 1;
+  if (owner == nullptr || owner->MODE < 1) return false;
+  e.CNT = 0;
+  e.MODE = 1;
+  return true;
+}
+
+void ride_mirrored(object_main& e, const object_main* owner, float dx, float dy, float dz) {
+  if (owner != nullptr) {
+    e.ANGLE = owner->ANGLE;
+    mirrored_point(owner->X, owner->Y, owner->ANGLE, side_sign(e), dx, dy, e.X, e.Y);
+    e.Z = owner->Z + dz;
+  }
+  if (in_state(owner, DEATH)) e.set_object_state(DEATH);
+  else if (is_gone(owner)) e.set_object_state(GRAVE);
+}
+
+bool rise_to_hover(object_main& e, float zt) {
+  if (e.CNT >= 121) {
+    e.ZV = clamp_f(-12.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 12.0f);
+    if (zt > e.Z) e.ZV = 0.0f;  // never overshoot toward the camera
+    if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
+  }
+  e.Z += e.ZV;
+  if (!(e.CNT >= 121 && fabs_f(zt - e.Z) < 8.0f)) return false;
+  e.CNT = 0;
+  e.MODE = 1;
+  e.ZV = 0.0f;
+  e.Z = zt;
+  return true;
+}
+
+void burst_with_owner(object_main& e, const object_main& owner, int flags) {
+  if (e.MODE != 99 && owner.STATE == DEATH) {
+    e.MODE = 99;
+    e.CNT = 0;
+    e.hit_flags = flags;
+  }
+  if (e.MODE == 99) {
+    e.CNT += 1;
+    e.bright = owner.bright;
+    if (e.CNT >= 361) e.set_object_state(DEATH);
+  }
+}
+
+bool front_gun_ready(object_main& e, const object_main& owner) {
+  if (e.MODE == 0) {
+    e.CNT += 1;
+    if (owner.MODE != 0) {
+      e.CNT = 0;
+      e.MODE = 1;
+    }
+  } else if (e.MODE == 1) {
+    e.CNT += 1;
+    if (e.CNT >= 2161) {
+      e.CNT = 0;
+      e.MODE = 2;
+    }
+  } else if (e.MODE == 2) {
+    e.CNT += 1;
+    return true;
+  }
+  return false;
+}
+
+void fire_front_gun_fans(object_main& e, const enemy_env& env, int hard_rows) {
+  e.fire_counter += 1;
+  const int fc = e.fire_counter;
+  if (shot_sign_due(fc, 120)) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
+  if (fc % 120 != 60) return;
+  volley_plan v;
+  carry(e, e.X, e.Y, v.x, v.y);
+  sound(e, SE_SHOT_DON);
+  v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
+  v.rows = (env.R / 20) * 2 + env.H * hard_rows + 3;
+  v.columns = env.R / 20 + 1;
+  v.spread = 0.6f;
+  v.speed = static_cast<float>(env.R) * 0.2f + 10.0f + hard_speed(env);
+  v.delay_step = 3;
+  v.look = 4;
+  fire_volley(e, v);
+}
+
+void ride_ahead_of_owner(object_main& e, const object_main& owner, float ahead) {
+  e.X = owner.X + ahead * fcos(owner.ANGLE);
+  e.Y = owner.Y + ahead * fsin(owner.ANGLE);
+  e.Z = owner.Z - 0.1f;
+  if (e.MODE != 99 && owner.STATE == DEATH) {
+    e.MODE = 99;
+    e.CNT = 0;
+    e.hit_flags = 1;
+  } else if (e.MODE == 99) {
+    e.CNT += 1;
+    e.bright = owner.bright;
+    if (e.CNT >= 361) e.set_object_state(DEATH);
+  }
+}
+
+void end_gun_laser(object_main& e) {
+  end_laser_bar(laser_gun_work(e).laser, bar_end::live_or_set);
+}
+
+void charge_gun_laser(object_main& e, float off, float dist) {
+  e.fire_counter += 1;
+  const int fc = e.fire_counter;
+  if (fc == 1) show_shot_sign(e, off, dist, 120, 8.0f);
+  if (fc % 240 >= 2 && fc % 240 < 100 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
+  if (fc <= 120) return;
+  e.CNT = 0;
+  e.MODE = 2;
+  laser_gun_work w(e);
+  sound(e, SE_THUNDER);
+  object_main* bar =
+      launch_laser_bar(e, {.x = e.X, .y = e.Y, .attach_angle = off, .attach_dist = dist});
+  if (bar == nullptr) return;
+  if (w.laser.empty()) w.laser.resize(1);
+  w.laser[0] = work_value(static_cast<object_chr*>(bar));
+}
+
 void grave_with_owner(object_main& e, const object_main* owner) {
   if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) e.set_object_state(GRAVE);
 }
@@ -291,6 +477,26 @@ void swing_on_joint(object_main& e, const object_main& owner, float s, float& ph
     start_break_off(e, owner, 8.0f);
     e.hit_flags = 0;
   }
+}
+
+void face_as_owner(object_main& e, const object_main& owner) {
+  e.ANGLE = owner.ANGLE;
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  copy_owner_flash(e);
+}
+
+void place_behind_owner(object_main& e, const object_main& owner, float dist) {
+  e.X = owner.X + dist * fcos(owner.ANGLE + pi_f);
+  e.Y = owner.Y + dist * fsin(owner.ANGLE + pi_f);
+  e.Z = owner.Z + e.ofs_z;
+}
+
+void limb_on_joint(object_main& e, const object_main* owner, float s, float& phase,
+                   float& swing, float joint_x, float joint_y, float limb_x, float limb_y) {
+  if (owner != nullptr && e.MODE != 99)
+    swing_on_joint(e, *owner, s, phase, swing, joint_x, joint_y, limb_x, limb_y);
+  if (e.MODE == 99) drift_off(e, 0.02f, 121);
+  grave_with_owner(e, owner);
 }
 
 void hang_on_owner(object_main& e, const object_main* owner, float s, float dx, float dy) {

@@ -23,6 +23,7 @@ constexpr int SE_BOMB_00 = 8;
 constexpr int SE_BOMB_01 = 9;
 constexpr int SE_BOMB_02 = 10;
 constexpr int SE_RUMBLE_01 = 17;
+constexpr int SE_SHOT_LASER = 25;
 constexpr int SE_SHOT_GABON = 26;
 constexpr int SE_SHOT_DOSIN = 27;
 constexpr int SE_SHOT_DON = 28;
@@ -170,6 +171,7 @@ inline void turn_angle_to(object_main& e, float target, float step) {
 inline bool is_gone(const object_chr* o) {
   return o == nullptr || o->STATE == GRAVE || o->STATE == EMPTY;
 }
+inline bool in_state(const object_chr* o, int state) { return o != nullptr && o->STATE == state; }
 inline bool is_dead_or_gone(const object_chr* o) {
   return o == nullptr || o->STATE == DEATH || o->STATE == GRAVE || o->STATE == EMPTY;
 }
@@ -211,6 +213,40 @@ void hold_depth(object_main& e, float d, bool no_deeper = false);
 // scale following; beyond 872 screen lengths of the centre it goes to its grave. True when
 // it went.
 bool leave_downward(object_main& e, float& top_speed);
+// One frame of a big body swooping up into the screen: CNT + 1, the speed limit eased up to
+// 12, a braking steer for (tx, ty); while it is still below turn_y it turns back toward its
+// remembered heading `turn` (0.1 a frame), above it toward facing down (0.03 a frame).
+void swoop_up(object_main& e, float& top_speed, float tx, float ty, float turn_y);
+// Two rings 20 frames apart in every 180 frames of the fire counter (its sign at 1 for 60
+// frames, the rings at 60 and 80, `muzzle` ahead), the second wider and turned a half step
+// more; `volleys` counts the rings of the cycle.
+void fire_double_rings(object_main& e, const enemy_env& env, float muzzle, int& volleys,
+                       int sound_id);
+// A ring of n serpent bullets (EB_092) from (mx, my), just nearer than the enemy, speed 4:
+// they curl by curl_turn a frame for curl_frames frames, then home on its target (0.1 a
+// frame, accelerating 0.1 up to top_speed) until frame 110.
+void fire_serpents(object_main& e, float mx, float my, int n, int curl_frames, float curl_turn,
+                   float top_speed);
+// One frame of a part hung behind or ahead of its owner waiting and then bursting with it:
+// when the owner dies it goes to MODE 99 from CNT 0 with hit_flags `flags`; in MODE 99
+// (from that frame on) it counts, shines as the wreck and bursts (DEATH) at CNT 361.
+void burst_with_owner(object_main& e, const object_main& owner, int flags);
+// One frame of a part waiting for its owner (null: it waits on) to leave MODE 0: CNT + 1;
+// once the owner has, it wakes: MODE 1 from CNT 0, its fire counter at `first_count`,
+// taking hits (hit_flags 1). True in the frame it wakes.
+bool wake_with_owner(object_main& e, const object_main* owner, int first_count);
+// One frame of a part waiting for its owner (null: it waits on) to reach MODE 1: CNT + 1,
+// then MODE 1 from CNT 0. True in the frame it starts.
+bool start_with_owner(object_main& e, const object_main* owner);
+// One frame of a part riding its owner (none: it stays), s its side by flip_x: it faces as
+// the owner and stands at (dx, dy) mirrored from it, dz behind it in depth; it dies
+// (DEATH) with its owner and goes (GRAVE) when the owner is gone.
+void ride_mirrored(object_main& e, const object_main* owner, float dx, float dy, float dz);
+// One frame of a craft rising out of the ground to hover at depth zt: from CNT 121 on ZV
+// eases toward zt by at most 0.5 a frame within 12 a frame, never toward the camera past
+// zt, slowed within 64 of it; within 8 of it (from CNT 121) it stops there: MODE 1 from CNT
+// 0. True in the frame it stops.
+bool rise_to_hover(object_main& e, float zt);
 // A part goes with its owner: GRAVE while LIVE once the owner is gone or in its grave.
 void grave_with_owner(object_main& e, const object_main* owner);
 // One frame of a broken-off part drifting away (drift_broken_part): CNT + 1, DEATH at
@@ -250,12 +286,47 @@ void mirrored_offset(float s, float dx, float dy, float& offset, float& dist);
 // takes hits.
 void swing_on_joint(object_main& e, const object_main& owner, float s, float& phase,
                     float& swing, float joint_x, float joint_y, float limb_x, float limb_y);
+// A part fixed to its owner faces as the owner (drawn along it) and flashes with it.
+void face_as_owner(object_main& e, const object_main& owner);
+// It stands `dist` behind its owner along the owner's heading, ofs_z behind it in depth.
+void place_behind_owner(object_main& e, const object_main& owner, float dist);
+// One frame of a limb on its owner's joint after its own work: swing_on_joint while the
+// owner is there and the limb holds (not MODE 99); once broken off it drifts (drift_off at
+// 0.02, DEATH at CNT 121); it goes with its owner (grave_with_owner).
+void limb_on_joint(object_main& e, const object_main* owner, float s, float& phase,
+                   float& swing, float joint_x, float joint_y, float limb_x, float limb_y);
 // One frame of a stiff part (a wing, a tail) hung on its owner, s its side: it faces as
 // the owner and stands at (dx, dy) mirrored from it, 0.1 behind it in depth. When the
 // owner is dying it flies off (MODE 99 from CNT 0, heading away from the owner at 8,
 // rising by 2 a frame, spinning 0.002..0.011 a frame either way); when the owner is gone,
 // GRAVE.
 void hang_on_owner(object_main& e, const object_main* owner, float s, float dx, float dy);
+
+// ---- a flying machine's front gun and laser guns ----
+
+// A front gun's wait: MODE 0 until its owner fights, MODE 1 for 2160 frames more, then
+// MODE 2; CNT counts each. True in the frames of MODE 2 (not the frame it gets there),
+// when it fires.
+bool front_gun_ready(object_main& e, const object_main& owner);
+// Its aimed fans (fire counter + 1): the sign at 1 of every 120 frames, at 60
+// (R/20) x 2 + H x hard_rows + 3 rows of R/20 + 1 bullets, 0.6 apart.
+void fire_front_gun_fans(object_main& e, const enemy_env& env, int hard_rows);
+// The gun rides `ahead` in front of its owner along the owner's heading, just nearer
+// (0.1), on the wreck too: when the owner dies it takes hits (MODE 99 from CNT 0), the
+// frames after that it counts and shines as the wreck, and it bursts (DEATH) at CNT 361.
+void ride_ahead_of_owner(object_main& e, const object_main& owner, float ahead);
+
+// Work fields of a laser gun.
+struct laser_gun_work {
+  std::vector<work_value>& laser;  // plist1: its live laser bar, or nothing
+  explicit laser_gun_work(object_main& e) : laser(e.next_parts()) {}
+};
+// Ends its bar (LIVE or not yet started).
+void end_gun_laser(object_main& e);
+// One frame of a laser gun charging (fire counter + 1): its sign at 1 for 120 frames, the
+// charge sound every 8 frames of 2..99 (of 240), and past 120 the laser (SE_THUNDER, a bar
+// held `dist` off its heading at `off`), MODE 2 from CNT 0.
+void charge_gun_laser(object_main& e, float off, float dist);
 
 // ---- set-up pieces ----
 

@@ -89,14 +89,7 @@ void body_live(object_main& e, const enemy_env& env) {
   const float near = plane() + 16.0f;
   const float ground_limit = plane() + enemy_ground_depth(e) - 64.0f;
   if (e.MODE == 0) {
-    e.CNT += 1;
-    ease(w.top_speed, 12.0f, 0.1f);
-    steer(e, 640.0f, -1024.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
-    if (e.Y > -512.0f) {
-      e.ANGLE = turn_toward_angle(e.ANGLE, e.turn, 0.1f);
-    } else {
-      e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.03f);
-    }
+    swoop_up(e, w.top_speed, 640.0f, -1024.0f, -512.0f);
     const float t = e.CNT >= 120 ? near : ground_limit;
     if (settle_to_depth(e, t, ground_limit, near, 301)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
@@ -211,14 +204,7 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     const float s = side_sign(e);
     if (body != nullptr) {
       if (e.MODE == 0) {
-        e.CNT += 1;
-        if (body->MODE != 0) {
-          e.CNT = 0;
-          e.MODE = 1;
-          e.fire_counter = -120;
-          e.hit_flags = 1;
-          w.body_mode = body->MODE;
-        }
+        if (wake_with_owner(e, body, -120)) w.body_mode = body->MODE;
       } else if (e.MODE == 1) {
         e.CNT += 1;
         e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1;
@@ -229,11 +215,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
         e.fire_counter += 1;
         shoulder_fire(e, *body, env);
       }
-      if (e.MODE != 99)
-        swing_on_joint(e, *body, s, w.sway_phase, w.sway, -101.0f, 77.0f, -108.0f, -80.0f);
     }
-    if (e.MODE == 99) drift_off(e, 0.02f, 121);
-    grave_with_owner(e, body);
+    limb_on_joint(e, body, s, w.sway_phase, w.sway, -101.0f, 77.0f, -108.0f, -80.0f);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
@@ -255,23 +238,10 @@ void update_hip(object_main& e, const enemy_env& env) {
       return;
     }
     fade_by_depth(e);
-    e.ANGLE = body->ANGLE;
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    copy_owner_flash(e);
+    face_as_owner(e, *body);
     if (e.MODE == 0 && body->MODE != 0) e.MODE = 1;
-    e.X = body->X + 244.0f * fcos(body->ANGLE + pi_f);
-    e.Y = body->Y + 244.0f * fsin(body->ANGLE + pi_f);
-    e.Z = body->Z + e.ofs_z;
-    if (e.MODE != 99 && body->STATE == DEATH) {
-      e.MODE = 99;
-      e.CNT = 0;
-      e.hit_flags = 1;
-    }
-    if (e.MODE == 99) {
-      e.bright = body->bright;
-      e.CNT += 1;
-      if (e.CNT >= 361) e.set_object_state(DEATH);
-    }
+    place_behind_owner(e, *body, 244.0f);
+    burst_with_owner(e, *body, 1);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }

@@ -33,7 +33,6 @@ const enemy_row rows[] = {
 };
 
 void fade_far(object_main& e) { fade_by_depth_far(e); }
-bool gone(const object_main* o) { return is_gone(o); }
 
 // ---- body TK_ST_02_BOSS ----
 
@@ -326,7 +325,7 @@ void update_head(object_main& e, const enemy_env& env) {
   head_work w(e);
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   if (e.STATE == LIVE) {
-    if (gone(body)) {
+    if (is_gone(body)) {
       e.set_object_state(GRAVE);
       return;
     }
@@ -464,7 +463,7 @@ void update_pod(object_main& e, const enemy_env& env) {
     gun_pod_work(e).launcher = 0;
   }
   if (e.STATE == LIVE) {
-    if (body == nullptr || body->STATE == DEATH || gone(body)) {
+    if (body == nullptr || body->STATE == DEATH || is_gone(body)) {
       e.set_object_state(GRAVE);  // it goes with the body, without exploding
       return;
     }
@@ -537,7 +536,7 @@ void update_tail(object_main& e, const enemy_env& env) {
     w.wag = 0.0f;
   }
   if (e.STATE == LIVE) {
-    if (gone(owner)) {
+    if (is_gone(owner)) {
       e.set_object_state(GRAVE);
       return;
     }

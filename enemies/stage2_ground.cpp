@@ -278,13 +278,7 @@ void update_pod(object_main& e, const enemy_env& env) {
     fade_by_depth(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (e.MODE == 0) {
-      e.CNT += 1;
-      if (carrier != nullptr && carrier->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = 0;
-        e.hit_flags = 1;
-      }
+      wake_with_owner(e, carrier, 0);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       e.fire_counter += 1;

@@ -25,7 +25,6 @@ const enemy_row rows[] = {
 };
 
 void fade_far(object_main& e) { fade_by_depth_far(e); }
-bool gone(const object_main* o) { return is_gone(o); }
 
 // The body every leg object keeps as its root (plist2[0], the spawner's root list).
 object_main* leg_root(const object_main& e) {
@@ -175,7 +174,7 @@ void update_foot(object_main& e, const enemy_env& env) {
   object_main* body = leg_root(e);
   if (e.STATE == SET) foot_set_up(e, env, body);
   if (e.STATE == LIVE) {
-    if (gone(body)) {
+    if (is_gone(body)) {
       e.set_object_state(GRAVE);
       return;
     }
@@ -204,7 +203,7 @@ void update_segment(object_main& e, const enemy_env& env) {
     if (foot != nullptr) e.bright = foot->bright;
   }
   if (e.STATE == LIVE) {
-    if (gone(foot)) {
+    if (is_gone(foot)) {
       e.set_object_state(GRAVE);
       return;
     }

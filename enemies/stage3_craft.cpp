@@ -33,8 +33,6 @@ const enemy_row rows[] = {
      .explosion_sound = SE_BOMB_00, .kill_value = 1, .shadow = true},
 };
 
-bool in_state(const object_main* o, int state) { return o != nullptr && o->STATE == state; }
-bool gone(const object_main* o) { return o == nullptr || o->STATE == GRAVE || o->STATE == EMPTY; }
 void fade_deep(object_main& e) { depth_fade_alpha(e, -500.0f, enemy_ground_depth(e) * 2.0f); }
 
 // Work fields of the big craft and its wings. Part list (plist1): its own two guns in
@@ -132,18 +130,7 @@ void big_live(object_main& e, const enemy_env& env) {
     steer(e, e.ofs_x + 64.0f * p, e.CNT >= 90 ? -100.0f : 0.0f, 0.02f, 1.0f, w.top_speed, 0.3f,
           0.2f);
     const float zt = play_plane() + 256.0f + e.ofs_z;  // it stays 256 behind the play plane
-    if (e.CNT >= 121) {
-      e.ZV = clamp_f(-12.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 12.0f);
-      if (zt > e.Z) e.ZV = 0.0f;
-      if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
-    }
-    e.Z += e.ZV;
-    if (e.CNT >= 121 && fabs_f(zt - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = zt;
-    }
+    rise_to_hover(e, zt);
   } else if (e.MODE == 1) {
     e.CNT += 1;
     ease(w.top_speed, 4.0f, 0.1f);
@@ -193,11 +180,7 @@ void update_big_wing(object_main& e, const enemy_env& env) {
     e.rot = e.ANGLE + pi_f / 2.0f;
     guns_down_rule(e);
     if (e.MODE == 0) {
-      e.CNT += 1;
-      if (body != nullptr && body->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      start_with_owner(e, body);
     } else if (e.MODE == 1) {
       e.CNT += 1;
     }
@@ -223,11 +206,7 @@ void update_big_gun(object_main& e, const enemy_env& env) {
     fade_by_depth(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (e.MODE == 0) {
-      e.CNT += 1;
-      if (parent != nullptr && parent->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      start_with_owner(e, parent);
     } else if (e.MODE == 1) {
       const int R = env.R;
       const int H = env.H;
@@ -251,14 +230,7 @@ void update_big_gun(object_main& e, const enemy_env& env) {
         }
       }
     }
-    if (parent != nullptr) {
-      e.ANGLE = parent->ANGLE;
-      mirrored_point(parent->X, parent->Y, parent->ANGLE, side_sign(e), e.ofs_x * e.SCALE,
-                     e.ofs_y * e.SCALE, e.X, e.Y);
-      e.Z = parent->Z + e.ofs_z;
-    }
-    if (in_state(parent, DEATH)) e.set_object_state(DEATH);
-    else if (gone(parent)) e.set_object_state(GRAVE);
+    ride_mirrored(e, parent, e.ofs_x * e.SCALE, e.ofs_y * e.SCALE, e.ofs_z);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
@@ -341,11 +313,7 @@ void update_thin_arm(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (e.MODE == 0) {
-      e.CNT += 1;
-      if (body != nullptr && body->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      start_with_owner(e, body);
     } else if (e.MODE == 1) {
       const int R = env.R;
       const int H = env.H;
@@ -371,14 +339,7 @@ void update_thin_arm(object_main& e, const enemy_env& env) {
         fire_volley(e, v);
       }
     }
-    if (body != nullptr) {
-      e.ANGLE = body->ANGLE;
-      mirrored_point(body->X, body->Y, body->ANGLE, side_sign(e), -57.0f * e.SCALE,
-                     -2.0f * e.SCALE, e.X, e.Y);
-      e.Z = body->Z + 0.1f;
-    }
-    if (in_state(body, DEATH)) e.set_object_state(DEATH);
-    else if (gone(body)) e.set_object_state(GRAVE);
+    ride_mirrored(e, body, -57.0f * e.SCALE, -2.0f * e.SCALE, 0.1f);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
 }

@@ -46,7 +46,6 @@ void fade_part(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth
 const object_main* root_of(object_main& e) {
   return e.chain().empty() ? nullptr : static_cast<const object_main*>(e.chain()[0].main());
 }
-bool in_state(const object_main* o, int state) { return o != nullptr && o->STATE == state; }
 // A part whose owner has left the pool goes with it.
 bool owner_gone(const object_main* o) { return o == nullptr || o->STATE == GRAVE || o->STATE == EMPTY; }
 
@@ -460,13 +459,7 @@ void update_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     part_look(e);
     if (e.MODE == 0) {
-      e.CNT += 1;
-      if (wing != nullptr && wing->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = -240;
-        e.hit_flags = 1;
-      }
+      wake_with_owner(e, wing, -240);
     } else {
       gun_aim_and_fire(e, env);
     }

@@ -48,8 +48,6 @@ const enemy_row rows[] = {
      .hearts = 0, .explosion_sound = SE_BOMB_00, .push = 4.0f, .shadow = true},
 };
 
-bool in_state(const object_main* o, int state) { return o != nullptr && o->STATE == state; }
-bool gone(const object_main* o) { return o == nullptr || o->STATE == GRAVE || o->STATE == EMPTY; }
 
 // Work fields every steering rotor craft uses.
 struct craft_work {
@@ -85,7 +83,7 @@ void update_rotor(object_main& e, const enemy_env& env) {
       e.Z = owner->Z + e.ofs_z;
     }
     if (in_state(owner, DEATH)) e.set_object_state(DEATH);
-    else if (gone(owner)) e.set_object_state(GRAVE);
+    else if (is_gone(owner)) e.set_object_state(GRAVE);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(2, e.PROJ * 424.0f, 0, 0, 0, 0));
 }
@@ -206,7 +204,7 @@ void update_squad_ship(object_main& e, const enemy_env& env) {
               w.top_speed, 0.8f, 0.7f);
       }
       e.ANGLE = turn_toward_point(e.ANGLE, e.X, e.Y, env.player_x, env.player_y, 0.04f);
-      if (gone(leader)) {
+      if (is_gone(leader)) {
         // Its leader left before the attack: it breaks from the ring at its own speed.
         e.CNT = 0;
         e.MODE = 1;
@@ -390,19 +388,7 @@ void gunship_live(object_main& e, const enemy_env& env, const gunship_script& g)
     else turn_angle_to(e, 1.5f * pi_f, g.rise_turn);
     steer(e, sx, late ? g.late_y : 0.0f, 0.1f, 4.0f, w.top_speed, 0.5f, 0.3f);
     const float zt = play_plane() + g.lift + e.ofs_z;
-    if (e.CNT >= 121) {
-      e.ZV = clamp_f(-12.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 12.0f);
-      if (zt > e.Z) e.ZV = 0.0f;  // never overshoot toward the camera
-      if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
-    }
-    e.Z += e.ZV;
-    if (e.CNT >= 121 && fabs_f(zt - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = zt;
-      e.hit_flags = 1;
-    }
+    if (rise_to_hover(e, zt)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
     e.CNT += 1;
     turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), g.aim_turn);
@@ -498,23 +484,12 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     fade_by_depth(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (e.MODE == 0) {
-      e.CNT += 1;
-      if (body != nullptr && body->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      start_with_owner(e, body);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       shoulder_fire(e, env);
     }
-    if (body != nullptr) {
-      e.ANGLE = body->ANGLE;
-      mirrored_point(body->X, body->Y, body->ANGLE, side_sign(e), -111.0f * e.SCALE,
-                     22.0f * e.SCALE, e.X, e.Y);
-      e.Z = body->Z + e.ofs_z;
-    }
-    if (in_state(body, DEATH)) e.set_object_state(DEATH);
-    else if (gone(body)) e.set_object_state(GRAVE);
+    ride_mirrored(e, body, -111.0f * e.SCALE, 22.0f * e.SCALE, e.ofs_z);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
 }

@@ -18,8 +18,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_THUNDER = 57;
-constexpr int SE_LASER_CHARGE = 76;
 constexpr int PHASE_PAIRS = 3;
 constexpr int LEAVE = 99;
 
@@ -75,25 +73,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
 void body_rings(object_main& e, const enemy_env& env) {
   body_work w(e);
   e.fire_counter += 1;
-  const int residue = e.fire_counter % 180;
-  if (residue == 1) {
-    show_shot_sign(e, 0.0f, 80.0f, 60, 10.0f);
-    w.volleys = 0;
-  }
-  if (residue != 60 && residue != 80) return;
-  w.volleys += 1;
-  sound(e, SE_SHOT_DOSIN);
-  const int n = w.volleys * 3 + env.H * 6 + 14;
-  volley_plan v;
-  muzzle_point(e, 0.0f, 80.0f, v.x, v.y);
-  v.ring = true;
-  v.aim = e.ANGLE + static_cast<float>(w.volleys + 1) * pi_f / static_cast<float>(n);
-  v.rows = n;
-  v.columns = env.R / 30 + 1;
-  v.speed = static_cast<float>(env.R) * 0.15f + 10.0f + hard_speed(env);
-  v.delay_step = 3;
-  v.look = 5;
-  fire_volley(e, v);
+  fire_double_rings(e, env, 80.0f, w.volleys, SE_SHOT_DOSIN);
 }
 
 void body_serpents(object_main& e, const enemy_env& env) {
@@ -108,25 +88,7 @@ void body_serpents(object_main& e, const enemy_env& env) {
   float mx = 0.0f;
   float my = 0.0f;
   muzzle_point(e, 0.0f, 80.0f, mx, my);
-  const int n = env.R / 30 + env.H * 2 + 4;
-  for (int i = 0; i < n; ++i) {
-    bullet_launch rec;
-    rec.clear();
-    rec.x = mx;
-    rec.y = my;
-    rec.angle = e.ANGLE + two_pi_f * static_cast<float>(i) / static_cast<float>(n);
-    rec.speed = 4.0f;
-    object_main* b = launch_enemy_bullet(e, EB_092, rec);
-    if (b == nullptr) continue;
-    b->Z = e.Z - 1.0f;
-    b->FF2 = 80;     // curl frames
-    b->FF3 = 110;    // homing ends
-    b->turn = 0.08f; // curl rate
-    b->FT1 = 0.1f;   // homing turn
-    b->FT2 = 0.1f;   // acceleration
-    b->FT3 = 20.0f;  // top speed
-    b->target = e.target;
-  }
+  fire_serpents(e, mx, my, env.R / 30 + env.H * 2 + 4, 80, 0.08f, 20.0f);
 }
 
 void body_live(object_main& e, const enemy_env& env) {
@@ -137,14 +99,7 @@ void body_live(object_main& e, const enemy_env& env) {
   const float near = plane() + 16.0f;
   const float ground = enemy_ground_depth(e);
   if (e.MODE == 0) {
-    e.CNT += 1;
-    ease(w.top_speed, 12.0f, 0.1f);
-    steer(e, 0.0f, -320.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
-    if (e.Y > 128.0f) {
-      turn_angle_to(e, e.turn, 0.1f);
-    } else {
-      turn_angle_to(e, pi_f / 2.0f, 0.03f);
-    }
+    swoop_up(e, w.top_speed, 0.0f, -320.0f, 128.0f);
     const float t = e.CNT >= 120 ? near : e.Z;
     if (settle_to_depth(e, t, plane() + ground - 64.0f, near, 241)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
@@ -206,24 +161,6 @@ object_main* root_body(const object_main& e) { return e.plist2.empty() ? nullptr
 
 // ---- forward gun ----
 
-void gun_fans(object_main& e, const enemy_env& env) {
-  e.fire_counter += 1;
-  const int fc = e.fire_counter;
-  if (fc >= 1 && fc % 120 == 1) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
-  if (fc % 120 != 60) return;
-  volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  sound(e, SE_SHOT_DON);
-  v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
-  v.rows = (env.R / 20) * 2 + env.H * 2 + 3;
-  v.columns = env.R / 20 + 1;
-  v.spread = 0.6f;
-  v.speed = static_cast<float>(env.R) * 0.2f + 10.0f + hard_speed(env);
-  v.delay_step = 3;
-  v.look = 4;
-  fire_volley(e, v);
-}
-
 void update_forward_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   object_main* body = enemy_owner(e);
@@ -233,38 +170,9 @@ void update_forward_gun(object_main& e, const enemy_env& env) {
       return;
     }
     boss_fade(e);
-    e.ANGLE = body->ANGLE;
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    copy_owner_flash(e);
-    if (e.MODE == 0) {
-      e.CNT += 1;
-      if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
-    } else if (e.MODE == 1) {
-      e.CNT += 1;
-      if (e.CNT >= 2161) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
-    } else if (e.MODE == 2) {
-      e.CNT += 1;
-      gun_fans(e, env);
-    }
-    // It rides 233 ahead of the body, on the wreck too.
-    e.X = body->X + 233.0f * fcos(body->ANGLE);
-    e.Y = body->Y + 233.0f * fsin(body->ANGLE);
-    e.Z = body->Z - 0.1f;
-    if (e.MODE != 99 && body->STATE == DEATH) {
-      e.MODE = 99;
-      e.CNT = 0;
-      e.hit_flags = 1;
-    } else if (e.MODE == 99) {
-      e.CNT += 1;
-      e.bright = body->bright;
-      if (e.CNT >= 361) e.set_object_state(DEATH);
-    }
+    face_as_owner(e, *body);
+    if (front_gun_ready(e, *body)) fire_front_gun_fans(e, env, 2);
+    ride_ahead_of_owner(e, *body, 233.0f);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }
@@ -328,15 +236,8 @@ void update_pod(object_main& e, const enemy_env& env) {
     mirrored_offset(s, -15.0f, -87.0f, off, dist);
     if (body != nullptr) {
       if (e.MODE == 0) {
-        e.CNT += 1;
         e.hit_flags = 0;
-        if (body->MODE != 0) {
-          e.CNT = 0;
-          e.MODE = 1;
-          e.fire_counter = -120;
-          e.hit_flags = 1;
-          w.speed_step = 0;
-        }
+        if (wake_with_owner(e, body, -120)) w.speed_step = 0;
       } else if (e.MODE == 1) {
         e.CNT += 1;
         pod_burst(e, env, off, dist, true);
@@ -375,26 +276,8 @@ void update_pod(object_main& e, const enemy_env& env) {
 
 // ---- laser guns ----
 
-// Work fields of a laser gun.
-struct laser_work {
-  std::vector<work_value>& laser;  // plist1: its live laser bar, or nothing
-  explicit laser_work(object_main& e) : laser(e.next_parts()) {}
-};
-
-void end_laser(object_main& e) { end_laser_bar(laser_work(e).laser, bar_end::live_or_set); }
-
-void fire_laser(object_main& e, float off, float dist) {
-  laser_work w(e);
-  sound(e, SE_THUNDER);
-  object_main* bar =
-      launch_laser_bar(e, {.x = e.X, .y = e.Y, .attach_angle = off, .attach_dist = dist});
-  if (bar == nullptr) return;
-  if (w.laser.empty()) w.laser.resize(1);
-  w.laser[0] = work_value(static_cast<object_chr*>(bar));
-}
-
 void update_laser_gun(object_main& e, const enemy_env& env) {
-  laser_work w(e);
+  laser_gun_work w(e);
   if (e.STATE == SET) {
     set_up_enemy(e, env, rows);
     w.laser.assign(1, work_value(nullptr));
@@ -412,25 +295,11 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
     mirrored_offset(s, 26.0f, -130.0f, off, dist);
     const int body_mode = body != nullptr ? body->MODE : 0;
     if (e.MODE == 0) {
-      e.CNT += 1;
       e.hit_flags = 0;
-      if (pod != nullptr && pod->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = -120;
-        e.hit_flags = 1;
-      }
+      wake_with_owner(e, pod, -120);
     } else if (e.MODE == 1) {
       e.CNT += 1;
-      e.fire_counter += 1;
-      const int fc = e.fire_counter;
-      if (fc == 1) show_shot_sign(e, off, dist, 120, 8.0f);
-      if (fc % 240 >= 2 && fc % 240 < 100 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
-      if (fc > 120) {
-        e.CNT = 0;
-        e.MODE = 2;
-        fire_laser(e, off, dist);
-      }
+      charge_gun_laser(e, off, dist);
       if (body_mode >= 2) {
         e.CNT = 0;
         e.MODE = 3;
@@ -441,12 +310,12 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
         e.CNT = 0;
         e.MODE = 1;
         e.fire_counter = -120;
-        end_laser(e);
+        end_gun_laser(e);
       }
       if (body_mode >= 2) {
         e.CNT = 0;
         e.MODE = 3;
-        end_laser(e);
+        end_gun_laser(e);
       }
     } else if (e.MODE == 3) {
       e.CNT += 1;
@@ -461,12 +330,12 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
       mirrored_point(pod->X, pod->Y, pod->ANGLE, s, 10.0f, -253.0f, e.X, e.Y);
       e.Z = pod->Z - 0.1f;
       if (pod->STATE == DEATH) {
-        end_laser(e);
+        end_gun_laser(e);
         e.set_object_state(DEATH);
       }
     }
     if (pod == nullptr || pod->STATE == GRAVE) {
-      end_laser(e);
+      end_gun_laser(e);
       e.set_object_state(GRAVE);
       return;
     }

@@ -53,7 +53,6 @@ bool stage_ending(const object_main& e) {
   const object_scene* s = stage_of(e);
   return s != nullptr && s->MODE == 99;
 }
-bool in_state(const object_chr* o, int state) { return o != nullptr && o->STATE == state; }
 object_main* first_part(object_main& e) {
   return e.next_parts().empty() ? nullptr : e.next_parts()[0].main();
 }

@@ -20,8 +20,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_SHOT_LASER = 25;
-constexpr int SE_THUNDER = 57;
 constexpr int SHOULDER_FEATHERS = 10;
 constexpr int HIP_FEATHERS = 15;
 constexpr int FIGHT_CYCLES = 2;
@@ -201,25 +199,7 @@ void shoulder_serpents(object_main& e, const enemy_env& env, float off, float di
   float my = 0.0f;
   muzzle_point(e, off, dist, mx, my);
   sound(e, SE_THUNDER);
-  const int n = env.R / 30 + 2 * env.H + 4;
-  for (int i = 0; i < n; ++i) {
-    bullet_launch rec;
-    rec.clear();
-    rec.x = mx;
-    rec.y = my;
-    rec.angle = e.ANGLE + two_pi_f * static_cast<float>(i) / static_cast<float>(n);
-    rec.speed = 4.0f;
-    object_main* b = launch_enemy_bullet(e, EB_092, rec);
-    if (b == nullptr) continue;
-    b->Z = e.Z - 1.0f;
-    b->FF2 = 60;    // curl frames
-    b->FF3 = 110;   // homing ends
-    b->FT1 = 0.1f;  // homing turn
-    b->FT2 = 0.1f;  // acceleration
-    b->FT3 = 30.0f; // speed limit
-    b->turn = -0.08f * side_sign(e);
-    b->target = e.target;
-  }
+  fire_serpents(e, mx, my, env.R / 30 + 2 * env.H + 4, 60, -0.08f * side_sign(e), 30.0f);
 }
 
 void update_shoulder(object_main& e, const enemy_env& env) {
@@ -239,14 +219,7 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     mirrored_offset(s, -11.0f, -36.0f, off, dist);
     if (body != nullptr) {
       if (e.MODE == 0) {
-        e.CNT += 1;
-        if (body->MODE != 0) {
-          e.CNT = 0;
-          e.MODE = 1;
-          e.fire_counter = -120;
-          e.hit_flags = 1;
-          w.body_mode = body->MODE;
-        }
+        if (wake_with_owner(e, body, -120)) w.body_mode = body->MODE;
       } else if (e.MODE == 1) {
         e.CNT += 1;
         hit_mask_by_depth(e);
@@ -270,11 +243,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
           e.fire_counter = -120;
         }
       }
-      if (e.MODE != 99)
-        swing_on_joint(e, *body, s, w.swing_phase, w.swing, -101.0f, 77.0f, -108.0f, -80.0f);
     }
-    if (e.MODE == 99) drift_off(e, 0.02f, 121);
-    grave_with_owner(e, body);
+    limb_on_joint(e, body, s, w.swing_phase, w.swing, -101.0f, 77.0f, -108.0f, -80.0f);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
@@ -296,12 +266,8 @@ void update_hip(object_main& e, const enemy_env& env) {
       return;
     }
     depth_fade_alpha(e, 0.0f, 1024.0f);
-    e.ANGLE = body->ANGLE;
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    copy_owner_flash(e);
-    e.X = body->X + 244.0f * fcos(body->ANGLE + pi_f);
-    e.Y = body->Y + 244.0f * fsin(body->ANGLE + pi_f);
-    e.Z = body->Z + e.ofs_z;
+    face_as_owner(e, *body);
+    place_behind_owner(e, *body, 244.0f);
     if (e.MODE == 0) {
       e.CNT += 1;
       if (body->MODE != 0) {
@@ -311,16 +277,7 @@ void update_hip(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 1) {
       e.CNT += 1;
     }
-    if (e.MODE != 99 && body->STATE == DEATH) {
-      e.MODE = 99;
-      e.CNT = 0;
-      e.hit_flags = 2;
-    }
-    if (e.MODE == 99) {
-      e.CNT += 1;
-      e.bright = body->bright;
-      if (e.CNT >= 361) e.set_object_state(DEATH);
-    }
+    burst_with_owner(e, *body, 2);
   }
   if (e.STATE == DEATH) {
     if (body != nullptr && body->STATE == GRAVE) {
@@ -357,13 +314,7 @@ void update_feather(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     e.rot = e.ANGLE - pi_f / 2.0f;
     if (e.MODE == 0) {
-      e.CNT += 1;
-      if (mount != nullptr && mount->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = 0;
-        e.hit_flags = 1;
-      }
+      wake_with_owner(e, mount, 0);
     } else if (e.MODE == 1 || e.MODE == 99) {
       if (e.MODE == 1) e.CNT += 1;
     }

@@ -18,7 +18,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_SHOT_LASER = 25;
 constexpr int BULLET_LIFE = 300;
 constexpr int HOPPERS = 4;
 constexpr int DIVERS = 5;

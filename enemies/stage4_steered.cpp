@@ -17,9 +17,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_SHOT_LASER = 25;
-constexpr int SE_THUNDER = 57;
-constexpr int SE_LASER_CHARGE = 76;
 constexpr int BULLET_LIFE = 300;
 
 const enemy_row rows[] = {
@@ -91,23 +88,9 @@ void aim(object_main& e, const enemy_env& env, bool hold, float step) {
 
 // The rise out of the ground (85 and 89): true on the frame it ends.
 bool depth_rise(object_main& e) {
-  const float zt = play_plane() + 16.0f + e.ofs_z;
-  bool done = false;
-  if (e.CNT >= 121) {
-    e.ZV = clamp_f(-12.0f, e.ZV + clamp_f(-0.5f, zt - e.Z, 0.5f), 12.0f);
-    if (zt > e.Z) e.ZV = 0.0f;
-    if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
-  }
-  e.Z += e.ZV;
-  if (e.CNT >= 121 && fabs_f(zt - e.Z) < 8.0f) {
-    e.CNT = 0;
-    e.MODE = 1;
-    e.ZV = 0.0f;
-    e.Z = zt;
-    e.hit_flags = 1;
-    done = true;
-  }
-  return done;
+  if (!rise_to_hover(e, play_plane() + 16.0f + e.ofs_z)) return false;
+  e.hit_flags = 1;
+  return true;
 }
 
 void set_up_craft(object_main& e, const enemy_env& env) {

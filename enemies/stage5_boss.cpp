@@ -18,8 +18,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_THUNDER = 57;
-constexpr int SE_LASER_CHARGE = 76;
 constexpr float MUZZLE = 64.0f;
 constexpr int PART_LIST = 16;
 

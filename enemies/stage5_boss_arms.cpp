@@ -18,7 +18,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_THUNDER = 57;
 
 // Size, HP, score, drops, sheet, joints and depth offsets come from the part spawner.
 const enemy_row rows[] = {

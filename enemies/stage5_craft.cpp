@@ -18,7 +18,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_THUNDER = 57;
 constexpr int TAIL_SEGMENTS = 16;
 
 const enemy_row rows[] = {

@@ -22,9 +22,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_SHOT_DOSYU = 29;
-constexpr int SE_THUNDER = 57;
-constexpr int SE_LASER_CHARGE = 76;
 constexpr int TAIL_LENGTH = 16;
 constexpr int LEG_ROWS = 4;
 constexpr int BREAK_UP = 99;

@@ -64,40 +64,11 @@ void body_set_up(object_main& e, const enemy_env& env) {
   set_up_enemy(e, env, rows);
   // The parts find the body through their root list.
   e.plist2.assign(1, work_value(static_cast<object_chr*>(&e)));
-  e.ZV = 0.0f;
-  w.top_speed = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = 1.5f * pi_f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body(e, w.top_speed);
   w.volleys = 0;
   static constexpr int kinds[3] = {TK_ST_06_178, TK_ST_06_179, TK_ST_06_179};
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
-}
-
-// Two rings 20 frames apart every 180 frames, the second wider and turned a half step more.
-void body_rings(object_main& e, const enemy_env& env) {
-  boss2_work w(e);
-  const int residue = e.fire_counter % 180;
-  if (residue == 1) {
-    show_shot_sign(e, 0.0f, MUZZLE, 60, 10.0f);
-    w.volleys = 0;
-  }
-  if (residue != 60 && residue != 80) return;
-  w.volleys += 1;
-  sound(e, SE_SHOT_DON);
-  const int n = w.volleys * 3 + env.H * 6 + 14;
-  volley_plan v;
-  muzzle_point(e, 0.0f, MUZZLE, v.x, v.y);
-  v.ring = true;
-  v.aim = e.ANGLE + static_cast<float>(w.volleys + 1) * pi_f / static_cast<float>(n);
-  v.rows = n;
-  v.columns = env.R / 30 + 1;
-  v.speed = static_cast<float>(env.R) * 0.15f + 10.0f + hard_speed(env);
-  v.delay_step = 3;
-  v.look = 5;
-  fire_volley(e, v);
 }
 
 // From CNT 1801 of the fight: aimed 7 x 3 sprays every eighth frame, 449 frames of 480.
@@ -132,14 +103,7 @@ void body_spray(object_main& e, const enemy_env& env) {
 void body_entry(object_main& e) {
   boss2_work w(e);
   const float near = plane() + 16.0f;
-  e.CNT += 1;
-  ease(w.top_speed, 12.0f, 0.1f);
-  steer(e, 0.0f, -320.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
-  if (e.Y > 128.0f) {
-    turn_angle_to(e, e.turn, 0.1f);
-  } else {
-    turn_angle_to(e, pi_f / 2.0f, 0.03f);
-  }
+  swoop_up(e, w.top_speed, 0.0f, -320.0f, 128.0f);
   const float t = e.CNT >= 120 ? near : e.Z;
   if (settle_to_depth(e, t, plane() + enemy_ground_depth(e) - 64.0f, near, 241)) e.hit_flags = 1;
 }
@@ -156,7 +120,8 @@ void body_fight(object_main& e, const enemy_env& env) {
   steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
   hold_depth(e, near);
   e.fire_counter += 1;
-  body_rings(e, env);
+  // Two rings 20 frames apart every 180 frames, the second wider and turned a half step more.
+  fire_double_rings(e, env, MUZZLE, w.volleys, SE_SHOT_DON);
   if (e.CNT >= 1801) body_spray(e, env);
 }
 
@@ -179,24 +144,6 @@ void update_body(object_main& e, const enemy_env& env) {
 
 // ---- front gun ----
 
-void gun_fans(object_main& e, const enemy_env& env) {
-  e.fire_counter += 1;
-  const int fc = e.fire_counter;
-  if (shot_sign_due(fc, 120)) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
-  if (fc % 120 != 60) return;
-  volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  sound(e, SE_SHOT_DON);
-  v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
-  v.rows = (env.R / 20) * 2 + 3;
-  v.columns = env.R / 20 + 1;
-  v.spread = 0.6f;
-  v.speed = static_cast<float>(env.R) * 0.2f + 10.0f + hard_speed(env);
-  v.delay_step = 3;
-  v.look = 4;
-  fire_volley(e, v);
-}
-
 void update_front_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   object_main* body = enemy_owner(e);
@@ -206,38 +153,9 @@ void update_front_gun(object_main& e, const enemy_env& env) {
       return;
     }
     if (e.MODE != BROKEN_OFF) boss_fade(e);
-    e.ANGLE = body->ANGLE;
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    copy_owner_flash(e);
-    if (e.MODE == 0) {
-      e.CNT += 1;
-      if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
-    } else if (e.MODE == 1) {
-      e.CNT += 1;
-      if (e.CNT >= 2161) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
-    } else if (e.MODE == 2) {
-      e.CNT += 1;
-      gun_fans(e, env);
-    }
-    // It rides 233 ahead of the body, on the wreck too.
-    e.X = body->X + 233.0f * fcos(body->ANGLE);
-    e.Y = body->Y + 233.0f * fsin(body->ANGLE);
-    e.Z = body->Z - 0.1f;
-    if (e.MODE != BROKEN_OFF && body->STATE == DEATH) {
-      e.MODE = BROKEN_OFF;
-      e.CNT = 0;
-      e.hit_flags = 1;
-    } else if (e.MODE == BROKEN_OFF) {
-      e.CNT += 1;
-      e.bright = body->bright;
-      if (e.CNT >= 361) e.set_object_state(DEATH);
-    }
+    face_as_owner(e, *body);
+    if (front_gun_ready(e, *body)) fire_front_gun_fans(e, env, 0);
+    ride_ahead_of_owner(e, *body, 233.0f);  // MODE 99 is BROKEN_OFF
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }
@@ -331,27 +249,10 @@ void update_wing(object_main& e, const enemy_env& env) {
 
 // ---- laser guns ----
 
-// Work fields of a laser gun.
-struct laser_work {
-  std::vector<work_value>& laser;  // plist1: its live laser, or none
-  explicit laser_work(object_main& e) : laser(e.next_parts()) {}
-};
-// Besides: flip_x its wing's side.
-
-void end_laser(object_main& e) { end_laser_bar(laser_work(e).laser, bar_end::live_or_set); }
-
-void fire_laser(object_main& e, float off, float dist) {
-  laser_work w(e);
-  sound(e, SE_THUNDER);
-  object_main* bar =
-      launch_laser_bar(e, {.x = e.X, .y = e.Y, .attach_angle = off, .attach_dist = dist});
-  if (bar == nullptr) return;
-  if (w.laser.empty()) w.laser.resize(1);
-  w.laser[0] = work_value(static_cast<object_chr*>(bar));
-}
+// Besides: flip_x its wing's side; plist1 its laser bar (laser_gun_work).
 
 void update_laser_gun(object_main& e, const enemy_env& env) {
-  laser_work w(e);
+  laser_gun_work w(e);
   if (e.STATE == SET) {
     set_up_enemy(e, env, rows);
     w.laser.assign(1, work_value(nullptr));
@@ -359,7 +260,7 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
   object_main* wing = enemy_owner(e);
   if (e.STATE == LIVE) {
     if (is_gone(wing)) {
-      end_laser(e);
+      end_gun_laser(e);
       e.set_object_state(GRAVE);
       return;
     }
@@ -371,40 +272,26 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
     float dist = 0.0f;
     mirrored_offset(s, 26.0f, -130.0f, off, dist);
     if (e.MODE == 0) {
-      e.CNT += 1;
       e.hit_flags = 0;
-      if (wing->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = -120;
-        e.hit_flags = 1;
-      }
+      wake_with_owner(e, wing, -120);
     } else if (e.MODE == 1) {
       // Aimed for this frame only: the wing's facing comes back below.
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
-      e.fire_counter += 1;
-      const int fc = e.fire_counter;
-      if (fc == 1) show_shot_sign(e, off, dist, 120, 8.0f);
-      if (fc % 240 >= 2 && fc % 240 < 100 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
-      if (fc > 120) {
-        e.CNT = 0;
-        e.MODE = 2;
-        fire_laser(e, off, dist);
-      }
+      charge_gun_laser(e, off, dist);
     } else if (e.MODE == 2) {
       e.CNT += 1;
       if (e.CNT >= 181) {
         e.CNT = 0;
         e.MODE = 1;
         e.fire_counter = -120;
-        end_laser(e);
+        end_gun_laser(e);
       }
     }
     e.ANGLE = wing->ANGLE;
     mirrored_point(wing->X, wing->Y, wing->ANGLE, s, 10.0f, -253.0f, e.X, e.Y);
     e.Z = wing->Z - 0.1f;
     if (wing->STATE == DEATH) {
-      end_laser(e);
+      end_gun_laser(e);
       e.set_object_state(DEATH);
     }
   }

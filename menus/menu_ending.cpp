@@ -121,15 +121,7 @@ int menu_ending::run() {
 }
 
 bool menu_ending::roll_frame() {
-  if (fade_state == 0) {
-    frame_counter += 1;
-    alpha += FADE_STEP;
-    if (alpha > 1.0f) {
-      alpha = 1.0f;
-      frame_counter = 0;
-      fade_state = 1;
-    }
-  }
+  fade_in_step(FADE_STEP);
   if (fade_state == 1) {
     frame_counter += 1;
     update();

@@ -33,15 +33,7 @@ int menu_manual::run() {
 }
 
 void menu_manual::manual_frame() {
-  if (fade_state == 0) {
-    frame_counter += 1;
-    alpha += FADE_STEP;
-    if (alpha > 1.0f) {
-      frame_counter = 0;
-      alpha = 1.0f;
-      fade_state = 1;
-    }
-  }
+  fade_in_step(FADE_STEP);
   if (fade_state == 1) {
     frame_counter += 1;
     update();

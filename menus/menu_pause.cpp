@@ -42,15 +42,7 @@ int menu_pause::run() {
 }
 
 void menu_pause::pause_frame() {
-  if (fade_state == 0) {
-    frame_counter += 1;
-    alpha += FADE_STEP;
-    if (alpha > 1.0f) {
-      frame_counter = 0;
-      alpha = 1.0f;
-      fade_state = 1;
-    }
-  }
+  fade_in_step(FADE_STEP);
   if (fade_state == 1) update();
   draw();
   frame_flip();

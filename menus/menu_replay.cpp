@@ -81,24 +81,9 @@ int menu_replay::run() {
 }
 
 bool menu_replay::run_replay_frame() {
-  if (fade_state == 0) {
-    frame_counter += 1;
-    alpha += FADE_STEP;
-    if (alpha > 1.0f) {
-      frame_counter = 0;
-      alpha = 1.0f;
-      fade_state = 1;
-    }
-  }
+  fade_in_step(FADE_STEP);
   if (fade_state == 1) update();
-  if (fade_state == 2) {
-    frame_counter += 1;
-    alpha -= FADE_STEP;
-    if (alpha < 0.0f) {
-      alpha = 0.0f;
-      return false;
-    }
-  }
+  if (fade_state == 2 && !fade_out_step(FADE_STEP)) return false;
   draw();
   frame_flip();
   return true;

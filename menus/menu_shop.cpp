@@ -91,6 +91,71 @@ bool leave_shop(game_menu& m, save_failure_notice& notice) {
   return true;
 }
 
+// A shop's frame starts: the debug keys, the list's scroll, the input word. False while the
+// latch holds this frame.
+bool shop_input(game_menu& m, save_failure_notice& notice, int& scroll, int cursor) {
+  shop_debug_keys(m, notice);
+  ease_shop_scroll(scroll, cursor);
+  m.input_word = m.loop().read_input_word();
+  return shop_input_free(m);
+}
+
+// Back leaves the shop (leave_shop): true when it left.
+bool shop_back(game_menu& m, save_failure_notice& notice) {
+  if (!m.menu_back()) return false;
+  m.input_latch = 1;
+  m.play_menu_se(SE_SELECT_CANCEL);
+  return leave_shop(m, notice);
+}
+
+// A purchase: the price spent, the sound, one level more.
+void buy_level(save_data& sd, stock_record& s, int price, const game_menu& m) {
+  sd.play_counters[0] -= price;
+  m.play_menu_se(SE_SELECT_OK);
+  s.level += 1;
+}
+
+// The screen behind a shop: its background and the frames of the list (w wide), the money
+// above it (at money_x), the description beside it (desc_w wide) and the comment below
+// (comment_h high).
+void draw_shop_frames(game_menu& m, int x, int y, int w, int money_x, int desc_w,
+                      int comment_h) {
+  pf::set_draw_bright(255, 255, 255);
+  m.draw_common_background();
+  m.draw_frame(x - 8, y - 8, w, 392);
+  m.draw_frame(x + money_x - 16, y - 88, 264, 48);
+  m.draw_frame(x + w + 48, y - 8, desc_w, 392);
+  m.draw_frame(x - 8, y + 424, 1096, comment_h);
+}
+
+// A row's name: white, `short_colour` while the materials do not reach its price, yellow
+// once sold out.
+uint32_t shop_row_colour(bool short_of_money, bool sold_out, uint32_t short_colour) {
+  uint32_t colour = pf::get_color(255, 255, 255);
+  if (short_of_money) colour = short_colour;
+  if (sold_out) colour = pf::get_color(200, 200, 50);
+  return colour;
+}
+
+// One row of a shop list at r (rows h high): bright under the cursor, its icon and its name.
+void draw_shop_row(bool current, int r, int h, int icon, const std::string* name,
+                   uint32_t colour) {
+  const int b = current ? 255 : 128;
+  pf::set_draw_bright(b, b, b);
+  pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+  if (icon >= 0) pf::draw_rota_graph(32.0f, static_cast<float>(r + 32), 1.0, 0.0, icon, true);
+  if (name) pf::draw_string(96, r - h / 2 + 32, *name, colour);
+}
+
+// The materials on hand above the list (at money_x) and the shop's comment below it.
+void draw_shop_money_and_comment(const game_menu& m, int x, int y, int money_x,
+                                 const std::string& comment) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%14d", m.loop().save_data.play_counters[0]);
+  glyphs(m, buf, 5, x + money_x, y - 64, 16);
+  m.draw_help(x, y + 432, 1088, comment);
+}
+
 int icon_cell(const sprite_sheet* sheet, int icon, int cells) {
   if (!sheet || icon < 0 || icon >= cells) return -1;
   return sheet->cell(0, icon);
@@ -182,10 +247,7 @@ void menu_shop::init() {
 void menu_shop::update() {
   game_loop& g = loop();
   save_data& sd = g.save_data;
-  shop_debug_keys(*this, notice);
-  ease_shop_scroll(shop_scroll, cursor);
-  input_word = g.read_input_word();
-  if (!shop_input_free(*this)) return;
+  if (!shop_input(*this, notice, shop_scroll, cursor)) return;
   if ((input_word & IN_DOWN) && cursor < item_count - 1) {
     play_menu_se(SE_CURSOR);
     cursor += 1;
@@ -207,20 +269,14 @@ void menu_shop::update() {
       } else {
         stock_record& s = sd.support_stock[static_cast<size_t>(row)];
         if (s.state == STOCK_ON_SALE) {
-          sd.play_counters[0] -= price;
-          play_menu_se(SE_SELECT_OK);
-          s.level += 1;
+          buy_level(sd, s, price, *this);
           if (s.level >= rec->max_level) s.state = STOCK_SOLD_OUT;
         }
       }
     }
     input_latch = 1;
   }
-  if (menu_back()) {
-    input_latch = 1;
-    play_menu_se(SE_SELECT_CANCEL);
-    leave_shop(*this, notice);
-  }
+  shop_back(*this, notice);
 }
 
 void menu_shop::draw() {
@@ -228,12 +284,7 @@ void menu_shop::draw() {
   const save_data& sd = g.save_data;
   const int x = list_x, y = list_y, h = row_height;
   char buf[32];
-  pf::set_draw_bright(255, 255, 255);
-  draw_common_background();
-  draw_frame(x - 8, y - 8, 648, 392);
-  draw_frame(x + 376, y - 88, 264, 48);
-  draw_frame(x + 696, y - 8, 392, 392);
-  draw_frame(x - 8, y + 424, 1096, 152);
+  draw_shop_frames(*this, x, y, 648, 392, 392, 152);
 
   begin_row_image(row_image, 640, 384);
   for (int i = 0; i < item_count; ++i) {
@@ -244,15 +295,10 @@ void menu_shop::draw() {
     const shop_record* rec = tables::shop_row(g.shop_table, row);
     const int price = next_level_price(g, row);
     const int r = 64 * i - shop_scroll;
-    uint32_t colour = pf::get_color(255, 255, 255);
-    if (price < 0 || price > sd.play_counters[0]) colour = pf::get_color(128, 64, 64);
-    if (s.state == STOCK_SOLD_OUT) colour = pf::get_color(200, 200, 50);
-    const int b = i == cursor ? 255 : 128;
-    pf::set_draw_bright(b, b, b);
-    pf::set_draw_blend_mode(pf::Blend::alpha, 255);
-    const int icon = icon_cell(icons, rec ? rec->icon : -1, ICON_CELLS_EQUIP);
-    if (icon >= 0) pf::draw_rota_graph(32.0f, static_cast<float>(r + 32), 1.0, 0.0, icon, true);
-    if (rec) pf::draw_string(96, r - h / 2 + 32, rec->name, colour);
+    const uint32_t colour = shop_row_colour(price < 0 || price > sd.play_counters[0],
+                                            s.state == STOCK_SOLD_OUT, pf::get_color(128, 64, 64));
+    draw_shop_row(i == cursor, r, h, icon_cell(icons, rec ? rec->icon : -1, ICON_CELLS_EQUIP),
+                  rec ? &rec->name : nullptr, colour);
     std::snprintf(buf, sizeof buf, "%8d", price);
     game_menu::draw_glyphs_plain(buf, 5, 392, r - h / 2 + 48, 16);
     std::snprintf(buf, sizeof buf, "%4d", s.level);
@@ -267,9 +313,7 @@ void menu_shop::draw() {
       draw_help(x + 704, y, 384, text_buffer);
     }
   }
-  std::snprintf(buf, sizeof buf, "%14d", sd.play_counters[0]);
-  glyphs(*this, buf, 5, x + 392, y - 64, 16);
-  draw_help(x, y + 432, 1088, comment);
+  draw_shop_money_and_comment(*this, x, y, 392, comment);
   pf::set_draw_bright(255, 255, 255);
   notice.draw(*this);
 }
@@ -302,10 +346,7 @@ void menu_shop_weapon::init() {
 void menu_shop_weapon::update() {
   game_loop& g = loop();
   save_data& sd = g.save_data;
-  shop_debug_keys(*this, notice);
-  ease_shop_scroll(shop_scroll, cursor);
-  input_word = g.read_input_word();
-  if (!shop_input_free(*this)) return;
+  if (!shop_input(*this, notice, shop_scroll, cursor)) return;
   const int last = std::max(item_count - 1, 0);
   if (input_word & IN_DOWN) {
     play_menu_se(SE_CURSOR);
@@ -327,9 +368,7 @@ void menu_shop_weapon::update() {
         } else {
           stock_record& s = sd.weapon_stock[static_cast<size_t>(row)];
           if (s.state == STOCK_ON_SALE) {
-            sd.play_counters[0] -= rec->price;
-            play_menu_se(SE_SELECT_OK);
-            s.level += 1;
+            buy_level(sd, s, rec->price, *this);
             s.state = STOCK_SOLD_OUT;
           }
         }
@@ -337,11 +376,7 @@ void menu_shop_weapon::update() {
     }
     input_latch = 1;
   }
-  if (menu_back()) {
-    input_latch = 1;
-    play_menu_se(SE_SELECT_CANCEL);
-    if (leave_shop(*this, notice)) next_scene = SCENE_SHOP_SELECT;
-  }
+  if (shop_back(*this, notice)) next_scene = SCENE_SHOP_SELECT;
 }
 
 void menu_shop_weapon::draw() {
@@ -349,12 +384,7 @@ void menu_shop_weapon::draw() {
   const save_data& sd = g.save_data;
   const int x = list_x, y = list_y, h = row_height;
   char buf[32];
-  pf::set_draw_bright(255, 255, 255);
-  draw_common_background();
-  draw_frame(x - 8, y - 8, 520, 392);
-  draw_frame(x + 248, y - 88, 264, 48);
-  draw_frame(x + 568, y - 8, 520, 392);
-  draw_frame(x - 8, y + 424, 1096, 136);
+  draw_shop_frames(*this, x, y, 520, 264, 520, 136);
 
   begin_row_image(row_image, 512, 384);
   for (int i = 0; i < item_count; ++i) {
@@ -364,16 +394,11 @@ void menu_shop_weapon::draw() {
     const stock_record& s = sd.weapon_stock[static_cast<size_t>(row)];
     if (!listed_state(s.state)) continue;
     const int r = 64 * i - shop_scroll;
-    uint32_t colour = pf::get_color(255, 255, 255);
-    if (rec->price > sd.play_counters[0]) colour = pf::get_color(128, 128, 128);
-    if (s.state == STOCK_SOLD_OUT) colour = pf::get_color(200, 200, 50);
-    const int b = i == cursor ? 255 : 128;
-    pf::set_draw_bright(b, b, b);
-    pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+    const uint32_t colour = shop_row_colour(rec->price > sd.play_counters[0],
+                                            s.state == STOCK_SOLD_OUT, pf::get_color(128, 128, 128));
     // The weapon table's one icon column serves the shop too.
-    const int icon = icon_cell(icons, rec->icon, ICON_CELLS_WEAPON);
-    if (icon >= 0) pf::draw_rota_graph(32.0f, static_cast<float>(r + 32), 1.0, 0.0, icon, true);
-    pf::draw_string(96, r - h / 2 + 32, rec->name, colour);
+    draw_shop_row(i == cursor, r, h, icon_cell(icons, rec->icon, ICON_CELLS_WEAPON), &rec->name,
+                  colour);
     std::snprintf(buf, sizeof buf, "%8d", rec->price);
     game_menu::draw_glyphs_plain(buf, 5, 360, r - h / 2 + 48, 16);
   }
@@ -385,9 +410,7 @@ void menu_shop_weapon::draw() {
       draw_help(x + 576, y, 384, text_buffer);
     }
   }
-  std::snprintf(buf, sizeof buf, "%14d", sd.play_counters[0]);
-  glyphs(*this, buf, 5, x + 264, y - 64, 16);
-  draw_help(x, y + 432, 1088, comment);
+  draw_shop_money_and_comment(*this, x, y, 264, comment);
   notice.draw(*this);
 }
 

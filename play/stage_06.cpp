@@ -116,6 +116,21 @@ object_main* make_panel(object_scene& s, const panel& p) {
   return o;
 }
 
+// A piece drawn as a strip of `tiles` tiles 1024 high and `across` cells `cell_w` wide
+// (scenery behaviour `mode`), ending at the scene signal `end_signal`.
+panel tiled_panel(int mode, int sheet, int tiles, float cell_w, float across, int end_signal) {
+  panel p;
+  p.sheet = sheet;
+  p.ilist[0] = mode;
+  p.ilist[1] = tiles;
+  p.ilist[3] = end_signal;
+  p.draw_x[0] = cell_w;
+  p.draw_x[1] = across;
+  p.draw_y[0] = 1024.0f;
+  p.draw_y[1] = static_cast<float>(tiles);
+  return p;
+}
+
 float random_angle() { return static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f; }
 
 // The sky: stage 3's cloud grid of 128 panels drifting in from +-1500 to +-1000.
@@ -127,22 +142,14 @@ void stage6_sky(object_scene& s) {
     for (int i = 0; i < 8; ++i) {
       for (int k = 0; k < 2; ++k) {
         const float side = k == 0 ? -1.0f : 1.0f;
-        panel p;
+        panel p = tiled_panel(2, 11, 8, 512.0f, 2.0f, 3);
         p.scale = 4.0f;
         p.far_z = 10000.0f;
         p.z = screen_depth + 1428.5714f * static_cast<float>(c) + 0.001f * static_cast<float>(k);
         p.x = 1500.0f * side;
         p.y = static_cast<float>(((o % 13) + (b % 7)) * 200 + 4096 * i + 500 * k);
-        p.sheet = 11;
-        p.ilist[0] = 2;
-        p.ilist[1] = 8;
-        p.ilist[3] = 3;
-        p.draw_x[0] = 512.0f;
-        p.draw_x[1] = 2.0f;
         p.draw_x[2] = 1000.0f * side;
         p.draw_x[3] = 2.0f;
-        p.draw_y[0] = 1024.0f;
-        p.draw_y[1] = 8.0f;
         p.flip_when_right = true;
         make_panel(s, p);
       }
@@ -160,21 +167,13 @@ void stage6_ground(object_scene& s) {
   for (int i = 0; i < 4; ++i) {
     for (int r = 0; r > -4; --r) {
       for (int k = 0; k < 2; ++k) {
-        panel p;
+        panel p = tiled_panel(2, 12, 4, 512.0f, 2.0f, 2);
         p.far_z = s.tail5;
         p.z = s.tail5 / 3.0f * static_cast<float>(i) + screen_depth + 0.001f * static_cast<float>(k) + 64.0f;
         p.x = static_cast<float>(2 * k - 1) * 400.0f;
         p.y = 1024.0f * static_cast<float>(r) - 256.0f * static_cast<float>(i) - 1200.0f;
-        p.sheet = 12;
-        p.ilist[0] = 2;
-        p.ilist[1] = 4;
-        p.ilist[3] = 2;
-        p.draw_x[0] = 512.0f;
-        p.draw_x[1] = 2.0f;
         p.draw_x[2] = p.x;
         p.draw_x[3] = 1.0f;
-        p.draw_y[0] = 1024.0f;
-        p.draw_y[1] = 4.0f;
         p.flip_when_right = true;
         make_panel(s, p);
       }
@@ -195,18 +194,10 @@ void stage6_shutter_maps(object_scene& s) {
   create_section_map(s, shutter, 5, s.FT2);
   for (int c = 0; c < 12; ++c) {
     for (int i = 0; i < 4; ++i) {
-      panel p;
+      panel p = tiled_panel(1, 10, 4, 1024.0f, 1.0f, 3);
       p.far_z = 2.0f * s.tail5;
       p.z = s.tail5 + screen_depth - (s.tail5 / 9.0f) * static_cast<float>(c);
       p.y = -1440.0f - 1024.0f * static_cast<float>(i);
-      p.sheet = 10;
-      p.ilist[0] = 1;
-      p.ilist[1] = 4;
-      p.ilist[3] = 3;
-      p.draw_x[0] = 1024.0f;
-      p.draw_x[1] = 1.0f;
-      p.draw_y[0] = 1024.0f;
-      p.draw_y[1] = 4.0f;
       make_panel(s, p);
     }
   }
@@ -310,7 +301,7 @@ void flight_decorations(object_scene& s) {
         for (int k = 0; k < 2; ++k) {
           const float sc = 16.0f / static_cast<float>(i + 1);
           const float side = static_cast<float>(2 * k - 1);
-          panel p;
+          panel p = tiled_panel(2, 8, 4, 1024.0f, 2.0f, 4);
           p.scale = sc;
           p.near_z = i == 0 ? 0.0f : -65000.0f;
           p.far_z = i == 0 ? 80000.0f : 30000.0f;
@@ -318,16 +309,8 @@ void flight_decorations(object_scene& s) {
           p.y = 1024.0f * static_cast<float>(r) * sc + 250.0f * static_cast<float>(k) * sc +
                 256.0f * static_cast<float>(i) * sc;
           p.x = side * 550.0f * sc;
-          p.sheet = 8;
           p.ff1 = 2;
-          p.ilist[0] = 2;
-          p.ilist[1] = 4;
-          p.ilist[3] = 4;
-          p.draw_x[0] = 1024.0f;
-          p.draw_x[1] = 2.0f;
           p.draw_x[2] = side * 100.0f * sc;
-          p.draw_y[0] = 1024.0f;
-          p.draw_y[1] = 4.0f;
           make_panel(s, p);
         }
       }
@@ -511,6 +494,18 @@ void stage6_shutter_section(object_scene& s) {
   }
 }
 
+// A fresh phase: its count, place, scroll values and flags back to 0.
+void begin_phase(object_scene& s, int mode) {
+  s.CNT = 0;
+  s.Y = 0.0f;
+  s.FT1 = 0.0f;
+  s.FT2 = 0.0f;
+  s.FF2 = 0;
+  s.FF3 = 0;
+  s.FF4 = 0;
+  s.MODE = mode;
+}
+
 void stage6_low_ground(object_scene& s) {
   game_main& play = *s.parent;
   s.CNT += 1;
@@ -530,14 +525,7 @@ void stage6_low_ground(object_scene& s) {
   }
   const object_chr* map = scene_map(s, 2);
   if (s.FF2 == 1 && map != nullptr && map->STATE == DEATH) {
-    s.CNT = 0;
-    s.Y = 0.0f;
-    s.FT1 = 0.0f;
-    s.FT2 = 0.0f;
-    s.FF2 = 0;
-    s.FF3 = 0;
-    s.FF4 = 0;
-    s.MODE = PHASE_BOSS;
+    begin_phase(s, PHASE_BOSS);
     for (int k : {8, 9, 10}) release_scene_sheet(s, k);
   }
 }
@@ -578,15 +566,8 @@ void stage6_sky_boss(object_scene& s) {
   if (s.CNT == 240) create_second_boss(s);
   if (boss_in_grave(s)) {
     s.plist1[0] = work_value(nullptr);
-    s.CNT = 0;
-    s.Y = 0.0f;
-    s.FT1 = 0.0f;
-    s.FT2 = 0.0f;
-    s.FF2 = 0;
-    s.FF3 = 0;
-    s.FF4 = 0;
     s.map_start_y = 0.0f;
-    s.MODE = STAGE6_LAST_FLIGHT;
+    begin_phase(s, STAGE6_LAST_FLIGHT);
     for (int k : {2, 3, 13, 14}) release_scene_sheet(s, k);
     record_section_clear(s);
   }
@@ -696,22 +677,14 @@ void stage6_ending_flight(object_scene& s) {
     load_scene_sheet(s, 8, bg_st_06_ruin_sheet);
     for (int r = 0; r < 4; ++r) {
       for (int k = 0; k < 2; ++k) {
-        panel p;
+        panel p = tiled_panel(2, 8, 4, 1024.0f, 2.0f, 4);
         p.scale = 3.0f;
         p.far_z = 20000.0f;
         p.z = s.FT2 + 0.001f * static_cast<float>(k);
         p.x = (static_cast<float>(k) - 0.5f) * 3070.5f;
         p.y = 3072.0f * static_cast<float>(r);
-        p.sheet = 8;
         p.ff1 = 2;
-        p.ilist[0] = 2;
-        p.ilist[1] = 4;
-        p.ilist[3] = 4;
-        p.draw_x[0] = 1024.0f;
-        p.draw_x[1] = 2.0f;
         p.draw_x[2] = p.x;
-        p.draw_y[0] = 1024.0f;
-        p.draw_y[1] = 4.0f;
         make_panel(s, p);
       }
     }
