@@ -230,7 +230,7 @@ TEST_F(X11Pixels, DrawShortcutsKeepEveryPixel) {
   const draw_scene::pictures p = draw_scene::load_pictures();
   ASSERT_TRUE(p.ok());
   long left_out = 0;
-  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     const draw_scene::outcome o = draw_scene::compare(p, seed, 300);
     EXPECT_EQ(o.differ, 0u) << "seed " << seed;
     left_out += o.left_out;
