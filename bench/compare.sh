@@ -1,28 +1,49 @@
 #!/usr/bin/env bash
-# Measures two builds side by side on the same machine in the same minutes and prints the
-# figures of each with their ratios (before / after: above 1 means the second is faster or
-# smaller). Both folders are built with -DTALIVERNE_BENCH=ON, best without the sanitizers.
+# Measures two builds side by side on the same machine in the same minutes and prints, for
+# every stage, the drawn frames of each with their ratios (before / after: above 1 means the
+# second is faster or fills fewer pixels). Both folders are built with -DTALIVERNE_BENCH=ON,
+# best without the sanitizers; only BUILD/bench/bench_play_frames and BUILD/game are used, so
+# a folder holding a copy of those two of an older build serves as BEFORE.
 #
-#   bench/compare.sh BEFORE_BUILD AFTER_BUILD [ROUNDS]
+#   bench/compare.sh [--together] [--rounds N] [--stages "1/0 4/0 6/3"] [--renderers "sw gl"]
+#                    BEFORE_BUILD AFTER_BUILD
 #
-# Each round runs every benchmark of the first build, then of the second, in turn (A B A B),
-# so that a change in the machine's load falls on both; the table gives the median over the
-# rounds. Rows: a drawn stage-1 frame (the scripted play's first 30 s) on the software
-# renderer (dummy video) and on OpenGL under a display ($DISPLAY, or an Xvfb of our own),
-# the draw calls of those frames (counted in front of SDL by the AFTER build's
-# libtaliverne_draw_calls.so, so both builds are counted alike), the full-pool frame, and
-# start to the title's first frame in a window. Needs python3.
+# A stage's row is the scripted play's first 30 s with every frame drawn and presented
+# (bench_play_frames: BM_stage1_drawn, BM_stage_drawn/stage:S/section:N), on SDL's software
+# renderer (dummy video) and on OpenGL under a display ($DISPLAY, or an Xvfb of our own).
+# Each round runs the stage on one renderer with the first build and then the second (A B),
+# the next round in the other order (B A), so that a drift of the machine's load falls on
+# both; with --together both run at the same time instead, sharing the load exactly. The
+# table gives the median over the rounds of mean, p50 and p99 ms a frame and the ratio of
+# the medians, the load average at the start of that stage's runs, and the draw calls and
+# pixels a frame (medians, counted in front of SDL by the AFTER build's
+# libtaliverne_draw_calls.so, so both builds are counted alike). Stages default to every
+# stage and stage 6's last section; progress goes to stderr, the table to stdout. Needs
+# python3.
 set -u
 
-if [ $# -lt 2 ] || [ ! -d "$1/bench" ] || [ ! -d "$2/bench" ]; then
-  echo "usage: $0 BEFORE_BUILD AFTER_BUILD [ROUNDS]" >&2
+together=0
+rounds=1
+stages="1/0 2/0 3/0 4/0 5/0 6/0 6/3"
+renderers="sw gl"
+while [ $# -gt 0 ]; do
+  case $1 in
+    --together) together=1; shift ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --stages) stages=$2; shift 2 ;;
+    --renderers) renderers=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+if [ $# -lt 2 ] || [ ! -x "$1/bench/bench_play_frames" ] || [ ! -x "$2/bench/bench_play_frames" ]; then
+  echo "usage: $0 [--together] [--rounds N] [--stages LIST] [--renderers \"sw gl\"] BEFORE_BUILD AFTER_BUILD" >&2
+  echo "   (each BUILD holds bench/bench_play_frames and game/)" >&2
   exit 2
 fi
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
-rounds=${3:-2}
 counter="$after/bench/libtaliverne_draw_calls.so"
-[ -f "$counter" ] || { echo "$counter is missing: build the AFTER folder's benchmarks" >&2; exit 2; }
+[ -f "$counter" ] || { echo "$counter is missing: build the AFTER folder's taliverne_draw_calls" >&2; exit 2; }
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/taliverne_compare.XXXXXX")
 xvfb_pid=""
@@ -33,56 +54,69 @@ cleanup() {
 trap cleanup EXIT
 
 display=""
-if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo > /dev/null && xdpyinfo > /dev/null 2>&1; then
-  display=$DISPLAY
-elif command -v Xvfb > /dev/null; then
-  exec 3> "$out/display"
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
-  [ -s "$out/display" ] && display=":$(head -n1 "$out/display")"
-fi
-[ -n "$display" ] || echo "no display: the OpenGL rows are left out" >&2
+case " $renderers " in
+  *" gl "*)
+    if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo > /dev/null && xdpyinfo > /dev/null 2>&1; then
+      display=$DISPLAY
+    elif command -v Xvfb > /dev/null; then
+      exec 3> "$out/display"
+      Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
+      xvfb_pid=$!
+      exec 3>&-
+      for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
+      [ -s "$out/display" ] && display=":$(head -n1 "$out/display")"
+    fi
+    [ -n "$display" ] || echo "no display: the OpenGL rows are left out" >&2
+    ;;
+esac
 
-export TALIVERNE_NOWAIT=1
-# run SIDE ROUND NAME VIDEO PROGRAM [arguments...]
+# run SIDE TAG VIDEO FILTER: one benchmark run of one build, its figures in $out/TAG.*
 run() {
-  local side=$1 round=$2 name=$3 video=$4 prog=$5
-  shift 5
+  local side=$1 tag=$2 video=$3 filter=$4
   local build=$before
   [ "$side" = after ] && build=$after
-  local tag="$out/$side.$name.$round"
-  echo "== round $round, $side, $name" >&2
-  local envs=(TALIVERNE_BENCH_PROGRAM_DIR="$build/game" SDL_AUDIODRIVER=dummy)
-  if [ "$video" = dummy ]; then envs+=(SDL_VIDEODRIVER=dummy); else envs+=(DISPLAY="$display"); fi
-  case $name in
-    drawn_* | pools_*) envs+=(LD_PRELOAD="$counter" TALIVERNE_DRAW_CALLS_OUT="$tag.calls") ;;
-  esac
-  (cd "$build/bench" && env -u SDL_VIDEODRIVER "${envs[@]}" "./$prog" \
-    --benchmark_out="$tag.json" --benchmark_out_format=json "$@" > "$tag.log" 2>&1) ||
-    echo "   failed: see the log (kept in $tag.log until the end)" >&2
+  local envs=(TALIVERNE_NOWAIT=1 TALIVERNE_BENCH_PROGRAM_DIR="$build/game" SDL_AUDIODRIVER=dummy
+              LD_PRELOAD="$counter" TALIVERNE_DRAW_CALLS_OUT="$out/$tag.calls")
+  if [ "$video" = sw ]; then envs+=(SDL_VIDEODRIVER=dummy); else envs+=(DISPLAY="$display"); fi
+  (cd "$build/bench" && env -u SDL_VIDEODRIVER "${envs[@]}" ./bench_play_frames \
+    --benchmark_filter="$filter" --benchmark_out="$out/$tag.json" --benchmark_out_format=json \
+    > "$out/$tag.log" 2>&1) || echo "   failed: $tag (log kept until the end in $out/$tag.log)" >&2
 }
 
-for r in $(seq "$rounds"); do
-  for side in before after; do
-    run $side "$r" drawn_sw dummy bench_play_frames --benchmark_filter=BM_stage1_drawn
-    [ -n "$display" ] && run $side "$r" drawn_gl x11 bench_play_frames --benchmark_filter=BM_stage1_drawn
-    run $side "$r" pools_sw dummy bench_full_pools
-    [ -n "$display" ] && run $side "$r" pools_gl x11 bench_full_pools
-    [ -n "$display" ] && run $side "$r" startup_gl x11 bench_startup --benchmark_filter='BM_start_to_title/0/'
+for c in $stages; do
+  st=${c%/*}
+  sec=${c#*/}
+  if [ "$st" = 1 ] && [ "$sec" = 0 ]; then filter='BM_stage1_drawn/'; else filter="BM_stage_drawn/stage:$st/section:$sec/"; fi
+  for v in $renderers; do
+    [ "$v" = gl ] && [ -z "$display" ] && continue
+    cut -d' ' -f1 /proc/loadavg > "$out/load.s${st}_${sec}.$v"
+    for r in $(seq "$rounds"); do
+      echo "== stage $st section $sec, $v, round $r" >&2
+      if [ $together = 1 ]; then
+        run before "before.s${st}_${sec}.$v.$r" "$v" "$filter" &
+        run after "after.s${st}_${sec}.$v.$r" "$v" "$filter" &
+        wait
+      elif [ $((r % 2)) = 1 ]; then
+        run before "before.s${st}_${sec}.$v.$r" "$v" "$filter"
+        run after "after.s${st}_${sec}.$v.$r" "$v" "$filter"
+      else
+        run after "after.s${st}_${sec}.$v.$r" "$v" "$filter"
+        run before "before.s${st}_${sec}.$v.$r" "$v" "$filter"
+      fi
+    done
   done
 done
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: *//')
 cores=$(grep -c '^processor' /proc/cpuinfo)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-python3 - "$out" "$rounds" "$cpu" "$cores" "$load" <<'PY'
+python3 - "$out" "$rounds" "$cpu" "$cores" "$load" "$together" "$stages" "$renderers" <<'PY'
 import json, os, statistics, sys
-out, rounds, cpu, cores, load = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+out, rounds, cpu, cores, load, together, stages, renderers = sys.argv[1:9]
+rounds = int(rounds)
 
-def bench(side, name, r):
-    p = os.path.join(out, "%s.%s.%d.json" % (side, name, r))
+def bench(tag):
+    p = os.path.join(out, tag + ".json")
     if not os.path.exists(p):
         return None
     for b in json.load(open(p)).get("benchmarks", []):
@@ -90,48 +124,51 @@ def bench(side, name, r):
             return b
     return None
 
-def calls(side, name, r):
-    p = os.path.join(out, "%s.%s.%d.calls" % (side, name, r))
+def calls(tag):
+    p = os.path.join(out, tag + ".calls")
     if not os.path.exists(p):
-        return None
-    last = open(p).read().split("\n")[0].split()
-    return float(last[last.index("median") + 1]) if "median" in last else None
+        return {}
+    words = open(p).read().split("\n")[0].split()
+    return {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
 
-def med(side, name, key):
+def med(side, case, v, key):
     vals = []
     for r in range(1, rounds + 1):
-        if key == "calls":
-            v = calls(side, name, r)
+        tag = "%s.%s.%s.%d" % (side, case, v, r)
+        if key in ("median", "pixels", "blended"):
+            x = calls(tag).get(key)
         else:
-            b = bench(side, name, r)
-            v = b.get(key) if b else None
-        if v is not None:
-            vals.append(float(v))
+            b = bench(tag)
+            x = b.get(key) if b else None
+        if x is not None:
+            vals.append(float(x))
     return statistics.median(vals) if vals else None
 
-rows = []
-def row(figure, name, key, fmt):
-    a, b = med("before", name, key), med("after", name, key)
-    if a is None or b is None:
-        rows.append((figure, "not run", "not run", ""))
-        return
-    rows.append((figure, fmt % a, fmt % b, "%.2f" % (a / b if b else float("inf"))))
-
-for name, label in (("drawn_sw", "software renderer"), ("drawn_gl", "OpenGL under Xvfb")):
-    row("stage-1 drawn frame, %s: mean" % label, name, "ms_per_frame", "%.2f ms")
-    row("stage-1 drawn frame, %s: median" % label, name, "p50_ms", "%.2f ms")
-    row("stage-1 drawn frame, %s: 99th percentile" % label, name, "p99_ms", "%.2f ms")
-    row("draw calls per stage-1 frame (median), %s" % label, name, "calls", "%.0f")
-for name, label in (("pools_sw", "software renderer"), ("pools_gl", "OpenGL under Xvfb")):
-    row("frame with every pool full, %s" % label, name, "frame_ms", "%.1f ms")
-    row("draw calls of that frame, %s" % label, name, "calls", "%.0f")
-row("start to the title's first frame, window (Xvfb, OpenGL), median", "startup_gl", "median_ms", "%.0f ms")
-
-print("Machine: %s, %s logical cores; load average at the end %s; median of %d rounds, each "
-      "running both builds in turn." % (cpu, cores, load, rounds))
+names = {"sw": "software renderer", "gl": "OpenGL under Xvfb"}
+print("Machine: %s, %s logical cores; load average at the end %s; median of %d round(s), %s." % (
+    cpu, cores, load, rounds,
+    "both builds running at the same time" if together == "1" else "each running both builds in turn"))
 print()
-print("| figure | before | after | before / after |")
-print("|---|---|---|---|")
-for r in rows:
-    print("| " + " | ".join(r) + " |")
+print("| stage | renderer | load at start | mean ms: before / after (ratio) | p50 ms | p99 ms | draw calls | pixels filled (blended), millions |")
+print("|---|---|---|---|---|---|---|---|")
+for c in stages.split():
+    st, sec = c.split("/")
+    case = "s%s_%s" % (st, sec)
+    label = "stage %s" % st if sec == "0" else "stage %s from section %s" % (st, sec)
+    for v in renderers.split():
+        lp = os.path.join(out, "load.%s.%s" % (case, v))
+        if not os.path.exists(lp):
+            continue
+        cells = []
+        for key in ("ms_per_frame", "p50_ms", "p99_ms"):
+            a, b = med("before", case, v, key), med("after", case, v, key)
+            cells.append("not run" if a is None or b is None else
+                         "%.1f / %.1f (%.2f)" % (a, b, a / b if b else float("inf")))
+        a, b = med("before", case, v, "median"), med("after", case, v, "median")
+        cells.append("not run" if a is None or b is None else "%.0f / %.0f" % (a, b))
+        pa, pb = med("before", case, v, "pixels"), med("after", case, v, "pixels")
+        ba, bb = med("before", case, v, "blended"), med("after", case, v, "blended")
+        cells.append("not run" if None in (pa, pb, ba, bb) else
+                     "%.1f (%.1f) / %.1f (%.1f)" % (pa / 1e6, ba / 1e6, pb / 1e6, bb / 1e6))
+        print("| %s | %s | %s | %s |" % (label, names[v], open(lp).read().strip(), " | ".join(cells)))
 PY

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/draw_queue.h"
 #include "platform/files.h"
 #include "platform/internal.h"
 #include "platform/picture_decode.h"
@@ -173,6 +174,7 @@ void target_size(int* w, int* h) {
 
 void apply_clip() {
   GfxState& s = gs();
+  detail::queue_clip(s.area_full ? nullptr : &s.area);
   if (s.r) SDL_RenderSetClipRect(s.r, s.area_full ? nullptr : &s.area);
 }
 
@@ -188,6 +190,7 @@ void settle_kept() {
   s.keep_pending = false;
   Entry* e = slot_of(s.kept);
   if (!s.r || !s.back || !e || !e->tex || !e->tex->tex) return;
+  detail::flush_draws();
   SDL_Texture* prev = SDL_GetRenderTarget(s.r);
   SDL_SetRenderTarget(s.r, e->tex->tex);
   SDL_RenderSetClipRect(s.r, nullptr);
@@ -248,6 +251,7 @@ struct DrawState {
   SDL_BlendMode mode;
   SDL_Color mod;
   bool inverted;
+  bool alpha_blend;  // plain alpha blending: an opaque pixel at full alpha replaces the target's
 };
 
 DrawState current_draw_state(uint32_t tint, bool trans) {
@@ -257,9 +261,11 @@ DrawState current_draw_state(uint32_t tint, bool trans) {
   int p = s.param;
   if (s.blend == Blend::none || kind < 0 || kind > 4) {
     d.mode = trans ? s.modes[0] : SDL_BLENDMODE_NONE;
+    d.alpha_blend = trans;
     p = 255;
   } else {
     d.mode = s.modes[kind];
+    d.alpha_blend = s.blend == Blend::alpha;
   }
   d.inverted = s.blend == Blend::invsrc;
   const int tc[3] = {static_cast<int>((tint >> 16) & 255), static_cast<int>((tint >> 8) & 255),
@@ -296,12 +302,20 @@ void draw_entry(Entry& e, const SDL_FRect& dst, double angle_deg, const SDL_FPoi
   detail::draw_texture(*e.tex, e.rect, dst, angle_deg, pivot, flip, 0xFFFFFF, trans);
 }
 
+// Alpha blending of pixels with no transparency at full alpha leaves nothing of the target
+// under them: drawn without blending they are the same pixels, at less cost, and the queue
+// may leave out what they cover.
+bool opaque_copy(const DrawState& d, const Texture& t, const SDL_Rect& src) {
+  return d.alpha_blend && !d.inverted && d.mod.a == 255 && detail::draw_shortcuts() && t.opaque(src);
+}
+
 std::shared_ptr<Texture> texture_from_pixels(std::vector<uint32_t>& px, int w, int h) {
   auto t = std::make_shared<Texture>();
   t->tex = detail::make_static_texture(px.data(), w, h);
   if (!t->tex) return nullptr;
   t->w = w;
   t->h = h;
+  t->note_opacity(px.data());
   return t;
 }
 
@@ -408,9 +422,55 @@ bool cut_to_target(SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& pivot, double angl
 
 namespace detail {
 
+void Texture::note_opacity(const uint32_t* px) {
+  constexpr int T = OPAQUE_TILE;
+  forget_opacity();
+  if (!px || w <= 0 || h <= 0) return;
+  tiles_w_ = (w + T - 1) / T;
+  tiles_h_ = (h + T - 1) / T;
+  const size_t stride = static_cast<size_t>(tiles_w_) + 1;
+  clear_tiles_.assign(stride * (static_cast<size_t>(tiles_h_) + 1), 0);
+  std::vector<uint32_t> all(static_cast<size_t>(tiles_w_));
+  for (int ty = 0; ty < tiles_h_; ++ty) {
+    std::fill(all.begin(), all.end(), 0xFFFFFFFFu);
+    for (int y = ty * T; y < std::min(h, ty * T + T); ++y) {
+      const uint32_t* row = px + static_cast<size_t>(y) * static_cast<size_t>(w);
+      for (int tx = 0; tx < tiles_w_; ++tx) {
+        uint32_t a = all[static_cast<size_t>(tx)];
+        for (int x = tx * T; x < std::min(w, tx * T + T); ++x) a &= row[x];
+        all[static_cast<size_t>(tx)] = a;
+      }
+    }
+    uint32_t run = 0;
+    for (int tx = 0; tx < tiles_w_; ++tx) {
+      run += (all[static_cast<size_t>(tx)] >> 24) != 255u;
+      const size_t at = (static_cast<size_t>(ty) + 1) * stride + static_cast<size_t>(tx) + 1;
+      clear_tiles_[at] = clear_tiles_[at - stride] + run;
+    }
+  }
+}
+
+void Texture::forget_opacity() {
+  clear_tiles_.clear();
+  tiles_w_ = tiles_h_ = 0;
+}
+
+bool Texture::opaque(const SDL_Rect& r) const {
+  constexpr int T = OPAQUE_TILE;
+  if (clear_tiles_.empty() || r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x > w - r.w ||
+      r.y > h - r.h)
+    return false;
+  const size_t stride = static_cast<size_t>(tiles_w_) + 1;
+  const size_t x0 = static_cast<size_t>(r.x / T), x1 = static_cast<size_t>((r.x + r.w - 1) / T + 1);
+  const size_t y0 = static_cast<size_t>(r.y / T), y1 = static_cast<size_t>((r.y + r.h - 1) / T + 1);
+  return clear_tiles_[y1 * stride + x1] + clear_tiles_[y0 * stride + x0] ==
+         clear_tiles_[y0 * stride + x1] + clear_tiles_[y1 * stride + x0];
+}
+
 bool Texture::read(std::vector<uint32_t>& out) {
   SDL_Renderer* r = renderer();
   if (!r || !tex) return false;
+  flush_draws();
   out.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   SDL_Texture* prev = SDL_GetRenderTarget(r);
   SDL_Texture* from = tex;
@@ -438,6 +498,8 @@ bool Texture::read(std::vector<uint32_t>& out) {
 
 bool Texture::write(const uint32_t* px, const SDL_Rect* area) {
   if (!tex || !renderer()) return false;
+  flush_draws();
+  forget_opacity();
   int pitch = (area ? area->w : w) * 4;
   if (SDL_UpdateTexture(tex, area, px, pitch) != 0) return false;
   if (inverted) {
@@ -455,21 +517,28 @@ void draw_texture(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double 
   DrawState d = current_draw_state(tint, trans);
   SDL_Texture* tex = d.inverted ? inverted_of(t) : t.tex;
   if (!tex) return;
-  SDL_SetTextureBlendMode(tex, d.mode);
-  SDL_SetTextureColorMod(tex, d.mod.r, d.mod.g, d.mod.b);
-  SDL_SetTextureAlphaMod(tex, d.mod.a);
+  SDL_Rect part = src;
+  SDL_FRect to = dst;
+  SDL_FPoint about{};
+  if (pivot) about = *pivot;
+  bool turned_about = pivot != nullptr;
   if (copy_too_large(dst)) {
-    SDL_Rect part = src;
-    SDL_FRect to = dst;
-    SDL_FPoint about = pivot ? *pivot : SDL_FPoint{dst.w * 0.5f, dst.h * 0.5f};
-    if (cut_to_target(part, to, about, angle_deg, flip))
-      SDL_RenderCopyExF(s.r, tex, &part, &to, angle_deg, &about, flip);
-    return;
+    if (!turned_about) about = {dst.w * 0.5f, dst.h * 0.5f};
+    turned_about = true;
+    if (!cut_to_target(part, to, about, angle_deg, flip)) return;
   }
-  SDL_RenderCopyExF(s.r, tex, &src, &dst, angle_deg, pivot, flip);
+  // The software renderer turns or mirrors a copy without blending in three passes through a
+  // mask: the same pixels, but slower than one blended pass.
+  if (opaque_copy(d, t, part) &&
+      (!renderer_is_software() || (angle_deg == 0.0 && flip == SDL_FLIP_NONE)))
+    d.mode = SDL_BLENDMODE_NONE;
+  queue_copy(t.shared_from_this(), tex, part, to, angle_deg, turned_about ? &about : nullptr, flip,
+             d.mode, d.mod);
 }
 
 bool graphics_open(SDL_Renderer* r, SDL_Texture* back) {
+  drop_draws();
+  queue_clip(nullptr);
   GfxState& s = gs();
   s.r = r;
   s.back = back;
@@ -490,6 +559,8 @@ bool graphics_open(SDL_Renderer* r, SDL_Texture* back) {
 
 void graphics_close() {
   stop_read_ahead();
+  drop_draws();
+  queue_clip(nullptr);
   GfxState& s = gs();
   s.slots.clear();
   s.free_slots.clear();
@@ -568,6 +639,7 @@ int make_screen(int w, int h, bool with_alpha) {
   (void)with_alpha;  // every target keeps alpha; it starts transparent either way
   GfxState& s = gs();
   if (!s.r || w <= 0 || h <= 0) return 0;
+  detail::flush_draws();
   auto t = std::make_shared<Texture>();
   t->tex = SDL_CreateTexture(s.r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t->tex) return 0;
@@ -587,6 +659,7 @@ int make_screen(int w, int h, bool with_alpha) {
 void set_draw_screen(int handle) {
   GfxState& s = gs();
   if (!s.r) return;
+  detail::flush_draws();
   if (handle != SCREEN_BACK) {
     Entry* e = drawable(handle);
     if (!e || !e->screen) return;
@@ -610,6 +683,7 @@ int draw_screen() { return gs().target; }
 std::vector<uint32_t> read_pixels(int x, int y, int w, int h) {
   GfxState& s = gs();
   if (!s.r || w <= 0 || h <= 0) return {};
+  detail::flush_draws();
   int tw, th;
   target_size(&tw, &th);
   SDL_Rect want{x, y, w, h}, all{0, 0, tw, th}, got;
@@ -631,6 +705,7 @@ bool get_draw_screen_graph(int x1, int y1, int x2, int y2, int dst) {
   if (!e || x2 <= x1 || y2 <= y1) return false;
   int w = std::min(x2 - x1, e->rect.w), h = std::min(y2 - y1, e->rect.h);
   GfxState& s = gs();
+  detail::flush_draws();
   SDL_Texture* from = current_target_texture();
   // A screen made by make_screen is a render target: copy on the GPU, which costs nothing
   // next to reading the pixels back (screen effects capture every frame).
@@ -749,6 +824,7 @@ bool gaussian_blur(int handle, int pixel_width, int param) {
 int keep_back_frame() {
   GfxState& s = gs();
   if (!s.r || !s.back) return 0;
+  detail::flush_draws();
   settle_kept();  // a frame kept earlier and not yet traded stays as it was
   Entry* e = slot_of(s.kept);
   if (!e) {
@@ -782,6 +858,7 @@ int keep_back_frame() {
 void screen_flip() {
   GfxState& s = gs();
   if (!s.r || !s.back) return;
+  detail::flush_draws();
   SDL_SetRenderTarget(s.r, nullptr);
   SDL_RenderSetClipRect(s.r, nullptr);
   SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
@@ -827,10 +904,7 @@ void clear_draw_screen() {
   GfxState& s = gs();
   if (!s.r) return;
   before_draw();
-  SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
-  if (s.target == SCREEN_BACK) SDL_SetRenderDrawColor(s.r, 0, 0, 0, 255);
-  else SDL_SetRenderDrawColor(s.r, 0, 0, 0, 0);
-  SDL_RenderClear(s.r);
+  detail::queue_clear({0, 0, 0, static_cast<Uint8>(s.target == SCREEN_BACK ? 255 : 0)});
 }
 
 void set_draw_area(int x1, int y1, int x2, int y2) {
@@ -937,10 +1011,11 @@ void draw_quads(Entry& e, const Quad* quads, int count, bool trans, bool row_exa
   Texture& t = *e.tex;
   SDL_Texture* tex = d.inverted ? inverted_of(t) : t.tex;
   if (!tex) return;
-  SDL_SetTextureBlendMode(tex, d.mode);
-  // The vertices carry the tint; keep the texture's own modulation neutral.
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
+  // The vertices carry the tint; the texture's own modulation stays neutral.
+  bool opaque = true;
+  for (int i = 0; i < count && opaque; ++i)
+    opaque = opaque_copy(d, t, {quads[i].sx, quads[i].sy, quads[i].sw, quads[i].sh});
+  if (opaque) d.mode = SDL_BLENDMODE_NONE;
   static std::vector<SDL_Vertex> v;
   static std::vector<int> idx;
   v.clear();
@@ -959,8 +1034,8 @@ void draw_quads(Entry& e, const Quad* quads, int count, bool trans, bool row_exa
     v.push_back({{q.x[3], q.y[3]}, d.mod, {u0, v1}});
     for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back(base + k);
   }
-  SDL_RenderGeometry(s.r, tex, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  detail::queue_geometry(t.shared_from_this(), tex, d.mode, v.data(), static_cast<int>(v.size()),
+                 idx.data(), static_cast<int>(idx.size()));
 }
 }  // namespace
 
@@ -1036,8 +1111,8 @@ void draw_rect_graph(int dx, int dy, int sx, int sy, int w, int h, int handle, b
 }
 
 namespace {
-// Sets the renderer's colour and blend for a primitive in the current state.
-bool prepare_primitive(uint32_t color) {
+// The colour and blend of a primitive in the current state.
+bool prepare_primitive(uint32_t color, SDL_BlendMode* mode, SDL_Color* colour) {
   GfxState& s = gs();
   if (!s.r) return false;
   before_draw();
@@ -1051,8 +1126,8 @@ bool prepare_primitive(uint32_t color) {
     c.g = static_cast<Uint8>(std::max(0, a - c.g));
     c.b = static_cast<Uint8>(std::max(0, a - c.b));
   }
-  SDL_SetRenderDrawBlendMode(s.r, d.mode);
-  SDL_SetRenderDrawColor(s.r, c.r, c.g, c.b, c.a);
+  *mode = d.mode;
+  *colour = c;
   return true;
 }
 }  // namespace
@@ -1060,15 +1135,17 @@ bool prepare_primitive(uint32_t color) {
 void draw_box(int x1, int y1, int x2, int y2, uint32_t color, bool fill) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
-  if (x2 == x1 || y2 == y1 || !prepare_primitive(color)) return;
-  SDL_Rect r{x1, y1, x2 - x1, y2 - y1};
-  if (fill) SDL_RenderFillRect(gs().r, &r);
-  else SDL_RenderDrawRect(gs().r, &r);
+  SDL_BlendMode mode;
+  SDL_Color c;
+  if (x2 == x1 || y2 == y1 || !prepare_primitive(color, &mode, &c)) return;
+  detail::queue_shape(fill ? detail::Shape::fill : detail::Shape::outline, x1, y1, x2, y2, mode, c);
 }
 
 void draw_line(int x1, int y1, int x2, int y2, uint32_t color) {
-  if (!prepare_primitive(color)) return;
-  SDL_RenderDrawLine(gs().r, x1, y1, x2, y2);
+  SDL_BlendMode mode;
+  SDL_Color c;
+  if (!prepare_primitive(color, &mode, &c)) return;
+  detail::queue_shape(detail::Shape::line, x1, y1, x2, y2, mode, c);
 }
 
 }  // namespace pf

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace pf::detail {
@@ -14,7 +15,8 @@ SDL_Window* window();
 bool renderer_is_software();
 
 // A texture in premultiplied alpha, shared by a picture and the pictures derived from it.
-struct Texture {
+// Always held by a shared_ptr: queued draws keep the texture they draw alive.
+struct Texture : std::enable_shared_from_this<Texture> {
   SDL_Texture* tex = nullptr;
   SDL_Texture* inverted = nullptr;  // made on first inverted-source draw
   bool target = false;              // a render target (make_screen)
@@ -28,6 +30,19 @@ struct Texture {
   bool read(std::vector<uint32_t>& out);
   // Replaces the pixels (w x h, premultiplied 0xAARRGGBB) and drops the inverted copy.
   bool write(const uint32_t* px, const SDL_Rect* area = nullptr);
+
+  // Which parts have no transparent pixel, in tiles of OPAQUE_TILE pixels a side: learnt
+  // from the pixels a static picture is made from, forgotten when they are replaced.
+  static constexpr int OPAQUE_TILE = 16;
+  void note_opacity(const uint32_t* px);
+  void forget_opacity();
+  // True when every pixel of `r` (texture pixels) is known to be opaque.
+  bool opaque(const SDL_Rect& r) const;
+
+ private:
+  // Summed table of the tiles holding a transparent pixel, (tiles_w + 1) x (tiles_h + 1).
+  std::vector<uint32_t> clear_tiles_;
+  int tiles_w_ = 0, tiles_h_ = 0;
 };
 
 // Makes a static texture from premultiplied 0xAARRGGBB pixels; null on failure.

@@ -1,0 +1,331 @@
+// The queue of draws into the current target, and the choice of those that reach a pixel.
+#include "platform/draw_queue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace pf::detail {
+namespace {
+
+// A rectangle of target pixels, [x0, x1) x [y0, y1).
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+  Box cut(const Box& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  double area() const { return empty() ? 0.0 : double(x1 - x0) * double(y1 - y0); }
+};
+
+enum class Kind : uint8_t { copy, geometry, fill, outline, line, clear };
+
+struct Command {
+  Kind kind = Kind::copy;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_Color mod{255, 255, 255, 255};
+  bool has_clip = false;
+  SDL_Rect clip{};
+  SDL_Texture* tex = nullptr;
+  // copy
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  double angle = 0.0;
+  bool has_pivot = false;
+  SDL_FPoint pivot{};
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  // geometry: ranges of the queue's vertices and indices
+  int v0 = 0, nv = 0, i0 = 0, ni = 0;
+  // shapes
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct Queue {
+  std::vector<Command> cmds;
+  std::vector<std::shared_ptr<Texture>> keep;
+  std::vector<SDL_Vertex> verts;
+  std::vector<int> indices;
+  bool has_clip = false;
+  SDL_Rect clip{};
+  bool shortcuts = true;
+  long left_out = 0;
+  // Scratch of the flush.
+  std::vector<char> hidden;
+  std::vector<Box> covers;
+};
+
+Queue& q() {
+  static Queue s;
+  return s;
+}
+
+Command& add(Kind kind, SDL_BlendMode mode, SDL_Color mod) {
+  Queue& s = q();
+  s.cmds.emplace_back();
+  Command& c = s.cmds.back();
+  c.kind = kind;
+  c.mode = mode;
+  c.mod = mod;
+  c.has_clip = s.has_clip;
+  c.clip = s.clip;
+  return c;
+}
+
+// Rounding and the software renderer's truncation of float rectangles move an edge by less
+// than this many pixels.
+constexpr int EDGE_SLACK = 2;
+// A turned copy's rotated intermediate picture on the software renderer is a little larger.
+constexpr int TURNED_SLACK = 4;
+
+bool integral(float v) { return std::floor(v) == v; }
+
+// The pixels a draw may touch, before the target and the clip.
+Box reach(const Command& c, const Queue& s) {
+  double lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
+  int slack = EDGE_SLACK;
+  auto take = [&](double x, double y, bool first) {
+    if (first) {
+      lo_x = hi_x = x;
+      lo_y = hi_y = y;
+      return;
+    }
+    lo_x = std::min(lo_x, x);
+    hi_x = std::max(hi_x, x);
+    lo_y = std::min(lo_y, y);
+    hi_y = std::max(hi_y, y);
+  };
+  switch (c.kind) {
+    case Kind::copy: {
+      const double x = c.dst.x, y = c.dst.y, w = c.dst.w, h = c.dst.h;
+      if (c.angle == 0.0) {
+        take(x, y, true);
+        take(x + w, y + h, false);
+      } else {
+        slack = TURNED_SLACK;
+        const double px = x + (c.has_pivot ? c.pivot.x : w * 0.5);
+        const double py = y + (c.has_pivot ? c.pivot.y : h * 0.5);
+        const double rad = c.angle * (3.14159265358979323846 / 180.0);
+        const double cs = std::cos(rad), sn = std::sin(rad);
+        for (int k = 0; k < 4; ++k) {
+          const double cx = (k & 1 ? x + w : x) - px, cy = (k & 2 ? y + h : y) - py;
+          take(px + cx * cs - cy * sn, py + cx * sn + cy * cs, k == 0);
+        }
+      }
+      break;
+    }
+    case Kind::geometry: {
+      if (c.nv <= 0) return {};
+      for (int k = 0; k < c.nv; ++k) {
+        const SDL_FPoint p = s.verts[static_cast<size_t>(c.v0 + k)].position;
+        take(p.x, p.y, k == 0);
+      }
+      break;
+    }
+    case Kind::fill:
+    case Kind::outline:
+    case Kind::line:
+      take(c.x1, c.y1, true);
+      take(c.x2, c.y2, false);
+      slack = 1;
+      break;
+    case Kind::clear:
+      return {-1 << 30, -1 << 30, 1 << 30, 1 << 30};
+  }
+  if (!std::isfinite(lo_x) || !std::isfinite(lo_y) || !std::isfinite(hi_x) || !std::isfinite(hi_y))
+    return {-1 << 30, -1 << 30, 1 << 30, 1 << 30};
+  auto lo = [&](double v) { return static_cast<int>(std::max(-1e9, std::floor(v))) - slack; };
+  auto hi = [&](double v) { return static_cast<int>(std::min(1e9, std::ceil(v))) + slack; };
+  return {lo(lo_x), lo(lo_y), hi(hi_x), hi(hi_y)};
+}
+
+// The pixels a draw surely replaces whatever was under them, before the target and the
+// clip; empty when it blends or is turned.
+Box replaced(const Command& c) {
+  if (c.kind == Kind::clear) return {-1 << 30, -1 << 30, 1 << 30, 1 << 30};
+  if (c.mode != SDL_BLENDMODE_NONE) return {};
+  if (c.kind == Kind::fill) {
+    return {std::min(c.x1, c.x2), std::min(c.y1, c.y2), std::max(c.x1, c.x2),
+            std::max(c.y1, c.y2)};
+  }
+  if (c.kind != Kind::copy || c.angle != 0.0) return {};
+  // The software renderer makes a mirrored copy without blending through a mask.
+  if (c.flip != SDL_FLIP_NONE && renderer_is_software()) return {};
+  const float x0 = std::min(c.dst.x, c.dst.x + c.dst.w), x1 = std::max(c.dst.x, c.dst.x + c.dst.w);
+  const float y0 = std::min(c.dst.y, c.dst.y + c.dst.h), y1 = std::max(c.dst.y, c.dst.y + c.dst.h);
+  if (!(std::fabs(x0) < 1e9f && std::fabs(x1) < 1e9f && std::fabs(y0) < 1e9f && std::fabs(y1) < 1e9f))
+    return {};
+  if (integral(x0) && integral(x1) && integral(y0) && integral(y1))
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+  return {static_cast<int>(std::ceil(x0)) + EDGE_SLACK, static_cast<int>(std::ceil(y0)) + EDGE_SLACK,
+          static_cast<int>(std::floor(x1)) - EDGE_SLACK, static_cast<int>(std::floor(y1)) - EDGE_SLACK};
+}
+
+// Marks the draws no pixel of the target will show: outside the target or their clip, or
+// wholly under a later draw that replaces its pixels.
+void find_hidden(Queue& s, SDL_Renderer* r) {
+  const size_t n = s.cmds.size();
+  s.hidden.assign(n, 0);
+  if (!s.shortcuts) return;
+  int tw = 0, th = 0;
+  if (SDL_Texture* t = SDL_GetRenderTarget(r)) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  else SDL_GetRendererOutputSize(r, &tw, &th);
+  const Box target{0, 0, tw, th};
+  constexpr size_t MAX_COVERS = 16;
+  s.covers.clear();
+  for (size_t i = n; i-- > 0;) {
+    const Command& c = s.cmds[i];
+    const Box area = c.has_clip ? target.cut({c.clip.x, c.clip.y, c.clip.x + c.clip.w, c.clip.y + c.clip.h})
+                                : target;
+    const Box seen = c.kind == Kind::clear ? target : reach(c, s).cut(area);
+    bool hide = seen.empty();
+    for (size_t k = 0; !hide && k < s.covers.size(); ++k) hide = seen.inside(s.covers[k]);
+    s.hidden[i] = hide;
+    s.left_out += hide;
+    if (hide) continue;
+    const Box cover = replaced(c).cut(area);
+    if (cover.empty()) continue;
+    bool known = false;
+    for (const Box& b : s.covers) known = known || cover.inside(b);
+    if (known) continue;
+    if (s.covers.size() < MAX_COVERS) {
+      s.covers.push_back(cover);
+    } else {
+      auto smallest = std::min_element(s.covers.begin(), s.covers.end(),
+                                       [](const Box& a, const Box& b) { return a.area() < b.area(); });
+      if (smallest->area() < cover.area()) *smallest = cover;
+    }
+  }
+}
+
+}  // namespace
+
+void queue_copy(std::shared_ptr<Texture> keep, SDL_Texture* tex, const SDL_Rect& src,
+                const SDL_FRect& dst, double angle_deg, const SDL_FPoint* pivot,
+                SDL_RendererFlip flip, SDL_BlendMode mode, SDL_Color mod) {
+  if (!tex) return;
+  Command& c = add(Kind::copy, mode, mod);
+  c.tex = tex;
+  c.src = src;
+  c.dst = dst;
+  c.angle = angle_deg;
+  c.has_pivot = pivot != nullptr;
+  if (pivot) c.pivot = *pivot;
+  c.flip = flip;
+  q().keep.push_back(std::move(keep));
+}
+
+void queue_geometry(std::shared_ptr<Texture> keep, SDL_Texture* tex, SDL_BlendMode mode,
+                    const SDL_Vertex* v, int nv, const int* idx, int ni) {
+  if (!v || nv <= 0) return;
+  Queue& s = q();
+  Command& c = add(Kind::geometry, mode, {255, 255, 255, 255});
+  c.tex = tex;
+  c.v0 = static_cast<int>(s.verts.size());
+  c.nv = nv;
+  c.i0 = static_cast<int>(s.indices.size());
+  c.ni = idx ? ni : 0;
+  s.verts.insert(s.verts.end(), v, v + nv);
+  if (idx && ni > 0) s.indices.insert(s.indices.end(), idx, idx + ni);
+  s.keep.push_back(std::move(keep));
+}
+
+void queue_shape(Shape shape, int x1, int y1, int x2, int y2, SDL_BlendMode mode, SDL_Color c) {
+  const Kind k = shape == Shape::fill ? Kind::fill : shape == Shape::outline ? Kind::outline : Kind::line;
+  Command& cmd = add(k, mode, c);
+  cmd.x1 = x1;
+  cmd.y1 = y1;
+  cmd.x2 = x2;
+  cmd.y2 = y2;
+}
+
+void queue_clear(SDL_Color c) { add(Kind::clear, SDL_BLENDMODE_NONE, c); }
+
+void queue_clip(const SDL_Rect* area) {
+  Queue& s = q();
+  s.has_clip = area != nullptr;
+  if (area) s.clip = *area;
+}
+
+void flush_draws() {
+  Queue& s = q();
+  if (s.cmds.empty()) return;
+  SDL_Renderer* r = renderer();
+  if (!r) {
+    drop_draws();
+    return;
+  }
+  find_hidden(s, r);
+  bool clip_known = false, clip_on = false;
+  SDL_Rect clip_now{};
+  auto set_clip = [&](bool on, const SDL_Rect& rect) {
+    if (clip_known && on == clip_on && (!on || SDL_RectEquals(&rect, &clip_now))) return;
+    SDL_RenderSetClipRect(r, on ? &rect : nullptr);
+    clip_known = true;
+    clip_on = on;
+    clip_now = rect;
+  };
+  for (size_t i = 0; i < s.cmds.size(); ++i) {
+    if (s.hidden[i]) continue;
+    const Command& c = s.cmds[i];
+    set_clip(c.has_clip, c.clip);
+    switch (c.kind) {
+      case Kind::copy:
+        SDL_SetTextureBlendMode(c.tex, c.mode);
+        SDL_SetTextureColorMod(c.tex, c.mod.r, c.mod.g, c.mod.b);
+        SDL_SetTextureAlphaMod(c.tex, c.mod.a);
+        SDL_RenderCopyExF(r, c.tex, &c.src, &c.dst, c.angle, c.has_pivot ? &c.pivot : nullptr, c.flip);
+        break;
+      case Kind::geometry:
+        if (c.tex) {
+          SDL_SetTextureBlendMode(c.tex, c.mode);
+          SDL_SetTextureColorMod(c.tex, 255, 255, 255);
+          SDL_SetTextureAlphaMod(c.tex, 255);
+        }
+        SDL_RenderGeometry(r, c.tex, &s.verts[static_cast<size_t>(c.v0)], c.nv,
+                           c.ni > 0 ? &s.indices[static_cast<size_t>(c.i0)] : nullptr, c.ni);
+        break;
+      case Kind::fill:
+      case Kind::outline:
+      case Kind::line: {
+        SDL_SetRenderDrawBlendMode(r, c.mode);
+        SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+        if (c.kind == Kind::line) {
+          SDL_RenderDrawLine(r, c.x1, c.y1, c.x2, c.y2);
+        } else {
+          SDL_Rect rect{c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1};
+          if (c.kind == Kind::fill) SDL_RenderFillRect(r, &rect);
+          else SDL_RenderDrawRect(r, &rect);
+        }
+        break;
+      }
+      case Kind::clear:
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+        SDL_RenderClear(r);
+        break;
+    }
+  }
+  // Back to the draw area of the draws to come.
+  SDL_RenderSetClipRect(r, s.has_clip ? &s.clip : nullptr);
+  drop_draws();
+}
+
+void drop_draws() {
+  Queue& s = q();
+  s.cmds.clear();
+  s.keep.clear();
+  s.verts.clear();
+  s.indices.clear();
+}
+
+void set_draw_shortcuts(bool on) {
+  flush_draws();
+  q().shortcuts = on;
+}
+
+bool draw_shortcuts() { return q().shortcuts; }
+
+long draws_left_out() { return q().left_out; }
+
+}  // namespace pf::detail

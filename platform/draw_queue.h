@@ -1,0 +1,47 @@
+// The draws into the current target wait here until something needs their pixels (a flip, a
+// read, a change of target or of a picture's pixels), and then go to SDL in their order,
+// less those that cannot change a pixel: a draw that lies wholly under a later draw that
+// replaces every pixel it covers (a copy without blending, a fill without blending, a
+// clear), and a draw that falls wholly outside the target or the draw area. The draws that
+// go out are the same calls with the same state as if they had gone out at once.
+// Private to platform/ (and its tests).
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/internal.h"
+
+namespace pf::detail {
+
+// A copy as SDL_RenderCopyExF draws it (pivot null: the centre), in `mode` with the
+// modulation `mod`; `keep` is the picture the texture belongs to, kept alive while queued.
+void queue_copy(std::shared_ptr<Texture> keep, SDL_Texture* tex, const SDL_Rect& src,
+                const SDL_FRect& dst, double angle_deg, const SDL_FPoint* pivot,
+                SDL_RendererFlip flip, SDL_BlendMode mode, SDL_Color mod);
+// Triangles as SDL_RenderGeometry draws them; the texture's modulation is left neutral.
+void queue_geometry(std::shared_ptr<Texture> keep, SDL_Texture* tex, SDL_BlendMode mode,
+                    const SDL_Vertex* v, int nv, const int* idx, int ni);
+enum class Shape { fill, outline, line };
+// A filled rectangle or outline (x1, y1)-(x2, y2), or a line between the two points.
+void queue_shape(Shape shape, int x1, int y1, int x2, int y2, SDL_BlendMode mode, SDL_Color c);
+// The whole target cleared to `c`.
+void queue_clear(SDL_Color c);
+// The draw area of the draws queued from now on (null: the whole target); SDL's own clip
+// rectangle follows it at once when nothing is queued.
+void queue_clip(const SDL_Rect* area);
+
+// Sends what is queued to SDL; call before anything that reads, changes or replaces the
+// current target or a texture's pixels, or SDL's target.
+void flush_draws();
+// Forgets what is queued (the renderer is going away).
+void drop_draws();
+
+// Leaving out covered and unseen draws, and drawing opaque pictures without blending: on
+// unless a test compares against the plain draws.
+void set_draw_shortcuts(bool on);
+bool draw_shortcuts();
+// Draws left out since the start (tests: a scene that should hide some).
+long draws_left_out();
+
+}  // namespace pf::detail
