@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and a second configuration under
-# AddressSanitizer and UBSan, and runs the whole suite under the sanitizers.
+# Installs what is missing, builds the game under AddressSanitizer and UBSan (with an
+# optimised UBSan twin for the long plays) and runs the whole suite.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/setup.sh
 ensure_packages "${TALIVERNE_PACKAGES[@]}" "${TALIVERNE_TEST_PACKAGES[@]}"
 
-# The program as run.sh builds it; the tests themselves run from the sanitizer build.
-BUILD_TARGETS="taliverne standin_data packed_data" configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALIVERNE_BENCH=OFF
+# The tests run from the sanitizer build alone; run.sh builds the release program in build/
+# when it is first started.
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DTALIVERNE_SANITIZE=ON -DTALIVERNE_BENCH=OFF
 
 # A display of our own for the pixel and real-window tests.

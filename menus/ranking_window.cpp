@@ -26,7 +26,7 @@ struct local_board {
   bool offered;
 };
 
-constexpr local_board BOARDS[LOCAL_BOARD_TOTAL] = {
+constexpr local_board LOCAL_BOARDS[LOCAL_BOARD_TOTAL] = {
     {"Very Hard", "rank_list_easy.dat", true},
     {"Genocide Hard", "rank_list_normal.dat", true},
     {"MHN Hard", "rank_list_hard_01.dat", true},
@@ -67,11 +67,11 @@ object_window_ranking::object_window_ranking()
     : column_headings(16), enabled_boards(16, 0), board_rows(16) {}
 
 const char* object_window_ranking::board_file(int code) {
-  return code >= 0 && code < LOCAL_BOARD_TOTAL ? BOARDS[code].file : "";
+  return code >= 0 && code < LOCAL_BOARD_TOTAL ? LOCAL_BOARDS[code].file : "";
 }
 
 const char* object_window_ranking::board_title(int code) {
-  return code >= 0 && code < LOCAL_BOARD_TOTAL ? BOARDS[code].title : "";
+  return code >= 0 && code < LOCAL_BOARD_TOTAL ? LOCAL_BOARDS[code].title : "";
 }
 
 int object_window_ranking::shown_board() const {
@@ -115,11 +115,11 @@ void object_window_ranking::update_board() {
     line_height = font_size * 12 / 10;
     board_rows.assign(16, window_row{});
     for (int c = 0; c < LOCAL_BOARD_TOTAL; ++c)
-      board_rows[static_cast<size_t>(c)].label = strip_tabs_cr(BOARDS[c].title);
+      board_rows[static_cast<size_t>(c)].label = strip_tabs_cr(LOCAL_BOARDS[c].title);
     enabled_boards.assign(16, 0);
     grid_columns = 0;
     for (int c = 0; c < LOCAL_BOARD_TOTAL; ++c)
-      if (BOARDS[c].offered) enabled_boards[static_cast<size_t>(grid_columns++)] = c;
+      if (LOCAL_BOARDS[c].offered) enabled_boards[static_cast<size_t>(grid_columns++)] = c;
     read_shown_list();
     column_headings.assign(16, std::string());
     const char* const headings[7] = {"No", "Name", "Score", "Type", "Stage", "Ver", "Date"};

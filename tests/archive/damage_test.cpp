@@ -22,7 +22,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-bytes text(const std::string& s) { return bytes(s.begin(), s.end()); }
+bytes bytes_of(const std::string& s) { return bytes(s.begin(), s.end()); }
 
 std::string repeated_text() {
   std::string s;
@@ -34,7 +34,8 @@ std::string repeated_text() {
 bytes sample(int version) {
   pack::options opt;
   opt.version = version;
-  return pack::build_archive({{"a.txt", text(repeated_text())}, {"sub/b.txt", text("bee")}}, opt);
+  return pack::build_archive({{"a.txt", bytes_of(repeated_text())}, {"sub/b.txt", bytes_of("bee")}},
+                             opt);
 }
 
 uint32_t rd32(const bytes& b, size_t at) {
@@ -75,8 +76,8 @@ struct damage_fixture : ::testing::Test {
     pf::set_program_dir(dir);
     unsetenv("TALIVERNE_ARCHIVE_KEY");
     set_up_archives();
-    write("data/a.txt", text("plain a"));
-    write("data/sub/b.txt", text("plain b"));
+    write("data/a.txt", bytes_of("plain a"));
+    write("data/sub/b.txt", bytes_of("plain b"));
   }
   void TearDown() override {
     use_archives(false);

@@ -24,18 +24,18 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-bytes text(const std::string& s) { return bytes(s.begin(), s.end()); }
+bytes text_bytes(const std::string& s) { return bytes(s.begin(), s.end()); }
 
 std::vector<pack::source_file> sample_tree() {
   std::vector<pack::source_file> files;
   std::string repeated;
   for (int i = 0; i < 400; ++i) repeated += "enemy,12,34,stage " + std::to_string(i % 7) + "\n";
-  files.push_back({"readme.txt", text("plain words")});
-  files.push_back({"table.csv", text(repeated)});
+  files.push_back({"readme.txt", text_bytes("plain words")});
+  files.push_back({"table.csv", text_bytes(repeated)});
   files.push_back({"empty.bin", {}});
-  files.push_back({"abcd", text("four-letter name")});
-  files.push_back({"Map/Stage_01.fmf", text(repeated + "map")});
-  files.push_back({"Map/deep/Inner.TXT", text("inner file")});
+  files.push_back({"abcd", text_bytes("four-letter name")});
+  files.push_back({"Map/Stage_01.fmf", text_bytes(repeated + "map")});
+  files.push_back({"Map/deep/Inner.TXT", text_bytes("inner file")});
   bytes noise(5000);
   uint32_t s = 7;
   for (uint8_t& b : noise) b = static_cast<uint8_t>((s = s * 1664525u + 1013904223u) >> 24);
@@ -203,7 +203,7 @@ TEST(ArchiveReader, KeysOfOtherStringsFailAndTheAlternativeKeyOpens) {
   ASSERT_TRUE(archive_find_entry(d, "readme.txt", e));
   bytes got;
   ASSERT_TRUE(archive_read_whole_entry(d, e, got));
-  EXPECT_EQ(got, text("plain words"));
+  EXPECT_EQ(got, text_bytes("plain words"));
 }
 
 TEST(ArchiveReader, ImagesInMemoryAreGivenBackAsTheyCame) {
@@ -264,7 +264,7 @@ TEST(ArchiveReader, WholeLoadAndEntryLocation) {
 
 TEST_F(module_fixture, StreamsReadItemsSeekAndReportTheEnd) {
   pack::options opt;
-  folder.write("data.dat", pack::build_archive({{"ten.bin", text("0123456789")}, {"sub/big.csv", sample_tree()[1].bytes}}, opt));
+  folder.write("data.dat", pack::build_archive({{"ten.bin", text_bytes("0123456789")}, {"sub/big.csv", sample_tree()[1].bytes}}, opt));
   const uint32_t h = archive_stream_open("data/ten.bin");
   ASSERT_NE(h, 0u);
   EXPECT_EQ(h & STREAM_HANDLE_BITS, STREAM_HANDLE_BITS);
@@ -346,7 +346,7 @@ TEST_F(module_fixture, ArchivesStayOpenAndCountTheirUsers) {
 
 TEST_F(module_fixture, OpenArchivesAreFoundAgainAcrossEmptiedSlots) {
   for (const char* name : {"a.dat", "b.dat", "c.dat", "d.dat"})
-    folder.write(name, pack::build_archive({{"x.txt", text(name)}}, pack::options{}));
+    folder.write(name, pack::build_archive({{"x.txt", text_bytes(name)}}, pack::options{}));
   // Archives other tests left in use count too.
   archive_release_unused();
   const int before = archive_open_count();
@@ -410,11 +410,11 @@ TEST_F(module_fixture, ListingsInsideArchivesAndOfPlainFolders) {
   EXPECT_EQ(info.creation[0], 2026);
   archive_find_close(f);
   // Plain files of a folder that has an archive are not listed.
-  folder.write("data/plain_only.txt", text("x"));
+  folder.write("data/plain_only.txt", text_bytes("x"));
   EXPECT_TRUE(list("data/plain*").empty());
   // A folder without an archive lists its plain files.
-  folder.write("other/one.txt", text("1"));
-  folder.write("other/two.bin", text("2"));
+  folder.write("other/one.txt", text_bytes("1"));
+  folder.write("other/two.bin", text_bytes("2"));
   EXPECT_EQ(list("other/*.txt"), (std::vector<std::string>{"one.txt"}));
 }
 
@@ -456,14 +456,14 @@ struct lookup_fixture : ::testing::Test {
 
 TEST_F(lookup_fixture, ArchiveFirstThenPlainFiles) {
   EXPECT_STREQ(archive_key_string(), archive_key_setting().c_str());
-  folder.write("data.dat", pack::build_archive({{"both.txt", text("from the archive")},
-                                                 {"map/in_archive.txt", text("archived map")}}, pack::options{}));
-  folder.write("data/both.txt", text("plain"));
-  folder.write("data/plain_only.txt", text("plain only"));
-  folder.write("data/map.dat", pack::build_archive({{"in_archive.txt", text("inner archive")},
-                                                     {"inner_only.txt", text("inner only")}}, pack::options{}));
-  folder.write("data_02/sub.dat", pack::build_archive({{"x.txt", text("inner x")}}, pack::options{}));
-  folder.write("lang.ini", text("eng,18"));
+  folder.write("data.dat", pack::build_archive({{"both.txt", text_bytes("from the archive")},
+                                                 {"map/in_archive.txt", text_bytes("archived map")}}, pack::options{}));
+  folder.write("data/both.txt", text_bytes("plain"));
+  folder.write("data/plain_only.txt", text_bytes("plain only"));
+  folder.write("data/map.dat", pack::build_archive({{"in_archive.txt", text_bytes("inner archive")},
+                                                     {"inner_only.txt", text_bytes("inner only")}}, pack::options{}));
+  folder.write("data_02/sub.dat", pack::build_archive({{"x.txt", text_bytes("inner x")}}, pack::options{}));
+  folder.write("lang.ini", text_bytes("eng,18"));
   EXPECT_EQ(read("data\\both.txt"), "from the archive");
   EXPECT_EQ(read("DATA/BOTH.TXT"), "from the archive");
   EXPECT_EQ(read("data/plain_only.txt"), "plain only");
@@ -494,7 +494,7 @@ TEST_F(lookup_fixture, KeySettingComesFromTheEnvironment) {
   EXPECT_STREQ(archive_key_string(), "4321");
   pack::options opt;
   opt.key_string = "4321";
-  folder.write("sound.dat", pack::build_archive({{"a.wav", text("keyed differently")}}, opt));
+  folder.write("sound.dat", pack::build_archive({{"a.wav", text_bytes("keyed differently")}}, opt));
   EXPECT_EQ(read("sound/a.wav"), "keyed differently");
   unsetenv("TALIVERNE_ARCHIVE_KEY");
   set_up_archives();

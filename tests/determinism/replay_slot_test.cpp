@@ -28,7 +28,7 @@ namespace {
 
 namespace key = pf::key;
 
-constexpr int FRAME_LIMIT = 6000;
+constexpr int SLOT_FRAME_LIMIT = 6000;
 using replayed_play::FAST_KEY;  // menu BACK: fast-forward in a replay, closes the pause menu
 constexpr int SLOT = 5;
 
@@ -77,7 +77,7 @@ class ReplaySlotRoundTrip : public play_scene_fixture,
     game_main& p = new_play();
     p.set_up();
     t.frames.push_back(det::hash_frame(p));
-    for (int f = 1; f <= FRAME_LIMIT && p.close_flag == 0; ++f) {
+    for (int f = 1; f <= SLOT_FRAME_LIMIT && p.close_flag == 0; ++f) {
       if (g.replay_playing != 0) {
         hold({FAST_KEY});
       } else if (std::find(pauses.begin(), pauses.end(), f) != pauses.end()) {

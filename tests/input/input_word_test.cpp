@@ -8,7 +8,7 @@
 
 namespace {
 
-key_config default_keys() {
+key_config stock_keys() {
   key_config keys;
   reset_key_config(keys);
   return keys;
@@ -53,7 +53,7 @@ TEST_F(InputWord, DefaultAssignmentFromKeysAndPad) {
       {"pad button 9 (menu column 4)", {}, pf::pad::button(8), 0},
       {"pad and key", {k::D}, pf::pad::UP | pf::pad::button(1), IN_UP | PLAY_PAUSE | PLAY_VOBURN | MENU_BACK},
   };
-  const key_config keys = default_keys();
+  const key_config keys = stock_keys();
   for (const word_case& c : cases) {
     SCOPED_TRACE(c.name);
     pf::clear_injected();
@@ -63,7 +63,7 @@ TEST_F(InputWord, DefaultAssignmentFromKeysAndPad) {
 }
 
 TEST_F(InputWord, ZeroMaskAndZeroCodeNeverTrigger) {
-  key_config keys = default_keys();
+  key_config keys = stock_keys();
   keys.play_key_table[KEY_ROW_PAD].fill(0);
   keys.play_key_table[KEY_ROW_KEY].fill(0);
   keys.menu_key_table[KEY_ROW_PAD].fill(0);
@@ -73,14 +73,14 @@ TEST_F(InputWord, ZeroMaskAndZeroCodeNeverTrigger) {
 }
 
 TEST_F(InputWord, TwoActionsOnOneKeySetBoth) {
-  key_config keys = default_keys();
+  key_config keys = stock_keys();
   keys.play_key_table[KEY_ROW_KEY][5] = pf::key::Z;
   hold({pf::key::Z});
   EXPECT_EQ(input_word_from(keys, 0), PLAY_ATTACK | PLAY_PAUSE | MENU_OK);
 }
 
 TEST_F(InputWord, KeyCodesOutsideTheKeyboardAreIgnored) {
-  key_config keys = default_keys();
+  key_config keys = stock_keys();
   keys.play_key_table[KEY_ROW_KEY] = {-1, 256, 1 << 30, INT32_MIN, 0, 0, 0, 0};
   EXPECT_EQ(input_word_from(keys, 0), 0);
 }

@@ -13,7 +13,7 @@ struct volley_case {
   int bullets;      // bullets of that frame
 };
 
-const volley_case cases[] = {
+const volley_case volley_cases[] = {
     // Wave 0 comes out on the spawner's second frame; its three fire together.
     {"waves", TK_ST_00_ZAKO_02_ROOT, 0, 0, 0.0f, 0.0f, 151, 3},
     // Station from call 92, counter from -120: volley at counter 60.
@@ -34,7 +34,7 @@ const volley_case cases[] = {
 };
 
 TEST_F(stage1_fixture, FirstVolleys) {
-  for (const volley_case& c : cases) {
+  for (const volley_case& c : volley_cases) {
     SCOPED_TRACE(c.what);
     SetUp();
     set_env(c.R, c.H);

@@ -60,7 +60,9 @@ inline std::string key_script(const std::vector<key_run>& runs, int gap = 8) {
 struct program_folder : gen_test::program_copy {
   program_folder() {
     fs::create_directories(path("shots"));
-    fs::copy_file(TEST_PROGRAM_DIR "/taliverne", path("taliverne"));
+    // The sanitizer program, or its optimised twin for the folders whose long window runs
+    // need no ASan (tests/CMakeLists.txt).
+    fs::copy_file(TEST_PROGRAM_EXE, path("taliverne"));
   }
   fs::path shot(int frame) const { return path("shots/shot_" + std::to_string(frame) + ".bmp"); }
 };

@@ -16,15 +16,15 @@
 
 namespace {
 
-struct program_exit : std::runtime_error {
-  explicit program_exit(int) : std::runtime_error("exit") {}
+struct tutorial_exit : std::runtime_error {
+  explicit tutorial_exit(int) : std::runtime_error("exit") {}
 };
 
 class Tutorial : public stage_fixture {
  protected:
   static void SetUpTestSuite() {
     pf::set_program_dir(TEST_PROGRAM_DIR);
-    pf::set_exit_hook([](int s) { throw program_exit(s); });
+    pf::set_exit_hook([](int s) { throw tutorial_exit(s); });
     ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
   }
   static void TearDownTestSuite() {

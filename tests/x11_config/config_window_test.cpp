@@ -99,7 +99,7 @@ TEST(X11Config, FromTheTitleAndFromThePause) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr);
   const program_folder folder;
   const schedule s = whole_run();
-  folder.replace_file("config.txt", key_script(s.runs));
+  folder.replace_file("config.txt", program_run::key_script(s.runs));
   std::string frames;
   for (const auto& shot : s.shots) frames += (frames.empty() ? "" : ",") + std::to_string(shot.first);
   const std::vector<std::string> env = {
