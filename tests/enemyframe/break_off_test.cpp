@@ -17,7 +17,7 @@ struct break_case {
   bool boss;
 };
 
-const break_case cases[] = {
+const break_case break_cases[] = {
     {TK_ST_01_MIDBOSS, TK_ST_01_MIDBOSS, TK_ST_01_MIDBOSS_WING, true},
     {TK_ST_01_BOSS, TK_ST_01_BOSS, TK_ST_01_BOSS_SHOULDER, true},
     {TK_ST_01_BOSS, TK_ST_01_BOSS_SHOULDER, TK_ST_01_032, true},
@@ -38,7 +38,7 @@ class break_off : public stage1_fixture {};
 TEST_F(break_off, APartLeavingItsDyingOwnerSpinsNegativeOnAnEvenDraw) {
   int negative = 0;
   int positive = 0;
-  for (const break_case& c : cases) {
+  for (const break_case& c : break_cases) {
     SCOPED_TRACE(c.part);
     for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
     for (object_main& o : play.bullet_enemy_pool) o.STATE = EMPTY;

@@ -30,7 +30,7 @@ bool is_boss(int spc) {
   }
 }
 
-const sheet_case cases[] = {
+const sheet_case sheet_cases[] = {
     // The play's common sheet.
     {TK_ST_00_BONUS, 0, src::common, 2},
     {TK_ST_00_TURRET_S, 0, src::common, 1},
@@ -139,7 +139,7 @@ class sheet_sources : public stage1_fixture {
 };
 
 TEST_F(sheet_sources, EveryKindDrawsFromTheSheetOfItsOwnPicture) {
-  for (const sheet_case& c : cases) {
+  for (const sheet_case& c : sheet_cases) {
     clear_play();
     const int made = c.maker != 0 ? c.maker : c.spc;
     object_main* m = is_boss(made) ? make_boss(made, 0.0f, 616.0f, -256.0f)
