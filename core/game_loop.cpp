@@ -135,6 +135,10 @@ void show_save_notices(save_data& save) {
   for (const std::string& text : save.notices) {
     for (int t = 0; t < 120;) {
       pf::clear_draw_screen();
+      // A screen that has just faded out leaves its blend and brightness behind: the notice
+      // must not inherit a darkened draw.
+      set_blend_kind(BLEND_ALPHA, 1.0f);
+      pf::set_draw_bright(255, 255, 255);
       draw_bitmap_text(16, 32, text, 5);
       frame_flip();
       t += pf::key_down(pf::key::Z) ? 61 : 1;
