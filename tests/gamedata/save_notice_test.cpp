@@ -13,7 +13,7 @@
 
 namespace {
 
-using SaveNotice = gd::gamedata_fixture;
+using SaveNotice = gamedata_fixture;
 
 TEST_F(SaveNotice, IsLitAfterAScreenThatFadedOut) {
   // What a menu leaves behind once its fade-out is over.
