@@ -5,6 +5,8 @@
 // target with alpha that is cleared and drawn back, and now and then an opaque picture
 // over the whole screen. Needs the kit up (pf::init).
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -229,6 +231,20 @@ inline outcome compare(const pictures& p, uint32_t seed, int count) {
   for (size_t i = 0; i < plain.size() && i < quick.size(); ++i) o.differ += plain[i] != quick[i];
   o.differ += plain.size() != quick.size();
   return o;
+}
+
+// Four seeded scenes drawn plainly and with the shortcuts: no pixel may differ, and the
+// scenes must hide some draws, or the shortcuts were never tried.
+inline void expect_shortcuts_keep_every_pixel() {
+  const pictures p = load_pictures();
+  ASSERT_TRUE(p.ok());
+  long left_out = 0;
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    const outcome o = compare(p, seed, 300);
+    EXPECT_EQ(o.differ, 0u) << "seed " << seed;
+    left_out += o.left_out;
+  }
+  EXPECT_GT(left_out, 0) << "the scenes hide some draws";
 }
 
 }  // namespace draw_scene

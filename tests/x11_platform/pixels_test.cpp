@@ -227,15 +227,7 @@ TEST_F(X11Pixels, TextLeavesInk) {
 // covers them or nothing of them reaches the target: the same pixels as the plain draws.
 TEST_F(X11Pixels, DrawShortcutsKeepEveryPixel) {
   pf::set_draw_screen(pf::SCREEN_BACK);
-  const draw_scene::pictures p = draw_scene::load_pictures();
-  ASSERT_TRUE(p.ok());
-  long left_out = 0;
-  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-    const draw_scene::outcome o = draw_scene::compare(p, seed, 300);
-    EXPECT_EQ(o.differ, 0u) << "seed " << seed;
-    left_out += o.left_out;
-  }
-  EXPECT_GT(left_out, 0) << "the scenes hide some draws";
+  draw_scene::expect_shortcuts_keep_every_pixel();
 }
 
 }  // namespace
