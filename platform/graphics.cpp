@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -855,9 +856,39 @@ int keep_back_frame() {
   return s.kept;
 }
 
+namespace {
+// Test seam: TALIVERNE_SHOW_EVERY=N draws and shows only every Nth frame's screen. The long
+// scripted window runs need the play and the menus on every frame but look only at the
+// frames they save; a frame whose picture is read (a saved frame, a kept picture) is drawn
+// as always, since a read flushes the draws.
+int show_every() {
+  static const int n = [] {
+    const char* v = std::getenv("TALIVERNE_SHOW_EVERY");
+    const int k = v ? std::atoi(v) : 1;
+    return k > 1 ? k : 1;
+  }();
+  return n;
+}
+}  // namespace
+
 void screen_flip() {
   GfxState& s = gs();
   if (!s.r || !s.back) return;
+  static unsigned flips = 0;
+  flips += 1;
+  if (show_every() > 1 && flips % static_cast<unsigned>(show_every()) != 0 && !s.keep_pending) {
+    // The back buffer is cleared for the next frame anyway: what this frame still holds
+    // queued would never be seen.
+    detail::drop_draws();
+    SDL_SetRenderTarget(s.r, s.back);
+    SDL_RenderSetClipRect(s.r, nullptr);
+    SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(s.r, 0, 0, 0, 255);
+    SDL_RenderClear(s.r);
+    SDL_SetRenderTarget(s.r, current_target_texture());
+    apply_clip();
+    return;
+  }
   detail::flush_draws();
   SDL_SetRenderTarget(s.r, nullptr);
   SDL_RenderSetClipRect(s.r, nullptr);

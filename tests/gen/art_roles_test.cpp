@@ -112,8 +112,9 @@ TEST(Art, LabelledSetBuildsBehindItsOptionAndCarriesLabels) {
   const std::string with_flag = make_temp_dir();
   const std::string with_env = make_temp_dir();
   const std::string gen = "'" + generator_path() + "' ";
-  ASSERT_EQ(std::system((gen + "--labels '" + with_flag + "' > /dev/null 2>&1").c_str()), 0);
-  ASSERT_EQ(std::system(("TALIVERNE_GEN_LABELS=1 " + gen + "'" + with_env + "' > /dev/null 2>&1").c_str()), 0);
+  // Labels touch only pictures; the sounds and music are left out to keep the runs short.
+  ASSERT_EQ(std::system((gen + "--labels --no-sounds '" + with_flag + "' > /dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("TALIVERNE_GEN_LABELS=1 " + gen + "--no-sounds '" + with_env + "' > /dev/null 2>&1").c_str()), 0);
   for (const std::string& d : {with_flag, with_env}) {
     for (const cells::sheet_layout* l : {&cells::item_sheet, &cells::bg_game_sheet, &cells::teki_st_00_00_sheet}) {
       const bmp_info info = read_bmp_header(in_dir(d, l->path));

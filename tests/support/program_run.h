@@ -73,11 +73,14 @@ inline int run_program(const program_folder& folder, const std::vector<std::stri
                        int limit_seconds = 180) {
   std::vector<std::string> env_store;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "SDL_", 4) != 0 &&
+    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 &&
+        (std::strncmp(*e, "SDL_", 4) != 0 || std::strncmp(*e, "SDL_RENDER_DRIVER=", 18) == 0) &&
         std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
       env_store.emplace_back(*e);
   env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
   env_store.emplace_back("TALIVERNE_NOWAIT=1");
+  // The runs look only at the frames they save: the others need not be drawn and shown.
+  env_store.emplace_back("TALIVERNE_SHOW_EVERY=4");
   // A real window, but the sound mixer runs without a sound card.
   env_store.emplace_back("SDL_AUDIODRIVER=dummy");
   for (const std::string& v : extra_env) env_store.push_back(v);

@@ -42,10 +42,11 @@ class score_server {
     if (posix_spawnp(&pid_, "python3", &fa, nullptr, argv.data(), environ) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&fa);
     ::close(out[1]);
-    // The first line of its output is the port; give it ten seconds to come up.
+    // The first line of its output is the port; give it half a minute to come up (Python
+    // starts slowly on a loaded machine).
     std::string line;
     pollfd p{out[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (pid_ != 0 && line.find('\n') == std::string::npos &&
            std::chrono::steady_clock::now() < until) {
       if (::poll(&p, 1, 100) <= 0) continue;

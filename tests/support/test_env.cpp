@@ -10,6 +10,12 @@ struct test_environment {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 #endif
     setenv("TALIVERNE_NOWAIT", "1", 1);
+#ifdef TEST_WINDOW_RENDERER
+    // The long whole-program window runs draw on SDL's software renderer, where Mesa's
+    // rasteriser spent up to twice the CPU on the same frames; the other window programs
+    // keep the OpenGL path under test. SDL lets this variable override the game's choice.
+    setenv("SDL_RENDER_DRIVER", TEST_WINDOW_RENDERER, 1);
+#endif
   }
 } const environment_set_up;
 }  // namespace

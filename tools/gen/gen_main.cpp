@@ -1,6 +1,7 @@
-// taliverne_gen [--labels] <program folder>: writes the stand-in data set the game loads.
-// --labels (or TALIVERNE_GEN_LABELS=1) writes every cell's row and column over it, for
-// checking layouts.
+// taliverne_gen [--labels] [--no-sounds] <program folder>: writes the stand-in data set the
+// game loads. --labels (or TALIVERNE_GEN_LABELS=1) writes every cell's row and column over
+// it, for checking layouts; --no-sounds leaves out the sound effects and the music, which
+// take most of a run, when only the pictures are wanted.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,13 +12,19 @@
 int main(int argc, char** argv) {
   bool labels = false;
   if (const char* env = std::getenv("TALIVERNE_GEN_LABELS")) labels = std::strcmp(env, "1") == 0;
+  bool sounds = true;
   int arg = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--labels") == 0) {
-    labels = true;
-    arg = 2;
+  for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+    if (std::strcmp(argv[arg], "--labels") == 0) {
+      labels = true;
+    } else if (std::strcmp(argv[arg], "--no-sounds") == 0) {
+      sounds = false;
+    } else {
+      break;
+    }
   }
   if (argc != arg + 1) {
-    std::fprintf(stderr, "usage: %s [--labels] <program folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--labels] [--no-sounds] <program folder>\n", argv[0]);
     return 2;
   }
   gen::set_labels(labels);
@@ -31,13 +38,13 @@ int main(int argc, char** argv) {
     gen::write_gamedata_files();
     gen::write_shop_data();
     gen::write_stage2_sheets();
-    gen::write_sounds();
+    if (sounds) gen::write_sounds();
     gen::write_play_sheets();
     gen::write_stage3_sheets();
     gen::write_lastboss_sheet();
     gen::write_stage5_sheets();
-    gen::write_play_sounds();
-    gen::write_menu_music();
+    if (sounds) gen::write_play_sounds();
+    if (sounds) gen::write_menu_music();
     gen::write_menus2_data();
     gen::write_select_chr_gauge();
     gen::write_menu_art();
