@@ -647,3 +647,63 @@ void leg_gait(object_main& e, int step, int group, int& touches, float tx, float
 }
 
 }  // namespace enemy_kit
+
+// ---- shared pieces of the stage-0 to stage-3 kinds and the winged bodies: wrecks that
+// fire back, quiet deaths, a winged body's set-up and fight phases ----
+#include <cstdlib>
+
+#include "enemies/enemy_death.h"
+
+namespace enemy_kit {
+
+void explode_and_fire_back(object_main& e, explosion_params rec, int revenge_level) {
+  explode_enemy(e, rec);
+  fire_revenge_bullets(e, revenge_level);
+}
+
+void vanish_after(object_main& e, int frames) {
+  e.CNT += 1;
+  if (e.CNT >= frames) e.set_object_state(GRAVE);
+}
+
+void wake_limb(object_main& e, const object_main* owner, int& owner_mode) {
+  if (wake_with_owner(e, owner, -120)) owner_mode = owner->MODE;
+}
+
+bool gone_with_owner(object_main& e, const object_main* owner) {
+  if (owner != nullptr && owner->STATE != GRAVE) return false;
+  e.set_object_state(GRAVE);
+  return true;
+}
+
+plume_place::plume_place(object_main& e, bool fanned_plume)
+    : fanned(fanned_plume),
+      index(e.seg_index()),
+      half(e.seg_count() / 2),
+      from_root(fanned_plume ? std::abs(index - half) : index) {}
+
+void plume_segment_frame(object_main& e, const object_main* owner, const plume_place& p,
+                         float& base, float& sway_phase, float& sway, bool count_broken) {
+  const bool lit =
+      p.fanned ? (e.CNT / 3) % 3 == p.from_root % 3 : (e.CNT / 2) % 5 == p.index % 5;
+  e.blend_kind = lit ? 0 : 1;
+  if (e.MODE != 99 && owner != nullptr)
+    sway_plume_segment(e, *owner, p.fanned, p.index, p.half, base, sway_phase, sway);
+  if (e.MODE == 99) {
+    if (count_broken) e.CNT += 1;
+    drift_broken_part(e, 0.1f);
+    e.alpha -= 0.02f;
+    if (e.alpha < 0.1f) e.set_object_state(DEATH);
+  }
+  grave_with_owner(e, owner);
+}
+
+bool fight_phase_over(object_main& e, int next_mode) {
+  if (e.CNT < 601) return false;
+  e.CNT = 0;
+  e.MODE = next_mode;
+  e.fire_counter = -120;
+  return true;
+}
+
+}  // namespace enemy_kit

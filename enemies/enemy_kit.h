@@ -367,3 +367,73 @@ void leg_gait(object_main& e, int step, int group, int& touches, float tx, float
 inline void sound(const object_main& e, int id) { enemy_play_sound(e, id, 1.0f); }
 
 }  // namespace enemy_kit
+
+// ---- shared pieces of the stage-0 to stage-3 kinds and the winged bodies: wrecks that
+// fire back, quiet deaths, a winged body's set-up and fight phases ----
+namespace enemy_kit {
+
+// A wreck's frame that also fires its revenge bullets (every frame of its DEATH).
+void explode_and_fire_back(object_main& e, explosion_params rec, int revenge_level);
+// A part that leaves no wreck: it lingers `frames` frames of its DEATH, then is gone.
+void vanish_after(object_main& e, int frames);
+
+// A winged body's set-up once placed: its row, its hip and its two shoulders (sets 0 and
+// 1) in that order, no fights finished yet, and its entry.
+template <size_t N>
+void set_up_winged_body(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                        int hip_kind, int shoulder_kind, int& fights, float& top_speed) {
+  set_up_enemy(e, env, table);
+  spawn_parts(e, {hip_kind, shoulder_kind, shoulder_kind}, {0, 0, 1});
+  fights = 0;
+  start_big_body(e, top_speed);
+}
+// A body's set-up with a chain of `count` segments of `kind` hung on it.
+template <size_t N>
+void set_up_with_chain(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                       int kind, int count) {
+  set_up_enemy(e, env, table);
+  spawn_chain(e, kind, count);
+}
+// A limb's set-up: its row, the owner's mode it last saw (0), then its chain of segments.
+template <size_t N>
+void set_up_limb(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                 int& owner_mode, int kind, int count) {
+  set_up_enemy(e, env, table);
+  owner_mode = 0;
+  spawn_chain(e, kind, count);
+}
+// A limb waiting on its owner: woken with its guns 120 frames late, it notes the owner's
+// mode.
+void wake_limb(object_main& e, const object_main* owner, int& owner_mode);
+// A part whose owner is gone or in its grave goes to its grave too. True when it went.
+bool gone_with_owner(object_main& e, const object_main* owner);
+
+// Where a segment stands in a plume: its index and the chain's middle; a fanned plume
+// (a tail) counts its segments out from the middle, an arm from its root.
+struct plume_place {
+  bool fanned;
+  int index;
+  int half;
+  int from_root;
+  plume_place(object_main& e, bool fanned_plume);
+};
+// A plume segment's set-up: its row, its base angle from the heading its maker gave (the
+// break-off direction later), its sway phase 0.15 on from the segment before.
+template <size_t N>
+void set_up_plume_segment(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                          const plume_place& p, float& base, float& sway_phase) {
+  set_up_enemy(e, env, table);
+  base = e.turn;
+  sway_phase = static_cast<float>(p.from_root) * 0.15f;
+}
+// A plume segment's frame after its own waking: a light running along the plume, its
+// sway on the owner, drifting and fading once broken off (MODE 99; counting those frames
+// when `count_broken`), and going with its owner.
+void plume_segment_frame(object_main& e, const object_main* owner, const plume_place& p,
+                         float& base, float& sway_phase, float& sway, bool count_broken);
+
+// A fight phase lasts 600 frames: then the next phase starts from a fresh count, its guns
+// 120 frames late. True on the frame it ends.
+bool fight_phase_over(object_main& e, int next_mode);
+
+}  // namespace enemy_kit

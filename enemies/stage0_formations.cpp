@@ -50,8 +50,7 @@ void flier_fire(object_main& e, const enemy_env& env, int interval) {
 }
 
 void flier_death(object_main& e) {
-  explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
-  fire_revenge_bullets(e, 0);
+  explode_and_fire_back(e, make_explosion(120, 424.0f, 0, 0, 0, 0), 0);
 }
 
 // ---- TK_ST_00_001: the formation centre ----
@@ -211,10 +210,7 @@ void update_wave_spawner(object_main& e, const enemy_env& env) {
       if (w.waves >= WAVES) e.set_object_state(DEATH);
     }
   }
-  if (e.STATE == DEATH) {
-    e.CNT += 1;
-    if (e.CNT >= 7) e.set_object_state(GRAVE);
-  }
+  if (e.STATE == DEATH) vanish_after(e, 7);
 }
 
 // ---- TK_ST_00_ZAKO_02: the weaving flier ----

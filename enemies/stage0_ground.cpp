@@ -214,10 +214,7 @@ void update_hatch(object_main& e, const enemy_env& env) {
       if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
     }
   }
-  if (e.STATE == DEATH) {
-    e.CNT += 1;
-    if (e.CNT >= 7) e.set_object_state(GRAVE);
-  }
+  if (e.STATE == DEATH) vanish_after(e, 7);
 }
 
 // ---- turret watch of crawlers and emplacements ----
@@ -406,8 +403,7 @@ void update_small_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) {
     e.PROJ = proj_of(e.Z);
     e.color_r = e.color_g = e.color_b = 1.0f;
-    explode_enemy(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
+    explode_and_fire_back(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0), 0);
   }
 }
 

@@ -298,10 +298,7 @@ void update_gunship(object_main& e, const enemy_env& env) {
       e.Y += e.YV;
     }
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, r.revenge);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), r.revenge);
 }
 
 }  // namespace

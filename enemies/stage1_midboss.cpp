@@ -54,9 +54,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   midboss_work(e).top_speed = 8.0f;
   e.ZV = 0.0f;
   set_up_enemy(e, env, rows);
-  static constexpr int kinds[3] = {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING};
-  static constexpr int index[3] = {0, 0, 1};
-  spawn_parts(e, kinds, index);
+  spawn_parts(e, {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING}, {0, 0, 1});
 }
 
 void body_fire(object_main& e, const enemy_env& env) {
@@ -247,10 +245,7 @@ void update_wing(object_main& e, const enemy_env& env) {
     if (e.MODE == 99) drift_off(e, 0.1f, 31);
     grave_with_owner(e, owner);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 0);
 }
 
 // ---- missile ----

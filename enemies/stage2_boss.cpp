@@ -508,8 +508,7 @@ void update_pod(object_main& e, const enemy_env& env) {
       e.PROJ = proj_of(e.Z);
       e.color_r = e.color_g = e.color_b = 1.0f;
     }
-    explode_enemy(e, make_explosion(120, e.PROJ * 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 2);
+    explode_and_fire_back(e, make_explosion(120, e.PROJ * 424.0f, 1, 0, 0, 0), 2);
   }
 }
 

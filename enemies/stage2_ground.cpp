@@ -221,10 +221,7 @@ void carrier_live(object_main& e, const enemy_env& env) {
 void update_carrier(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) carrier_set_up(e, env);
   if (e.STATE == LIVE) carrier_live(e, env);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), 1);
 }
 
 // ---- pod TK_ST_02_041 ----
@@ -297,10 +294,7 @@ void update_pod(object_main& e, const enemy_env& env) {
     if (e.MODE == POD_BROKEN) drift_off(e, 0.1f, 31);
     grave_with_owner(e, carrier);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 0);
 }
 
 }  // namespace

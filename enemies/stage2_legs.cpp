@@ -180,10 +180,7 @@ void update_foot(object_main& e, const enemy_env& env) {
     }
     foot_live(e, *body);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 1);
 }
 
 // ---- leg segments TK_ST_02_050 ----

@@ -49,9 +49,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.anim_frame = 0;
   e.SCALE = e.PROJ;
   set_up_enemy(e, env, rows);
-  static constexpr int kinds[3] = {TK_ST_02_043, TK_ST_02_044, TK_ST_02_044};
-  static constexpr int index[3] = {0, 0, 1};
-  spawn_parts(e, kinds, index);
+  spawn_parts(e, {TK_ST_02_043, TK_ST_02_044, TK_ST_02_044}, {0, 0, 1});
   e.ZV = 0.0f;
   w.top_speed = 8.0f;
   w.sway = 0.0f;

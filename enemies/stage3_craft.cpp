@@ -159,10 +159,7 @@ void big_live(object_main& e, const enemy_env& env) {
 void update_big(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) big_set_up(e, env);
   if (e.STATE == LIVE) big_live(e, env);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 8, 8));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 0.0f, 1, 0, 8, 8), 2);
 }
 
 void update_big_wing(object_main& e, const enemy_env& env) {
@@ -190,10 +187,7 @@ void update_big_wing(object_main& e, const enemy_env& env) {
       hang_on_owner(e, body, side_sign(e), -154.0f * e.SCALE, 32.0f * e.SCALE);
     }
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 1);
 }
 
 void update_big_gun(object_main& e, const enemy_env& env) {
@@ -232,10 +226,7 @@ void update_big_gun(object_main& e, const enemy_env& env) {
     }
     ride_mirrored(e, parent, e.ofs_x * e.SCALE, e.ofs_y * e.SCALE, e.ofs_z);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 424.0f, 1, 0, 0, 0), 0);
 }
 
 // ---- thin craft ----
@@ -258,9 +249,7 @@ void update_thin(object_main& e, const enemy_env& env) {
     e.Z = play_plane() + 17.0f + e.ofs_z;
     e.ANGLE = pi_f / 2.0f;
     e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
-    static constexpr int kinds[2] = {TK_ST_03_THIN_ARM, TK_ST_03_THIN_ARM};
-    static constexpr int index[2] = {0, 1};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_THIN_ARM, TK_ST_03_THIN_ARM}, {0, 1});
     attach_zako_gauge(e);
     e.register_shadow();
     e.ZV = 0.0f;
@@ -301,10 +290,7 @@ void update_thin(object_main& e, const enemy_env& env) {
     e.X += e.XV;
     e.Y += e.YV;
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 4, 4));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 4, 4), 0);
 }
 
 void update_thin_arm(object_main& e, const enemy_env& env) {

@@ -92,9 +92,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.chain().assign(1, work_value(static_cast<object_chr*>(&e)));
   set_up_enemy(e, env, rows);
-  static constexpr int kinds[2] = {TK_ST_03_MIDBOSS_ROPE, TK_ST_03_MIDBOSS_TANK};
-  static constexpr int index[2] = {0, 0};
-  spawn_parts(e, kinds, index);
+  spawn_parts(e, {TK_ST_03_MIDBOSS_ROPE, TK_ST_03_MIDBOSS_TANK}, {0, 0});
   e.ZV = 0.0f;
   midboss_work(e).top_speed = 8.0f;
   e.SPEED = 8.0f;
@@ -262,9 +260,7 @@ void update_tank(object_main& e, const enemy_env& env) {
   tank_work w(e);
   if (e.STATE == SET) {
     set_up_enemy(e, env, rows);
-    static constexpr int kinds[2] = {TK_ST_03_MIDBOSS_BOOSTER, TK_ST_03_MIDBOSS_BOOSTER};
-    static constexpr int index[2] = {0, 1};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_MIDBOSS_BOOSTER, TK_ST_03_MIDBOSS_BOOSTER}, {0, 1});
   }
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
@@ -313,9 +309,7 @@ void hang_or_break(object_main& e, float dx, float dy, float dz, int fall_frames
 void update_booster(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
     set_up_enemy(e, env, rows);
-    static constexpr int kinds[2] = {TK_ST_03_MIDBOSS_WING, TK_ST_03_MIDBOSS_CRYSTAL};
-    static constexpr int index[2] = {0, 0};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_MIDBOSS_WING, TK_ST_03_MIDBOSS_CRYSTAL}, {0, 0});
     if (object_main* flame = create_efx(e.parent, EFX_BOOSTER_01)) {
       flame->link = obj_link(static_cast<object_chr*>(&e));
       flame->target = e.target;
@@ -332,18 +326,13 @@ void update_booster(object_main& e, const enemy_env& env) {
     }
     hang_or_break(e, -95.0f, 40.0f, -0.1f, 76);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 0);
 }
 
 void update_wing(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
     set_up_enemy(e, env, rows);
-    static constexpr int kinds[1] = {TK_ST_03_MIDBOSS_GUN};
-    static constexpr int index[1] = {0};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_MIDBOSS_GUN}, {0});
   }
   const object_main* booster = enemy_owner(e);
   if (e.STATE == LIVE) {
@@ -351,10 +340,7 @@ void update_wing(object_main& e, const enemy_env& env) {
     if (e.MODE == 0 && booster != nullptr && booster->MODE != 0) e.MODE = 1;
     hang_or_break(e, -94.0f, 25.0f, 0.1f, 61);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 0);
 }
 
 // ---- crystals and guns: the hittable parts, which die at once with the body ----
@@ -405,10 +391,7 @@ void update_crystal(object_main& e, const enemy_env& env) {
     }
     dies_with(e, booster);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 424.0f, 1, 0, 0, 0), 0);
 }
 
 // Work fields of the gun.
@@ -472,10 +455,7 @@ void update_gun(object_main& e, const enemy_env& env) {
     }
     dies_with(e, wing);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 424.0f, 1, 0, 0, 0), 0);
 }
 
 }  // namespace

@@ -113,10 +113,8 @@ void update_squad_leader(object_main& e, const enemy_env& env) {
     e.SPEED = 16.0f;
     w.spin = 0.0f;
     e.turn = 0.0f;
-    static constexpr int kinds[4] = {TK_ST_03_HELI_S, TK_ST_03_HELI_S, TK_ST_03_HELI_S,
-                                     TK_ST_03_HELI_S};
-    static constexpr int index[4] = {0, 1, 2, 3};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_HELI_S, TK_ST_03_HELI_S, TK_ST_03_HELI_S, TK_ST_03_HELI_S},
+                {0, 1, 2, 3});
   }
   if (e.STATE == LIVE) {
     ease(w.spin, 0.01f, 0.001f);
@@ -240,8 +238,7 @@ void update_squad_ship(object_main& e, const enemy_env& env) {
   }
   if (e.STATE == DEATH) {
     e.hit_r = 32.0f;
-    explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
+    explode_and_fire_back(e, make_explosion(120, 424.0f, 0, 0, 0, 0), 0);
   }
 }
 
@@ -292,15 +289,11 @@ void gunship_set_up(object_main& e, const enemy_env& env, const gunship_script& 
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.SCALE = g.scale;
   if (g.spc == TK_ST_03_HELI_M) {
-    static constexpr int kinds[1] = {TK_ST_03_HELI_M_TAIL};
-    static constexpr int index[1] = {0};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_HELI_M_TAIL}, {0});
     mount_rotor(e, 14, 0.0f, 27.0f, 2.0f);
   } else if (g.spc == TK_ST_03_HELI_L) {
-    static constexpr int kinds[3] = {TK_ST_03_HELI_L_TAIL, TK_ST_03_HELI_L_SHOULDER,
-                                     TK_ST_03_HELI_L_SHOULDER};
-    static constexpr int index[3] = {0, 0, 1};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_HELI_L_TAIL, TK_ST_03_HELI_L_SHOULDER, TK_ST_03_HELI_L_SHOULDER},
+                {0, 0, 1});
   } else {
     mount_rotor(e, 8, -98.0f, 0.0f, 1.0f);
     mount_rotor(e, 8, 98.0f, 0.0f, 1.0f);
@@ -420,10 +413,7 @@ void update_gunship(object_main& e, const enemy_env& env) {
   if (g == nullptr) return;
   if (e.STATE == SET) gunship_set_up(e, env, *g);
   if (e.STATE == LIVE) gunship_live(e, env, *g);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, g->revenge);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), g->revenge);
 }
 
 // ---- tails and shoulders ----

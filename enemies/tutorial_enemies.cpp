@@ -150,10 +150,7 @@ void update_rammer(object_main& e, const enemy_env& env) {
     e.Y += e.YV;
     if (e.MODE == 2) grave_off_screen(e);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(120, 424.0f, 0, 0, 0, 0), 0);
 }
 
 // ---- the spraying gunship ----
