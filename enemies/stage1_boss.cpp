@@ -18,8 +18,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int ARM_SEGMENTS = 10;
-constexpr int TAIL_SEGMENTS = 15;
 constexpr int PHASE_PAIRS = 2;
 constexpr int DEPART = 99;
 
@@ -87,39 +85,30 @@ void body_live(object_main& e, const enemy_env& env) {
     swoop_up(e, w.top_speed, 640.0f, -1024.0f, -512.0f);
     const float t = e.CNT >= 120 ? near : ground_limit;
     if (settle_to_depth(e, t, ground_limit, near, 301)) e.hit_flags = 1;
-  } else if (e.MODE == 1) {
-    e.CNT += 1;
-    fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -256.0f);
-    hold_depth(e, near);
-    body_rings(e, env);
-    fight_phase_over(e, 2);
-  } else if (e.MODE == 2) {
-    e.CNT += 1;
-    fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
-    const float d = plane() + enemy_ground_depth(e) - 32.0f;
-    hold_depth(e, d, true);
-    if (fight_phase_over(e, 1)) {
-      w.pairs_done += 1;
-      if (w.pairs_done >= PHASE_PAIRS) e.MODE = DEPART;
-    }
-  } else if (e.MODE == DEPART) {
-    if (leave_downward(e, w.top_speed)) return;
+  } else {
+    // It sinks to just above the ground for its second phase, where only the shoulders fire.
+    const winged_fight fight{.near_sway_y = -256.0f,
+                             .near_z = near,
+                             .deep_z = plane() + enemy_ground_depth(e) - 32.0f,
+                             .rounds = PHASE_PAIRS,
+                             .leave_mode = DEPART};
+    const auto rings = [&](bool deep) {
+      if (!deep) body_rings(e, env);
+    };
+    if (!winged_body_fight(e, env, fight, w.top_speed, w.pairs_done, rings)) return;
   }
-  e.X += e.XV;
-  e.Y += e.YV;
-  e.Z += e.ZV;
+  fly_by_velocity(e);
 }
 
 void update_boss(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) body_set_up(e, env);
   if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) {
-    play_stage_clear_jingle(e);
-    destroy_boss(e);
-  }
+  if (e.STATE == DEATH) destroy_stage_boss(e);
 }
 
 // ---- shoulders ----
+
+constexpr int ARM_SEGMENTS = 10;
 
 // Work fields of a shoulder.
 struct shoulder_work {
@@ -168,13 +157,7 @@ void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env
   if (body.MODE == 2) {
     mirrored_offset(s, 33.0f, 110.0f, off, dist);
     if (fc % 180 == 60) show_shot_sign(e, off, dist, 60, 10.0f);
-    if (fc % 180 == 120) {
-      sound(e, SE_SHOT_MISSILE);
-      float mx = 0.0f;
-      float my = 0.0f;
-      muzzle_point(e, off, dist, mx, my);
-      launch_missiles(e, mx, my, R / 20 + H * 4 + 5, 0.3f, 5.0f);
-    }
+    if (fc % 180 == 120) fire_missiles_from(e, off, dist, R / 20 + H * 4 + 5, 0.3f, 5.0f);
   }
 }
 
@@ -206,6 +189,8 @@ void update_shoulder(object_main& e, const enemy_env& env) {
 }
 
 // ---- hip ----
+
+constexpr int TAIL_SEGMENTS = 15;
 
 void update_hip(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_with_chain(e, env, rows, TK_ST_01_033, TAIL_SEGMENTS);
