@@ -647,3 +647,200 @@ void leg_gait(object_main& e, int step, int group, int& touches, float tx, float
 }
 
 }  // namespace enemy_kit
+
+// ---- shared pieces of the stage-0 to stage-3 kinds and the winged bodies: wrecks that
+// fire back, quiet deaths, a winged body's set-up and fight phases ----
+#include <cstdlib>
+
+#include "enemies/enemy_death.h"
+
+namespace enemy_kit {
+
+void explode_and_fire_back(object_main& e, explosion_params rec, int revenge_level) {
+  explode_enemy(e, rec);
+  fire_revenge_bullets(e, revenge_level);
+}
+
+void vanish_after(object_main& e, int frames) {
+  e.CNT += 1;
+  if (e.CNT >= frames) e.set_object_state(GRAVE);
+}
+
+void wake_limb(object_main& e, const object_main* owner, int& owner_mode) {
+  if (wake_with_owner(e, owner, -120)) owner_mode = owner->MODE;
+}
+
+bool gone_with_owner(object_main& e, const object_main* owner) {
+  if (owner != nullptr && owner->STATE != GRAVE) return false;
+  e.set_object_state(GRAVE);
+  return true;
+}
+
+bool grave_if_owner_gone(object_main& e, const object_main* owner) {
+  if (!is_gone(owner)) return false;
+  e.set_object_state(GRAVE);
+  return true;
+}
+
+plume_place::plume_place(object_main& e, bool fanned_plume)
+    : fanned(fanned_plume),
+      index(e.seg_index()),
+      half(e.seg_count() / 2),
+      from_root(fanned_plume ? std::abs(index - half) : index) {}
+
+void plume_segment_frame(object_main& e, const object_main* owner, const plume_place& p,
+                         float& base, float& sway_phase, float& sway, bool count_broken) {
+  const bool lit =
+      p.fanned ? (e.CNT / 3) % 3 == p.from_root % 3 : (e.CNT / 2) % 5 == p.index % 5;
+  e.blend_kind = lit ? 0 : 1;
+  if (e.MODE != 99 && owner != nullptr)
+    sway_plume_segment(e, *owner, p.fanned, p.index, p.half, base, sway_phase, sway);
+  if (e.MODE == 99) {
+    if (count_broken) e.CNT += 1;
+    drift_broken_part(e, 0.1f);
+    e.alpha -= 0.02f;
+    if (e.alpha < 0.1f) e.set_object_state(DEATH);
+  }
+  grave_with_owner(e, owner);
+}
+
+bool fight_phase_over(object_main& e, int next_mode) {
+  if (e.CNT < 601) return false;
+  e.CNT = 0;
+  e.MODE = next_mode;
+  e.fire_counter = -120;
+  return true;
+}
+
+void destroy_stage_boss(object_main& boss) {
+  play_stage_clear_jingle(boss);
+  destroy_boss(boss);
+}
+
+void ride_contact_bullet(object_main& e) {
+  bullet_launch rec;
+  rec.clear();
+  rec.x = e.X;
+  rec.y = e.Y;
+  if (object_main* body = launch_enemy_bullet(e, EB_089, rec))
+    body->link = obj_link(static_cast<object_chr*>(&e));
+}
+
+void missile_look(object_main& e) {
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  e.anim_loop(0, 0, 5);
+  e.hit_flags = e.Z > play_plane() + 16.0f ? 0 : 1;
+}
+
+void trail_puff(object_main& e, int kind, float back) {
+  if (e.parent == nullptr) return;
+  if (object_main* puff = e.parent->create_main(EFX, kind)) {
+    puff->X = e.X + fcos(back) * 16.0f;
+    puff->Y = e.Y + fsin(back) * 16.0f;
+    puff->Z = e.Z + 0.2f - static_cast<float>(puff->ID % 1024) * 0.0001f;
+  }
+}
+
+void grave_out_of_view(object_main& e, float reach_y) {
+  e.PROJ = proj_of(e.Z);
+  const float half = e.parent != nullptr ? e.parent->view_width : 384.0f;
+  if (fabs_f(e.X) > (half + 128.0f) * e.PROJ || fabs_f(e.Y) > e.PROJ * reach_y)
+    e.set_object_state(GRAVE);
+}
+
+void burst_missile(object_main& e, int proj_mode) {
+  sound(e, SE_BOMB_SHELL);
+  if (e.parent != nullptr) {
+    if (object_main* f = create_efx_at(e.parent, EFX_EXP_FIRE, e.X, e.Y, e.Z - 0.2f)) {
+      f->ANGLE = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
+      f->SPEED = 0.0f;
+      if (proj_mode != KEEP) f->proj_mode = proj_mode;
+      f->SCALE = 1.0f;
+      f->blend_kind = 0;
+    }
+  }
+  e.set_object_state(GRAVE);
+}
+
+void push_apart_and_fly(object_main& e) {
+  push_apart_enemies(e);
+  e.X += e.XV;
+  e.Y += e.YV;
+}
+
+bool signed_volley_due(object_main& e, int interval, float dist, int lead, float sign_size) {
+  const int fc = e.fire_counter;
+  if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, dist, lead, sign_size);
+  return volley_due(fc, interval, lead);
+}
+
+void twin_gun_place(float dx, float dy, float& offset, float& dist) {
+  offset = pi_f / 2.0f + angle_to(0.0f, 0.0f, dx, dy);
+  dist = fsqrt(dx * dx + dy * dy);
+}
+
+void show_twin_signs(object_main& e, float offset, float dist, int frames, float size) {
+  show_shot_sign(e, offset, dist, frames, size);
+  show_shot_sign(e, -offset, dist, frames, size);
+}
+
+bool arrive_at_depth(object_main& e, float zt, int min_cnt) {
+  e.Z += e.ZV;
+  if (!(e.CNT >= min_cnt && fabs_f(zt - e.Z) < 8.0f)) return false;
+  start_mode(e, 1);
+  e.ZV = 0.0f;
+  e.Z = zt;
+  e.hit_flags = 1;
+  return true;
+}
+
+bool glide_to_depth(object_main& e, float zt, float step, int start, int min_cnt) {
+  if (e.CNT >= start) {
+    e.ZV += clamp_f(-step, zt - e.Z, step);
+    if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
+  }
+  return arrive_at_depth(e, zt, min_cnt);
+}
+
+void ride_carrier_down(object_main& e) {
+  e.YV = carrier_yv(e);
+  e.Y += e.YV;
+  if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
+}
+
+void carried_turret_wreck(object_main& e, int cell, int shake) {
+  e.anim_frame = cell;
+  e.Z = carrier_z(e) + e.ofs_z + 0.5f;
+  e.PROJ = proj_of(e.Z);
+  e.color_r = e.color_g = e.color_b = 1.0f;
+  explode_enemy(e, make_explosion(20, e.PROJ * 488.0f, 1, 1, 0, shake));
+}
+
+void start_big_wreck(object_main& e) {
+  e.anim_frame = 1;
+  e.CNT = 0;
+  e.color_r = e.color_g = e.color_b = 1.0f;
+  wreck_burst(e);
+  e.MODE = 1;
+}
+
+void drift_wreck_away(object_main& e, float& top_speed, int leave_at, float leave_speed,
+                      float leave_y) {
+  e.CNT += 1;
+  turn_angle_to(e, 1.5f * pi_f, 0.05f);
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  const bool leaving = e.CNT >= leave_at;
+  ease(top_speed, leaving ? leave_speed : 2.0f, 0.3f);
+  steer(e, 0.0f, leaving ? leave_y : 0.0f, 0.1f, 2.0f, top_speed, 1.0f, 0.8f);
+}
+
+void fire_missiles_from(object_main& e, float offset, float dist, int n, float spread,
+                        float speed) {
+  sound(e, SE_SHOT_MISSILE);
+  float mx = 0.0f;
+  float my = 0.0f;
+  muzzle_point(e, offset, dist, mx, my);
+  launch_missiles(e, mx, my, n, spread, speed);
+}
+
+}  // namespace enemy_kit

@@ -367,3 +367,190 @@ void leg_gait(object_main& e, int step, int group, int& touches, float tx, float
 inline void sound(const object_main& e, int id) { enemy_play_sound(e, id, 1.0f); }
 
 }  // namespace enemy_kit
+
+// ---- shared pieces of the stage-0 to stage-3 kinds and the winged bodies: wrecks that
+// fire back, quiet deaths, a winged body's set-up and fight phases ----
+namespace enemy_kit {
+
+// A wreck's frame that also fires its revenge bullets (every frame of its DEATH).
+void explode_and_fire_back(object_main& e, explosion_params rec, int revenge_level);
+// A part that leaves no wreck: it lingers `frames` frames of its DEATH, then is gone.
+void vanish_after(object_main& e, int frames);
+
+// A winged body's set-up once placed: its row, its hip and its two shoulders (sets 0 and
+// 1) in that order, no fights finished yet, and its entry.
+template <size_t N>
+void set_up_winged_body(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                        int hip_kind, int shoulder_kind, int& fights, float& top_speed) {
+  set_up_enemy(e, env, table);
+  spawn_parts(e, {hip_kind, shoulder_kind, shoulder_kind}, {0, 0, 1});
+  fights = 0;
+  start_big_body(e, top_speed);
+}
+// A body's set-up with a chain of `count` segments of `kind` hung on it.
+template <size_t N>
+void set_up_with_chain(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                       int kind, int count) {
+  set_up_enemy(e, env, table);
+  spawn_chain(e, kind, count);
+}
+// A body's set-up with its parts of the given kinds and set indices (spawn_parts).
+template <size_t N, size_t M>
+void set_up_with_parts(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                       const int (&kinds)[M], const int (&index)[M]) {
+  set_up_enemy(e, env, table);
+  spawn_parts(e, kinds, index);
+}
+// A limb's set-up: its row, the owner's mode it last saw (0), then its chain of segments.
+template <size_t N>
+void set_up_limb(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                 int& owner_mode, int kind, int count) {
+  set_up_enemy(e, env, table);
+  owner_mode = 0;
+  spawn_chain(e, kind, count);
+}
+// A limb waiting on its owner: woken with its guns 120 frames late, it notes the owner's
+// mode.
+void wake_limb(object_main& e, const object_main* owner, int& owner_mode);
+// A part whose owner is gone or in its grave goes to its grave too. True when it went.
+bool gone_with_owner(object_main& e, const object_main* owner);
+
+// The same for an owner gone or in its grave, or never made (is_gone).
+bool grave_if_owner_gone(object_main& e, const object_main* owner);
+
+// Where a segment stands in a plume: its index and the chain's middle; a fanned plume
+// (a tail) counts its segments out from the middle, an arm from its root.
+struct plume_place {
+  bool fanned;
+  int index;
+  int half;
+  int from_root;
+  plume_place(object_main& e, bool fanned_plume);
+};
+// A plume segment's set-up: its row, its base angle from the heading its maker gave (the
+// break-off direction later), its sway phase 0.15 on from the segment before.
+template <size_t N>
+void set_up_plume_segment(object_main& e, const enemy_env& env, const enemy_row (&table)[N],
+                          const plume_place& p, float& base, float& sway_phase) {
+  set_up_enemy(e, env, table);
+  base = e.turn;
+  sway_phase = static_cast<float>(p.from_root) * 0.15f;
+}
+// A plume segment's frame after its own waking: a light running along the plume, its
+// sway on the owner, drifting and fading once broken off (MODE 99; counting those frames
+// when `count_broken`), and going with its owner.
+void plume_segment_frame(object_main& e, const object_main* owner, const plume_place& p,
+                         float& base, float& sway_phase, float& sway, bool count_broken);
+
+// A fight phase lasts 600 frames: then the next phase starts from a fresh count, its guns
+// 120 frames late. True on the frame it ends.
+bool fight_phase_over(object_main& e, int next_mode);
+// A winged body's fight after its entry: MODE 1 swaying about the player's x and
+// near_sway_y at depth near_z, MODE 2 swaying about (0, -160) at depth deep_z (no deeper),
+// 600 frames each; after `rounds` of both it leaves by the bottom in leave_mode.
+struct winged_fight {
+  float near_sway_y;
+  float near_z;
+  float deep_z;
+  int rounds;
+  int leave_mode;
+};
+// One frame of that fight; `fire(deep)` fires its guns in MODE 1 (false) and 2 (true).
+// False when it left for its grave (nothing more to do this frame).
+template <class Fire>
+bool winged_body_fight(object_main& e, const enemy_env& env, const winged_fight& f,
+                       float& top_speed, int& rounds_done, Fire fire) {
+  if (e.MODE == 1) {
+    e.CNT += 1;
+    fight_sway(e, env, top_speed, 0.002f, env.player_x, f.near_sway_y);
+    hold_depth(e, f.near_z);
+    fire(false);
+    fight_phase_over(e, 2);
+  } else if (e.MODE == 2) {
+    e.CNT += 1;
+    fight_sway(e, env, top_speed, 0.002f, 0.0f, -160.0f);
+    hold_depth(e, f.deep_z, true);
+    fire(true);
+    if (fight_phase_over(e, 1)) {
+      rounds_done += 1;
+      if (rounds_done >= f.rounds) e.MODE = f.leave_mode;
+    }
+  } else if (e.MODE == f.leave_mode) {
+    if (leave_downward(e, top_speed)) return false;
+  }
+  return true;
+}
+// One frame of flying by its velocity, depth included.
+inline void fly_by_velocity(object_main& e) {
+  e.X += e.XV;
+  e.Y += e.YV;
+  e.Z += e.ZV;
+}
+// A stage boss's death: the stage-clear jingle with its long destruction.
+void destroy_stage_boss(object_main& boss);
+// A phase starts: MODE := mode from a fresh count.
+inline void start_mode(object_main& e, int mode) {
+  e.CNT = 0;
+  e.MODE = mode;
+}
+// A gun's cycle of `interval` frames: its sign (at the muzzle `dist` ahead, `lead` frames
+// long) at the cycle's step 1, and true `lead` frames later, when its volley is due.
+bool signed_volley_due(object_main& e, int interval, float dist, int lead, float sign_size);
+// A pair of guns at (+-dx, dy) below a flier facing down: the angle offset from its facing
+// (the other gun's is its negative) and the distance.
+void twin_gun_place(float dx, float dy, float& offset, float& dist);
+// The signs of such a pair, at +offset first.
+void show_twin_signs(object_main& e, float offset, float dist, int frames, float size);
+// A flier's arrival at depth zt: it moves by ZV, and once within 8 of zt from frame
+// min_cnt on it lies there, hittable, in MODE 1. True on arrival.
+bool arrive_at_depth(object_main& e, float zt, int min_cnt);
+// A flier gliding to depth zt: from frame `start` on ZV eases toward it by at most `step` a
+// frame, slowed within 64 of it, until its arrival (arrive_at_depth).
+bool glide_to_depth(object_main& e, float zt, float step, int start, int min_cnt);
+// A ground piece riding its layer down; gone below the screen or with the layer.
+void ride_carrier_down(object_main& e);
+// A ground turret's wreck: drawn as `cell`, just behind its layer, lit white, falling to the
+// bottom of the screen with `shake` frames of shaking.
+void carried_turret_wreck(object_main& e, int cell, int shake);
+// A big flier's wreck: its first frame (its wreck cell, lit white, its burst, then MODE 1
+// from a fresh count) ...
+void start_big_wreck(object_main& e);
+// ... then every frame of MODE 1: it turns up the screen and slows to 2, and from frame
+// `leave_at` on makes for height leave_y at speed leave_speed.
+void drift_wreck_away(object_main& e, float& top_speed, int leave_at, float leave_speed,
+                      float leave_y);
+// A gun mounted on an owner: waiting for it in MODE 0 (start_with_owner), then counting
+// its frames and calling `fire()` every frame of MODE 1.
+template <class Fire>
+void mounted_gun_frame(object_main& e, const object_main* owner, Fire fire) {
+  if (e.MODE == 0) {
+    start_with_owner(e, owner);
+  } else if (e.MODE == 1) {
+    e.CNT += 1;
+    fire();
+  }
+}
+// A volley of n missiles (launch_missiles) from its muzzle at (offset, dist), with their
+// sound.
+void fire_missiles_from(object_main& e, float offset, float dist, int n, float spread,
+                        float speed);
+// One frame of a flier kept apart from the others, flying by its velocity in the plane.
+void push_apart_and_fly(object_main& e);
+
+// Missiles. The bullet riding a missile from its set-up on, which is what hurts the player
+// on contact.
+void ride_contact_bullet(object_main& e);
+// A missile's look each frame: drawn along its heading, its flame cycling, and hittable
+// only near the play plane.
+void missile_look(object_main& e);
+// A puff of effect `kind` 16 behind it (toward the angle `back`), just in front of it in
+// depth (a play is needed).
+void trail_puff(object_main& e, int kind, float back);
+// Its depth scale, and its grave once it is beyond the view's sides (by 128) or beyond
+// reach_y up or down, both scaled by depth.
+void grave_out_of_view(object_main& e, float reach_y);
+// A shot-down missile: its bang and a fire blast at a random turn, then its grave.
+// `proj_mode` for the blast, or KEEP.
+void burst_missile(object_main& e, int proj_mode);
+
+}  // namespace enemy_kit

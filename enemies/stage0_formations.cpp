@@ -31,9 +31,7 @@ const enemy_row rows[] = {
 
 // The shared sign and fan of both fliers; the fan follows the facing.
 void flier_fire(object_main& e, const enemy_env& env, int interval) {
-  const int fc = e.fire_counter;
-  if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 24.0f, 60, 4.0f);
-  if (volley_due(fc, interval, 60) && in_view(e, e.X, e.Y, 64.0f)) {
+  if (signed_volley_due(e, interval, 24.0f, 60, 4.0f) && in_view(e, e.X, e.Y, 64.0f)) {
     volley_plan v;
     muzzle_point(e, 0.0f, 24.0f, v.x, v.y);
     sound(e, SE_SHOT_GUN);
@@ -50,8 +48,7 @@ void flier_fire(object_main& e, const enemy_env& env, int interval) {
 }
 
 void flier_death(object_main& e) {
-  explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
-  fire_revenge_bullets(e, 0);
+  explode_and_fire_back(e, make_explosion(120, 424.0f, 0, 0, 0, 0), 0);
 }
 
 // ---- TK_ST_00_001: the formation centre ----
@@ -94,10 +91,7 @@ void update_formation(object_main& e, const enemy_env& env) {
             0.9f);
       ease(w.spin, 0.03f, 0.001f);
       formation_turn(e);
-      if (e.CNT >= 121) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (e.CNT >= 121) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       ease(w.top_speed, 4.0f, 0.1f);
@@ -105,10 +99,7 @@ void update_formation(object_main& e, const enemy_env& env) {
             0.3f, 32.0f, 0.9f);
       ease(w.spin, 0.01f, 0.001f);
       formation_turn(e);
-      if (e.CNT >= 241) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.CNT >= 241) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
       ease(w.top_speed, 8.0f, 0.1f);
@@ -198,10 +189,7 @@ void update_wave_spawner(object_main& e, const enemy_env& env) {
     e.Y += e.YV;
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (e.Y > static_cast<float>(w.start_row * 64 - 360) * e.PROJ) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (e.Y > static_cast<float>(w.start_row * 64 - 360) * e.PROJ) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       if (e.CNT % 20 == 1) {
@@ -211,10 +199,7 @@ void update_wave_spawner(object_main& e, const enemy_env& env) {
       if (w.waves >= WAVES) e.set_object_state(DEATH);
     }
   }
-  if (e.STATE == DEATH) {
-    e.CNT += 1;
-    if (e.CNT >= 7) e.set_object_state(GRAVE);
-  }
+  if (e.STATE == DEATH) vanish_after(e, 7);
 }
 
 // ---- TK_ST_00_ZAKO_02: the weaving flier ----

@@ -59,10 +59,8 @@ struct turret_l_work {
 
 void turret_s(object_main& e, const enemy_env& env) {
   if (e.Y > e.PROJ * -360.0f) e.fire_counter += 1;
-  const int fc = e.fire_counter;
   const int interval = fire_interval(300, env.R, 220, env.H, 120);
-  if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 8.0f);
-  if (!volley_due(fc, interval, 60)) return;
+  if (!signed_volley_due(e, interval, 0.0f, 60, 8.0f)) return;
   volley_plan v;
   carry(e, e.X, e.Y, v.x, v.y);
   if (!in_view(e, v.x, v.y, 64.0f)) return;
@@ -80,10 +78,8 @@ void turret_s(object_main& e, const enemy_env& env) {
 
 void turret_m(object_main& e, const enemy_env& env) {
   e.fire_counter += 1;
-  const int fc = e.fire_counter;
   const int interval = clamp_int(31, 180 - env.R * 110 / 100 - env.H * 60, 65535);
-  if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 30, 10.0f);
-  if (!volley_due(fc, interval, 30)) return;
+  if (!signed_volley_due(e, interval, 0.0f, 30, 10.0f)) return;
   volley_plan v;
   carry(e, e.X, e.Y, v.x, v.y);
   if (!in_view(e, v.x, v.y, 8.0f)) return;
@@ -102,10 +98,8 @@ void turret_m(object_main& e, const enemy_env& env) {
 
 void turret_l(object_main& e, const enemy_env& env) {
   e.fire_counter += 1;
-  const int fc = e.fire_counter;
   constexpr int interval = 14;
-  if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 12, 2.0f);
-  if (!volley_due(fc, interval, 12)) return;
+  if (!signed_volley_due(e, interval, 0.0f, 12, 2.0f)) return;
   turret_l_work w(e);
   w.sweep = wrap_angle(w.sweep + 0.2f);
   float x = 0.0f;
@@ -155,17 +149,9 @@ void update_ground(object_main& e, const enemy_env& env) {
       if (e.SPC == TK_ST_00_TURRET_M) turret_m(e, env);
       if (e.SPC == TK_ST_00_TURRET_L) turret_l(e, env);
     }
-    e.YV = carrier_yv(e);
-    e.Y += e.YV;
-    if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
+    ride_carrier_down(e);
   }
-  if (e.STATE == DEATH) {
-    e.anim_frame = 1;
-    e.Z = carrier_z(e) + e.ofs_z + 0.5f;
-    e.PROJ = proj_of(e.Z);
-    e.color_r = e.color_g = e.color_b = 1.0f;
-    explode_enemy(e, make_explosion(20, e.PROJ * 488.0f, 1, 1, 0, 1));
-  }
+  if (e.STATE == DEATH) carried_turret_wreck(e, 1, 1);
 }
 
 // ---- TK_ST_00_014: the hatch ----
@@ -196,10 +182,7 @@ void update_hatch(object_main& e, const enemy_env& env) {
     e.PROJ = proj_of(e.Z);
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (e.Y > static_cast<float>(w.open_row * 64 - 360) * e.PROJ) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.Y > static_cast<float>(w.open_row * 64 - 360) * e.PROJ) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
       if (e.CNT % 60 == 1) {
@@ -208,16 +191,9 @@ void update_hatch(object_main& e, const enemy_env& env) {
       }
       if (w.sent >= CRAWLERS_PER_HATCH) e.set_object_state(DEATH);
     }
-    if (e.STATE == LIVE) {
-      e.YV = carrier_yv(e);
-      e.Y += e.YV;
-      if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
-    }
+    if (e.STATE == LIVE) ride_carrier_down(e);
   }
-  if (e.STATE == DEATH) {
-    e.CNT += 1;
-    if (e.CNT >= 7) e.set_object_state(GRAVE);
-  }
+  if (e.STATE == DEATH) vanish_after(e, 7);
 }
 
 // ---- turret watch of crawlers and emplacements ----
@@ -317,16 +293,11 @@ void update_emplacement(object_main& e, const enemy_env& env) {
     fade_by_depth(e);
     watch_turret(e);
     if (e.MODE == 0) {
-      if (e.Y > e.PROJ * -328.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (e.Y > e.PROJ * -328.0f) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
     }
-    e.YV = carrier_yv(e);
-    e.Y += e.YV;
-    if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
+    ride_carrier_down(e);
   }
   if (e.STATE == DEATH) carried_wreck(e, 60);
 }
@@ -406,8 +377,7 @@ void update_small_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) {
     e.PROJ = proj_of(e.Z);
     e.color_r = e.color_g = e.color_b = 1.0f;
-    explode_enemy(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
+    explode_and_fire_back(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0), 0);
   }
 }
 

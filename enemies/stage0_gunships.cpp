@@ -87,11 +87,6 @@ void apply_turn(object_main& e, const enemy_env& env, turn_rule rule, float step
 }
 
 // A gun at the mirrored place (+-a, d) of (dx, dy): with ANGLE = pi/2 it sits at (+-dx, -dy).
-void gun_geometry(float dx, float dy, float& a, float& d) {
-  a = pi_f / 2.0f + angle_to(0.0f, 0.0f, dx, dy);
-  d = fsqrt(dx * dx + dy * dy);
-}
-
 void fire_guns(object_main& e, const enemy_env& env, const gunship_script& r) {
   const int fc = e.fire_counter;
   const int R = env.R;
@@ -99,8 +94,7 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_script& r) {
   switch (r.gun) {
     case gun_kind::fan: {
       const int interval = fire_interval(120, R, 50, H, 60);
-      if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
-      if (volley_due(fc, interval, 60) && in_view(e, e.X, e.Y, 64.0f)) {
+      if (signed_volley_due(e, interval, 0.0f, 60, 10.0f) && in_view(e, e.X, e.Y, 64.0f)) {
         sound(e, SE_SHOT_DON);
         volley_plan v;
         v.x = e.X;
@@ -121,11 +115,8 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_script& r) {
       const int interval = R * 2 / 3 + 120;
       float a = 0.0f;
       float d = 0.0f;
-      gun_geometry(-40.0f, -80.0f, a, d);
-      if (shot_sign_due(fc, interval)) {
-        show_shot_sign(e, a, d, 60, 6.0f);
-        show_shot_sign(e, -a, d, 60, 6.0f);
-      }
+      twin_gun_place(-40.0f, -80.0f, a, d);
+      if (shot_sign_due(fc, interval)) show_twin_signs(e, a, d, 60, 6.0f);
       if (fc >= 1 && fc % interval > 60 && fc % 4 == 1 && in_view(e, e.X, e.Y, 128.0f)) {
         sound(e, SE_SHOT_DON);
         for (const float g : {-a, a}) {
@@ -146,11 +137,8 @@ void fire_guns(object_main& e, const enemy_env& env, const gunship_script& r) {
       const int interval = 120 - R * 30 / 100;
       float a = 0.0f;
       float d = 0.0f;
-      gun_geometry(-96.0f, -153.0f, a, d);
-      if (shot_sign_due(fc, interval)) {
-        show_shot_sign(e, a, d, 60, 6.0f);
-        show_shot_sign(e, -a, d, 60, 6.0f);
-      }
+      twin_gun_place(-96.0f, -153.0f, a, d);
+      if (shot_sign_due(fc, interval)) show_twin_signs(e, a, d, 60, 6.0f);
       if (volley_due(fc, interval, 60) && in_view(e, e.X, e.Y, 128.0f)) {
         sound(e, SE_SHOT_DON);
         for (const float g : {-a, a}) {
@@ -271,8 +259,7 @@ void update_gunship(object_main& e, const enemy_env& env) {
       steer(e, sx, r.station_y, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, r.m0_brake);
       const bool done = r.rises ? rise(e, r) : e.CNT >= r.m0_frames;
       if (done) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         if (r.counter_from_rank) e.fire_counter = env.R - 120;
       }
     } else if (e.MODE == 1) {
@@ -283,25 +270,17 @@ void update_gunship(object_main& e, const enemy_env& env) {
       steer(e, sx, ty, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
       e.fire_counter += 1;
       fire_guns(e, env, r);
-      if (e.CNT > env.R / 10 * 60 + r.m1_extra) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.CNT > env.R / 10 * 60 + r.m1_extra) start_mode(e, 2);
     } else if (e.MODE == 2) {
       head_off_downward(e, w.top_speed, sx);
       grave_beyond_reach(e);
     }
     if (e.STATE == LIVE) {
       e.rot = pi_f / 2.0f + e.ANGLE;
-      push_apart_enemies(e);
-      e.X += e.XV;
-      e.Y += e.YV;
+      push_apart_and_fly(e);
     }
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, r.revenge);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), r.revenge);
 }
 
 }  // namespace

@@ -18,8 +18,6 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int ARM_SEGMENTS = 10;
-constexpr int TAIL_SEGMENTS = 15;
 constexpr int PHASE_PAIRS = 2;
 constexpr int DEPART = 99;
 
@@ -53,13 +51,8 @@ void body_set_up(object_main& e, const enemy_env& env) {
   boss_work w(e);
   e.X = -640.0f;
   e.Y = 1024.0f;
-  set_up_enemy(e, env, rows);
-  static constexpr int kinds[3] = {TK_ST_01_BOSS_HIP, TK_ST_01_BOSS_SHOULDER,
-                                   TK_ST_01_BOSS_SHOULDER};
-  static constexpr int index[3] = {0, 0, 1};
-  spawn_parts(e, kinds, index);
-  w.pairs_done = 0;
-  start_big_body(e, w.top_speed);
+  set_up_winged_body(e, env, rows, TK_ST_01_BOSS_HIP, TK_ST_01_BOSS_SHOULDER, w.pairs_done,
+                     w.top_speed);
 }
 
 void body_rings(object_main& e, const enemy_env& env) {
@@ -92,46 +85,30 @@ void body_live(object_main& e, const enemy_env& env) {
     swoop_up(e, w.top_speed, 640.0f, -1024.0f, -512.0f);
     const float t = e.CNT >= 120 ? near : ground_limit;
     if (settle_to_depth(e, t, ground_limit, near, 301)) e.hit_flags = 1;
-  } else if (e.MODE == 1) {
-    e.CNT += 1;
-    fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -256.0f);
-    hold_depth(e, near);
-    body_rings(e, env);
-    if (e.CNT >= 601) {
-      e.CNT = 0;
-      e.MODE = 2;
-      e.fire_counter = -120;
-    }
-  } else if (e.MODE == 2) {
-    e.CNT += 1;
-    fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
-    const float d = plane() + enemy_ground_depth(e) - 32.0f;
-    hold_depth(e, d, true);
-    if (e.CNT >= 601) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.fire_counter = -120;
-      w.pairs_done += 1;
-      if (w.pairs_done >= PHASE_PAIRS) e.MODE = DEPART;
-    }
-  } else if (e.MODE == DEPART) {
-    if (leave_downward(e, w.top_speed)) return;
+  } else {
+    // It sinks to just above the ground for its second phase, where only the shoulders fire.
+    const winged_fight fight{.near_sway_y = -256.0f,
+                             .near_z = near,
+                             .deep_z = plane() + enemy_ground_depth(e) - 32.0f,
+                             .rounds = PHASE_PAIRS,
+                             .leave_mode = DEPART};
+    const auto rings = [&](bool deep) {
+      if (!deep) body_rings(e, env);
+    };
+    if (!winged_body_fight(e, env, fight, w.top_speed, w.pairs_done, rings)) return;
   }
-  e.X += e.XV;
-  e.Y += e.YV;
-  e.Z += e.ZV;
+  fly_by_velocity(e);
 }
 
 void update_boss(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) body_set_up(e, env);
   if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) {
-    play_stage_clear_jingle(e);
-    destroy_boss(e);
-  }
+  if (e.STATE == DEATH) destroy_stage_boss(e);
 }
 
 // ---- shoulders ----
+
+constexpr int ARM_SEGMENTS = 10;
 
 // Work fields of a shoulder.
 struct shoulder_work {
@@ -180,23 +157,13 @@ void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env
   if (body.MODE == 2) {
     mirrored_offset(s, 33.0f, 110.0f, off, dist);
     if (fc % 180 == 60) show_shot_sign(e, off, dist, 60, 10.0f);
-    if (fc % 180 == 120) {
-      sound(e, SE_SHOT_MISSILE);
-      float mx = 0.0f;
-      float my = 0.0f;
-      muzzle_point(e, off, dist, mx, my);
-      launch_missiles(e, mx, my, R / 20 + H * 4 + 5, 0.3f, 5.0f);
-    }
+    if (fc % 180 == 120) fire_missiles_from(e, off, dist, R / 20 + H * 4 + 5, 0.3f, 5.0f);
   }
 }
 
 void update_shoulder(object_main& e, const enemy_env& env) {
   shoulder_work w(e);
-  if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
-    w.body_mode = 0;
-    spawn_chain(e, TK_ST_01_032, ARM_SEGMENTS);
-  }
+  if (e.STATE == SET) set_up_limb(e, env, rows, w.body_mode, TK_ST_01_032, ARM_SEGMENTS);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     fade_by_depth(e);
@@ -204,7 +171,7 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     const float s = side_sign(e);
     if (body != nullptr) {
       if (e.MODE == 0) {
-        if (wake_with_owner(e, body, -120)) w.body_mode = body->MODE;
+        wake_limb(e, body, w.body_mode);
       } else if (e.MODE == 1) {
         e.CNT += 1;
         e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1;
@@ -218,25 +185,18 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     }
     limb_on_joint(e, body, s, w.sway_phase, w.sway, -101.0f, 77.0f, -108.0f, -80.0f);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(120, 424.0f, 1, 0, 0, 0), 1);
 }
 
 // ---- hip ----
 
+constexpr int TAIL_SEGMENTS = 15;
+
 void update_hip(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
-    spawn_chain(e, TK_ST_01_033, TAIL_SEGMENTS);
-  }
+  if (e.STATE == SET) set_up_with_chain(e, env, rows, TK_ST_01_033, TAIL_SEGMENTS);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    if (body == nullptr || body->STATE == GRAVE) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (gone_with_owner(e, body)) return;
     fade_by_depth(e);
     face_as_owner(e, *body);
     if (e.MODE == 0 && body->MODE != 0) e.MODE = 1;
@@ -259,15 +219,10 @@ struct segment_work {
 
 void update_segment(object_main& e, const enemy_env& env) {
   segment_work w(e);
-  const bool tail = e.SPC == TK_ST_01_033;
-  const int index = e.seg_index();
-  const int half = e.seg_count() / 2;
-  const int c = tail ? std::abs(index - half) : index;
+  const plume_place place(e, e.SPC == TK_ST_01_033);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_plume_segment(e, env, rows, place, w.base, w.sway_phase);
     e.main_f1 = 0.0f;
-    w.base = e.turn;
-    w.sway_phase = static_cast<float>(c) * 0.15f;
   }
   object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE) {
@@ -278,21 +233,9 @@ void update_segment(object_main& e, const enemy_env& env) {
       e.fire_counter = 0;
       e.hit_flags = 1;
     }
-    const bool lit = tail ? (e.CNT / 3) % 3 == c % 3 : (e.CNT / 2) % 5 == index % 5;
-    e.blend_kind = lit ? 0 : 1;
-    if (e.MODE != 99 && owner != nullptr)
-      sway_plume_segment(e, *owner, tail, index, half, w.base, w.sway_phase, w.sway);
-    if (e.MODE == 99) {
-      drift_broken_part(e, 0.1f);
-      e.alpha -= 0.02f;
-      if (e.alpha < 0.1f) e.set_object_state(DEATH);
-    }
-    grave_with_owner(e, owner);
+    plume_segment_frame(e, owner, place, w.base, w.sway_phase, w.sway, false);
   }
-  if (e.STATE == DEATH) {
-    e.CNT += 1;
-    if (e.CNT >= 7) e.set_object_state(GRAVE);
-  }
+  if (e.STATE == DEATH) vanish_after(e, 7);
 }
 
 }  // namespace

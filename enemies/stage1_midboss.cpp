@@ -53,10 +53,8 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.SPEED = 8.0f;
   midboss_work(e).top_speed = 8.0f;
   e.ZV = 0.0f;
-  set_up_enemy(e, env, rows);
-  static constexpr int kinds[3] = {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING};
-  static constexpr int index[3] = {0, 0, 1};
-  spawn_parts(e, kinds, index);
+  set_up_with_parts(e, env, rows, {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING},
+                    {0, 0, 1});
 }
 
 void body_fire(object_main& e, const enemy_env& env) {
@@ -107,26 +105,12 @@ void body_live(object_main& e, const enemy_env& env) {
     ease(w.top_speed, 16.0f, 0.1f);
     steer(e, sx, -320.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
     if (e.Y < 0.0f) turn_angle_to(e, pi_f / 2.0f, 0.1f);
-    if (e.CNT >= 101) {
-      e.ZV += clamp_f(-1.0f, near - e.Z, 1.0f);
-      if (fabs_f(near - e.Z) < 64.0f) e.ZV *= 0.9f;
-    }
-    e.Z += e.ZV;
-    if (e.CNT >= 121 && fabs_f(near - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = near;
-      e.hit_flags = 1;
-    }
+    glide_to_depth(e, near, 1.0f, 101, 121);
   } else if (e.MODE == 1) {
     e.CNT += 1;
     fight_sway(e, env, w.top_speed, 0.01f, env.player_x, -320.0f);
     body_fire(e, env);
-    if (e.CNT >= 1801) {
-      e.CNT = 0;
-      e.MODE = 2;
-    }
+    if (e.CNT >= 1801) start_mode(e, 2);
   } else if (e.MODE == 2) {
     head_off_downward(e, w.top_speed, sx);
     grave_beyond_reach(e);
@@ -137,20 +121,9 @@ void body_live(object_main& e, const enemy_env& env) {
 
 void body_death(object_main& e) {
   midboss_work w(e);
-  if (e.MODE == 0) {
-    e.anim_frame = 1;
-    e.CNT = 0;
-    e.color_r = e.color_g = e.color_b = 1.0f;
-    wreck_burst(e);
-    e.MODE = 1;
-  }
+  if (e.MODE == 0) start_big_wreck(e);
   if (e.MODE == 1) {
-    e.CNT += 1;
-    turn_angle_to(e, 1.5f * pi_f, 0.05f);
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    const bool leaving = e.CNT >= 120;
-    ease(w.top_speed, leaving ? 16.0f : 2.0f, 0.3f);
-    steer(e, 0.0f, leaving ? -10000.0f : 0.0f, 0.1f, 2.0f, w.top_speed, 1.0f, 0.8f);
+    drift_wreck_away(e, w.top_speed, 120, 16.0f, -10000.0f);
     if (grave_beyond_reach(e)) return;
     e.X += e.XV;
     e.Y += e.YV;
@@ -210,13 +183,7 @@ void wing_fire(object_main& e, const enemy_env& env) {
   if (fc >= 361) {
     mirrored_offset(s, -6.0f, -86.0f, off, dist);
     if (residue == 60) show_shot_sign(e, off, dist, 60, 10.0f);
-    if (residue == 120) {
-      sound(e, SE_SHOT_MISSILE);
-      float mx = 0.0f;
-      float my = 0.0f;
-      muzzle_point(e, off, dist, mx, my);
-      launch_missiles(e, mx, my, R / 30 + H * 2 + 5, 0.4f, 4.0f);
-    }
+    if (residue == 120) fire_missiles_from(e, off, dist, R / 30 + H * 2 + 5, 0.4f, 4.0f);
   }
 }
 
@@ -229,8 +196,7 @@ void update_wing(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (owner != nullptr && owner->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = 0;
       }
     } else if (e.MODE == 1) {
@@ -247,10 +213,7 @@ void update_wing(object_main& e, const enemy_env& env) {
     if (e.MODE == 99) drift_off(e, 0.1f, 31);
     grave_with_owner(e, owner);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 0);
 }
 
 // ---- missile ----
@@ -280,17 +243,10 @@ void update_missile(object_main& e, const enemy_env& env) {
     w.spin = static_cast<float>(2 * (e.seg_index() % 2) - 1) * 0.3f;
     e.turn = e.ANGLE;
     set_up_enemy(e, env, rows);
-    bullet_launch rec;
-    rec.clear();
-    rec.x = e.X;
-    rec.y = e.Y;
-    if (object_main* body = launch_enemy_bullet(e, EB_089, rec))
-      body->link = obj_link(static_cast<object_chr*>(&e));
+    ride_contact_bullet(e);
   }
   if (e.STATE == LIVE) {
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    e.anim_loop(0, 0, 5);
-    e.hit_flags = e.Z > play_plane() + 16.0f ? 0 : 1;
+    missile_look(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       e.SPEED = clamp_f(1.0f, e.SPEED * 0.99f, 128.0f);
@@ -299,43 +255,22 @@ void update_missile(object_main& e, const enemy_env& env) {
       missile_depth(e, 8.0f);
       e.ANGLE = wrap_angle(e.ANGLE + w.spin);
       if (e.CNT >= 31 && fabs_f(0.1f * pi_f - e.ANGLE) < 0.2f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 1;
       }
     } else if (e.MODE == 1) {
       e.CNT += 1;
       e.SPEED = clamp_f(1.0f, e.SPEED + 0.4f, 10.0f);
-      if (e.CNT % 2 == 0 && e.parent != nullptr) {
-        if (object_main* puff = e.parent->create_main(EFX, EFX_SMOKE_PUFF)) {
-          puff->X = e.X + fcos(e.ANGLE + pi_f) * 16.0f;
-          puff->Y = e.Y + fsin(e.ANGLE + pi_f) * 16.0f;
-          puff->Z = e.Z + 0.2f - static_cast<float>(puff->ID % 1024) * 0.0001f;
-        }
-      }
+      if (e.CNT % 2 == 0) trail_puff(e, EFX_SMOKE_PUFF, e.ANGLE + pi_f);
       if (e.CNT < 60 && e.CNT % 2 == 0)
         e.ANGLE = turn_toward_point(e.ANGLE, e.X, e.Y, env.player_x, env.player_y, 0.1f);
       e.XV = fcos(e.ANGLE) * e.SPEED;
       e.YV = fsin(e.ANGLE) * e.SPEED;
       missile_depth(e, 32.0f);
     }
-    e.PROJ = proj_of(e.Z);
-    const float half = e.parent != nullptr ? e.parent->view_width : 384.0f;
-    if (fabs_f(e.X) > (half + 128.0f) * e.PROJ || fabs_f(e.Y) > e.PROJ * 488.0f)
-      e.set_object_state(GRAVE);
+    grave_out_of_view(e, 488.0f);
   }
-  if (e.STATE == DEATH) {
-    sound(e, SE_BOMB_SHELL);
-    if (e.parent != nullptr) {
-      if (object_main* f = create_efx_at(e.parent, EFX_EXP_FIRE, e.X, e.Y, e.Z - 0.2f)) {
-        f->ANGLE = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
-        f->SPEED = 0.0f;
-        f->SCALE = 1.0f;
-        f->blend_kind = 0;
-      }
-    }
-    e.set_object_state(GRAVE);
-  }
+  if (e.STATE == DEATH) burst_missile(e, KEEP);
 }
 
 }  // namespace

@@ -73,10 +73,8 @@ void set_up(object_main& e, const enemy_env& env) {
 }
 
 void fire_ship(object_main& e, const enemy_env& env, const ship_script& r) {
-  const int fc = e.fire_counter;
   const int interval = ship_interval(env);
-  if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 30, r.sign_size);
-  if (!volley_due(fc, interval, 30)) return;
+  if (!signed_volley_due(e, interval, 0.0f, 30, r.sign_size)) return;
   float sx = 0.0f;
   float sy = 0.0f;
   carry(e, e.X, e.Y, sx, sy);
@@ -133,8 +131,7 @@ void update_ship(object_main& e, const enemy_env& env) {
         e.CNT += 1;
         if (on_screen(e)) w.on_screen += 1;
         if (w.on_screen > wait) {
-          e.CNT = 0;
-          e.MODE = 1;
+          start_mode(e, 1);
           w.on_screen = 0;
           e.SPEED = 3.0f;
           e.hit_flags = 2;

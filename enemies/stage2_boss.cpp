@@ -215,8 +215,7 @@ void body_live(object_main& e, const enemy_env& env) {
                        alternate_sign(e.CNT, 90) * 64.0f - 400.0f, 16000.0f, 0.0f, 0.03f, 2.0f, 8.0f,
                        0.1f, 0.2f);
     if (e.Y < 0.0f && e.CNT >= 241) {
-      e.CNT = 0;
-      e.MODE = FIRST_ATTACK;
+      start_mode(e, FIRST_ATTACK);
       w.sweep = 0.0f;
     }
   } else if (e.MODE == FIRST_ATTACK) {
@@ -232,8 +231,7 @@ void body_live(object_main& e, const enemy_env& env) {
     walk(e, tx, ty, 16000.0f, 0.12f, 4.0f);
     body_attacks(e, env);
     if (e.CNT >= 841) {
-      e.CNT = 0;
-      e.MODE = SECOND_ATTACK;
+      start_mode(e, SECOND_ATTACK);
       e.hit_flags = 2;
     }
   } else if (e.MODE == SECOND_ATTACK) {
@@ -246,10 +244,7 @@ void body_live(object_main& e, const enemy_env& env) {
         clamp_f(P * -600.0f, alternate_sign(e.CNT, 130) * 64.0f + e.SCALE * -320.0f, P * 800.0f);
     walk(e, tx, ty, 16000.0f, 0.12f, 5.0f);
     body_attacks(e, env);
-    if (e.CNT >= 3601) {
-      e.CNT = 0;
-      e.MODE = WALK_AWAY;
-    }
+    if (e.CNT >= 3601) start_mode(e, WALK_AWAY);
   } else if (e.MODE == WALK_AWAY) {
     e.CNT += 1;
     e.ANGLE = turn_toward_angle(e.ANGLE, 1.5f * pi_f, 0.01f);
@@ -325,17 +320,13 @@ void update_head(object_main& e, const enemy_env& env) {
   head_work w(e);
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   if (e.STATE == LIVE) {
-    if (is_gone(body)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, body)) return;
     copy_owner_flash(e);
     fade_far(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       if (body->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -2400;
       }
     } else if (e.MODE == 1) {
@@ -357,8 +348,7 @@ void update_head(object_main& e, const enemy_env& env) {
     e.Y = by + (stretch + 128.0f) * e.SCALE * fsin(e.ANGLE);
     e.Z = body->Z + e.ofs_z;
     if (body->STATE == DEATH && e.MODE != HEAD_TARGET) {
-      e.CNT = 0;
-      e.MODE = HEAD_TARGET;
+      start_mode(e, HEAD_TARGET);
       e.hit_flags = 2;  // a target once the body has died
     } else if (e.MODE == HEAD_TARGET) {
       e.CNT += 1;
@@ -472,26 +462,24 @@ void update_pod(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (body->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 2;
         e.fire_counter = -20;
       }
-    } else if (e.MODE == 1) {
+    } else if (e.MODE == 1 || e.MODE == 2) {
+      // Missiles while the body fights, shells once it is in its second phase.
       e.CNT += 1;
       pod_aim(e, *body, env);
       e.fire_counter += 1;
-      pod_missiles(e, env);
-      if (body->MODE >= 2) {
-        e.CNT = 0;
-        e.MODE = 2;
-        e.fire_counter = -60;
+      if (e.MODE == 2) {
+        pod_shells(e, env);
+      } else {
+        pod_missiles(e, env);
+        if (body->MODE >= 2) {
+          start_mode(e, 2);
+          e.fire_counter = -60;
+        }
       }
-    } else if (e.MODE == 2) {
-      e.CNT += 1;
-      pod_aim(e, *body, env);
-      e.fire_counter += 1;
-      pod_shells(e, env);
     }
     e.PROJ = proj_of(e.Z);
     e.ANGLE = body->ANGLE;
@@ -508,8 +496,7 @@ void update_pod(object_main& e, const enemy_env& env) {
       e.PROJ = proj_of(e.Z);
       e.color_r = e.color_g = e.color_b = 1.0f;
     }
-    explode_enemy(e, make_explosion(120, e.PROJ * 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 2);
+    explode_and_fire_back(e, make_explosion(120, e.PROJ * 424.0f, 1, 0, 0, 0), 2);
   }
 }
 
@@ -536,10 +523,7 @@ void update_tail(object_main& e, const enemy_env& env) {
     w.wag = 0.0f;
   }
   if (e.STATE == LIVE) {
-    if (is_gone(owner)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, owner)) return;
     e.rot = e.ANGLE + pi_f / 2.0f;
     copy_owner_flash(e);
     fade_far(e);

@@ -193,8 +193,7 @@ void carrier_live(object_main& e, const enemy_env& env) {
     }
     e.Z += e.ZV;
     if (e.CNT >= 121 && fabs_f(t - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = CARRIER_HOVER;
+      start_mode(e, CARRIER_HOVER);
       e.ZV = 0.0f;
       e.Z = t;
       e.hit_flags = 1;
@@ -204,27 +203,19 @@ void carrier_live(object_main& e, const enemy_env& env) {
     ease(w.top_speed, 4.0f, 0.1f);
     const float ty = static_cast<float>(((e.CNT / 100) % 2) * 32 - 256);
     steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
-    if (e.CNT > (env.R / 10) * 60 + 360) {
-      e.CNT = 0;
-      e.MODE = CARRIER_LEAVE;
-    }
+    if (e.CNT > (env.R / 10) * 60 + 360) start_mode(e, CARRIER_LEAVE);
   } else if (e.MODE == CARRIER_LEAVE) {
     head_off_downward(e, w.top_speed, tx);
     if (grave_beyond_reach(e)) return;
   }
   e.rot = e.ANGLE + pi_f / 2.0f;
-  push_apart_enemies(e);
-  e.X += e.XV;
-  e.Y += e.YV;
+  push_apart_and_fly(e);
 }
 
 void update_carrier(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) carrier_set_up(e, env);
   if (e.STATE == LIVE) carrier_live(e, env);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), 1);
 }
 
 // ---- pod TK_ST_02_041 ----
@@ -297,10 +288,7 @@ void update_pod(object_main& e, const enemy_env& env) {
     if (e.MODE == POD_BROKEN) drift_off(e, 0.1f, 31);
     grave_with_owner(e, carrier);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 0);
 }
 
 }  // namespace

@@ -174,16 +174,10 @@ void update_foot(object_main& e, const enemy_env& env) {
   object_main* body = leg_root(e);
   if (e.STATE == SET) foot_set_up(e, env, body);
   if (e.STATE == LIVE) {
-    if (is_gone(body)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, body)) return;
     foot_live(e, *body);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 1);
 }
 
 // ---- leg segments TK_ST_02_050 ----
@@ -203,10 +197,7 @@ void update_segment(object_main& e, const enemy_env& env) {
     if (foot != nullptr) e.bright = foot->bright;
   }
   if (e.STATE == LIVE) {
-    if (is_gone(foot)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, foot)) return;
     fade_far(e);
     copy_owner_flash(e);
     const float fx = shin ? foot->X : foot->aux1;

@@ -48,10 +48,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.anim_frame = 0;
   e.SCALE = e.PROJ;
-  set_up_enemy(e, env, rows);
-  static constexpr int kinds[3] = {TK_ST_02_043, TK_ST_02_044, TK_ST_02_044};
-  static constexpr int index[3] = {0, 0, 1};
-  spawn_parts(e, kinds, index);
+  set_up_with_parts(e, env, rows, {TK_ST_02_043, TK_ST_02_044, TK_ST_02_044}, {0, 0, 1});
   e.ZV = 0.0f;
   w.top_speed = 8.0f;
   w.sway = 0.0f;
@@ -124,10 +121,7 @@ void body_live(object_main& e, const enemy_env& env) {
     float ty = alternate_sign(e.CNT, 40) * 128.0f + 32.0f;
     if (e.CNT >= 181) ty = static_cast<float>(((e.CNT / 100) % 2) * 256 - 768);
     steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
-    if (e.CNT >= 241) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.CNT >= 241) start_mode(e, 1);
   } else if (e.MODE == 1) {
     e.CNT += 1;
     if (e.CNT >= 61) e.hit_flags = 2;
@@ -135,10 +129,7 @@ void body_live(object_main& e, const enemy_env& env) {
     const float tx = clamp_f(-1024.0f, alternate_sign(e.CNT, 110) * 256.0f + env.player_x, 1024.0f);
     const float ty = static_cast<float>(((e.CNT / 100) % 2) * 256 - 860);
     steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
-    if (e.CNT >= 1801) {
-      e.CNT = 0;
-      e.MODE = 2;
-    }
+    if (e.CNT >= 1801) start_mode(e, 2);
   } else if (e.MODE == 2) {
     // Leaving; the sway above turns it back toward up faster than this turns it down.
     head_off_downward(e, w.top_speed, station_x(e));
@@ -212,8 +203,7 @@ void turret_wait(object_main& e, const object_main& body, const enemy_env& env) 
     aim(e, body, env, 0.03f);
   }
   if (body.MODE >= 1) {
-    e.CNT = 0;
-    e.MODE = 1;
+    start_mode(e, 1);
     e.fire_counter = -20;
   }
 }

@@ -138,10 +138,7 @@ void big_live(object_main& e, const enemy_env& env) {
     const float ty = static_cast<float>(((e.CNT / 50) % 2) * 16) - 160.0f;
     steer(e, e.ofs_x + 16.0f * p, ty, 0.05f, 1.0f, w.top_speed, 0.9f, 0.1f, 64.0f, 1.1f);
     big_ring(e, env);
-    if (e.CNT > (env.R / 20) * 60 + 600) {
-      e.CNT = 0;
-      e.MODE = 2;
-    }
+    if (e.CNT > (env.R / 20) * 60 + 600) start_mode(e, 2);
   } else if (e.MODE == 2) {
     e.CNT += 1;
     ease(w.top_speed, 16.0f, 0.1f);
@@ -151,18 +148,13 @@ void big_live(object_main& e, const enemy_env& env) {
     if (grave_beyond_reach(e)) return;
   }
   e.rot = e.ANGLE + pi_f / 2.0f;
-  push_apart_enemies(e);
-  e.X += e.XV;
-  e.Y += e.YV;
+  push_apart_and_fly(e);
 }
 
 void update_big(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) big_set_up(e, env);
   if (e.STATE == LIVE) big_live(e, env);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 8, 8));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 0.0f, 1, 0, 8, 8), 2);
 }
 
 void update_big_wing(object_main& e, const enemy_env& env) {
@@ -190,10 +182,28 @@ void update_big_wing(object_main& e, const enemy_env& env) {
       hang_on_owner(e, body, side_sign(e), -154.0f * e.SCALE, 32.0f * e.SCALE);
     }
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 1);
+}
+
+void big_gun_fire(object_main& e, const enemy_env& env) {
+  const int R = env.R;
+  const int H = env.H;
+  e.fire_counter += 1;
+  const int interval = fire_interval(160, R, 90, H, 120);
+  if (shot_sign_due(e.fire_counter, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 4.0f);
+  if (!volley_due(e.fire_counter, interval, 60)) return;
+  volley_plan v;
+  carry(e, e.X, e.Y, v.x, v.y);
+  if (!in_view(e, v.x, v.y, 128.0f)) return;
+  sound(e, SE_SHOT_DON);
+  v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
+  v.rows = (R / 40) * 2 + H * 2 + 1;
+  v.spread = 0.4f;
+  v.columns = R / 40 + 1;
+  v.speed = static_cast<float>(R) * 0.1f + 10.0f + hard_speed(env);
+  v.delay_step = 2;
+  v.look = 4;
+  fire_volley(e, v);
 }
 
 void update_big_gun(object_main& e, const enemy_env& env) {
@@ -205,37 +215,10 @@ void update_big_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     fade_by_depth(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE == 0) {
-      start_with_owner(e, parent);
-    } else if (e.MODE == 1) {
-      const int R = env.R;
-      const int H = env.H;
-      e.CNT += 1;
-      e.fire_counter += 1;
-      const int interval = fire_interval(160, R, 90, H, 120);
-      if (shot_sign_due(e.fire_counter, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 4.0f);
-      if (volley_due(e.fire_counter, interval, 60)) {
-        volley_plan v;
-        carry(e, e.X, e.Y, v.x, v.y);
-        if (in_view(e, v.x, v.y, 128.0f)) {
-          sound(e, SE_SHOT_DON);
-          v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
-          v.rows = (R / 40) * 2 + H * 2 + 1;
-          v.spread = 0.4f;
-          v.columns = R / 40 + 1;
-          v.speed = static_cast<float>(R) * 0.1f + 10.0f + hard_speed(env);
-          v.delay_step = 2;
-          v.look = 4;
-          fire_volley(e, v);
-        }
-      }
-    }
+    mounted_gun_frame(e, parent, [&] { big_gun_fire(e, env); });
     ride_mirrored(e, parent, e.ofs_x * e.SCALE, e.ofs_y * e.SCALE, e.ofs_z);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 424.0f, 1, 0, 0, 0), 0);
 }
 
 // ---- thin craft ----
@@ -258,9 +241,7 @@ void update_thin(object_main& e, const enemy_env& env) {
     e.Z = play_plane() + 17.0f + e.ofs_z;
     e.ANGLE = pi_f / 2.0f;
     e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
-    static constexpr int kinds[2] = {TK_ST_03_THIN_ARM, TK_ST_03_THIN_ARM};
-    static constexpr int index[2] = {0, 1};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_THIN_ARM, TK_ST_03_THIN_ARM}, {0, 1});
     attach_zako_gauge(e);
     e.register_shadow();
     e.ZV = 0.0f;
@@ -276,20 +257,14 @@ void update_thin(object_main& e, const enemy_env& env) {
       const float p = (e.CNT / 30) % 2 == 0 ? -1.0f : 1.0f;
       const float tx = e.ofs_x + 64.0f * p;
       steer(e, tx, -200.0f, 0.3f, 4.0f, w.top_speed, 0.9f, 0.8f);
-      if (e.CNT >= 61 && fabs_f(e.X - tx) < 64.0f && fabs_f(e.Y + 200.0f) < 64.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (e.CNT >= 61 && fabs_f(e.X - tx) < 64.0f && fabs_f(e.Y + 200.0f) < 64.0f) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
       ease(w.top_speed, 6.0f, 0.1f);
       const float ty = static_cast<float>(((e.CNT / 100) % 2) * 32) - 250.0f;
       steer(e, sx, ty, 0.05f, 2.0f, w.top_speed, 0.9f, 0.8f);
-      if (e.CNT > (env.R / 20) * 60 + 600) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.CNT > (env.R / 20) * 60 + 600) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
       ease(w.top_speed, 24.0f, 0.1f);
@@ -297,14 +272,32 @@ void update_thin(object_main& e, const enemy_env& env) {
       if (grave_beyond_reach(e)) return;
     }
     e.rot = e.ANGLE + pi_f / 2.0f;
-    push_apart_enemies(e);
-    e.X += e.XV;
-    e.Y += e.YV;
+    push_apart_and_fly(e);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 4, 4));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 4, 4), 0);
+}
+
+void thin_arm_fire(object_main& e, const enemy_env& env) {
+  const int R = env.R;
+  e.fire_counter += 1;
+  // The same muzzle on both arms (not mirrored).
+  float a = 0.0f;
+  float d = 0.0f;
+  vector_to_polar(a, d, -11.0f, 20.0f);
+  const float off = pi_f / 2.0f + a;
+  if (shot_sign_due(e.fire_counter, 240)) show_shot_sign(e, off, d, 60, 6.0f);
+  if (!volley_due(e.fire_counter, 240, 60) || !in_view(e, e.X, e.Y, 128.0f)) return;
+  sound(e, SE_SHOT_DON);
+  volley_plan v;
+  muzzle_point(e, off, d, v.x, v.y);
+  v.aim = e.ANGLE;
+  v.rows = (R / 80) * 2 + 1;
+  v.spread = 0.4f;
+  v.columns = R / 30 + 4;
+  v.speed = static_cast<float>(R) * 0.1f + 12.0f + hard_speed(env);
+  v.delay_step = 3;
+  v.look = 4;
+  fire_volley(e, v);
 }
 
 void update_thin_arm(object_main& e, const enemy_env& env) {
@@ -312,33 +305,7 @@ void update_thin_arm(object_main& e, const enemy_env& env) {
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE == 0) {
-      start_with_owner(e, body);
-    } else if (e.MODE == 1) {
-      const int R = env.R;
-      const int H = env.H;
-      e.CNT += 1;
-      e.fire_counter += 1;
-      // The same muzzle on both arms (not mirrored).
-      float a = 0.0f;
-      float d = 0.0f;
-      vector_to_polar(a, d, -11.0f, 20.0f);
-      const float off = pi_f / 2.0f + a;
-      if (shot_sign_due(e.fire_counter, 240)) show_shot_sign(e, off, d, 60, 6.0f);
-      if (volley_due(e.fire_counter, 240, 60) && in_view(e, e.X, e.Y, 128.0f)) {
-        sound(e, SE_SHOT_DON);
-        volley_plan v;
-        muzzle_point(e, off, d, v.x, v.y);
-        v.aim = e.ANGLE;
-        v.rows = (R / 80) * 2 + 1;
-        v.spread = 0.4f;
-        v.columns = R / 30 + 4;
-        v.speed = static_cast<float>(R) * 0.1f + 12.0f + hard_speed(env);
-        v.delay_step = 3;
-        v.look = 4;
-        fire_volley(e, v);
-      }
-    }
+    mounted_gun_frame(e, body, [&] { thin_arm_fire(e, env); });
     ride_mirrored(e, body, -57.0f * e.SCALE, -2.0f * e.SCALE, 0.1f);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));

@@ -64,8 +64,7 @@ bool wait_then_fire(object_main& e, const object_main* owner, const enemy_env& e
   if (e.MODE == 0) {
     e.CNT += 1;
     if (owner == nullptr || owner->MODE == 0) return false;
-    e.CNT = 0;
-    e.MODE = 1;
+    start_mode(e, 1);
     e.fire_counter = 0;
     return true;
   }
@@ -91,10 +90,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.ANGLE = 1.5f * pi_f;
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.chain().assign(1, work_value(static_cast<object_chr*>(&e)));
-  set_up_enemy(e, env, rows);
-  static constexpr int kinds[2] = {TK_ST_03_MIDBOSS_ROPE, TK_ST_03_MIDBOSS_TANK};
-  static constexpr int index[2] = {0, 0};
-  spawn_parts(e, kinds, index);
+  set_up_with_parts(e, env, rows, {TK_ST_03_MIDBOSS_ROPE, TK_ST_03_MIDBOSS_TANK}, {0, 0});
   e.ZV = 0.0f;
   midboss_work(e).top_speed = 8.0f;
   e.SPEED = 8.0f;
@@ -111,18 +107,7 @@ void body_live(object_main& e, const enemy_env& env) {
     const float p = (e.CNT / 60) % 2 == 0 ? -1.0f : 1.0f;
     steer(e, e.ofs_x + 8.0f * p, -320.0f, 0.05f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
     const float zt = play_plane() + 4.0f;
-    if (e.CNT >= 101) {
-      e.ZV += clamp_f(-0.3f, zt - e.Z, 0.3f);
-      if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
-    }
-    e.Z += e.ZV;
-    if (e.CNT >= 241 && fabs_f(zt - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-      e.ZV = 0.0f;
-      e.Z = zt;
-      e.hit_flags = 1;
-    }
+    glide_to_depth(e, zt, 0.3f, 101, 241);
   } else if (e.MODE == 1) {
     e.CNT += 1;
     ease(w.top_speed, 1.2f, 0.1f);
@@ -130,10 +115,7 @@ void body_live(object_main& e, const enemy_env& env) {
     const float tx = clamp_f(-360.0f, env.player_x + 128.0f * p, 360.0f);
     const float ty = static_cast<float>(((e.CNT / 140) % 2) * 128) - 320.0f;
     steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
-    if (e.CNT >= 1801) {
-      e.CNT = 0;
-      e.MODE = 2;
-    }
+    if (e.CNT >= 1801) start_mode(e, 2);
   } else if (e.MODE == 2) {
     e.CNT += 1;
     ease(w.top_speed, 16.0f, 0.1f);
@@ -170,19 +152,10 @@ void body_death(object_main& e) {
   midboss_work w(e);
   fade_part(e);
   if (e.MODE == 0) {
-    e.anim_frame = 1;
-    e.CNT = 0;
-    e.color_r = e.color_g = e.color_b = 1.0f;
-    wreck_burst(e);
-    e.MODE = 1;
+    start_big_wreck(e);
     e.ZV = 0.0f;
   } else if (e.MODE == 1) {
-    e.CNT += 1;
-    turn_angle_to(e, 1.5f * pi_f, 0.05f);
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    const bool away = e.CNT >= 240;
-    ease(w.top_speed, away ? 18.0f : 2.0f, 0.3f);
-    steer(e, 0.0f, away ? 10000.0f : 0.0f, 0.1f, 2.0f, w.top_speed, 1.0f, 0.8f);
+    drift_wreck_away(e, w.top_speed, 240, 18.0f, 10000.0f);
     if (e.CNT % 3 == 0) wreck_flame(e);
     e.PROJ = proj_of(e.Z);
     if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > e.PROJ * 616.0f) {
@@ -260,12 +233,8 @@ void tank_fire(object_main& e, const enemy_env& env) {
 
 void update_tank(object_main& e, const enemy_env& env) {
   tank_work w(e);
-  if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
-    static constexpr int kinds[2] = {TK_ST_03_MIDBOSS_BOOSTER, TK_ST_03_MIDBOSS_BOOSTER};
-    static constexpr int index[2] = {0, 1};
-    spawn_parts(e, kinds, index);
-  }
+  if (e.STATE == SET)
+    set_up_with_parts(e, env, rows, {TK_ST_03_MIDBOSS_BOOSTER, TK_ST_03_MIDBOSS_BOOSTER}, {0, 1});
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     part_look(e);
@@ -312,10 +281,7 @@ void hang_or_break(object_main& e, float dx, float dy, float dz, int fall_frames
 
 void update_booster(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
-    static constexpr int kinds[2] = {TK_ST_03_MIDBOSS_WING, TK_ST_03_MIDBOSS_CRYSTAL};
-    static constexpr int index[2] = {0, 0};
-    spawn_parts(e, kinds, index);
+    set_up_with_parts(e, env, rows, {TK_ST_03_MIDBOSS_WING, TK_ST_03_MIDBOSS_CRYSTAL}, {0, 0});
     if (object_main* flame = create_efx(e.parent, EFX_BOOSTER_01)) {
       flame->link = obj_link(static_cast<object_chr*>(&e));
       flame->target = e.target;
@@ -332,29 +298,18 @@ void update_booster(object_main& e, const enemy_env& env) {
     }
     hang_or_break(e, -95.0f, 40.0f, -0.1f, 76);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 0);
 }
 
 void update_wing(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
-    static constexpr int kinds[1] = {TK_ST_03_MIDBOSS_GUN};
-    static constexpr int index[1] = {0};
-    spawn_parts(e, kinds, index);
-  }
+  if (e.STATE == SET) set_up_with_parts(e, env, rows, {TK_ST_03_MIDBOSS_GUN}, {0});
   const object_main* booster = enemy_owner(e);
   if (e.STATE == LIVE) {
     part_look(e);
     if (e.MODE == 0 && booster != nullptr && booster->MODE != 0) e.MODE = 1;
     hang_or_break(e, -94.0f, 25.0f, 0.1f, 61);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 0);
 }
 
 // ---- crystals and guns: the hittable parts, which die at once with the body ----
@@ -405,10 +360,7 @@ void update_crystal(object_main& e, const enemy_env& env) {
     }
     dies_with(e, booster);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 424.0f, 1, 0, 0, 0), 0);
 }
 
 // Work fields of the gun.
@@ -430,8 +382,7 @@ void gun_aim_and_fire(object_main& e, const enemy_env& env) {
     if (fc == 1) show_shot_sign(e, 0.0f, 32.0f, 120, 8.0f);
     if (fc % 240 >= 2 && fc % 240 < 100 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
     if (fc > 120) {
-      e.CNT = 0;
-      e.MODE = 2;
+      start_mode(e, 2);
       sound(e, SE_THUNDER);
       // It stands 64 ahead of the gun and turns with it.
       if (object_main* bar = launch_laser_bar(e, {.x = e.X, .y = e.Y, .attach_dist = 64.0f}))
@@ -441,8 +392,7 @@ void gun_aim_and_fire(object_main& e, const enemy_env& env) {
     e.CNT += 1;
     turn_angle_to(e, to_player, 0.001f);  // the beam sweeps slowly
     if (e.CNT >= 61) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.fire_counter = -120;
       end_laser(e);
     }
@@ -472,10 +422,7 @@ void update_gun(object_main& e, const enemy_env& env) {
     }
     dies_with(e, wing);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 424.0f, 1, 0, 0, 0), 0);
 }
 
 }  // namespace

@@ -113,10 +113,8 @@ void update_squad_leader(object_main& e, const enemy_env& env) {
     e.SPEED = 16.0f;
     w.spin = 0.0f;
     e.turn = 0.0f;
-    static constexpr int kinds[4] = {TK_ST_03_HELI_S, TK_ST_03_HELI_S, TK_ST_03_HELI_S,
-                                     TK_ST_03_HELI_S};
-    static constexpr int index[4] = {0, 1, 2, 3};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_HELI_S, TK_ST_03_HELI_S, TK_ST_03_HELI_S, TK_ST_03_HELI_S},
+                {0, 1, 2, 3});
   }
   if (e.STATE == LIVE) {
     ease(w.spin, 0.01f, 0.001f);
@@ -126,10 +124,7 @@ void update_squad_leader(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       ease(w.top_speed, 16.0f, 0.1f);
       steer(e, e.ofs_x + 8.0f * away, -256.0f, 0.1f, 4.0f, w.top_speed, 0.5f, 0.3f, 32.0f, 0.9f);
-      if (e.Y > -296.0f && e.CNT >= 121) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (e.Y > -296.0f && e.CNT >= 121) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       ease(w.top_speed, 3.0f, 0.1f);
@@ -206,12 +201,10 @@ void update_squad_ship(object_main& e, const enemy_env& env) {
       e.ANGLE = turn_toward_point(e.ANGLE, e.X, e.Y, env.player_x, env.player_y, 0.04f);
       if (is_gone(leader)) {
         // Its leader left before the attack: it breaks from the ring at its own speed.
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         w.top_speed = e.SPEED;
       } else if (leader->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
       }
     } else if (e.MODE == 1) {
       e.CNT += 1;
@@ -240,8 +233,7 @@ void update_squad_ship(object_main& e, const enemy_env& env) {
   }
   if (e.STATE == DEATH) {
     e.hit_r = 32.0f;
-    explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
+    explode_and_fire_back(e, make_explosion(120, 424.0f, 0, 0, 0, 0), 0);
   }
 }
 
@@ -292,15 +284,11 @@ void gunship_set_up(object_main& e, const enemy_env& env, const gunship_script& 
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.SCALE = g.scale;
   if (g.spc == TK_ST_03_HELI_M) {
-    static constexpr int kinds[1] = {TK_ST_03_HELI_M_TAIL};
-    static constexpr int index[1] = {0};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_HELI_M_TAIL}, {0});
     mount_rotor(e, 14, 0.0f, 27.0f, 2.0f);
   } else if (g.spc == TK_ST_03_HELI_L) {
-    static constexpr int kinds[3] = {TK_ST_03_HELI_L_TAIL, TK_ST_03_HELI_L_SHOULDER,
-                                     TK_ST_03_HELI_L_SHOULDER};
-    static constexpr int index[3] = {0, 0, 1};
-    spawn_parts(e, kinds, index);
+    spawn_parts(e, {TK_ST_03_HELI_L_TAIL, TK_ST_03_HELI_L_SHOULDER, TK_ST_03_HELI_L_SHOULDER},
+                {0, 0, 1});
   } else {
     mount_rotor(e, 8, -98.0f, 0.0f, 1.0f);
     mount_rotor(e, 8, 98.0f, 0.0f, 1.0f);
@@ -398,10 +386,7 @@ void gunship_live(object_main& e, const enemy_env& env, const gunship_script& g)
     bool may_leave = true;
     if (g.gun == weapon::missiles) missile_volleys(e, env);
     if (g.gun == weapon::ring) may_leave = hover_ring(e, env);
-    if (may_leave && e.CNT > (env.R / 20) * 60 + g.fight) {
-      e.CNT = 0;
-      e.MODE = 2;
-    }
+    if (may_leave && e.CNT > (env.R / 20) * 60 + g.fight) start_mode(e, 2);
   } else if (e.MODE == 2) {
     e.CNT += 1;
     turn_angle_to(e, pi_f / 2.0f, 0.01f);
@@ -410,9 +395,7 @@ void gunship_live(object_main& e, const enemy_env& env, const gunship_script& g)
     if (grave_beyond_reach(e)) return;
   }
   e.rot = e.ANGLE + pi_f / 2.0f;
-  push_apart_enemies(e);
-  e.X += e.XV;
-  e.Y += e.YV;
+  push_apart_and_fly(e);
 }
 
 void update_gunship(object_main& e, const enemy_env& env) {
@@ -420,10 +403,7 @@ void update_gunship(object_main& e, const enemy_env& env) {
   if (g == nullptr) return;
   if (e.STATE == SET) gunship_set_up(e, env, *g);
   if (e.STATE == LIVE) gunship_live(e, env, *g);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, g->revenge);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), g->revenge);
 }
 
 // ---- tails and shoulders ----
@@ -447,7 +427,6 @@ void update_tail(object_main& e, const enemy_env& env) {
 
 void shoulder_fire(object_main& e, const enemy_env& env) {
   const int R = env.R;
-  const int H = env.H;
   e.fire_counter += 1;
   float off = 0.0f;
   float dist = 0.0f;
@@ -483,12 +462,7 @@ void update_shoulder(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     fade_by_depth(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE == 0) {
-      start_with_owner(e, body);
-    } else if (e.MODE == 1) {
-      e.CNT += 1;
-      shoulder_fire(e, env);
-    }
+    mounted_gun_frame(e, body, [&] { shoulder_fire(e, env); });
     ride_mirrored(e, body, -111.0f * e.SCALE, 22.0f * e.SCALE, e.ofs_z);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
@@ -514,59 +488,26 @@ void update_missile(object_main& e, const enemy_env& env) {
     e.rot = e.ANGLE + pi_f / 2.0f;
     e.main_f1 = 0.0f;  // shooting it scores nothing
     set_up_enemy(e, env, rows);
-    bullet_launch rec;
-    rec.clear();
-    rec.x = e.X;
-    rec.y = e.Y;
-    // The bullet riding it is what hurts the player on contact.
-    if (object_main* body = launch_enemy_bullet(e, EB_089, rec))
-      body->link = obj_link(static_cast<object_chr*>(&e));
+    ride_contact_bullet(e);
   }
   if (e.STATE == LIVE) {
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    e.anim_loop(0, 0, 5);
-    e.hit_flags = e.Z > play_plane() + 16.0f ? 0 : 1;
+    missile_look(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       e.SPEED = clamp_f(1.0f, e.SPEED + 0.03f, 10.0f);
       missile_move(e, 8.0f);
-      if (e.CNT >= 21) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (e.CNT >= 21) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       e.SPEED = clamp_f(1.0f, e.SPEED + 0.4f, 16.0f);
-      if (e.CNT % 2 == 0 && e.parent != nullptr) {
-        if (object_main* puff = e.parent->create_main(EFX, EFX_TRAIL_PUFF)) {
-          const float back = wrap_angle(e.ANGLE + pi_f);
-          puff->X = e.X + fcos(back) * 16.0f;
-          puff->Y = e.Y + fsin(back) * 16.0f;
-          puff->Z = e.Z + 0.2f - static_cast<float>(puff->ID % 1024) * 0.0001f;
-        }
-      }
+      if (e.CNT % 2 == 0) trail_puff(e, EFX_TRAIL_PUFF, wrap_angle(e.ANGLE + pi_f));
       if (e.CNT < 120 && e.CNT % 2 == 0)
         e.ANGLE = turn_toward_point(e.ANGLE, e.X, e.Y, env.player_x, env.player_y, 0.1f);
       missile_move(e, 32.0f);
     }
-    e.PROJ = proj_of(e.Z);
-    const float half = e.parent != nullptr ? e.parent->view_width : 384.0f;
-    if (fabs_f(e.X) > (half + 128.0f) * e.PROJ || fabs_f(e.Y) > e.PROJ * 552.0f)
-      e.set_object_state(GRAVE);
+    grave_out_of_view(e, 552.0f);
   }
-  if (e.STATE == DEATH) {
-    sound(e, SE_BOMB_SHELL);
-    if (e.parent != nullptr) {
-      if (object_main* f = create_efx_at(e.parent, EFX_EXP_FIRE, e.X, e.Y, e.Z - 0.2f)) {
-        f->ANGLE = static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f;
-        f->SPEED = 0.0f;
-        f->proj_mode = 1;
-        f->SCALE = 1.0f;
-        f->blend_kind = 0;
-      }
-    }
-    e.set_object_state(GRAVE);
-  }
+  if (e.STATE == DEATH) burst_missile(e, 1);
 }
 
 }  // namespace

@@ -105,11 +105,27 @@ void hold_start(object_main& e) {
   e.rot = pi_f / 2.0f + e.ANGLE;
 }
 
-// A pair of guns at (+-dx, dy) below a flier facing down, as an angle offset from its facing
-// and a distance.
-void gun_place(float dx, float dy, float& offset, float& dist) {
-  offset = pi_f / 2.0f + angle_to(0.0f, 0.0f, dx, dy);
-  dist = fsqrt(dx * dx + dy * dy);
+// The sprayer and the practice targets: held at the start, then 16 fast.
+void set_up_held_flier(object_main& e, const enemy_env& env, float& top_speed) {
+  hold_start(e);
+  set_up_enemy(e, env, rows);
+  top_speed = 16.0f;
+  e.SPEED = 16.0f;
+}
+
+// Their frame's end: drawn along the heading, flying by the velocity, gone once off screen
+// when climbing away (MODE 1).
+void fly_and_climb_off(object_main& e) {
+  e.rot = pi_f / 2.0f + e.ANGLE;
+  e.X += e.XV;
+  e.Y += e.YV;
+  if (e.MODE == 1) grave_off_screen(e);
+}
+
+// The gunship's and the big fliers' wreck, which reports a tenth of their hit points.
+void reporting_wreck(object_main& e) {
+  report_result(e, e.hp_max / 10);
+  explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
 }
 
 // ---- the rammer ----
@@ -131,7 +147,7 @@ void update_rammer(object_main& e, const enemy_env& env) {
       turn_angle_to(e, to_player, 0.1f);
       ease(w.top_speed, 8.0f, 0.1f);
       steer(e, station_x(e), -256.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.95f);
-      if (e.CNT >= 61) e.CNT = 0, e.MODE = 1;
+      if (e.CNT >= 61) start_mode(e, 1);
     } else if (e.MODE == 1) {
       turn_angle_to(e, to_player, 0.4f);
       e.turn = e.ANGLE;
@@ -150,10 +166,7 @@ void update_rammer(object_main& e, const enemy_env& env) {
     e.Y += e.YV;
     if (e.MODE == 2) grave_off_screen(e);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(120, 424.0f, 0, 0, 0, 0), 0);
 }
 
 // ---- the spraying gunship ----
@@ -162,12 +175,7 @@ constexpr int SPRAY_INTERVAL = 2400;
 
 void update_sprayer(object_main& e, const enemy_env& env) {
   tutorial_enemy_work w(e);
-  if (e.STATE == SET) {
-    hold_start(e);
-    set_up_enemy(e, env, rows);
-    w.top_speed = 16.0f;
-    e.SPEED = 16.0f;
-  }
+  if (e.STATE == SET) set_up_held_flier(e, env, w.top_speed);
   if (e.STATE == LIVE) {
     if (e.MODE == 0) {
       e.CNT += 1;
@@ -191,14 +199,11 @@ void update_sprayer(object_main& e, const enemy_env& env) {
           fire_volley(e, v);
         }
       }
-      if (e.CNT >= 361) e.CNT = 0, e.MODE = 1;
+      if (e.CNT >= 361) start_mode(e, 1);
     } else {
       climb_away(e);
     }
-    e.rot = pi_f / 2.0f + e.ANGLE;
-    e.X += e.XV;
-    e.Y += e.YV;
-    if (e.MODE == 1) grave_off_screen(e);
+    fly_and_climb_off(e);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(480, 424.0f, 0, 0, 0, 0));
 }
@@ -211,26 +216,18 @@ void update_target(object_main& e, const enemy_env& env) {
     if (r.spc == e.SPC) t = &r;
   if (t == nullptr) return;
   tutorial_enemy_work w(e);
-  if (e.STATE == SET) {
-    hold_start(e);
-    set_up_enemy(e, env, rows);
-    w.top_speed = 16.0f;
-    e.SPEED = 16.0f;
-  }
+  if (e.STATE == SET) set_up_held_flier(e, env, w.top_speed);
   if (e.STATE == LIVE) {
     if (e.MODE == 0) {
       e.CNT += 1;
       ease(w.top_speed, t->top_speed, 0.1f);
       steer(e, env.player_x + 96.0f * weave(e.CNT, 120), 32.0f * weave(e.CNT, 60) + t->station_y,
             0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.95f);
-      if (e.CNT >= 361) e.CNT = 0, e.MODE = 1;
+      if (e.CNT >= 361) start_mode(e, 1);
     } else {
       climb_away(e);
     }
-    e.rot = pi_f / 2.0f + e.ANGLE;
-    e.X += e.XV;
-    e.Y += e.YV;
-    if (e.MODE == 1) grave_off_screen(e);
+    fly_and_climb_off(e);
   }
   if (e.STATE == DEATH) {
     if (t->reports) report_result(e, 100);
@@ -259,7 +256,7 @@ void update_tutorial_gunship(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       ease(w.top_speed, 16.0f, 0.1f);
       steer(e, sx, -256.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.95f);
-      if (e.CNT >= 121) e.CNT = 0, e.MODE = 1;
+      if (e.CNT >= 121) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       ease(w.top_speed, 4.0f, 0.1f);
@@ -268,11 +265,8 @@ void update_tutorial_gunship(object_main& e, const enemy_env& env) {
       e.fire_counter += 1;
       const int fc = e.fire_counter;
       float a = 0.0f, d = 0.0f;
-      gun_place(-40.0f, -80.0f, a, d);
-      if (shot_sign_due(fc, GUNSHIP_INTERVAL)) {
-        show_shot_sign(e, a, d, 60, 6.0f);
-        show_shot_sign(e, -a, d, 60, 6.0f);
-      }
+      twin_gun_place(-40.0f, -80.0f, a, d);
+      if (shot_sign_due(fc, GUNSHIP_INTERVAL)) show_twin_signs(e, a, d, 60, 6.0f);
       if (fc >= 1 && fc % GUNSHIP_INTERVAL > 60 && fc % 4 == 1 && in_view(e, e.X, e.Y, 128.0f)) {
         sound(e, SE_SHOT_DON);
         for (const float g : {-a, a}) {
@@ -284,22 +278,17 @@ void update_tutorial_gunship(object_main& e, const enemy_env& env) {
           fire_volley(e, v);
         }
       }
-      if (e.CNT >= 241) e.CNT = 0, e.MODE = 2;
+      if (e.CNT >= 241) start_mode(e, 2);
     } else if (e.MODE == 2) {
       head_off_downward(e, w.top_speed, sx);
       grave_beyond_reach(e);
     }
     if (e.STATE == LIVE) {
       e.rot = pi_f / 2.0f + e.ANGLE;
-      push_apart_enemies(e);
-      e.X += e.XV;
-      e.Y += e.YV;
+      push_apart_and_fly(e);
     }
   }
-  if (e.STATE == DEATH) {
-    report_result(e, e.hp_max / 10);
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-  }
+  if (e.STATE == DEATH) reporting_wreck(e);
 }
 
 // ---- the big fliers of the last lesson ----
@@ -336,14 +325,7 @@ void update_big_flier(object_main& e, const enemy_env& env) {
         if (zt > e.Z) e.ZV = 0.0f;
         if (fabs_f(zt - e.Z) < 64.0f) e.ZV *= 0.9f;
       }
-      e.Z += e.ZV;
-      if (e.CNT >= (first ? 61 : 121) && fabs_f(zt - e.Z) < 8.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.ZV = 0.0f;
-        e.Z = zt;
-        e.hit_flags = 1;
-      }
+      arrive_at_depth(e, zt, first ? 61 : 121);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       if (!first)
@@ -357,11 +339,8 @@ void update_big_flier(object_main& e, const enemy_env& env) {
       const int fc = e.fire_counter;
       if (first) {
         float q = 0.0f, d = 0.0f;
-        gun_place(-96.0f, -153.0f, q, d);
-        if (fc >= 1 && fc % 120 == 1) {
-          show_shot_sign(e, q, d, 60, 6.0f);
-          show_shot_sign(e, -q, d, 60, 6.0f);
-        }
+        twin_gun_place(-96.0f, -153.0f, q, d);
+        if (fc >= 1 && fc % 120 == 1) show_twin_signs(e, q, d, 60, 6.0f);
         if (fc >= 1 && fc % 120 == 60 && in_view(e, e.X, e.Y, 128.0f)) {
           sound(e, SE_SHOT_DON);
           for (int k = 0; k < 2; ++k) {
@@ -392,7 +371,7 @@ void update_big_flier(object_main& e, const enemy_env& env) {
           fire_volley(e, v);
         }
       }
-      if (e.CNT >= 181) e.CNT = 0, e.MODE = 2;
+      if (e.CNT >= 181) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
       e.ANGLE = turn_toward_angle(e.ANGLE, pi_f / 2.0f, 0.01f);
@@ -402,15 +381,10 @@ void update_big_flier(object_main& e, const enemy_env& env) {
     }
     if (e.STATE == LIVE) {
       e.rot = e.ANGLE + pi_f / 2.0f;
-      push_apart_enemies(e);
-      e.X += e.XV;
-      e.Y += e.YV;
+      push_apart_and_fly(e);
     }
   }
-  if (e.STATE == DEATH) {
-    report_result(e, e.hp_max / 10);
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-  }
+  if (e.STATE == DEATH) reporting_wreck(e);
 }
 
 }  // namespace
