@@ -17,6 +17,16 @@ void steer_params_init(steer_params& p) {
   p.brake_factor = 100.0f;
 }
 
+steer_params steer_params_of(object_chr& mover) {
+  steer_params p;
+  steer_params_init(p);
+  p.x = &mover.X;
+  p.y = &mover.Y;
+  p.direction = &mover.turn;
+  p.speed = &mover.SPEED;
+  return p;
+}
+
 float normalise_once(float d) {
   if (d > pi_f) d -= two_pi_f;
   if (d < -pi_f) d += two_pi_f;
