@@ -616,16 +616,39 @@ int archive_entry_location(archive_context& ctx, uint32_t path_code_page, const 
   return 0;
 }
 
-int archive_open_file(archive_context& ctx, const std::string& path, const char* key_string) {
-  if (ctx.open || ctx.fd >= 0 || ctx.image) return -1;
-  // Never waits on a pipe in an archive's place: fstat refuses anything but a regular file.
+namespace {
+
+// Opens `path` for reading when it is a regular file, filling `st`; -1 otherwise. Never waits
+// on a pipe in an archive's place: fstat refuses anything but a regular file.
+int open_regular_file(const std::string& path, struct stat& st) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return -1;
   }
+  return fd;
+}
+
+// Reads the tables out of the context's in-memory image, bounded by its size; false (the
+// context reset) when they do not hold.
+bool open_tables_in_image(archive_context& ctx, const char* key_string) {
+  const bool ok = open_tables(ctx, key_string, [&](uint64_t at, void* dst, size_t n) {
+    if (at > ctx.file_size || n > ctx.file_size - at) return false;
+    std::memcpy(dst, ctx.image + at, n);
+    return true;
+  });
+  if (!ok) reset(ctx);
+  return ok;
+}
+
+}  // namespace
+
+int archive_open_file(archive_context& ctx, const std::string& path, const char* key_string) {
+  if (ctx.open || ctx.fd >= 0 || ctx.image) return -1;
+  struct stat st;
+  const int fd = open_regular_file(path, st);
+  if (fd < 0) return -1;
   ctx.fd = fd;
   ctx.file_size = static_cast<uint64_t>(st.st_size);
   ctx.path = path;
@@ -642,29 +665,23 @@ int archive_open_file(archive_context& ctx, const std::string& path, const char*
 
 int archive_load_whole(archive_context& ctx, const std::string& path, const char* key_string) {
   if (ctx.open || ctx.fd >= 0 || ctx.image) return -1;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < (off_t{1} << 31);
+  const int fd = open_regular_file(path, st);
+  if (fd < 0) return -1;
+  bool ok = st.st_size < (off_t{1} << 31);
   if (ok) {
     ctx.file_size = static_cast<uint64_t>(st.st_size);
     ctx.owned.resize(static_cast<size_t>(ctx.file_size));
     ok = read_at(fd, 0, ctx.owned.data(), ctx.owned.size());
   }
   ::close(fd);
-  if (ok) {
-    ctx.path = path;
-    ctx.image = ctx.owned.data();
-    ok = open_tables(ctx, key_string, [&](uint64_t at, void* dst, size_t n) {
-      if (at > ctx.file_size || n > ctx.file_size - at) return false;
-      std::memcpy(dst, ctx.image + at, n);
-      return true;
-    });
-  }
   if (!ok) {
     reset(ctx);
     return -1;
   }
+  ctx.path = path;
+  ctx.image = ctx.owned.data();
+  if (!open_tables_in_image(ctx, key_string)) return -1;
   // The file's data in plain bytes from here on.
   if (ctx.header.version <= 4)
     archive_xor_key(ctx.image, ctx.file_size, 0, ctx.key);
@@ -688,15 +705,7 @@ int archive_open_image(archive_context& ctx, void* image, size_t size, bool copy
     ctx.image = static_cast<uint8_t*>(image);
   }
   // Checked on unscrambled copies first, so that a refused image is never written to.
-  const bool ok = open_tables(ctx, key_string, [&](uint64_t at, void* dst, size_t n) {
-    if (at > ctx.file_size || n > ctx.file_size - at) return false;
-    std::memcpy(dst, ctx.image + at, n);
-    return true;
-  });
-  if (!ok) {
-    reset(ctx);
-    return -1;
-  }
+  if (!open_tables_in_image(ctx, key_string)) return -1;
   ctx.in_memory = ctx.from_image = true;
   ctx.image_copied = copy;
   ctx.left_scrambled = keep_scrambled && !copy;

@@ -17,6 +17,24 @@ int trunc_sat(float v) {
   return static_cast<int>(v);
 }
 
+// Takes over the graphs and tables of `from`, which is left an empty sheet owning nothing.
+void take_sheet(sprite_sheet& to, sprite_sheet& from) {
+  to.in_use = from.in_use;
+  to.source = from.source;
+  to.cell_count = from.cell_count;
+  to.cell_graphs = std::move(from.cell_graphs);
+  to.cell_table = std::move(from.cell_table);
+  to.row_count = from.row_count;
+  to.path = std::move(from.path);
+  to.size_kb = from.size_kb;
+  from.in_use = 0;
+  from.source = NO_GRAPH;
+  from.cell_count = 0;
+  from.cell_graphs.clear();
+  from.cell_table.assign(SHEET_INITIAL_ROWS, std::vector<int>(SHEET_ROW_COLUMNS, NO_GRAPH));
+  from.row_count = SHEET_INITIAL_ROWS;
+}
+
 }  // namespace
 
 sprite_sheet::sprite_sheet()
@@ -26,40 +44,12 @@ sprite_sheet::~sprite_sheet() {
   if (in_use || source != NO_GRAPH || !cell_graphs.empty()) release();
 }
 
-sprite_sheet::sprite_sheet(sprite_sheet&& o) noexcept
-    : in_use(o.in_use),
-      source(o.source),
-      cell_count(o.cell_count),
-      cell_graphs(std::move(o.cell_graphs)),
-      cell_table(std::move(o.cell_table)),
-      row_count(o.row_count),
-      path(std::move(o.path)),
-      size_kb(o.size_kb) {
-  o.in_use = 0;
-  o.source = NO_GRAPH;
-  o.cell_count = 0;
-  o.cell_graphs.clear();
-  o.cell_table.assign(SHEET_INITIAL_ROWS, std::vector<int>(SHEET_ROW_COLUMNS, NO_GRAPH));
-  o.row_count = SHEET_INITIAL_ROWS;
-}
+sprite_sheet::sprite_sheet(sprite_sheet&& o) noexcept { take_sheet(*this, o); }
 
 sprite_sheet& sprite_sheet::operator=(sprite_sheet&& o) noexcept {
   if (this != &o) {
     release();
-    in_use = o.in_use;
-    source = o.source;
-    cell_count = o.cell_count;
-    cell_graphs = std::move(o.cell_graphs);
-    cell_table = std::move(o.cell_table);
-    row_count = o.row_count;
-    path = std::move(o.path);
-    size_kb = o.size_kb;
-    o.in_use = 0;
-    o.source = NO_GRAPH;
-    o.cell_count = 0;
-    o.cell_graphs.clear();
-    o.cell_table.assign(SHEET_INITIAL_ROWS, std::vector<int>(SHEET_ROW_COLUMNS, NO_GRAPH));
-    o.row_count = SHEET_INITIAL_ROWS;
+    take_sheet(*this, o);
   }
   return *this;
 }

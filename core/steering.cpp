@@ -10,11 +10,26 @@ float square_distance(float x1, float y1, float x2, float y2) {
   return dx * dx + dy * dy;
 }
 
-void steer_params_init(steer_params& p) {
-  p = steer_params{};
+namespace {
+
+// Every value 0 but orbit radius -1, slow-down radius -1 and brake factor 100, steering the
+// variables given.
+steer_params fresh_steer_params(float* x, float* y, float* direction, float* speed) {
+  steer_params p{x, y, direction, speed};
   p.leash = -1.0f;
   p.brake_range = -1.0f;
   p.brake_factor = 100.0f;
+  return p;
+}
+
+}  // namespace
+
+void steer_params_init(steer_params& p) {
+  p = fresh_steer_params(nullptr, nullptr, nullptr, nullptr);
+}
+
+steer_params steer_params_of(object_chr& mover) {
+  return fresh_steer_params(&mover.X, &mover.Y, &mover.turn, &mover.SPEED);
 }
 
 float normalise_once(float d) {

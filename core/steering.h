@@ -7,6 +7,8 @@
 // steer_params with every value 0 but orbit radius -1, slow-down radius -1 and brake
 // factor 100; callers then fill the pointers and the values they use.
 void steer_params_init(steer_params& p);
+// A fresh record (as steer_params_init) that steers the mover's own place, course and speed.
+steer_params steer_params_of(object_chr& mover);
 
 // One steering step on the variables the record points at: turns the direction toward the
 // target, changes the speed, keeps the point on the leash. Sets no velocity.

@@ -66,12 +66,7 @@ void new_target(object_main& o, const object_main& p) {
 
 void fly(object_main& o) {
   ally_work w(o);
-  steer_params sp;
-  steer_params_init(sp);
-  sp.x = &o.X;
-  sp.y = &o.Y;
-  sp.direction = &o.turn;
-  sp.speed = &o.SPEED;
+  steer_params sp = steer_params_of(o);
   sp.target_x = w.target_x;
   sp.target_y = w.target_y;
   sp.turn_limit = 0.2f;
@@ -193,15 +188,7 @@ void ally_death(object_main& o) {
       }
     }
     if (o.CNT > 180) {
-      for (int j = 0; j < 32; ++j) {
-        object_main* e = play.create_main(EFX, EFX_EXP_BLOOD);
-        if (e == nullptr) continue;
-        e->ANGLE = static_cast<float>(j) * pi_f / 16.0f;
-        e->SPEED = static_cast<float>(rnd::rand() % 4 + 8);
-        e->X = o.X;
-        e->Y = o.Y;
-        e->Z = o.Z - 0.1f;
-      }
+      blood_ring(play, o);
       o.MODE = 1;
       o.CNT = 0;
     }

@@ -26,17 +26,6 @@ float list_value(const std::vector<float>& v, int i) {
   return (i >= 0 && static_cast<size_t>(i) < v.size()) ? v[static_cast<size_t>(i)] : 0.0f;
 }
 
-// The launch delay without the change of picture: true while waiting.
-bool wait_keep_row(object_main& b) {
-  if (b.MODE != 0) return false;
-  b.CNT -= 1;
-  if (b.CNT >= -1) return true;
-  b.MODE = 1;
-  b.CNT = 0;
-  b.blend_kind = 0;
-  return false;
-}
-
 // ---- EB_085: climbs, then sends out the bar carriers ----
 
 // The set-up both carriers share: harmless, their size kept in tail1, no turn yet.
@@ -58,7 +47,7 @@ void eb_085(object_main& b) {
     b.FT1 = 0.0f;
   }
   if (b.STATE == LIVE) {
-    if (b.MODE == 0) wait_keep_row(b);
+    if (b.MODE == 0) bullet_enemy_wait_keep_row(b);
     if (b.MODE == 1) {
       b.CNT += 1;
       b.FT1 -= 0.01f;
@@ -116,7 +105,7 @@ void make_bar(object_main& c) {
 void eb_086(object_main& b) {
   if (b.STATE == SET) carrier_setup(b, -1, 0);
   if (b.STATE == LIVE) {
-    if (b.MODE == 0 && !wait_keep_row(b)) make_bar(b);
+    if (b.MODE == 0 && !bullet_enemy_wait_keep_row(b)) make_bar(b);
     if (b.MODE == 1) {
       b.CNT += 1;
       b.FT3 = wrap_angle(b.FT1 + b.FT3);

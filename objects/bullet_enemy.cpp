@@ -82,14 +82,20 @@ void bullet_enemy_glow(object_main& b) {
   glow->link = &b;
 }
 
-bool bullet_enemy_wait(object_main& b) {
+bool bullet_enemy_wait_keep_row(object_main& b) {
   if (b.MODE != 0) return false;
   b.CNT -= 1;
   if (b.CNT >= -1) return true;
   b.MODE = 1;
   b.CNT = 0;
   b.blend_kind = 0;
-  b.sheet_row = b.FF1;
+  return false;
+}
+
+bool bullet_enemy_wait(object_main& b) {
+  const bool waiting = b.MODE == 0;
+  if (bullet_enemy_wait_keep_row(b)) return true;
+  if (waiting) b.sheet_row = b.FF1;
   return false;
 }
 

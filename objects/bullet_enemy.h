@@ -62,6 +62,8 @@ void bullet_enemy_glow(object_main& b);
 // The launch delay of MODE 0: true while the bullet still waits. On the go it switches
 // to MODE 1, CNT 0, alpha blend and the row in FF1.
 bool bullet_enemy_wait(object_main& b);
+// The same launch delay for bullets that keep the picture they have when they go.
+bool bullet_enemy_wait_keep_row(object_main& b);
 // CNT += 1; velocity from ANGLE and SPEED; move.
 void bullet_enemy_flight(object_main& b);
 // Velocity from ANGLE and SPEED; move.

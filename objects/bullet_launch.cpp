@@ -30,14 +30,6 @@ object_main* fire_bullet_enemy(const object_main& from, int spc, float x, float 
   if (from.parent == nullptr) return nullptr;
   object_main* b = from.parent->create_main(BULLETENEMY, spc);
   if (b == nullptr) return nullptr;
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  rec.look = look;
-  launch_bullet_enemy(b, rec);
+  launch_bullet_enemy(b, make_bullet_launch(x, y, angle, speed, delay, look));
   return b;
 }

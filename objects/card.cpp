@@ -158,6 +158,14 @@ void live_style3(object_card& c) {
   }
 }
 
+// One frame of the card's slide along the curve FT1 squared; when it ends, `next_mode`.
+void card_slide(object_card& c, int next_mode) {
+  c.FT1 -= 1.0f;
+  c.CNT += 1;
+  c.ofs_x = c.FT1 * c.FT1 * static_cast<float>(c.FF9);
+  if (c.FT1 < 0.0f) c.CNT = 0, c.MODE = next_mode;
+}
+
 void live_style4(object_card& c) {
   object_scene* s = card_scene(c);
   const int bit = 1 << c.FF2;
@@ -165,12 +173,7 @@ void live_style4(object_card& c) {
     c.CNT += 1;
     if (c.CNT > 10) c.CNT = 0, c.MODE = 1;
   }
-  if (c.MODE == 1) {
-    c.FT1 -= 1.0f;
-    c.CNT += 1;
-    c.ofs_x = c.FT1 * c.FT1 * static_cast<float>(c.FF9);
-    if (c.FT1 < 0.0f) c.CNT = 0, c.MODE = 2;
-  }
+  if (c.MODE == 1) card_slide(c, 2);
   if (c.MODE == 2) {
     c.CNT += 1;
     // A card whose scene has gone is left alone by nobody: it fades like an answered one.
@@ -182,12 +185,7 @@ void live_style4(object_card& c) {
       if (game_main* play = c.parent) play_se(play->sound_table[EXTEND_SOUND], 1.0f);
     }
   }
-  if (c.MODE == 3) {
-    c.FT1 -= 1.0f;
-    c.CNT += 1;
-    c.ofs_x = c.FT1 * c.FT1 * static_cast<float>(c.FF9);
-    if (c.FT1 < 0.0f) c.CNT = 0, c.MODE = 4;
-  }
+  if (c.MODE == 3) card_slide(c, 4);
   if (c.MODE == 4) {
     c.Z += 0.001f;
     c.alpha -= 1.0f / 60.0f;

@@ -130,6 +130,16 @@ bool efx_link_gone(const obj_link& l) {
   return p == nullptr || p->STATE == DEATH || p->STATE == GRAVE;
 }
 
+const object_chr* efx_ride_link(object_chr& o, float dz) {
+  const object_chr* l = o.link.get();
+  if (l != nullptr) {
+    o.X = l->X;
+    o.Y = l->Y;
+    o.Z = l->Z + dz;
+  }
+  return l;
+}
+
 void efx_to_grave(object_main& o) {
   o.set_object_state(DEATH);
   o.set_object_state(GRAVE);

@@ -133,6 +133,9 @@ int efx_random_sign();                     // (rand % 2) x 2 - 1, one draw
 void efx_random_spin(object_main& o, int life_base);
 // true when the link is in DEATH or GRAVE, or no longer exists.
 bool efx_link_gone(const obj_link& l);
+// Puts the effect on its link's place, dz deeper (a negative dz: in front of it); the link,
+// or null when it no longer exists (the effect then stays where it is).
+const object_chr* efx_ride_link(object_chr& o, float dz);
 // DEATH then, in the same update, GRAVE.
 void efx_to_grave(object_main& o);
 // Plays an entry of the play sound table (nothing without a play or out of range).

@@ -91,6 +91,30 @@ float ground_of(const object_main& o) {
   return stage != nullptr ? stage->tail5 : 0.0f;
 }
 
+// A live frame of a thrown piece: dims toward `fade_far`, spins, loops its picture, fades
+// after FF1 frames and falls with `gravity`, bouncing off the ground (which ends a piece that
+// `ends_on_ground`). It ends at once when its stage has gone.
+void piece_live(object_main& o, float fade_far, int loop_last, float gravity,
+                bool ends_on_ground) {
+  if (!o.target) {
+    o.set_object_state(DEATH);
+    return;
+  }
+  const float ground = ground_of(o);
+  o.CNT += 1;
+  depth_fade(o, fade_far);
+  o.rot += o.turn;
+  o.anim_period_loop(loop_last, o.FF2);
+  if (o.CNT > o.FF1) o.alpha -= 1.0f / 60.0f;
+  fly_piece(o, gravity);
+  if (o.Z > ground + screen_depth - 4.0f) {
+    if (ends_on_ground) o.set_object_state(DEATH);
+    o.Z -= o.ZV;
+    o.ZV = o.ZV * -0.2f;
+  }
+  if (o.alpha < 0.0f || o.SCALE < 0.0f) o.set_object_state(DEATH);
+}
+
 void exp_shell(object_main& o) {
   if (efx_set_up(o)) {
     o.sheet_row = (o.main_aux16 >= 1 && o.main_aux16 <= 6) ? o.main_aux16 - 1 : 0;
@@ -100,25 +124,7 @@ void exp_shell(object_main& o) {
     draw_tumble(o);
     o.rot = o.ANGLE;
   }
-  if (o.STATE == LIVE) {
-    if (!o.target) {
-      o.set_object_state(DEATH);
-    } else {
-      const float ground = ground_of(o);
-      o.CNT += 1;
-      depth_fade(o, 1.5f * ground);
-      o.rot += o.turn;
-      o.anim_period_loop(14, o.FF2);
-      if (o.CNT > o.FF1) o.alpha -= 1.0f / 60.0f;
-      fly_piece(o, 0.2f);
-      if (o.Z > ground + screen_depth - 4.0f) {
-        o.set_object_state(DEATH);
-        o.Z -= o.ZV;
-        o.ZV = o.ZV * -0.2f;
-      }
-      if (o.alpha < 0.0f || o.SCALE < 0.0f) o.set_object_state(DEATH);
-    }
-  }
+  if (o.STATE == LIVE) piece_live(o, 1.5f * ground_of(o), 14, 0.2f, true);
   if (o.STATE == DEATH) o.set_object_state(GRAVE);
 }
 
@@ -135,24 +141,7 @@ void frag(object_main& o) {
     draw_tumble(o);
     o.rot = o.ANGLE;
   }
-  if (o.STATE == LIVE) {
-    if (!o.target) {
-      o.set_object_state(DEATH);
-    } else {
-      const float ground = ground_of(o);
-      o.CNT += 1;
-      depth_fade(o, 2000.0f);
-      o.rot += o.turn;
-      o.anim_period_loop(o.FF4 - 1, o.FF2);
-      if (o.CNT > o.FF1) o.alpha -= 1.0f / 60.0f;
-      fly_piece(o, 0.1f);
-      if (o.Z > ground + screen_depth - 4.0f) {
-        o.Z -= o.ZV;
-        o.ZV = o.ZV * -0.2f;
-      }
-      if (o.alpha < 0.0f || o.SCALE < 0.0f) o.set_object_state(DEATH);
-    }
-  }
+  if (o.STATE == LIVE) piece_live(o, 2000.0f, o.FF4 - 1, 0.1f, false);
   if (o.STATE == DEATH) o.set_object_state(GRAVE);
 }
 

@@ -119,10 +119,7 @@ void jiki_flash(object_main& o) {
   efx_set_up(o);
   if (o.STATE == LIVE) {
     o.CNT += 1;
-    if (const object_chr* l = o.link.get()) {
-      o.X = l->X;
-      o.Y = l->Y;
-      o.Z = l->Z + 0.1f;
+    if (const object_chr* l = efx_ride_link(o, 0.1f)) {
       o.SCALE -= 0.1f * l->SCALE;
       if (o.SCALE < 1.4f * l->SCALE) o.SCALE = 1.7f * l->SCALE;
     }
@@ -135,11 +132,7 @@ void rank_up_item(object_main& o) {
   efx_set_up(o);
   if (o.STATE == LIVE) {
     o.CNT += 1;
-    if (const object_chr* l = o.link.get()) {
-      o.X = l->X;
-      o.Y = l->Y;
-      o.Z = l->Z - 0.1f;
-    }
+    efx_ride_link(o, -0.1f);
     o.SCALE -= 0.6f;
     if (o.SCALE < 0.8f) o.SCALE = 2.8f;
     if (efx_link_gone(o.link)) o.set_object_state(DEATH);
@@ -226,11 +219,7 @@ void item_get_02(object_main& o) {
       }
       if (o.alpha < 0.0f || o.SCALE < 0.0f) o.set_object_state(DEATH);
     }
-    if (const object_chr* l = o.link.get()) {
-      o.X = l->X;
-      o.Y = l->Y;
-      o.Z = l->Z - 0.1f;
-    }
+    efx_ride_link(o, -0.1f);
     if (efx_link_gone(o.link)) o.set_object_state(DEATH);
   }
   grave_if_dead(o);

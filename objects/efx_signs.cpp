@@ -327,11 +327,7 @@ void boss_exp_sonic(object_main& o) {
       o.SCALE = clamp_f(0.0f, o.SCALE + 0.4f, 8.0f);
       if (o.alpha < 0.1f) o.set_object_state(DEATH);
     }
-    if (const object_chr* l = o.link.get()) {
-      o.X = l->X;
-      o.Y = l->Y;
-      o.Z = l->Z - 0.12f;
-    }
+    efx_ride_link(o, -0.12f);
     if (link_in_grave(o)) o.set_object_state(DEATH);
   }
   if (o.STATE == DEATH) {
@@ -439,10 +435,7 @@ void st06_death_01(object_main& o) {
   efx_set_up(o);
   if (o.STATE == LIVE) {
     o.CNT += 1;
-    if (const object_chr* l = o.link.get()) {
-      o.X = l->X;
-      o.Y = l->Y;
-      o.Z = l->Z + 0.1f;
+    if (const object_chr* l = efx_ride_link(o, 0.1f)) {
       o.ANGLE = l->ANGLE;
       o.rot = o.ANGLE - pi_f / 2.0f;
       o.SCALE -= 0.1f * l->SCALE;
@@ -455,10 +448,7 @@ void st06_death_01(object_main& o) {
 
 void st06_death_02(object_main& o) {
   if (efx_set_up(o)) {
-    if (const object_chr* l = o.link.get()) {
-      o.X = l->X;
-      o.Y = l->Y;
-      o.Z = l->Z - 0.11f;
+    if (const object_chr* l = efx_ride_link(o, -0.11f)) {
       o.ANGLE = l->ANGLE;
     }
     o.rot = o.ANGLE - pi_f / 2.0f;

@@ -211,13 +211,18 @@ void magnet(object_main& o, game_main& play) {
   }
 }
 
+// Steps the picture once every period + 1 frames, through 0 to last and round again.
+void spin_picture(object_main& o, int period, int last) {
+  o.anim_tick += 1;
+  if (o.anim_tick > period) {
+    o.anim_tick = 0;
+    o.anim_frame = o.anim_frame >= last ? 0 : o.anim_frame + 1;
+  }
+}
+
 void live_chip(object_main& o, game_main& play) {
   o.CNT += 1;
-  o.anim_tick += 1;
-  if (o.anim_tick > 4) {
-    o.anim_tick = 0;
-    o.anim_frame = o.anim_frame >= 7 ? 0 : o.anim_frame + 1;
-  }
+  spin_picture(o, 4, 7);
   const float g = o.SPC == ITEM_HEART ? 0.03f : 0.05f;
   o.YV = clamp_f(-32.0f, o.YV + g, 32.0f);
   o.Y += o.YV;
@@ -260,11 +265,7 @@ void live_rank_item(object_main& o) {
 
 void live_box(object_main& o, game_main& play) {
   o.CNT += 1;
-  o.anim_tick += 1;
-  if (o.anim_tick > 2) {
-    o.anim_tick = 0;
-    o.anim_frame = o.anim_frame >= 2 ? 0 : o.anim_frame + 1;
-  }
+  spin_picture(o, 2, 2);
   if (o.SCALE < 1.0f) o.SCALE = std::min(o.SCALE + 0.05f, 1.0f);
   bounce_off_sides(o, 0.5f);
   if (o.Y < -ITEM_BOTTOM) {

@@ -84,12 +84,7 @@ void option_hover(object_main& o, const object_main& p) {
   const float s = static_cast<float>(2 * o.FF8 - 1);
   o.ANGLE = UP;
   const float side = UP + s * pi_f / 2.0f;
-  steer_params sp;
-  steer_params_init(sp);
-  sp.x = &o.X;
-  sp.y = &o.Y;
-  sp.direction = &o.turn;
-  sp.speed = &o.SPEED;
+  steer_params sp = steer_params_of(o);
   sp.target_x = p.X + 96.0f * fcos(side);
   sp.target_y = p.Y + 96.0f * fsin(side);
   sp.turn_limit = 3.5f;
@@ -158,15 +153,7 @@ void option_death(object_main& o) {
     if (o.CNT > (k + 2) * 30) {
       o.CNT = 0;
       o.MODE = 1;
-      for (int j = 0; j < 32; ++j) {
-        object_main* e = play.create_main(EFX, EFX_EXP_BLOOD);
-        if (e == nullptr) continue;
-        e->ANGLE = static_cast<float>(j) * pi_f / 16.0f;
-        e->SPEED = static_cast<float>(rnd::rand() % 4 + 8);
-        e->X = o.X;
-        e->Y = o.Y;
-        e->Z = o.Z - 0.1f;
-      }
+      blood_ring(play, o);
     }
   }
   if (o.MODE == 1) {

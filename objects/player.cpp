@@ -499,17 +499,26 @@ void friend_death_sequence(object_main& o) {
   o.Y += o.YV;
 }
 
-void spawn_recover_effect(object_main& o, int flag) {
-  if (o.parent == nullptr) return;
-  game_main& play = *o.parent;
-  play_sound(play, SE_RECOVER, 1.0f);
-  if (object_main* e = play.create_main(EFX, EFX_RECOVER_PARENT)) {
+namespace {
+
+// An effect of `kind` riding on the ship, in the colour of `flag`.
+void ship_glow(game_main& play, object_main& o, int kind, int flag) {
+  if (object_main* e = play.create_main(EFX, kind)) {
     e->link = &o;
     e->X = o.X;
     e->Y = o.Y;
     e->Z = o.Z + 1.0f;
     set_colour(*e, flag);
   }
+}
+
+}  // namespace
+
+void spawn_recover_effect(object_main& o, int flag) {
+  if (o.parent == nullptr) return;
+  game_main& play = *o.parent;
+  play_sound(play, SE_RECOVER, 1.0f);
+  ship_glow(play, o, EFX_RECOVER_PARENT, flag);
 }
 
 void spawn_extend_effect(object_main& o, int flag) {
@@ -524,13 +533,7 @@ void spawn_extend_effect(object_main& o, int flag) {
     e->ofs_x = 0.0f;
     e->ofs_y = 128.0f;
   }
-  if (object_main* e = play.create_main(EFX, EFX_RECOVER_PARENT_02)) {
-    e->link = &o;
-    e->X = o.X;
-    e->Y = o.Y;
-    e->Z = o.Z + 1.0f;
-    set_colour(*e, flag);
-  }
+  ship_glow(play, o, EFX_RECOVER_PARENT_02, flag);
 }
 
 const char* fighter_sheet_path(int spc) {

@@ -6,6 +6,7 @@
 #include "core/game_loop.h"
 #include "core/math.h"
 #include "core/object.h"
+#include "core/random.h"
 #include "core/sound.h"
 #include "play_state/game_main.h"
 
@@ -69,6 +70,19 @@ inline bool entry_set(const object_chr& o, int i) {
   if (i < 0 || i >= static_cast<int>(o.plist1.size())) return false;
   const work_value& w = o.plist1[static_cast<size_t>(i)];
   return w.is_link() && w.link.raw() != nullptr;
+}
+
+// The closing burst of a friend's death: a full ring of 32 blood sparks around it.
+inline void blood_ring(game_main& play, const object_main& o) {
+  for (int j = 0; j < 32; ++j) {
+    object_main* e = play.create_main(EFX, EFX_EXP_BLOOD);
+    if (e == nullptr) continue;
+    e->ANGLE = static_cast<float>(j) * pi_f / 16.0f;
+    e->SPEED = static_cast<float>(rnd::rand() % 4 + 8);
+    e->X = o.X;
+    e->Y = o.Y;
+    e->Z = o.Z - 0.1f;
+  }
 }
 
 }  // namespace player_detail
