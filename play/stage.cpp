@@ -118,6 +118,11 @@ void begin_stage_setup(object_scene& s, const stage_setup& setup) {
   mark_mode_reached(s);
   play.screen_efx_on = setup.screen_efx_on;
   s.tail5 = setup.tail5;
+  take_play_focus(s, setup.sheet_slots);
+}
+
+void take_play_focus(object_scene& s, int sheet_slots) {
+  game_main& play = *s.parent;
   // The score panel is the HUD element the stage is shown to.
   if (play.hud_pool.built()) {
     for (object_hud& h : play.hud_pool) {
@@ -128,15 +133,18 @@ void begin_stage_setup(object_scene& s, const stage_setup& setup) {
     }
   }
   if (play.player != nullptr) play.player->target = obj_link(&s);
-  s.plist3.assign(size_t(setup.sheet_slots), work_value(nullptr));
+  s.plist3.assign(size_t(sheet_slots), work_value(nullptr));
 }
 
-void finish_stage_setup(object_scene& s, const stage_setup& setup) {
-  game_main& play = *s.parent;
+void start_scene_scroll(object_scene& s) {
   s.maps.assign(SCENE_MAPS, obj_link());
   s.plist1.assign(1, work_value(nullptr));
   s.Y = 0.0f;
-  s.YV = play.scroll_speed;
+  s.YV = s.parent->scroll_speed;
+}
+
+void finish_stage_setup(object_scene& s, const stage_setup& setup) {
+  start_scene_scroll(s);
   // A start section outside 0..3 (a damaged replay) starts the stage from its beginning.
   const int area = (s.Area >= 0 && s.Area <= 3) ? s.Area : 0;
   const stage_start& start = setup.starts[area];
