@@ -109,20 +109,20 @@ void register_stage_behaviours() {
 // ---- set-up ----
 
 void begin_stage_setup(object_scene& s, const stage_setup& setup) {
+  begin_script_scene(s, setup.stage, setup.screen_efx_on, setup.tail5, setup.sheet_slots);
+  mark_mode_reached(s);
+}
+
+void begin_script_scene(object_scene& s, int stage, int screen_efx_on, float tail5,
+                        int sheet_slots) {
   game_main& play = *s.parent;
   s.STATE = LIVE;
   play.section_bombs = 0;
   play.section_misses = 0;
-  play.stage = setup.stage;
+  play.stage = stage;
   play.section = 0;
-  mark_mode_reached(s);
-  play.screen_efx_on = setup.screen_efx_on;
-  s.tail5 = setup.tail5;
-  take_play_focus(s, setup.sheet_slots);
-}
-
-void take_play_focus(object_scene& s, int sheet_slots) {
-  game_main& play = *s.parent;
+  play.screen_efx_on = screen_efx_on;
+  s.tail5 = tail5;
   // The score panel is the HUD element the stage is shown to.
   if (play.hud_pool.built()) {
     for (object_hud& h : play.hud_pool) {

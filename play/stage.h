@@ -81,9 +81,10 @@ struct stage_setup {
 void begin_stage_setup(object_scene& scene, const stage_setup& setup);
 // Set-up steps 6 to 9 (lists, scroll, start by Area, music).
 void finish_stage_setup(object_scene& scene, const stage_setup& setup);
-// The score panel and the player follow `scene`; its sheet list starts as `sheet_slots`
-// empty entries.
-void take_play_focus(object_scene& scene, int sheet_slots);
+// A script scene goes live at section 0 of `stage` with no bomb or miss counted; the score
+// panel and the player follow it, and its sheet list starts as `sheet_slots` empty entries.
+void begin_script_scene(object_scene& scene, int stage, int screen_efx_on, float tail5,
+                        int sheet_slots);
 // Empty map slots and boss list; the scene scrolls from the top at the play's speed.
 void start_scene_scroll(object_scene& scene);
 

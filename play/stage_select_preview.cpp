@@ -20,14 +20,7 @@ constexpr const char* SELECT_MUSIC = "sound\\ogg_select.ogg";
 // rank gauge.
 void preview_setup(object_scene& s) {
   game_main& play = *s.parent;
-  s.STATE = LIVE;
-  play.section_bombs = 0;
-  play.section_misses = 0;
-  play.stage = 1;
-  play.section = 0;
-  play.screen_efx_on = 0;
-  s.tail5 = 640.0f;
-  take_play_focus(s, SCENE_SHEETS);
+  begin_script_scene(s, 1, 0, 640.0f, SCENE_SHEETS);
   load_scene_sheet(s, GROUND_SHEET, cells::bg_tutorial_sheet);
   build_background_layer(s, 1024.0f, 2, 1024.0f, s.tail5 + 2.0f, 0.25f, GROUND_SHEET, 5);
   start_scene_scroll(s);

@@ -43,15 +43,7 @@ int bomb_max(const object_main& p) { return p.ilist2[PC_VOBURN_LIMIT]; }
 // ---- set-up ----
 
 void set_up(object_scene& s) {
-  game_main& play = *s.parent;
-  s.STATE = LIVE;
-  play.stage = 0;
-  play.section = 0;
-  play.section_bombs = 0;
-  play.section_misses = 0;
-  play.screen_efx_on = 1;
-  s.tail5 = 1280.0f;
-  take_play_focus(s, SHEET_SLOTS);
+  begin_script_scene(s, 0, 1, 1280.0f, SHEET_SLOTS);
   load_scene_sheet(s, GOOD_SHEET, efx_tutorial_good_sheet);
   load_scene_sheet(s, GROUND_SHEET, bg_tutorial_sheet);
   load_scene_sheet(s, CLOUD_SHEET, bg_tutorial_2_sheet);
