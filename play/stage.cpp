@@ -369,6 +369,22 @@ object_main* current_boss(const object_scene& s) {
   return s.plist1.empty() ? nullptr : s.plist1[0].main();
 }
 
+void run_midboss_phase(object_scene& s, const midboss_phase& phase) {
+  s.CNT += 1;
+  ease_speed(s, phase.speed, 0.08f);
+  apply_scroll(s);
+  if (s.CNT < 480) {
+    ease_width(s, phase.width, 4.0f);
+    if (phase.music_fade_in) music_fade_in(s);
+  }
+  if (s.CNT == 6) spawn_boss(s, *phase.boss, 1);
+  if (boss_in_grave(s)) {
+    s.plist1[0] = work_value(nullptr);
+    if (phase.released_sheet >= 0) release_scene_sheet(s, phase.released_sheet);
+    begin_second_map(s, phase.second_map_y);
+  }
+}
+
 bool boss_in_grave(const object_scene& s) {
   const object_main* boss = current_boss(s);
   return boss != nullptr && boss->STATE == GRAVE;

@@ -169,6 +169,17 @@ struct boss_def {
 };
 // Loads the boss sheet, creates the boss in plist1[0], starts the section.
 object_main* spawn_boss(object_scene& scene, const boss_def& boss, int section);
+struct midboss_phase {
+  float speed;           // the scroll's target
+  float width;           // eased to while CNT < 480
+  bool music_fade_in;    // the music fades in with the width
+  const boss_def* boss;  // created at CNT 6, section 1
+  int released_sheet;    // scene sheet let go when it falls (-1 none)
+  float second_map_y;
+};
+// One frame of a plain mid-boss phase: scroll, width, the boss, and the second map once it
+// has fallen.
+void run_midboss_phase(object_scene& scene, const midboss_phase& phase);
 // The boss in plist1[0] when it is set and in GRAVE.
 bool boss_in_grave(const object_scene& scene);
 object_main* current_boss(const object_scene& scene);
