@@ -29,16 +29,8 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-std::unique_ptr<bench_rig::play_rig>& rig_slot() {
-  static std::unique_ptr<bench_rig::play_rig> r;
-  return r;
-}
-
-bench_rig::play_rig& rig() {
-  std::unique_ptr<bench_rig::play_rig>& r = rig_slot();
-  if (!r) r = std::make_unique<bench_rig::play_rig>();
-  return *r;
-}
+using bench_rig::rig;
+using bench_rig::rig_slot;
 
 // The picture each sheet of a screen holds (0: none); a sheet whose picture changed took a
 // new one.

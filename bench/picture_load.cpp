@@ -12,11 +12,6 @@
 
 namespace {
 
-std::unique_ptr<bench_rig::play_rig>& rig_slot() {
-  static std::unique_ptr<bench_rig::play_rig> r;
-  return r;
-}
-
 const char* const PICTURES[] = {
     cells::map_st_04_01_sheet.path,     cells::map_st_04_02_sheet.path,
     cells::map_st_02_01_sheet.path,     cells::map_st_03_02_sheet.path,
@@ -26,7 +21,7 @@ const char* const PICTURES[] = {
 };
 
 void BM_picture_load(benchmark::State& state) {
-  if (!rig_slot()) rig_slot() = std::make_unique<bench_rig::play_rig>();
+  bench_rig::rig();  // the kit and the program folder are up before the first load
   const char* path = PICTURES[state.range(0)];
   int w = 0, h = 0;
   for (auto _ : state) {
@@ -49,6 +44,6 @@ BENCHMARK(BM_picture_load)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv) {
   const int status = bench_rig::run_benchmarks(argc, argv, "bench_picture_load");
-  rig_slot().reset();
+  bench_rig::rig_slot().reset();
   return status;
 }

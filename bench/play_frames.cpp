@@ -42,19 +42,8 @@ int live_objects(game_main& p) {
   return n;
 }
 
-// One rig for the whole program, taken down by main before the program's exit: left to the
-// exit's destructors it would shut the kit down after statics the kit made during the
-// plays were already gone.
-std::unique_ptr<bench_rig::play_rig>& rig_slot() {
-  static std::unique_ptr<bench_rig::play_rig> r;
-  return r;
-}
-
-bench_rig::play_rig& rig() {
-  std::unique_ptr<bench_rig::play_rig>& r = rig_slot();
-  if (!r) r = std::make_unique<bench_rig::play_rig>();
-  return *r;
-}
+using bench_rig::rig;
+using bench_rig::rig_slot;
 
 struct run_figures {
   std::vector<double> frame_ms;

@@ -156,6 +156,21 @@ class play_rig {
 
 using scripted_play::script_keys;
 
+// One rig for the whole program, taken down by main before the program's exit: left to the
+// exit's destructors it would shut the kit down after statics the kit made during the
+// plays were already gone.
+inline std::unique_ptr<play_rig>& rig_slot() {
+  static std::unique_ptr<play_rig> r;
+  return r;
+}
+
+// The program's rig, made on first use.
+inline play_rig& rig() {
+  std::unique_ptr<play_rig>& r = rig_slot();
+  if (!r) r = std::make_unique<play_rig>();
+  return *r;
+}
+
 // The benchmark program's main: a failure of the rig ends it with a message and status 1.
 inline int run_benchmarks(int argc, char** argv, const char* program) {
   benchmark::Initialize(&argc, argv);

@@ -24,10 +24,7 @@ int game_over_next_scene(int game_mode, int ending_reached) {
 void game_over::init() {
   game_loop& g = loop();
   timer = TIME_OUT;
-  list_x = 64;
-  list_y = 128;
-  row_height = 40;
-  input_latch = 1;
+  set_list_layout(64, 128, 40);
   load_sound_clip(g.music, "sound\\ogg_over.ogg", 0.8f);
   play_bgm(g.music, 0, 1.0f, -1);
   menu_sheets.assign(8, nullptr);

@@ -42,16 +42,10 @@ bool game_stage_select::section_open(int loop, int stage, int section) const {
 
 void game_stage_select::init() {
   game_loop& g = loop();
-  list_x = 64;
-  list_y = 64;
-  input_latch = 1;
-  row_height = 48;
-  alpha = 0.0f;
+  set_list_layout(64, 64, 48);
   hold_count = 0;
   pick_mode = 0;
-  column = 0;
   cursor = 1;
-  line_height = g.font_size * 14 / 10;
   rows.assign(12, list_item{});
   load_list_text("list_select_stage.txt");
   menu_sheets.clear();

@@ -43,14 +43,8 @@ std::string game_title::demo_file_name(int demo_index) {
 
 void game_title::init() {
   game_loop& g = loop();
-  list_x = 40;
-  column = 0;
-  cursor = 0;
-  input_latch = 1;
-  alpha = 0.0f;
+  set_list_layout(40, list_y, 40);
   timer = 0;
-  row_height = 40;
-  line_height = g.font_size * 14 / 10;
   debug_seq_step = 0;
   debug_seq_timer = 0;
 

@@ -27,13 +27,8 @@ hint_range hints_of_mode(int game_mode) {
 
 void menu_continue::init() {
   game_loop& g = loop();
-  list_x = 64;
-  list_y = 128;
-  row_height = 48;
-  line_height = g.font_size * 14 / 10;
-  column = 0;
+  set_list_layout(64, 128, 48);
   cursor = ITEM_YES;
-  input_latch = 1;
   input_word = 0;
   countdown_start = COUNTDOWN;
   countdown = COUNTDOWN;

@@ -34,15 +34,9 @@ menu_ending::~menu_ending() {
 
 void menu_ending::setup(int mode) {
   game_loop& g = loop();
-  input_latch = 1;
+  set_list_layout(32, 464, 32);
   input_word = 0;
-  column = 0;
-  cursor = 0;
   item_count = 2;
-  row_height = 32;
-  list_x = 32;
-  list_y = 464;
-  alpha = 0.0f;
   frame_counter = 0;
   fade_state = 0;
   line_height = g.font_size * 25 / 10;

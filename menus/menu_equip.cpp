@@ -383,16 +383,9 @@ void menu_equip::init() {
   comment = load_lang_text(g.language, "comment_equip_item.txt");
   visible_rows = 5;
   centre_row = 2;
-  input_latch = 1;
+  set_list_layout(64, 128, 32);
   moved = 0;
-  column = 0;
-  cursor = 0;
-  row_height = 32;
   repeat_count = 0;
-  list_x = 64;
-  list_y = 128;
-  alpha = 0.0f;
-  line_height = g.font_size * 14 / 10;
   pf::set_font_size(g.font_size);
   std::fill(item_rows.begin(), item_rows.begin() + SUPPORT_SHOWN, -1);
   item_count = 0;

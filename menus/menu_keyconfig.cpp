@@ -56,15 +56,9 @@ int button_number(int mask) {
 
 void menu_keyconfig::init() {
   game_loop& g = loop();
-  input_latch = 1;
+  set_list_layout(64, 64, 38);
   input_word = 0;
-  column = 0;
-  cursor = 0;
   item_count = KEYCONFIG_ROWS;
-  row_height = 38;
-  list_x = 64;
-  list_y = 64;
-  line_height = g.font_size * 14 / 10;
   rows.assign(KEYCONFIG_ROWS, list_item{});
   for (int i = 0; i < KEYCONFIG_ROWS; ++i) {
     list_item& r = rows[static_cast<size_t>(i)];

@@ -52,15 +52,10 @@ int prepare_score_rate(const game_loop& g) {
 void menu_prepare::init() {
   game_loop& g = loop();
   g.save_data.read_equip();
-  input_latch = 1;
+  set_list_layout(64, 48, 48);
   input_word = 0;
-  column = 0;
   cursor = ITEM_START;
   item_count = 3;
-  row_height = 48;
-  list_x = 64;
-  list_y = 48;
-  line_height = g.font_size * 14 / 10;
   blink_angle = 0.0f;
   rows.assign(6, list_item{});
   load_list_text("list_prepare.txt");

@@ -6,6 +6,7 @@
 #include "core/bitmap_font.h"
 #include "core/frame.h"
 #include "core/game_loop.h"
+#include "menus/faded_screen.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
 
@@ -30,19 +31,12 @@ void set_bright(int v) { pf::set_draw_bright(v, v, v); }
 menu_replay::menu_replay(std::string title) : screen_title(std::move(title)) { record.reset(); }
 
 void menu_replay::init() {
-  input_latch = 1;
+  set_list_layout(64, 64, 20);
   close_flag = 0;
-  column = 0;
-  cursor = 0;
-  row_height = 20;
-  list_x = 64;
-  list_y = 64;
   item_count = ITEM_COUNT;
-  alpha = 0.0f;
   frame_counter = 0;
   fade_state = 0;
   timer = SAVE_TIMEOUT;
-  line_height = loop().font_size * 14 / 10;
   rows.assign(LIST_ROWS, list_item{});
   rows[0].label = "CANCEL";
   scan_slots();
@@ -80,14 +74,7 @@ int menu_replay::run() {
   return 0;
 }
 
-bool menu_replay::run_replay_frame() {
-  fade_in_step(FADE_STEP);
-  if (fade_state == 1) update();
-  if (fade_state == 2 && !fade_out_step(FADE_STEP)) return false;
-  draw();
-  frame_flip();
-  return true;
-}
+bool menu_replay::run_replay_frame() { return faded_screen_frame(*this, FADE_STEP); }
 
 void menu_replay::draw() {
   set_alpha_blend();

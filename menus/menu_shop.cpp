@@ -424,17 +424,11 @@ enum hub_row : int { HUB_WEAPON = 0, HUB_SUPPORT = 1, HUB_BACK = 2 };
 void menu_shop_select::init() {
   game_loop& g = loop();
   back_scene = return_scene;
-  input_latch = 1;
+  set_list_layout(64, 128, 48);
   input_word = 0;
-  column = 0;
-  cursor = 0;
   item_count = 3;
   rows.assign(3, list_item{});
   for (int i = 0; i < 3; ++i) rows[static_cast<size_t>(i)].label = HUB_LABELS[i];
-  row_height = 48;
-  list_x = 64;
-  list_y = 128;
-  line_height = g.font_size * 14 / 10;
   pf::set_font_size(g.font_size);
 }
 

@@ -58,6 +58,16 @@ bool window_kind_registered(int kind);
 // Installs the window dispatcher and the notice and confirmation kinds.
 void install_window_behaviour();
 
+// The menu sound `id` of the window's game loop, when it has one.
+void window_se(const object_window& w, int id);
+// This frame's input word of the window's game loop (0 without one).
+int read_window_input(const object_window& w);
+// Menu action `action` (0 OK, 1 back ...) in the window's input of this frame.
+bool window_action(const object_window& w, int action);
+// Down, then up, with wrap over the window's item_count rows: latch and cursor sound. Call
+// only while the latch is free.
+void window_move_cursor_wrapping(object_window& w);
+
 // Opens a child window of `parent` in its host's dialog array: reset, SET, the kind,
 // focus, host, game-loop link, parent, position, Z just in front of the parent and the
 // title; the parent loses the focus and latches. Null (nothing changes) when none is free.

@@ -7,6 +7,7 @@
 #include "core/game_loop.h"
 #include "core/input.h"
 #include "core/lang_text.h"
+#include "menus/faded_screen.h"
 #include "menus/game_data.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -119,17 +120,7 @@ int novel_mode::run() {
   return 0;
 }
 
-bool novel_mode::story_frame() {
-  fade_in_step(STORY_FADE_STEP);
-  if (fade_state == 1) {
-    frame_counter += 1;
-    update();
-  }
-  if (fade_state == 2 && !fade_out_step(STORY_FADE_STEP)) return false;
-  draw();
-  frame_flip();
-  return true;
-}
+bool novel_mode::story_frame() { return faded_screen_frame(*this, STORY_FADE_STEP); }
 
 void novel_mode::update() {
   input_word = loop().read_input_word();

@@ -34,19 +34,8 @@ void dispatch_draw(object_window& w) {
   if (it != kind_table().end() && it->second.draw) it->second.draw(w);
 }
 
-void window_se(const object_window& w, int id) {
-  if (!w.owner || id < 0 || id >= static_cast<int>(w.owner->menu_sounds.size())) return;
-  play_se(w.owner->menu_sounds[static_cast<size_t>(id)], 1.0f);
-}
-
-int read_window_input(const object_window& w) { return w.owner ? w.owner->read_input_word() : 0; }
-
-bool window_ok(const object_window& w) {
-  return w.owner && (w.input & w.owner->keys.menu_action_bits[0]) != 0;
-}
-bool window_back(const object_window& w) {
-  return w.owner && (w.input & w.owner->keys.menu_action_bits[1]) != 0;
-}
+bool window_ok(const object_window& w) { return window_action(w, 0); }
+bool window_back(const object_window& w) { return window_action(w, 1); }
 
 // The layout values both small kinds set every frame they draw.
 void set_text_metrics(object_window& w) {
@@ -88,16 +77,7 @@ void confirm_update(object_window& w) {
     if (w.focus == 1) {
       w.input = read_window_input(w);
       if (w.input_latch == 0 && w.CNT > 10) {
-        if (w.input & IN_DOWN) {
-          w.cursor = (w.cursor + w.item_count + 1) % w.item_count;
-          w.input_latch = 1;
-          window_se(w, SE_CURSOR);
-        }
-        if (w.input & IN_UP) {
-          w.cursor = (w.cursor + w.item_count - 1) % w.item_count;
-          w.input_latch = 1;
-          window_se(w, SE_CURSOR);
-        }
+        window_move_cursor_wrapping(w);
         if (window_ok(w)) {
           if (w.cursor == 0) {
             window_se(w, SE_SELECT_OK);
@@ -178,6 +158,30 @@ void notice_draw(object_window& w) {
 }
 
 }  // namespace
+
+void window_se(const object_window& w, int id) {
+  if (!w.owner || id < 0 || id >= static_cast<int>(w.owner->menu_sounds.size())) return;
+  play_se(w.owner->menu_sounds[static_cast<size_t>(id)], 1.0f);
+}
+
+int read_window_input(const object_window& w) { return w.owner ? w.owner->read_input_word() : 0; }
+
+bool window_action(const object_window& w, int action) {
+  return w.owner && (w.input & w.owner->keys.menu_action_bits[static_cast<size_t>(action)]) != 0;
+}
+
+void window_move_cursor_wrapping(object_window& w) {
+  if (w.input & IN_DOWN) {
+    w.cursor = (w.cursor + w.item_count + 1) % w.item_count;
+    w.input_latch = 1;
+    window_se(w, SE_CURSOR);
+  }
+  if (w.input & IN_UP) {
+    w.cursor = (w.cursor + w.item_count - 1) % w.item_count;
+    w.input_latch = 1;
+    window_se(w, SE_CURSOR);
+  }
+}
 
 void register_window_kind(int kind, window_fn update, window_fn draw) {
   kind_table()[kind] = kind_behaviour{update, draw};

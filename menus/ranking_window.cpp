@@ -42,14 +42,6 @@ constexpr local_board LOCAL_BOARDS[LOCAL_BOARD_TOTAL] = {
 };
 
 
-void window_se(const object_window& w, int id) {
-  if (!w.owner || id < 0 || id >= static_cast<int>(w.owner->menu_sounds.size())) return;
-  play_se(w.owner->menu_sounds[static_cast<size_t>(id)], 1.0f);
-}
-
-bool has_action(const object_window& w, int slot) {
-  return w.owner && (w.input & w.owner->keys.menu_action_bits[static_cast<size_t>(slot)]) != 0;
-}
 
 // Text in the 16 x 32 font with its first glyph centred at (x, y), at the window's alpha.
 void draw_centred(const object_window& w, std::string_view text, int x, int y) {
@@ -140,7 +132,7 @@ void object_window_ranking::update_board() {
   } else if (STATE == LIVE) {
     CNT += 1;
     if (focus == 1) {
-      input = owner ? owner->read_input_word() : 0;
+      input = read_window_input(*this);
       if ((input & LATCH_MASK_12) == 0) input_latch = 0;
       if (input & IN_DIRECTIONS) {
         repeat_count += 1;
@@ -178,7 +170,7 @@ void object_window_ranking::update_board() {
           read_shown_list();
           scroll_pos = 0.0f;
         }
-        if (has_action(*this, 0)) {
+        if (window_action(*this, 0)) {
           window_se(*this, SE_SELECT_OK);
           object_window_ranking* entry = nullptr;
           if (host) {
@@ -206,11 +198,11 @@ void object_window_ranking::update_board() {
             input_latch = 1;
           }
         }
-        if (focus == 1 && has_action(*this, 1)) {
+        if (focus == 1 && window_action(*this, 1)) {
           window_se(*this, SE_SELECT_CANCEL);
           set_object_state(DEATH);
         }
-        if (focus == 1 && STATE == LIVE && has_action(*this, 2)) {
+        if (focus == 1 && STATE == LIVE && window_action(*this, 2)) {
           window_se(*this, SE_SELECT_OK);
           open_child_window(*this, WINDOW_CONFIRM, X + 64.0f, Y + 64.0f, "Ranking Delete");
         }
@@ -321,24 +313,15 @@ void object_window_ranking::update_entry() {
   } else if (STATE == LIVE) {
     CNT += 1;
     if (focus == 1) {
-      input = owner ? owner->read_input_word() : 0;
+      input = read_window_input(*this);
       if (input_latch == 0 && CNT > 10) {
-        if (input & IN_DOWN) {
-          cursor = (cursor + item_count + 1) % item_count;
-          input_latch = 1;
-          window_se(*this, SE_CURSOR);
-        }
-        if (input & IN_UP) {
-          cursor = (cursor + item_count - 1) % item_count;
-          input_latch = 1;
-          window_se(*this, SE_CURSOR);
-        }
-        if (has_action(*this, 0)) {
+        window_move_cursor_wrapping(*this);
+        if (window_action(*this, 0)) {
           if (cursor == 0) upload_shown_entry();
           else if (cursor == 1 && input_latch == 0) close_entry();
         }
       }
-      if (focus == 1 && STATE == LIVE && has_action(*this, 1)) close_entry();
+      if (focus == 1 && STATE == LIVE && window_action(*this, 1)) close_entry();
       if ((input & LATCH_MASK_8) == 0) input_latch = 0;
     }
   } else if (STATE == DEATH) {

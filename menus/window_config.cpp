@@ -23,11 +23,6 @@ constexpr int SHOWN_COUNT = static_cast<int>(sizeof SHOWN_ROWS / sizeof SHOWN_RO
 
 constexpr float ALPHA_STEP = 0.1f;
 
-void config_se(const object_window& w, int id) {
-  if (!w.owner || id < 0 || id >= static_cast<int>(w.owner->menu_sounds.size())) return;
-  play_se(w.owner->menu_sounds[static_cast<size_t>(id)], 1.0f);
-}
-
 void set_up(object_window& w) {
   game_loop& g = *w.owner;
   w.input_latch = 1;
@@ -60,16 +55,7 @@ void live_step(object_window& w) {
   const bool ok = (w.input & g.keys.menu_action_bits[0]) != 0;
   const bool back = (w.input & g.keys.menu_action_bits[1]) != 0;
   if (w.input_latch == 0 && w.CNT > 10) {
-    if (w.input & IN_DOWN) {
-      w.cursor = (w.cursor + w.item_count + 1) % w.item_count;
-      w.input_latch = 1;
-      config_se(w, SE_CURSOR);
-    }
-    if (w.input & IN_UP) {
-      w.cursor = (w.cursor + w.item_count - 1) % w.item_count;
-      w.input_latch = 1;
-      config_se(w, SE_CURSOR);
-    }
+    window_move_cursor_wrapping(w);
     const int id = w.row_ids[static_cast<size_t>(w.cursor)];
     int v = config[static_cast<size_t>(id)];
     bool stepped = false;
@@ -81,7 +67,7 @@ void live_step(object_window& w) {
         if (v >= 0 && v < static_cast<int>(order.size())) v = order[static_cast<size_t>(v)];
       }
       stepped = true;
-      config_se(w, SE_CURSOR);
+      window_se(w, SE_CURSOR);
       w.input_latch = 1;
     }
     switch (id) {
@@ -111,22 +97,22 @@ void live_step(object_window& w) {
     }
     if (ok) {
       if (id == CONFIG_KEY_CONFIG) {
-        config_se(w, SE_SELECT_OK);
+        window_se(w, SE_SELECT_OK);
         run_keyconfig(g);
         w.input_latch = 1;
       } else if (id == CONFIG_RESET) {
-        config_se(w, SE_SELECT_OK);
+        window_se(w, SE_SELECT_OK);
         g.save_data.default_config();
         apply_window_size(g);
         w.input_latch = 1;
       } else if (id == CONFIG_BACK) {
-        config_se(w, SE_SELECT_CANCEL);
+        window_se(w, SE_SELECT_CANCEL);
         w.set_object_state(DEATH);
       }
     }
   }
   if (w.input_latch == 0 && w.STATE == LIVE && back) {
-    config_se(w, SE_SELECT_CANCEL);
+    window_se(w, SE_SELECT_CANCEL);
     w.set_object_state(DEATH);
   }
   if ((w.input & LATCH_MASK_8) == 0) w.input_latch = 0;

@@ -21,15 +21,6 @@ constexpr float WINDOW_FADE_STEP = 0.1f;
 // The totals stand in the lowest rows of the screen, the last one clear of its bottom edge.
 constexpr int TOTALS_BOTTOM = 712;
 
-void window_se(const object_window& w, int id) {
-  if (!w.owner || id < 0 || id >= static_cast<int>(w.owner->menu_sounds.size())) return;
-  play_se(w.owner->menu_sounds[static_cast<size_t>(id)], 1.0f);
-}
-
-bool pressed(const object_window& w, int action) {
-  return w.owner && (w.input & w.owner->keys.menu_action_bits[static_cast<size_t>(action)]) != 0;
-}
-
 // A sheet of the host scene, loaded once however often its window opens.
 sprite_sheet* host_sheet(object_window& w, const cells::sheet_layout& layout) {
   if (!w.host) return nullptr;
@@ -65,19 +56,10 @@ void data_update(object_window& w) {
   } else if (w.STATE == LIVE) {
     w.CNT += 1;
     if (w.focus == 1) {
-      w.input = w.owner ? w.owner->read_input_word() : 0;
+      w.input = read_window_input(w);
       if (w.input_latch == 0 && w.CNT > 10) {
-        if (w.input & IN_DOWN) {
-          w.cursor = (w.cursor + w.item_count + 1) % w.item_count;
-          w.input_latch = 1;
-          window_se(w, SE_CURSOR);
-        }
-        if (w.input & IN_UP) {
-          w.cursor = (w.cursor + w.item_count - 1) % w.item_count;
-          w.input_latch = 1;
-          window_se(w, SE_CURSOR);
-        }
-        if (pressed(w, 0)) {
+        window_move_cursor_wrapping(w);
+        if (window_action(w, 0)) {
           switch (w.cursor) {
             case DATA_HINT: window_se(w, SE_SELECT_OK); break;
             case DATA_RESULT: {
@@ -106,7 +88,7 @@ void data_update(object_window& w) {
             default: break;
           }
         }
-        if (w.STATE == LIVE && w.focus == 1 && pressed(w, 1)) {
+        if (w.STATE == LIVE && w.focus == 1 && window_action(w, 1)) {
           window_se(w, SE_SELECT_CANCEL);
           w.set_object_state(DEATH);
         }
@@ -184,12 +166,12 @@ void medal_update(object_window& w) {
   } else if (w.STATE == LIVE) {
     w.CNT += 1;
     if (w.focus == 1) {
-      w.input = w.owner ? w.owner->read_input_word() : 0;
+      w.input = read_window_input(w);
       if (w.input_latch == 0 && w.CNT > 10) {
-        if (pressed(w, 0)) {
+        if (window_action(w, 0)) {
           window_se(w, SE_SELECT_OK);
           w.set_object_state(DEATH);
-        } else if (pressed(w, 1)) {
+        } else if (window_action(w, 1)) {
           window_se(w, SE_SELECT_CANCEL);
           w.set_object_state(DEATH);
         }

@@ -109,15 +109,20 @@ void register_stage_behaviours() {
 // ---- set-up ----
 
 void begin_stage_setup(object_scene& s, const stage_setup& setup) {
+  begin_script_scene(s, setup.stage, setup.screen_efx_on, setup.tail5, setup.sheet_slots);
+  mark_mode_reached(s);
+}
+
+void begin_script_scene(object_scene& s, int stage, int screen_efx_on, float tail5,
+                        int sheet_slots) {
   game_main& play = *s.parent;
   s.STATE = LIVE;
   play.section_bombs = 0;
   play.section_misses = 0;
-  play.stage = setup.stage;
+  play.stage = stage;
   play.section = 0;
-  mark_mode_reached(s);
-  play.screen_efx_on = setup.screen_efx_on;
-  s.tail5 = setup.tail5;
+  play.screen_efx_on = screen_efx_on;
+  s.tail5 = tail5;
   // The score panel is the HUD element the stage is shown to.
   if (play.hud_pool.built()) {
     for (object_hud& h : play.hud_pool) {
@@ -128,15 +133,18 @@ void begin_stage_setup(object_scene& s, const stage_setup& setup) {
     }
   }
   if (play.player != nullptr) play.player->target = obj_link(&s);
-  s.plist3.assign(size_t(setup.sheet_slots), work_value(nullptr));
+  s.plist3.assign(size_t(sheet_slots), work_value(nullptr));
 }
 
-void finish_stage_setup(object_scene& s, const stage_setup& setup) {
-  game_main& play = *s.parent;
+void start_scene_scroll(object_scene& s) {
   s.maps.assign(SCENE_MAPS, obj_link());
   s.plist1.assign(1, work_value(nullptr));
   s.Y = 0.0f;
-  s.YV = play.scroll_speed;
+  s.YV = s.parent->scroll_speed;
+}
+
+void finish_stage_setup(object_scene& s, const stage_setup& setup) {
+  start_scene_scroll(s);
   // A start section outside 0..3 (a damaged replay) starts the stage from its beginning.
   const int area = (s.Area >= 0 && s.Area <= 3) ? s.Area : 0;
   const stage_start& start = setup.starts[area];
@@ -359,6 +367,22 @@ object_main* spawn_boss(object_scene& s, const boss_def& def, int section) {
 
 object_main* current_boss(const object_scene& s) {
   return s.plist1.empty() ? nullptr : s.plist1[0].main();
+}
+
+void run_midboss_phase(object_scene& s, const midboss_phase& phase) {
+  s.CNT += 1;
+  ease_speed(s, phase.speed, 0.08f);
+  apply_scroll(s);
+  if (s.CNT < 480) {
+    ease_width(s, phase.width, 4.0f);
+    if (phase.music_fade_in) music_fade_in(s);
+  }
+  if (s.CNT == 6) spawn_boss(s, *phase.boss, 1);
+  if (boss_in_grave(s)) {
+    s.plist1[0] = work_value(nullptr);
+    if (phase.released_sheet >= 0) release_scene_sheet(s, phase.released_sheet);
+    begin_second_map(s, phase.second_map_y);
+  }
 }
 
 bool boss_in_grave(const object_scene& s) {

@@ -81,6 +81,12 @@ struct stage_setup {
 void begin_stage_setup(object_scene& scene, const stage_setup& setup);
 // Set-up steps 6 to 9 (lists, scroll, start by Area, music).
 void finish_stage_setup(object_scene& scene, const stage_setup& setup);
+// A script scene goes live at section 0 of `stage` with no bomb or miss counted; the score
+// panel and the player follow it, and its sheet list starts as `sheet_slots` empty entries.
+void begin_script_scene(object_scene& scene, int stage, int screen_efx_on, float tail5,
+                        int sheet_slots);
+// Empty map slots and boss list; the scene scrolls from the top at the play's speed.
+void start_scene_scroll(object_scene& scene);
 
 // Eases by at most step toward target.
 void ease_toward(float& value, float target, float step);
@@ -163,6 +169,17 @@ struct boss_def {
 };
 // Loads the boss sheet, creates the boss in plist1[0], starts the section.
 object_main* spawn_boss(object_scene& scene, const boss_def& boss, int section);
+struct midboss_phase {
+  float speed;           // the scroll's target
+  float width;           // eased to while CNT < 480
+  bool music_fade_in;    // the music fades in with the width
+  const boss_def* boss;  // created at CNT 6, section 1
+  int released_sheet;    // scene sheet let go when it falls (-1 none)
+  float second_map_y;
+};
+// One frame of a plain mid-boss phase: scroll, width, the boss, and the second map once it
+// has fallen.
+void run_midboss_phase(object_scene& scene, const midboss_phase& phase);
 // The boss in plist1[0] when it is set and in GRAVE.
 bool boss_in_grave(const object_scene& scene);
 object_main* current_boss(const object_scene& scene);

@@ -32,6 +32,7 @@ constexpr map_section_phase stage1_second{1.0f, 1.0f, true, 448.0f, 4.0f, true, 
                                           2, 1, 1152.0f, stage1_map2};
 
 constexpr boss_def stage1_midboss{25, 3, &teki_st_01_midboss_sheet, -256.0f, 1.0f, 0.0f, 616.0f, false};
+constexpr midboss_phase stage1_midboss_phase{1.4f, 384.0f, false, &stage1_midboss, 3, -3184.0f};
 constexpr boss_def stage1_boss{29, 3, &teki_st_01_boss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
 
 void stage_01(object_scene& s) {
@@ -48,18 +49,7 @@ void stage_01(object_scene& s) {
 
   if (s.MODE == PHASE_FIRST_MAP) run_map_section(s, stage1_first, nullptr);
   if (s.MODE == PHASE_TO_MIDBOSS) run_transit(s, caution_st_01_01_sheet, 0);
-  if (s.MODE == PHASE_MIDBOSS) {
-    s.CNT += 1;
-    ease_speed(s, 1.4f, 0.08f);
-    apply_scroll(s);
-    if (s.CNT < 480) ease_width(s, 384.0f, 4.0f);
-    if (s.CNT == 6) spawn_boss(s, stage1_midboss, 1);
-    if (boss_in_grave(s)) {
-      s.plist1[0] = work_value(nullptr);
-      release_scene_sheet(s, 3);
-      begin_second_map(s, -3184.0f);
-    }
-  }
+  if (s.MODE == PHASE_MIDBOSS) run_midboss_phase(s, stage1_midboss_phase);
   if (s.MODE == PHASE_SECOND_MAP) run_map_section(s, stage1_second, nullptr);
   if (s.MODE == PHASE_TO_BOSS) run_transit(s, caution_st_01_02_sheet, 1);
   if (s.MODE == PHASE_BOSS) {
@@ -90,6 +80,7 @@ constexpr map_section_phase stage2_second{12.0f, 1.0f, false, 768.0f, 4.0f, true
                                           2, 1, 1280.0f, stage2_map2};
 
 constexpr boss_def stage2_midboss{42, 3, &teki_st_02_midboss_sheet, -16.0f, -1.0f, 0.0f, -1024.0f, true};
+constexpr midboss_phase stage2_midboss_phase{32.0f, 1024.0f, true, &stage2_midboss, -1, -3184.0f};
 constexpr boss_def stage2_boss{45, 4, &teki_st_02_boss_sheet, -16.0f, -1.0f, 0.0f, -1024.0f, true};
 
 void stage_02(object_scene& s) {
@@ -107,20 +98,7 @@ void stage_02(object_scene& s) {
 
   if (s.MODE == PHASE_FIRST_MAP) run_map_section(s, stage2_first, nullptr);
   if (s.MODE == PHASE_TO_MIDBOSS) run_transit(s, caution_st_02_01_sheet, 0);
-  if (s.MODE == PHASE_MIDBOSS) {
-    s.CNT += 1;
-    ease_speed(s, 32.0f, 0.08f);
-    apply_scroll(s);
-    if (s.CNT < 480) {
-      ease_width(s, 1024.0f, 4.0f);
-      music_fade_in(s);
-    }
-    if (s.CNT == 6) spawn_boss(s, stage2_midboss, 1);
-    if (boss_in_grave(s)) {
-      s.plist1[0] = work_value(nullptr);
-      begin_second_map(s, -3184.0f);
-    }
-  }
+  if (s.MODE == PHASE_MIDBOSS) run_midboss_phase(s, stage2_midboss_phase);
   if (s.MODE == PHASE_SECOND_MAP) run_map_section(s, stage2_second, nullptr);
   if (s.MODE == PHASE_TO_BOSS) run_transit(s, caution_st_02_02_sheet, 1);
   if (s.MODE == PHASE_BOSS) {

@@ -38,6 +38,7 @@ constexpr map_section_phase stage4_first{12.0f, 1.2f, true, 832.0f, 4.0f, false,
                                          0, 0, 1792.0f, stage4_map1};
 
 constexpr boss_def stage4_midboss{94, 3, &teki_st_04_midboss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
+constexpr midboss_phase stage4_midboss_phase{1.4f, 768.0f, true, &stage4_midboss, 3, -3968.0f};
 constexpr boss_def stage4_boss{75, 3, &teki_st_03_boss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
 
 // The second map: a quick run in that settles to a slow cruise.
@@ -82,21 +83,7 @@ void stage_04(object_scene& s) {
       s.FT2 = 0.0f;
     }
   }
-  if (s.MODE == PHASE_MIDBOSS) {
-    s.CNT += 1;
-    ease_speed(s, 1.4f, 0.08f);
-    apply_scroll(s);
-    if (s.CNT < 480) {
-      ease_width(s, 768.0f, 4.0f);
-      music_fade_in(s);
-    }
-    if (s.CNT == 6) spawn_boss(s, stage4_midboss, 1);
-    if (boss_in_grave(s)) {
-      s.plist1[0] = work_value(nullptr);
-      release_scene_sheet(s, 3);
-      begin_second_map(s, -3968.0f);
-    }
-  }
+  if (s.MODE == PHASE_MIDBOSS) run_midboss_phase(s, stage4_midboss_phase);
   if (s.MODE == PHASE_SECOND_MAP) stage4_second_map(s);
   if (s.MODE == PHASE_TO_BOSS) run_transit(s, caution_st_04_02_sheet, 1);
   if (s.MODE == PHASE_BOSS) {

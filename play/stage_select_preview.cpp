@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr int HUD_SCORE = 4;
 constexpr int SCENE_SHEETS = 16;
-constexpr int SCENE_MAPS = 8;
 constexpr int GROUND_SHEET = 8;
 constexpr const char* SELECT_MUSIC = "sound\\ogg_select.ogg";
 
@@ -22,29 +20,10 @@ constexpr const char* SELECT_MUSIC = "sound\\ogg_select.ogg";
 // rank gauge.
 void preview_setup(object_scene& s) {
   game_main& play = *s.parent;
-  s.STATE = LIVE;
-  play.section_bombs = 0;
-  play.section_misses = 0;
-  play.stage = 1;
-  play.section = 0;
-  play.screen_efx_on = 0;
-  s.tail5 = 640.0f;
-  if (play.hud_pool.built()) {
-    for (object_hud& h : play.hud_pool) {
-      if (h.STATE != EMPTY && h.SPC == HUD_SCORE) {
-        h.target = obj_link(&s);
-        break;
-      }
-    }
-  }
-  if (play.player != nullptr) play.player->target = obj_link(&s);
-  s.plist3.assign(SCENE_SHEETS, work_value(nullptr));
+  begin_script_scene(s, 1, 0, 640.0f, SCENE_SHEETS);
   load_scene_sheet(s, GROUND_SHEET, cells::bg_tutorial_sheet);
   build_background_layer(s, 1024.0f, 2, 1024.0f, s.tail5 + 2.0f, 0.25f, GROUND_SHEET, 5);
-  s.maps.assign(SCENE_MAPS, obj_link());
-  s.plist1.assign(1, work_value(nullptr));
-  s.Y = 0.0f;
-  s.YV = play.scroll_speed;
+  start_scene_scroll(s);
   s.MODE = 0;
   if (play.context != nullptr) {
     sound_clip& music = play.context->music;

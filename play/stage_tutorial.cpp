@@ -27,7 +27,6 @@ constexpr int GOOD_SHEET = 0;
 constexpr int GROUND_SHEET = 8;
 constexpr int CLOUD_SHEET = 10;
 constexpr int SHEET_SLOTS = 16;
-constexpr int SCENE_MAPS = 8;
 constexpr int RAMMER_HP = 8000;
 constexpr const char* TUTORIAL_MUSIC = "sound\\qv_01_st_01.ogg";
 
@@ -44,24 +43,7 @@ int bomb_max(const object_main& p) { return p.ilist2[PC_VOBURN_LIMIT]; }
 // ---- set-up ----
 
 void set_up(object_scene& s) {
-  game_main& play = *s.parent;
-  s.STATE = LIVE;
-  play.stage = 0;
-  play.section = 0;
-  play.section_bombs = 0;
-  play.section_misses = 0;
-  play.screen_efx_on = 1;
-  s.tail5 = 1280.0f;
-  if (play.hud_pool.built()) {
-    for (object_hud& h : play.hud_pool) {
-      if (h.STATE != EMPTY && h.SPC == HUD_SCORE) {
-        h.target = obj_link(&s);
-        break;
-      }
-    }
-  }
-  if (play.player != nullptr) play.player->target = obj_link(&s);
-  s.plist3.assign(SHEET_SLOTS, work_value(nullptr));
+  begin_script_scene(s, 0, 1, 1280.0f, SHEET_SLOTS);
   load_scene_sheet(s, GOOD_SHEET, efx_tutorial_good_sheet);
   load_scene_sheet(s, GROUND_SHEET, bg_tutorial_sheet);
   load_scene_sheet(s, CLOUD_SHEET, bg_tutorial_2_sheet);
@@ -89,10 +71,7 @@ void set_up(object_scene& s) {
       }
     }
   }
-  s.maps.assign(SCENE_MAPS, obj_link());
-  s.plist1.assign(1, work_value(nullptr));
-  s.Y = 0.0f;
-  s.YV = play.scroll_speed;
+  start_scene_scroll(s);
   s.ZV = 0.0f;
   // A start lesson outside 0..7 (a damaged replay) starts from the first lesson.
   const int a = (s.Area >= 0 && s.Area < TUTORIAL_LESSONS_ALL) ? s.Area : 0;

@@ -49,14 +49,12 @@ net_rank::outcome ranking_net::download_board(int code) {
 }
 
 void ranking_net::init() {
-  row_height = 40;
+  set_list_layout(list_x, list_y, 40);
   board_count = NET_BOARD_COUNT;
-  column = 0;
-  cursor = 0;
+  // No fade-in: the boards show at full strength from the first frame.
   alpha = 1.0f;
   scroll_pos = 0.0f;
   scroll_speed = 0.0f;
-  line_height = loop().font_size * 14 / 10;
   comment = load_lang_text(loop().language, "comment_ranking_web.txt");
   // The first board is in place before the first frame is drawn.
   download_board(board_code(0));
