@@ -8,6 +8,7 @@
 //
 // Counters: fps and ms_per_frame over the timed frames, p50_ms / p99_ms / max_ms of single
 // frames, objects = mean live objects a frame, peak_rss_mib = VmHWM after the run.
+// TALIVERNE_BENCH_FRAME_MS=file writes every timed frame's ms.
 // BM_stage1_* are stage 1's figures under their first names; BM_stage_* take the stage and
 // its starting section as arguments. BM_stage_memory is meant to run alone in its process
 // (one case a run), so that its VmHWM is that stage's.
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -102,6 +104,14 @@ void scripted_run(benchmark::State& state, stage_case c, int frames, bool drawn,
 void report(benchmark::State& state, run_figures& fig) {
   std::vector<double>& v = fig.frame_ms;
   if (v.empty()) return;
+  // TALIVERNE_BENCH_FRAME_MS=file: every timed frame's ms, one a line in play order (to find
+  // which frames make the p99).
+  if (const char* path = std::getenv("TALIVERNE_BENCH_FRAME_MS"); path && *path) {
+    if (FILE* f = std::fopen(path, "w")) {
+      for (double ms : v) std::fprintf(f, "%.3f\n", ms);
+      std::fclose(f);
+    }
+  }
   double total = 0.0;
   for (double ms : v) total += ms;
   std::sort(v.begin(), v.end());
