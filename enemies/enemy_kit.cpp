@@ -646,4 +646,37 @@ void leg_gait(object_main& e, int step, int group, int& touches, float tx, float
   }
 }
 
+// ---- single bullets and carried muzzle rings ----
+
+object_main* fire_one(object_main& e, int kind, float x, float y, float angle, float speed,
+                      int delay, int look) {
+  bullet_launch rec;
+  rec.clear();
+  rec.x = x;
+  rec.y = y;
+  rec.angle = angle;
+  rec.speed = speed;
+  rec.delay = delay;
+  rec.look = look;
+  return launch_enemy_bullet(e, kind, rec);
+}
+
+void fire_carried_ring(object_main& e, float off, float dist, int sound_id, float aim, int rows,
+                       int columns, float speed) {
+  float mx = 0.0f;
+  float my = 0.0f;
+  muzzle_point(e, off, dist, mx, my);
+  volley_plan v;
+  carry(e, mx, my, v.x, v.y);
+  sound(e, sound_id);
+  v.ring = true;
+  v.aim = aim;
+  v.rows = rows;
+  v.columns = columns;
+  v.speed = speed;
+  v.speed_step = 1.0f;
+  v.look = 4;
+  fire_volley(e, v);
+}
+
 }  // namespace enemy_kit

@@ -366,4 +366,16 @@ void leg_gait(object_main& e, int step, int group, int& touches, float tx, float
 
 inline void sound(const object_main& e, int id) { enemy_play_sound(e, id, 1.0f); }
 
+// ---- single bullets and carried muzzle rings ----
+
+// One bullet of `kind` from (x, y) at `angle` and `speed`, waiting `delay` frames, `look` its
+// behaviour's parameter; null (nothing launched) when the pool is full.
+object_main* fire_one(object_main& e, int kind, float x, float y, float angle, float speed,
+                      int delay = 0, int look = 0);
+// A ring of rows x columns EB_NORMAL (look 4) from the muzzle `dist` off the heading at
+// `off`, carried from the enemy's depth to the play plane, turned by `aim`; each column 1
+// faster than the one before. The sound plays before the launch.
+void fire_carried_ring(object_main& e, float off, float dist, int sound_id, float aim, int rows,
+                       int columns, float speed);
+
 }  // namespace enemy_kit

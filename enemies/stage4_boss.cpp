@@ -200,20 +200,10 @@ void pod_burst(object_main& e, const enemy_env& env, float off, float dist, bool
     w.speed_step += 1;
     if (w.speed_step > 6) w.speed_step = 0;
   }
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, off, dist, mx, my);
-  volley_plan v;
-  carry(e, mx, my, v.x, v.y);
-  sound(e, SE_SHOT_DON);
-  v.ring = true;
-  v.aim = e.ANGLE + w.ring_turn * side_sign(e);
-  v.rows = near_phase ? env.R / 60 + env.H * 2 + 3 : env.R / 30 + env.H * 4 + 5;
-  v.columns = env.R / 30 + 1;
-  v.speed = 8.0f + (near_phase ? static_cast<float>(w.speed_step) : 0.0f) + hard_speed(env);
-  v.speed_step = 1.0f;
-  v.look = 4;
-  fire_volley(e, v);
+  const int rings = near_phase ? env.R / 60 + env.H * 2 + 3 : env.R / 30 + env.H * 4 + 5;
+  const float step = near_phase ? static_cast<float>(w.speed_step) : 0.0f;
+  fire_carried_ring(e, off, dist, SE_SHOT_DON, e.ANGLE + w.ring_turn * side_sign(e), rings,
+                    env.R / 30 + 1, 8.0f + step + hard_speed(env));
 }
 
 void update_pod(object_main& e, const enemy_env& env) {

@@ -61,15 +61,7 @@ void projected_muzzle(const object_main& e, float& x, float& y) {
 
 object_main* shot(object_main& e, float x, float y, float angle, float speed, int delay,
                   int look, int life) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  rec.look = look;
-  object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec);
+  object_main* b = fire_one(e, EB_NORMAL, x, y, angle, speed, delay, look);
   if (b != nullptr && life >= 0) b->tail2 = life;
   return b;
 }

@@ -135,14 +135,9 @@ void shoulder(object_main& e, const object_main& owner, const object_main* root,
         const int n = env.R / 30 + env.H * 2 + 2;
         for (int i = 0; i < n; ++i)
           for (int j = 0; j <= env.R / 20; ++j) {
-            bullet_launch rec;
-            rec.clear();
-            rec.x = mx;
-            rec.y = my;
-            rec.angle = e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.5f;
-            rec.speed = 2.0f;
-            rec.look = 7;
-            object_main* b = launch_enemy_bullet(e, EB_094, rec);
+            const float a =
+                e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.5f;
+            object_main* b = fire_one(e, EB_094, mx, my, a, 2.0f, 0, 7);
             if (b == nullptr) continue;
             b->FF2 = 20;
             b->FF3 = 50;
@@ -258,12 +253,7 @@ void forearm(object_main& e, const object_main& owner, const object_main* root) 
       w.beam_timer += 1;
       turn_angle_to(e, ao - 0.5f * pi_f * s, 0.02f);
       if (w.beam_timer == 6) {
-        bullet_launch rec;
-        rec.clear();
-        rec.x = e.X;
-        rec.y = e.Y;
-        rec.angle = e.ANGLE;
-        if (object_main* b = launch_enemy_bullet(e, EB_095, rec)) {
+        if (object_main* b = fire_one(e, EB_095, e.X, e.Y, e.ANGLE, 0.0f)) {
           b->link = obj_link(static_cast<object_chr*>(&e));
           b->flip_x = e.flip_x;
         }

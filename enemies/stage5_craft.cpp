@@ -242,13 +242,9 @@ void arrowheads(object_main& e, const enemy_env& env) {
     carry(e, gx, gy, v.x, v.y);
     sound(e, SE_THUNDER);
     for (int i = 0; i < n; ++i) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = v.x;
-      rec.y = v.y;
-      rec.angle = e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.2f;
-      rec.speed = static_cast<float>(n - std::abs(i - n / 2)) * 1.5f + 8.0f;
-      if (object_main* b = launch_enemy_bullet(e, EB_040, rec)) b->tail2 = 300;
+      const float a = e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.2f;
+      const float speed = static_cast<float>(n - std::abs(i - n / 2)) * 1.5f + 8.0f;
+      if (object_main* b = fire_one(e, EB_040, v.x, v.y, a, speed)) b->tail2 = 300;
     }
   }
 }

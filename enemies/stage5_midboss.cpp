@@ -496,16 +496,10 @@ void stinger_volley(object_main& e, const enemy_env& env) {
   // A half ring centred on the facing.
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < m; ++j) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = x;
-      rec.y = y;
-      rec.angle = e.ANGLE + (static_cast<float>(n - 1) * -0.5f + static_cast<float>(i)) * pi_f /
-                                static_cast<float>(n);
-      rec.speed = static_cast<float>(env.R / 10) + 12.0f + hard_speed(env);
-      rec.delay = 2 * j;
-      rec.look = 2;
-      object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec);
+      const float a = e.ANGLE + (static_cast<float>(n - 1) * -0.5f + static_cast<float>(i)) * pi_f /
+                                    static_cast<float>(n);
+      const float speed = static_cast<float>(env.R / 10) + 12.0f + hard_speed(env);
+      object_main* b = fire_one(e, EB_NORMAL, x, y, a, speed, 2 * j, 2);
       if (b == nullptr) continue;
       b->tail2 = 480;
       b->anim_frame = (j + 1) % 8;
@@ -652,13 +646,10 @@ void claw_fire(object_main& e, const enemy_env& env, float s) {
   sound(e, SE_THUNDER);
   const int n = env.R / 30 + 2 * env.H + 3;
   for (int i = 0; i < n; ++i) {
-    bullet_launch rec;
-    rec.clear();
-    rec.x = x;
-    rec.y = y;
-    rec.angle = 0.5f * s + e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.2f;
-    rec.speed = static_cast<float>(n - std::abs(i - n / 2)) * 1.5f + 6.0f;
-    if (object_main* b = launch_enemy_bullet(e, EB_040, rec)) b->tail2 = 300;
+    const float a =
+        0.5f * s + e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.2f;
+    const float speed = static_cast<float>(n - std::abs(i - n / 2)) * 1.5f + 6.0f;
+    if (object_main* b = fire_one(e, EB_040, x, y, a, speed)) b->tail2 = 300;
   }
 }
 

@@ -50,14 +50,7 @@ object_main* root_of(const object_main& e) {
 // One EB_WALL_HIT bullet that bounces inside the body's carrier.
 void wall_bullet(object_main& e, float x, float y, float angle, float speed, int delay,
                  const enemy_env& env) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  if (object_main* b = launch_enemy_bullet(e, EB_WALL_HIT, rec)) {
+  if (object_main* b = fire_one(e, EB_WALL_HIT, x, y, angle, speed, delay)) {
     b->link2 = e.link2;
     b->tail2 = env.R + 180;
   }
@@ -324,14 +317,8 @@ void turret_fire(object_main& e, const enemy_env& env) {
     const float a = side_sign(e) * fcos(w.sweep) + e.ANGLE;
     const float speed = static_cast<float>(env.R / 10 + 4) + hard_speed(env);
     for (int j = 0; j < env.R / 20 + 2; ++j) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = mx;
-      rec.y = my;
-      rec.angle = a;
-      rec.speed = speed;
       // The bullets of one shot coincide and differ only in their cell.
-      if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) {
+      if (object_main* b = fire_one(e, EB_NORMAL, mx, my, a, speed)) {
         b->tail2 = 480;
         b->anim_frame = (j + 1) % 8;
       }

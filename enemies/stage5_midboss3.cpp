@@ -101,14 +101,9 @@ void body_rings(object_main& e, const enemy_env& env) {
       for (int j = 0; j < n; ++j) {
         const float fj = static_cast<float>(j);
         const float place = fj * step + e.ANGLE + static_cast<float>(2 * i - 1);
-        bullet_launch rec;
-        rec.clear();
-        rec.x = mx + 64.0f * fcos(place);
-        rec.y = my + 64.0f * fsin(place);
-        rec.angle = pi_f / 2.0f + (static_cast<float>(n - 1) * -0.5f + fj) * step;
-        rec.speed = speed;
-        rec.look = 3;
-        if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) {
+        const float a = pi_f / 2.0f + (static_cast<float>(n - 1) * -0.5f + fj) * step;
+        if (object_main* b = fire_one(e, EB_NORMAL, mx + 64.0f * fcos(place),
+                                      my + 64.0f * fsin(place), a, speed, 0, 3)) {
           b->tail2 = 480;
           b->anim_frame = (i + 1) % 8;
         }
@@ -302,15 +297,9 @@ void gun_fire(object_main& e, const enemy_env& env) {
   const int n = 5 - w.pair;
   const float speed = static_cast<float>(env.R / 12 + 12) + hard_speed(env);
   for (int j = 0; j < n; ++j) {
-    bullet_launch rec;
-    rec.clear();
-    rec.x = mx;
-    rec.y = my;
-    rec.angle = pi_f / 2.0f + (static_cast<float>(n - 1) * -0.5f + static_cast<float>(j)) *
-                                  two_pi_f / static_cast<float>(n);
-    rec.speed = speed;
-    rec.look = 2;
-    if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) {
+    const float a = pi_f / 2.0f + (static_cast<float>(n - 1) * -0.5f + static_cast<float>(j)) *
+                                      two_pi_f / static_cast<float>(n);
+    if (object_main* b = fire_one(e, EB_NORMAL, mx, my, a, speed, 0, 2)) {
       b->tail2 = 480;
       b->anim_frame = 1;
     }

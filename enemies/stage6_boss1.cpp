@@ -75,15 +75,7 @@ void carried(const object_main& e, float x, float y, float& cx, float& cy) { car
 
 object_main* shot(object_main& e, int kind, float x, float y, float angle, float speed, int delay,
                   int look) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  rec.look = look;
-  return launch_enemy_bullet(e, kind, rec);
+  return fire_one(e, kind, x, y, angle, speed, delay, look);
 }
 
 // The flight of a homing bullet: slowing frames, homing end, turn limit, top speed, the

@@ -88,15 +88,7 @@ void body_spray(object_main& e, const enemy_env& env) {
       const float fk = static_cast<float>(k);
       const float v = static_cast<float>(env.R) * 0.2f + 5.0f + 3.0f * fk +
                       static_cast<float>(rnd::rand() % 15) + hard_speed(env);
-      bullet_launch rec;
-      rec.clear();
-      rec.x = mx;
-      rec.y = my;
-      rec.angle = a;
-      rec.speed = v;
-      rec.delay = 3 * k;
-      rec.look = 5;
-      launch_enemy_bullet(e, EB_NORMAL, rec);
+      fire_one(e, EB_NORMAL, mx, my, a, v, 3 * k, 5);
     }
 }
 
@@ -185,20 +177,9 @@ void wing_ring(object_main& e, const enemy_env& env) {
   w.spin = wrap_angle(w.spin + 0.2f);
   w.speed_add += 1;
   if (w.speed_add > 6) w.speed_add = 0;
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, off, dist, mx, my);
-  volley_plan v;
-  carry(e, mx, my, v.x, v.y);
-  sound(e, SE_SHOT_GUN);
-  v.ring = true;
-  v.aim = e.ANGLE + w.spin * s;
-  v.rows = env.R / 60 + env.H * 2 + 3;
-  v.columns = env.R / 30 + 1;
-  v.speed = 8.0f + static_cast<float>(w.speed_add) + hard_speed(env);
-  v.speed_step = 1.0f;
-  v.look = 4;
-  fire_volley(e, v);
+  fire_carried_ring(e, off, dist, SE_SHOT_GUN, e.ANGLE + w.spin * s,
+                    env.R / 60 + env.H * 2 + 3, env.R / 30 + 1,
+                    8.0f + static_cast<float>(w.speed_add) + hard_speed(env));
 }
 
 void update_wing(object_main& e, const enemy_env& env) {

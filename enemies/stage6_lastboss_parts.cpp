@@ -129,14 +129,7 @@ void set_up_part(object_main& e, const enemy_env& env) {
 void fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
 
 object_main* shot(object_main& e, float x, float y, float angle, float speed, int look) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.look = look;
-  return launch_enemy_bullet(e, EB_NORMAL, rec);
+  return fire_one(e, EB_NORMAL, x, y, angle, speed, 0, look);
 }
 
 // ---------------------------------------------------------------- armoured parts
