@@ -378,4 +378,28 @@ object_main* fire_one(object_main& e, int kind, float x, float y, float angle, f
 void fire_carried_ring(object_main& e, float off, float dist, int sound_id, float aim, int rows,
                        int columns, float speed);
 
+// ---- a steered craft's frame and wreck ----
+
+// One frame of a craft flying its course: drawn along its heading, kept apart from the
+// other enemies, moved by XV, YV.
+void fly_apart(object_main& e);
+// A craft's wreck frame: the long burning fall (180 frames, no shell, shaking 4) and the
+// revenge volley of `level`.
+void craft_wreck(object_main& e, int level);
+
+// ---- the big bosses that swoop up from below and fight near the play plane ----
+
+// Its set-up before its parts: below the screen at (0, 1024), 256 nearer than the plane,
+// the row's values (set_up_enemy_with), and itself as the root its parts find (plist2[0]).
+void place_swooping_boss(object_main& e, const enemy_env& env, const enemy_row* row);
+// One frame of its entry: swoop_up toward (0, -320), turning back below 128; from CNT 120
+// it settles 16 behind the plane, never deeper than 64 above the ground, and takes hits
+// once settled.
+void swoop_in_and_settle(object_main& e, float& top_speed);
+// One frame of its fight near the plane: CNT + 1, facing turned toward the player (0.002),
+// kept within 192 of the centre, the speed limit eased to 2, steering for the player's x
+// -+128 (switching every 110 frames, within 360 of the centre) and y -350/-286 (every 100
+// frames), holding depth 16 behind the plane.
+void near_plane_fight(object_main& e, const enemy_env& env, float& top_speed);
+
 }  // namespace enemy_kit

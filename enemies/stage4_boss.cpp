@@ -56,12 +56,7 @@ struct body_work {
 
 void body_set_up(object_main& e, const enemy_env& env) {
   body_work w(e);
-  e.X = 0.0f;
-  e.Y = 1024.0f;
-  e.Z = plane() - 256.0f;
-  set_up_enemy(e, env, rows);
-  // The parts find the body through their root list.
-  e.plist2.assign(1, work_value(static_cast<object_chr*>(&e)));
+  place_swooping_boss(e, env, find_row(rows, e.SPC));
   static constexpr int kinds[3] = {TK_ST_04_076, TK_ST_04_077, TK_ST_04_077};
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
@@ -96,22 +91,11 @@ void body_live(object_main& e, const enemy_env& env) {
   boss_fade(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
   if (e.MODE >= 1 && e.MODE <= 98) hit_mask_by_depth(e);
-  const float near = plane() + 16.0f;
   const float ground = enemy_ground_depth(e);
   if (e.MODE == 0) {
-    swoop_up(e, w.top_speed, 0.0f, -320.0f, 128.0f);
-    const float t = e.CNT >= 120 ? near : e.Z;
-    if (settle_to_depth(e, t, plane() + ground - 64.0f, near, 241)) e.hit_flags = 1;
+    swoop_in_and_settle(e, w.top_speed);
   } else if (e.MODE == 1) {
-    e.CNT += 1;
-    turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
-    e.X = clamp_f(-192.0f, e.X, 192.0f);
-    ease(w.top_speed, 2.0f, 0.1f);
-    const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
-    const float tx = clamp_f(-360.0f, env.player_x + 128.0f * p, 360.0f);
-    const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
-    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
-    hold_depth(e, near);
+    near_plane_fight(e, env, w.top_speed);
     body_rings(e, env);
     if (e.CNT >= 961) {
       e.CNT = 0;

@@ -182,17 +182,9 @@ void update_mid_rising(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 2) {
       leave_upward(e);
     }
-    if (e.STATE == LIVE) {
-      e.rot = e.ANGLE + pi_f / 2.0f;
-      push_apart_enemies(e);
-      e.X += e.XV;
-      e.Y += e.YV;
-    }
+    if (e.STATE == LIVE) fly_apart(e);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) craft_wreck(e, 1);
 }
 
 // ---- 86 and 88: keep to their place on the map ----
@@ -249,10 +241,7 @@ void update_map_craft(object_main& e, const enemy_env& env) {
     e.Y += e.YV + carrier_yv(e);
     if (e.Y > 616.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, big ? 2 : 1);
-  }
+  if (e.STATE == DEATH) craft_wreck(e, big ? 2 : 1);
 }
 
 // ---- 89: comes from above with lasers and a ring weapon ----
@@ -327,17 +316,9 @@ void update_big_from_above(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 2) {
       leave_upward(e);
     }
-    if (e.STATE == LIVE) {
-      e.rot = e.ANGLE + pi_f / 2.0f;
-      push_apart_enemies(e);
-      e.X += e.XV;
-      e.Y += e.YV;
-    }
+    if (e.STATE == LIVE) fly_apart(e);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) craft_wreck(e, 2);
 }
 
 }  // namespace

@@ -496,10 +496,7 @@ void update_big_craft(object_main& e, const enemy_env& env) {
     }
     e.XV = e.SPEED * fcos(e.ANGLE);
     e.YV = e.SPEED * fsin(e.ANGLE);
-    e.rot = pi_f / 2.0f + e.ANGLE;
-    push_apart_enemies(e);
-    e.X += e.XV;
-    e.Y += e.YV;
+    fly_apart(e);
     if (e.Y < -872.0f) e.set_object_state(GRAVE);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));

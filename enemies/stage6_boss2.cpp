@@ -58,12 +58,7 @@ struct boss2_work {
 
 void body_set_up(object_main& e, const enemy_env& env) {
   boss2_work w(e);
-  e.X = 0.0f;
-  e.Y = 1024.0f;
-  e.Z = plane() - 256.0f;
-  set_up_enemy(e, env, rows);
-  // The parts find the body through their root list.
-  e.plist2.assign(1, work_value(static_cast<object_chr*>(&e)));
+  place_swooping_boss(e, env, find_row(rows, e.SPC));
   start_big_body(e, w.top_speed);
   w.volleys = 0;
   static constexpr int kinds[3] = {TK_ST_06_178, TK_ST_06_179, TK_ST_06_179};
@@ -92,25 +87,9 @@ void body_spray(object_main& e, const enemy_env& env) {
     }
 }
 
-void body_entry(object_main& e) {
-  boss2_work w(e);
-  const float near = plane() + 16.0f;
-  swoop_up(e, w.top_speed, 0.0f, -320.0f, 128.0f);
-  const float t = e.CNT >= 120 ? near : e.Z;
-  if (settle_to_depth(e, t, plane() + enemy_ground_depth(e) - 64.0f, near, 241)) e.hit_flags = 1;
-}
-
 void body_fight(object_main& e, const enemy_env& env) {
   boss2_work w(e);
-  const float near = plane() + 16.0f;
-  e.CNT += 1;
-  turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
-  e.X = clamp_f(-192.0f, e.X, 192.0f);
-  ease(w.top_speed, 2.0f, 0.1f);
-  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
-  const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
-  steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
-  hold_depth(e, near);
+  near_plane_fight(e, env, w.top_speed);
   e.fire_counter += 1;
   // Two rings 20 frames apart every 180 frames, the second wider and turned a half step more.
   fire_double_rings(e, env, MUZZLE, w.volleys, SE_SHOT_DON);
@@ -118,13 +97,14 @@ void body_fight(object_main& e, const enemy_env& env) {
 }
 
 void update_body(object_main& e, const enemy_env& env) {
+  boss2_work w(e);
   if (e.STATE == SET) body_set_up(e, env);
   if (e.STATE == LIVE) {
     boss_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (e.MODE >= 1) hit_mask_by_depth(e);
     if (e.MODE == 0)
-      body_entry(e);
+      swoop_in_and_settle(e, w.top_speed);
     else
       body_fight(e, env);
     e.X += e.XV;
