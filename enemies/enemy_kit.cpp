@@ -713,4 +713,26 @@ void near_plane_fight(object_main& e, const enemy_env& env, float& top_speed) {
   hold_depth(e, play_plane() + 16.0f);
 }
 
+// ---- arm pods and the laser guns they carry ----
+
+void hang_pod(object_main& e, const object_main& body, float s, float dx, float dy) {
+  e.ANGLE = body.ANGLE;
+  mirrored_point(body.X, body.Y, body.ANGLE, s, dx, dy, e.X, e.Y);
+  e.Z = body.Z + 0.5f;
+  if (body.STATE == DEATH) {
+    start_break_off(e, body, 8.0f);
+    e.hit_flags = 0;
+  }
+}
+
+void ride_pod(object_main& e, const object_main& pod, float s, float dx, float dy) {
+  e.ANGLE = pod.ANGLE;
+  mirrored_point(pod.X, pod.Y, pod.ANGLE, s, dx, dy, e.X, e.Y);
+  e.Z = pod.Z - 0.1f;
+  if (pod.STATE == DEATH) {
+    end_gun_laser(e);
+    e.set_object_state(DEATH);
+  }
+}
+
 }  // namespace enemy_kit

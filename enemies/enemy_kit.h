@@ -402,4 +402,14 @@ void swoop_in_and_settle(object_main& e, float& top_speed);
 // frames), holding depth 16 behind the plane.
 void near_plane_fight(object_main& e, const enemy_env& env, float& top_speed);
 
+// ---- arm pods and the laser guns they carry ----
+
+// One frame of an arm pod hung on its body, s its side: it faces as the body and stands at
+// (dx, dy) mirrored from it, 0.5 behind it in depth; when the body is dying it breaks off
+// (start_break_off at 8) and takes no more hits.
+void hang_pod(object_main& e, const object_main& body, float s, float dx, float dy);
+// One frame of a laser gun mounted on its pod, s its side: it faces as the pod and stands at
+// (dx, dy) mirrored from it, just nearer (0.1); it ends its laser and dies with the pod.
+void ride_pod(object_main& e, const object_main& pod, float s, float dx, float dy);
+
 }  // namespace enemy_kit

@@ -161,6 +161,26 @@ void update_forward_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }
 
+// ---- what the pods and their laser guns share ----
+
+// The start of a pod's or laser gun's live frame: faded with depth, drawn along its heading,
+// its hit mask by depth, and its muzzle (off, dist) from the offset (dx, dy) mirrored to its
+// side, which it returns.
+float start_part_frame(object_main& e, float dx, float dy, float& off, float& dist) {
+  depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  hit_mask_by_depth(e);
+  const float s = side_sign(e);
+  mirrored_offset(s, dx, dy, off, dist);
+  return s;
+}
+
+// The wreck frame of a pod or laser gun: its burst and the revenge volley.
+void part_burst(object_main& e) {
+  explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+  fire_revenge_bullets(e, 1);
+}
+
 // ---- arm pods ----
 
 // Work fields of an arm pod.
@@ -201,51 +221,29 @@ void update_pod(object_main& e, const enemy_env& env) {
   }
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    hit_mask_by_depth(e);
-    const float s = side_sign(e);
     float off = 0.0f;
     float dist = 0.0f;
-    mirrored_offset(s, -15.0f, -87.0f, off, dist);
+    const float s = start_part_frame(e, -15.0f, -87.0f, off, dist);
     if (body != nullptr) {
       if (e.MODE == 0) {
         e.hit_flags = 0;
         if (wake_with_owner(e, body, -120)) w.speed_step = 0;
-      } else if (e.MODE == 1) {
+      } else if (e.MODE == 1 || e.MODE == 2) {
+        // Near bursts while the body fights near (its MODE 1), far ones while it is deep.
         e.CNT += 1;
-        pod_burst(e, env, off, dist, true);
-        if (body->MODE != 1) {
+        pod_burst(e, env, off, dist, e.MODE == 1);
+        if (body->MODE != e.MODE) {
           e.CNT = 0;
-          e.MODE = 2;
-          e.fire_counter = -120;
-        }
-      } else if (e.MODE == 2) {
-        e.CNT += 1;
-        pod_burst(e, env, off, dist, false);
-        if (body->MODE != 2) {
-          e.CNT = 0;
-          e.MODE = 1;
+          e.MODE = 3 - e.MODE;
           e.fire_counter = -120;
         }
       }
-      if (e.MODE != 99) {
-        e.ANGLE = body->ANGLE;
-        mirrored_point(body->X, body->Y, body->ANGLE, s, -197.0f, 21.0f, e.X, e.Y);
-        e.Z = body->Z + 0.5f;
-        if (body->STATE == DEATH) {
-          start_break_off(e, *body, 8.0f);
-          e.hit_flags = 0;
-        }
-      }
+      if (e.MODE != 99) hang_pod(e, *body, s, -197.0f, 21.0f);
     }
     if (e.MODE == 99) drift_off(e, 0.02f, 91);
     grave_with_owner(e, body);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) part_burst(e);
 }
 
 // ---- laser guns ----
@@ -260,13 +258,9 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
   object_main* pod = enemy_owner(e);
   const object_main* body = root_body(e);
   if (e.STATE == LIVE) {
-    depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    hit_mask_by_depth(e);
-    const float s = side_sign(e);
     float off = 0.0f;
     float dist = 0.0f;
-    mirrored_offset(s, 26.0f, -130.0f, off, dist);
+    const float s = start_part_frame(e, 26.0f, -130.0f, off, dist);
     const int body_mode = body != nullptr ? body->MODE : 0;
     if (e.MODE == 0) {
       e.hit_flags = 0;
@@ -299,25 +293,14 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
         e.fire_counter = -120;
       }
     }
-    if (pod != nullptr) {
-      e.ANGLE = pod->ANGLE;
-      mirrored_point(pod->X, pod->Y, pod->ANGLE, s, 10.0f, -253.0f, e.X, e.Y);
-      e.Z = pod->Z - 0.1f;
-      if (pod->STATE == DEATH) {
-        end_gun_laser(e);
-        e.set_object_state(DEATH);
-      }
-    }
+    if (pod != nullptr) ride_pod(e, *pod, s, 10.0f, -253.0f);
     if (pod == nullptr || pod->STATE == GRAVE) {
       end_gun_laser(e);
       e.set_object_state(GRAVE);
       return;
     }
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) part_burst(e);
 }
 
 }  // namespace

@@ -68,6 +68,16 @@ object_main* shot(object_main& e, float x, float y, float angle, float speed, in
 
 void sign(object_main& e, int lead, float size) { show_shot_sign(e, 0.0f, MUZZLE, lead, size); }
 
+// A new phase (MODE) from its first frame: CNT, the dash count and the sub-phase back to 0,
+// the fire counter at `first_count`.
+void begin_phase(object_main& e, boss5_work& w, int mode, int first_count) {
+  e.CNT = 0;
+  e.MODE = mode;
+  w.general = 0;
+  w.step = 0;
+  e.fire_counter = first_count;
+}
+
 void set_up(object_main& e, const enemy_env& env) {
   boss5_work w(e);
   set_up_enemy(e, env, rows);
@@ -154,13 +164,9 @@ void mode_spirals(object_main& e, boss5_work& w, const enemy_env& env) {
     }
   }
   if (e.CNT >= 721) {
-    e.CNT = 0;
-    e.MODE = 2;
-    w.general = 0;
-    w.step = 0;
+    begin_phase(e, w, 2, 0);
     w.spiral = 0.0f;
     w.dash_sign = 1.0f;
-    e.fire_counter = 0;
   }
 }
 
@@ -205,12 +211,7 @@ void mode_dashes(object_main& e, boss5_work& w, const enemy_env& env) {
       w.dash_sign = -w.dash_sign;
       w.spiral = 0.0f;
       e.fire_counter = 0;
-      if (w.general >= 2) {
-        e.CNT = 0;
-        e.MODE = 3;
-        w.general = 0;
-        e.fire_counter = -6;
-      }
+      if (w.general >= 2) begin_phase(e, w, 3, -6);
     }
   }
 }
@@ -244,12 +245,8 @@ void mode_fans(object_main& e, boss5_work& w, const enemy_env& env) {
       w.step = 2;
     }
   } else if (e.fire_counter >= 61) {
-    e.fire_counter = 0;
-    e.CNT = 0;
-    e.MODE = 1;
-    w.general = 0;
+    begin_phase(e, w, 1, 0);
     w.cycles += 1;
-    w.step = 0;
     w.dash_sign = 0.0f;
   }
   // The counter runs at twice the pace in this mode.
@@ -366,12 +363,8 @@ void update_boss5(object_main& e, const enemy_env& env) {
     if (e.MODE < 4) {
       const object_main* breast = breast_of(w);
       if (breast != nullptr && breast->STATE == DEATH) {
-        e.MODE = 8;
-        e.CNT = 0;
-        e.fire_counter = 0;
-        w.general = 0;
+        begin_phase(e, w, 8, 0);
         w.cycles = 0;
-        w.step = 0;
         e.hit_flags = 5;
       }
     }

@@ -132,6 +132,39 @@ bool eye_destroyed(const object_main* eye) {
   return eye == nullptr || eye->SPC != TK_ST_06_BOSS_EYE_B || is_dead_or_gone(eye);
 }
 
+// `ways` ways 0.2 apart about `aim`, each of `per_way` bullets 1.2 apart in speed; every
+// bullet strays by up to 0.25 and gains a random speed below `speed_spread` over `base`.
+void scattered_ways(object_main& e, const enemy_env& env, float mx, float my, float aim, int ways,
+                    int per_way, int speed_spread, float base) {
+  for (int i = 0; i < ways; ++i)
+    for (int k = 0; k < per_way; ++k) {
+      const float a = aim + static_cast<float>(centred_offset(ways, i)) * 0.2f +
+                      static_cast<float>(rnd::rand() % 50 - 25) * 0.01f;
+      const float v = static_cast<float>(rnd::rand() % speed_spread) + base +
+                      1.2f * static_cast<float>(k) + hard_speed(env);
+      shot(e, EB_NORMAL, mx, my, a, v, 0, 0);
+    }
+}
+
+// One frame of an eye waiting (MODE 0) for the body to fight, facing as `facing`: once the
+// body has left MODE 0 it opens, MODE 1 from CNT 0, hit by ground shots, its fire counter
+// at `first_count`.
+void open_with_body(object_main& e, const object_main& facing, const object_main& body,
+                    int first_count) {
+  e.ANGLE = facing.ANGLE;
+  if (body.MODE == 0) return;
+  e.CNT = 0;
+  e.MODE = 1;
+  e.hit_flags = 2;
+  e.fire_counter = first_count;
+}
+
+// An eye's wreck frame: its burst and the MHN revenge volley at its fiercest.
+void eye_burst(object_main& e) {
+  explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+  fire_revenge_bullets(e, 3);
+}
+
 // From its 4501st frame: 9 aimed ways of 3 bullets every eighth frame.
 void body_barrage(object_main& e, const enemy_env& env) {
   float mx = 0.0f;
@@ -139,15 +172,7 @@ void body_barrage(object_main& e, const enemy_env& env) {
   muzzle_point(e, 0.0f, e.SCALE * 100.0f, mx, my);
   carried(e, mx, my, mx, my);
   sound(e, SE_SHOT_DON);
-  const float aim = angle_to(mx, my, env.player_x, env.player_y);
-  for (int i = 0; i < 9; ++i)
-    for (int k = 0; k < 3; ++k) {
-      const float a = aim + static_cast<float>(centred_offset(9, i)) * 0.2f +
-                      static_cast<float>(rnd::rand() % 50 - 25) * 0.01f;
-      const float v = static_cast<float>(rnd::rand() % 20) + 6.0f + 1.2f * static_cast<float>(k) +
-                      hard_speed(env);
-      shot(e, EB_NORMAL, mx, my, a, v, 0, 0);
-    }
+  scattered_ways(e, env, mx, my, angle_to(mx, my, env.player_x, env.player_y), 9, 3, 20, 6.0f);
 }
 
 void body_live(object_main& e, const enemy_env& env) {
@@ -267,15 +292,7 @@ void eye_double_rings(object_main& e, const enemy_env& env, float r, float mx, f
 // From its 5401st frame: 5 (7 in MHN) ways of 2 bullets along its facing every eighth frame.
 void eye_barrage(object_main& e, const enemy_env& env, float mx, float my) {
   sound(e, SE_SHOT_GUN);
-  const int n = env.H * 2 + 5;
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k < 2; ++k) {
-      const float a = e.ANGLE + static_cast<float>(centred_offset(n, i)) * 0.2f +
-                      static_cast<float>(rnd::rand() % 50 - 25) * 0.01f;
-      const float v = static_cast<float>(rnd::rand() % 10) + 10.0f + 1.2f * static_cast<float>(k) +
-                      hard_speed(env);
-      shot(e, EB_NORMAL, mx, my, a, v, 0, 0);
-    }
+  scattered_ways(e, env, mx, my, e.ANGLE, env.H * 2 + 5, 2, 10, 10.0f);
 }
 
 void update_gun_eye(object_main& e, const enemy_env& env) {
@@ -294,13 +311,7 @@ void update_gun_eye(object_main& e, const enemy_env& env) {
     copy_owner_flash(e);
     w.life += 1;
     if (e.MODE == 0) {
-      e.ANGLE = body->ANGLE;
-      if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.hit_flags = 2;
-        e.fire_counter = -420 - 720 * w.index;
-      }
+      open_with_body(e, *body, *body, -420 - 720 * w.index);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), w.turn_rate);
@@ -319,10 +330,7 @@ void update_gun_eye(object_main& e, const enemy_env& env) {
     e.rot = e.ANGLE;
     if (body->STATE == DEATH) e.set_object_state(DEATH);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 3);
-  }
+  if (e.STATE == DEATH) eye_burst(e);
 }
 
 // ---- laser eyes ----
@@ -380,13 +388,7 @@ void update_laser_eye(object_main& e, const enemy_env& env) {
     boss_fade(e);
     copy_owner_flash(e);
     if (e.MODE == 0) {
-      e.ANGLE = face->ANGLE;
-      if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.hit_flags = 2;
-        e.fire_counter = -180;
-      }
+      open_with_body(e, *face, *body, -180);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       laser_cycle(e, *body, env);
@@ -398,10 +400,7 @@ void update_laser_eye(object_main& e, const enemy_env& env) {
       e.set_object_state(DEATH);
     }
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 3);
-  }
+  if (e.STATE == DEATH) eye_burst(e);
 }
 
 // ---- brow, face and jaws ----

@@ -193,17 +193,10 @@ void update_wing(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       wing_ring(e, env);
     }
-    if (e.MODE != BROKEN_OFF) {
-      e.ANGLE = body->ANGLE;
-      mirrored_point(body->X, body->Y, body->ANGLE, side_sign(e), -197.0f, 21.0f, e.X, e.Y);
-      e.Z = body->Z + 0.5f;
-      if (body->STATE == DEATH) {
-        start_break_off(e, *body, 8.0f);
-        e.hit_flags = 0;
-      }
-    } else {
+    if (e.MODE != BROKEN_OFF)
+      hang_pod(e, *body, side_sign(e), -197.0f, 21.0f);
+    else
       drift_off(e, 0.02f, 91);
-    }
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }
@@ -248,13 +241,7 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
         end_gun_laser(e);
       }
     }
-    e.ANGLE = wing->ANGLE;
-    mirrored_point(wing->X, wing->Y, wing->ANGLE, s, 10.0f, -253.0f, e.X, e.Y);
-    e.Z = wing->Z - 0.1f;
-    if (wing->STATE == DEATH) {
-      end_gun_laser(e);
-      e.set_object_state(DEATH);
-    }
+    ride_pod(e, *wing, s, 10.0f, -253.0f);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }
