@@ -735,4 +735,16 @@ void ride_pod(object_main& e, const object_main& pod, float s, float dx, float d
   }
 }
 
+// ---- a big body moving in depth ----
+
+void fly_in_depth(object_main& e) {
+  e.X += e.XV;
+  e.Y += e.YV;
+  e.Z += e.ZV;
+  if (e.MODE == 99) {
+    e.PROJ = proj_of(e.Z);
+    if (fabs_f(e.Y) > e.PROJ * 872.0f) e.set_object_state(GRAVE);
+  }
+}
+
 }  // namespace enemy_kit

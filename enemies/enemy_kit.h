@@ -412,4 +412,10 @@ void hang_pod(object_main& e, const object_main& body, float s, float dx, float 
 // (dx, dy) mirrored from it, just nearer (0.1); it ends its laser and dies with the pod.
 void ride_pod(object_main& e, const object_main& pod, float s, float dx, float dy);
 
+// ---- a big body moving in depth ----
+
+// One frame of a big body's move by XV, YV and ZV; while it leaves (MODE 99) its depth
+// scale follows, and beyond 872 screen lengths of the centre it goes to its grave.
+void fly_in_depth(object_main& e);
+
 }  // namespace enemy_kit

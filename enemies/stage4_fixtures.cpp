@@ -292,6 +292,19 @@ struct hatch_work {
   explicit hatch_work(object_main& e) : cell_timer(e.FF2) {}
 };
 
+// One frame of the hatch's cells turning: every `period` frames one cell on by `step` (1
+// opening, -1 closing). True when it has passed its last cell (7 open, 0 shut), where it
+// stays.
+bool turn_hatch_cells(object_main& e, hatch_work& w, int period, int step) {
+  w.cell_timer += 1;
+  if (w.cell_timer < period) return false;
+  w.cell_timer = 0;
+  e.anim_frame += step;
+  if (step > 0 ? e.anim_frame < 8 : e.anim_frame >= 0) return false;
+  e.anim_frame = step > 0 ? 7 : 0;
+  return true;
+}
+
 void hatch_fire(object_main& e, const enemy_env& env) {
   const int R = env.R;
   const int H = env.H;
@@ -341,16 +354,10 @@ void update_hatch(object_main& e, const enemy_env& env) {
         e.MODE = 1;
       }
     } else if (e.MODE == 1) {
-      w.cell_timer += 1;
-      if (w.cell_timer >= 7) {
-        w.cell_timer = 0;
-        e.anim_frame += 1;
-        if (e.anim_frame >= 8) {
-          e.anim_frame = 7;
-          e.CNT = 0;
-          e.MODE = 2;
-          e.hit_flags = 2;
-        }
+      if (turn_hatch_cells(e, w, 7, 1)) {
+        e.CNT = 0;
+        e.MODE = 2;
+        e.hit_flags = 2;
       }
     } else if (e.MODE == 2) {
       e.CNT += 1;
@@ -362,15 +369,9 @@ void update_hatch(object_main& e, const enemy_env& env) {
         e.hit_flags = 0;
       }
     } else if (e.MODE == 3) {
-      w.cell_timer += 1;
-      if (w.cell_timer >= 5) {
-        w.cell_timer = 0;
-        e.anim_frame -= 1;
-        if (e.anim_frame < 0) {
-          e.anim_frame = 0;
-          e.CNT = 0;
-          e.MODE = 0;
-        }
+      if (turn_hatch_cells(e, w, 5, -1)) {
+        e.CNT = 0;
+        e.MODE = 0;
       }
     }
     e.YV = carrier_yv(e);

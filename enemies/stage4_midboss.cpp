@@ -220,27 +220,21 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     if (body != nullptr) {
       if (e.MODE == 0) {
         if (wake_with_owner(e, body, -120)) w.body_mode = body->MODE;
-      } else if (e.MODE == 1) {
+      } else if (e.MODE == 1 || e.MODE == 2) {
+        // Spiral rings and serpents take turns, switching whenever the body changes phase.
+        const bool spirals = e.MODE == 1;
         e.CNT += 1;
         hit_mask_by_depth(e);
         e.fire_counter += 1;
-        shoulder_spirals(e, env, off, dist);
+        if (spirals)
+          shoulder_spirals(e, env, off, dist);
+        else
+          shoulder_serpents(e, env, off, dist);
         if (body->MODE != w.body_mode) {
           w.body_mode = body->MODE;
           e.CNT = 0;
-          e.MODE = 2;
-          e.fire_counter = -12;
-        }
-      } else if (e.MODE == 2) {
-        e.CNT += 1;
-        hit_mask_by_depth(e);
-        e.fire_counter += 1;
-        shoulder_serpents(e, env, off, dist);
-        if (body->MODE != w.body_mode) {
-          w.body_mode = body->MODE;
-          e.CNT = 0;
-          e.MODE = 1;
-          e.fire_counter = -120;
+          e.MODE = spirals ? 2 : 1;
+          e.fire_counter = spirals ? -12 : -120;
         }
       }
     }

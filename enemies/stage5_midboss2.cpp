@@ -176,10 +176,7 @@ void body_sweep(object_main& e, midboss2_work& w, const enemy_env& env) {
 }
 
 void body_leave(object_main& e, midboss2_work& w) {
-  e.CNT += 1;
-  turn_angle_to(e, pi_f / 2.0f, 0.01f);
-  ease(w.speed_cap, 16.0f, 0.1f);
-  steer(e, sign_f(-w.home_x) * 8.0f + w.home_x, 2560.0f, 0.1f, 2.0f, w.speed_cap, 0.5f, 0.3f);
+  head_off_downward(e, w.speed_cap, sign_f(-w.home_x) * 8.0f + w.home_x);
 }
 
 void update_midboss2(object_main& e, const enemy_env& env) {
@@ -196,13 +193,7 @@ void update_midboss2(object_main& e, const enemy_env& env) {
       case 99: body_leave(e, w); break;
       default: break;
     }
-    e.X += e.XV;
-    e.Y += e.YV;
-    e.Z += e.ZV;
-    if (e.MODE == 99) {
-      e.PROJ = proj_of(e.Z);
-      if (fabs_f(e.Y) > e.PROJ * 872.0f) e.set_object_state(GRAVE);
-    }
+    fly_in_depth(e);
   }
   if (e.STATE == DEATH) destroy_boss(e);
 }

@@ -147,18 +147,9 @@ void update_midboss3(object_main& e, const enemy_env& env) {
         w.volleys = 0;
       }
     } else if (e.MODE == 99) {
-      e.CNT += 1;
-      turn_angle_to(e, pi_f / 2.0f, 0.01f);
-      ease(w.speed_cap, 16.0f, 0.1f);
-      steer(e, sign_f(-w.home_x) * 8.0f + w.home_x, 2560.0f, 0.1f, 2.0f, w.speed_cap, 0.5f, 0.3f);
+      head_off_downward(e, w.speed_cap, sign_f(-w.home_x) * 8.0f + w.home_x);
     }
-    e.X += e.XV;
-    e.Y += e.YV;
-    e.Z += e.ZV;
-    if (e.MODE == 99) {
-      e.PROJ = proj_of(e.Z);
-      if (fabs_f(e.Y) > e.PROJ * 872.0f) e.set_object_state(GRAVE);
-    }
+    fly_in_depth(e);
   }
   if (e.STATE == DEATH) destroy_boss(e);
 }

@@ -105,10 +105,7 @@ void carrier_live(object_main& e) {
     }
   }
   if (e.MODE == LEAVING) {
-    e.CNT += 1;
-    turn_angle_to(e, pi_f / 2.0f, 0.01f);
-    ease(w.top_speed, 16.0f, 0.1f);
-    steer(e, w.start_x + 8.0f * sign_f(-w.start_x), 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
+    head_off_downward(e, w.top_speed, w.start_x + 8.0f * sign_f(-w.start_x));
     e.PROJ = proj_of(e.Z);
     if (fabs_f(e.Y) > e.PROJ * 872.0f) {
       e.set_object_state(GRAVE);
