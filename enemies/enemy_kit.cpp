@@ -725,6 +725,15 @@ void hang_pod(object_main& e, const object_main& body, float s, float dx, float 
   }
 }
 
+void cool_gun_laser(object_main& e) {
+  e.CNT += 1;
+  if (e.CNT < 181) return;
+  e.CNT = 0;
+  e.MODE = 1;
+  e.fire_counter = -120;
+  end_gun_laser(e);
+}
+
 void ride_pod(object_main& e, const object_main& pod, float s, float dx, float dy) {
   e.ANGLE = pod.ANGLE;
   mirrored_point(pod.X, pod.Y, pod.ANGLE, s, dx, dy, e.X, e.Y);
@@ -745,6 +754,28 @@ void fly_in_depth(object_main& e) {
     e.PROJ = proj_of(e.Z);
     if (fabs_f(e.Y) > e.PROJ * 872.0f) e.set_object_state(GRAVE);
   }
+}
+
+// ---- riders of a map layer ----
+
+void leave_with_map(object_main& e) {
+  if (e.Y > 616.0f) {
+    e.set_object_state(GRAVE);
+  } else if (carrier_dead(e)) {
+    e.CNT = 0;
+    e.set_object_state(GRAVE);
+  }
+}
+
+// ---- a big body coming down from above ----
+
+void start_big_body_down(object_main& e, float& top_speed) {
+  e.ZV = 0.0f;
+  top_speed = 4.0f;
+  e.SPEED = 4.0f;
+  e.ANGLE = pi_f / 2.0f;
+  e.turn = e.ANGLE;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
 }
 
 }  // namespace enemy_kit

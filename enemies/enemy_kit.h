@@ -411,11 +411,26 @@ void hang_pod(object_main& e, const object_main& body, float s, float dx, float 
 // One frame of a laser gun mounted on its pod, s its side: it faces as the pod and stands at
 // (dx, dy) mirrored from it, just nearer (0.1); it ends its laser and dies with the pod.
 void ride_pod(object_main& e, const object_main& pod, float s, float dx, float dy);
+// One frame of a laser gun after firing (MODE 2): CNT + 1; after 180 frames its laser ends
+// and it charges again (MODE 1 from CNT 0, its fire counter at -120).
+void cool_gun_laser(object_main& e);
 
 // ---- a big body moving in depth ----
 
 // One frame of a big body's move by XV, YV and ZV; while it leaves (MODE 99) its depth
 // scale follows, and beyond 872 screen lengths of the centre it goes to its grave.
 void fly_in_depth(object_main& e);
+
+// ---- riders of a map layer ----
+
+// A rider below the screen (y beyond 616) goes to its grave; so does one whose layer is
+// gone, its CNT cleared.
+void leave_with_map(object_main& e);
+
+// ---- a big body coming down from above ----
+
+// Its entry: not climbing or sinking, speed (and its limit) 4, heading down the screen
+// (pi/2), which it remembers in `turn`, drawn along it.
+void start_big_body_down(object_main& e, float& top_speed);
 
 }  // namespace enemy_kit

@@ -273,13 +273,7 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
         e.MODE = 3;
       }
     } else if (e.MODE == 2) {
-      e.CNT += 1;
-      if (e.CNT >= 181) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = -120;
-        end_gun_laser(e);
-      }
+      cool_gun_laser(e);
       if (body_mode >= 2) {
         e.CNT = 0;
         e.MODE = 3;

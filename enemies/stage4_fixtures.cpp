@@ -127,6 +127,18 @@ void gate_root(object_main& e) {
   }
 }
 
+// A stacked member above the root stands on the member below it (its owner), ofs_z off it in
+// depth. True for such a member; the root places itself.
+bool stand_on_lower(object_main& e) {
+  if (e.seg_index() < 1) return false;
+  if (const object_main* owner = enemy_owner(e)) {
+    e.X = owner->X;
+    e.Y = owner->Y;
+    e.Z = owner->Z + e.ofs_z;
+  }
+  return true;
+}
+
 void update_gate(object_main& e, const enemy_env& env) {
   gate_work w(e);
   if (e.STATE == SET) {
@@ -146,15 +158,7 @@ void update_gate(object_main& e, const enemy_env& env) {
   }
   if (e.STATE == LIVE) {
     fade_fixture(e);
-    if (e.seg_index() >= 1) {
-      if (const object_main* owner = enemy_owner(e)) {
-        e.X = owner->X;
-        e.Y = owner->Y;
-        e.Z = owner->Z + e.ofs_z;
-      }
-    } else {
-      gate_root(e);
-    }
+    if (!stand_on_lower(e)) gate_root(e);
     if (stage_ending(e)) e.set_object_state(DEATH);
   }
   // Shots cannot break it: it goes without an explosion.
@@ -190,15 +194,7 @@ void update_watch(object_main& e, const enemy_env& env) {
     e.CNT += 1;
     e.rot = e.ANGLE + pi_f / 2.0f;
     fade_fixture(e);
-    if (e.seg_index() >= 1) {
-      if (const object_main* owner = enemy_owner(e)) {
-        e.X = owner->X;
-        e.Y = owner->Y;
-        e.Z = owner->Z + e.ofs_z;
-      }
-    } else if (e.parent != nullptr) {
-      e.Y += e.parent->scroll_speed;
-    }
+    if (!stand_on_lower(e) && e.parent != nullptr) e.Y += e.parent->scroll_speed;
     if (e.MODE == 99) {
       // Counted once a frame: each block falls 21 frames after the one above it.
       if (e.CNT >= 21) e.set_object_state(DEATH);

@@ -157,12 +157,7 @@ void update_turret(object_main& e, const enemy_env& env) {
         e.MODE = 0;
       }
     }
-    if (e.Y > 616.0f) {
-      e.set_object_state(GRAVE);
-    } else if (carrier_dead(e)) {
-      e.CNT = 0;
-      e.set_object_state(GRAVE);
-    }
+    leave_with_map(e);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 1));
 }
@@ -364,12 +359,7 @@ void update_block(object_main& e, const enemy_env& env) {
     e.CNT += 1;
     push_apart_enemies(e);
     if (e.CNT % 4 == 0) eat_bullets(e);
-    if (e.Y > 616.0f) {
-      e.set_object_state(GRAVE);
-    } else if (carrier_dead(e)) {
-      e.CNT = 0;
-      e.set_object_state(GRAVE);
-    }
+    leave_with_map(e);
   }
   if (e.STATE == DEATH) {
     block_shells(e);

@@ -87,12 +87,7 @@ void set_up(object_main& e, const enemy_env& env) {
   e.plist2.assign({work_value(static_cast<object_chr*>(&e))});
   w.parts.assign(PART_LIST, work_value(nullptr));
   w.fade_factor = 0.5f;
-  e.ZV = 0.0f;
-  w.speed_cap = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = pi_f / 2.0f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body_down(e, w.speed_cap);
   w.tilt = 0.0f;
   w.general = 0;
   w.cycles = 0;

@@ -75,12 +75,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   set_up_enemy(e, env, rows);
   e.main_f1 = 1.0f;
   e.Z = play_plane() + 480.0f;
-  e.ZV = 0.0f;
-  w.speed_cap = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = 1.5f * pi_f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body(e, w.speed_cap);
   w.volleys = 0;
   w.cycles = 0;
   w.home_x = 0.0f;

@@ -64,12 +64,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.X = 0.0f;
   e.Y = -1024.0f;
   e.Z = play_plane() + 1.0f;
-  e.ZV = 0.0f;
-  w.speed_cap = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = pi_f / 2.0f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body_down(e, w.speed_cap);
   w.volleys = 0;
   w.home_x = 0.0f;
   e.plist2.assign({work_value(static_cast<object_chr*>(&e))});

@@ -233,13 +233,7 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
       charge_gun_laser(e, off, dist);
     } else if (e.MODE == 2) {
-      e.CNT += 1;
-      if (e.CNT >= 181) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = -120;
-        end_gun_laser(e);
-      }
+      cool_gun_laser(e);
     }
     ride_pod(e, *wing, s, 10.0f, -253.0f);
   }
