@@ -656,14 +656,18 @@ object_main* fire_one(object_main& e, int kind, float x, float y, float angle, f
   return launch_enemy_bullet(e, kind, rec);
 }
 
-void fire_carried_ring(object_main& e, float off, float dist, int sound_id, float aim, int rows,
-                       int columns, float speed) {
+void carried_muzzle(const object_main& e, float off, float dist, float& x, float& y) {
   float mx = 0.0f;
   float my = 0.0f;
   muzzle_point(e, off, dist, mx, my);
+  carry(e, mx, my, x, y);
+}
+
+void fire_carried_ring(object_main& e, float off, float dist, int sound_id, float aim, int rows,
+                       int columns, float speed) {
   float x = 0.0f;
   float y = 0.0f;
-  carry(e, mx, my, x, y);
+  carried_muzzle(e, off, dist, x, y);
   sound(e, sound_id);
   fire_volley(e, {.x = x, .y = y, .aim = aim, .rows = rows, .columns = columns, .ring = true,
                   .speed = speed, .speed_step = 1.0f, .look = 4});

@@ -375,6 +375,9 @@ object_main* fire_one(object_main& e, int kind, float x, float y, float angle, f
 // A ring of rows x columns EB_NORMAL (look 4) from the muzzle `dist` off the heading at
 // `off`, carried from the enemy's depth to the play plane, turned by `aim`; each column 1
 // faster than the one before. The sound plays before the launch.
+// The muzzle `dist` off the heading at `off` (muzzle_point), carried from the enemy's depth
+// to the play plane.
+void carried_muzzle(const object_main& e, float off, float dist, float& x, float& y);
 void fire_carried_ring(object_main& e, float off, float dist, int sound_id, float aim, int rows,
                        int columns, float speed);
 

@@ -180,8 +180,7 @@ void shoulder_spirals(object_main& e, const enemy_env& env, float off, float dis
     w.ring_turn = wrap_angle(w.ring_turn + 0.1f);
     float mx = 0.0f;
     float my = 0.0f;
-    muzzle_point(e, off, dist, mx, my);
-    carry(e, mx, my, mx, my);
+    carried_muzzle(e, off, dist, mx, my);
     sound(e, SE_SHOT_LASER);
     midboss_ring(e, mx, my, e.ANGLE - w.ring_turn * side_sign(e), env.R / 80 + 2 * env.H + 5,
                  env.R / 40 + 3);

@@ -53,10 +53,7 @@ object_main* breast_of(boss5_work& w) { return w.parts.empty() ? nullptr : w.par
 
 // The point 64 ahead along ANGLE, carried to the play plane.
 void projected_muzzle(const object_main& e, float& x, float& y) {
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, 0.0f, MUZZLE, mx, my);
-  carry(e, mx, my, x, y);
+  carried_muzzle(e, 0.0f, MUZZLE, x, y);
 }
 
 object_main* shot(object_main& e, float x, float y, float angle, float speed, int delay,

@@ -637,12 +637,9 @@ void claw_fire(object_main& e, const enemy_env& env, float s) {
   const int interval = clamp_int(121, 960 - 210 * env.H, 65535);
   if (fc >= 1 && fc % interval == 30) show_shot_sign(e, off, dist, 120, 10.0f);
   if (fc % interval != 150) return;
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, off, dist, mx, my);
   float x = 0.0f;
   float y = 0.0f;
-  carry(e, mx, my, x, y);
+  carried_muzzle(e, off, dist, x, y);
   sound(e, SE_THUNDER);
   const int n = env.R / 30 + 2 * env.H + 3;
   for (int i = 0; i < n; ++i) {

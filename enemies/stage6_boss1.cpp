@@ -169,8 +169,7 @@ void eye_burst(object_main& e) {
 void body_barrage(object_main& e, const enemy_env& env) {
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, 0.0f, e.SCALE * 100.0f, mx, my);
-  carried(e, mx, my, mx, my);
+  carried_muzzle(e, 0.0f, e.SCALE * 100.0f, mx, my);
   sound(e, SE_SHOT_DON);
   scattered_ways(e, env, mx, my, angle_to(mx, my, env.player_x, env.player_y), 9, 3, 20, 6.0f);
 }
@@ -228,15 +227,21 @@ struct gun_eye_work {
 };
 // Besides: ofs_x, ofs_y its attach offset, ofs_z its depth offset, SCALE its size.
 
-// Eye 0: a fan along its facing every 180 frames.
-void eye_fan(object_main& e, const enemy_env& env, float r, float mx, float my) {
+// An eye's volley cycle of `cycle` frames: its sign (8 wide, 60 frames ahead, r along its
+// facing) at 1, the volley at 60, but only while the eye is in view.
+bool eye_volley_due(object_main& e, float r, int cycle) {
   const int fc = e.fire_counter;
-  if (shot_sign_due(fc, 180)) show_shot_sign(e, 0.0f, r, 60, 8.0f);
-  if (!volley_due(fc, 180, 60)) return;
+  if (shot_sign_due(fc, cycle)) show_shot_sign(e, 0.0f, r, 60, 8.0f);
+  if (!volley_due(fc, cycle, 60)) return false;
   float cx = 0.0f;
   float cy = 0.0f;
   carried(e, e.X, e.Y, cx, cy);
-  if (!in_view(e, cx, cy, 64.0f)) return;
+  return in_view(e, cx, cy, 64.0f);
+}
+
+// Eye 0: a fan along its facing every 180 frames.
+void eye_fan(object_main& e, const enemy_env& env, float r, float mx, float my) {
+  if (!eye_volley_due(e, r, 180)) return;
   sound(e, SE_SHOT_DOSIN);
   const int n = (env.R / 20) * 2 + env.H * 2 + 5;
   const int m = env.R / 30 + 2;
@@ -249,13 +254,7 @@ void eye_fan(object_main& e, const enemy_env& env, float r, float mx, float my) 
 
 // Eye 1: a ring of homing bullets every 300 frames.
 void eye_homing_ring(object_main& e, const enemy_env& env, float r, float mx, float my) {
-  const int fc = e.fire_counter;
-  if (shot_sign_due(fc, 300)) show_shot_sign(e, 0.0f, r, 60, 8.0f);
-  if (!volley_due(fc, 300, 60)) return;
-  float cx = 0.0f;
-  float cy = 0.0f;
-  carried(e, e.X, e.Y, cx, cy);
-  if (!in_view(e, cx, cy, 64.0f)) return;
+  if (!eye_volley_due(e, r, 300)) return;
   sound(e, SE_SHOT_DOSYU);
   const int n = env.R / 20 + env.H * 2 + 5;
   const int m = env.R / 20 + 1;
@@ -319,8 +318,7 @@ void update_gun_eye(object_main& e, const enemy_env& env) {
       const float r = e.SCALE * 16.0f;
       float mx = 0.0f;
       float my = 0.0f;
-      muzzle_point(e, 0.0f, r, mx, my);
-      carried(e, mx, my, mx, my);
+      carried_muzzle(e, 0.0f, r, mx, my);
       if (w.index == 0) eye_fan(e, env, r, mx, my);
       if (w.index == 1) eye_homing_ring(e, env, r, mx, my);
       if (w.index == 2) eye_double_rings(e, env, r, mx, my);
@@ -430,8 +428,7 @@ void jaw_barrage(object_main& e, const enemy_env& env) {
   if (!(w.opening > 28.8f) || e.fire_counter % 8 != 0) return;
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, 0.0f, e.SCALE * 16.0f, mx, my);
-  carried(e, mx, my, mx, my);
+  carried_muzzle(e, 0.0f, e.SCALE * 16.0f, mx, my);
   sound(e, SE_SHOT_GUN);
   for (int i = 0; i < 5; ++i)
     for (int k = 0; k < 2; ++k) {

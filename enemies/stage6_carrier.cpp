@@ -152,10 +152,7 @@ void gun_pod_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, r, 60, 16.0f);
   if (fc % interval != 60) return;
   volley_plan v;
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, 0.0f, r, mx, my);
-  carry(e, mx, my, v.x, v.y);
+  carried_muzzle(e, 0.0f, r, v.x, v.y);
   sound(e, SE_SHOT_DOSYU);
   v.ring = true;
   v.rows = carrier_ring_directions(env.R, env.H);

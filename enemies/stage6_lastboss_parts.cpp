@@ -153,8 +153,7 @@ void wing_fire(object_main& e, const enemy_env& env) {
   if (fc % 16 != 14) return;
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, q, d, mx, my);
-  carry(e, mx, my, mx, my);
+  carried_muzzle(e, q, d, mx, my);
   w.spiral = wrap_angle(w.spiral + 0.2f);
   sound(e, SE_SHOT_DON);
   const int n = env.R / 20 + 4 * env.H + 3;
@@ -185,8 +184,7 @@ void tail_fire(object_main& e, const enemy_env& env) {
   if (e.fire_counter >= 241) e.fire_counter = -180;
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, 0.0f, reach, mx, my);
-  carry(e, mx, my, mx, my);
+  carried_muzzle(e, 0.0f, reach, mx, my);
   w.ring_turn = wrap_angle(w.ring_turn + 0.1f);
   sound(e, SE_SHOT_DOSYU);
   const int n = env.R / 10 + 4 * env.H + 12;
