@@ -3,6 +3,7 @@
 #include "core/object_classes.h"
 #include "core/random.h"
 #include "enemies/enemy_attach.h"
+#include "enemies/enemy_death.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/stage1_enemies.h"
 #include "core/random.h"
@@ -644,6 +645,141 @@ void leg_gait(object_main& e, int step, int group, int& touches, float tx, float
       e.SPEED = 0.0f;
     }
   }
+}
+
+// ---- single bullets and carried muzzle rings ----
+
+object_main* fire_one(object_main& e, int kind, float x, float y, float angle, float speed,
+                      int delay, int look) {
+  const bullet_launch rec{
+      .x = x, .y = y, .angle = angle, .speed = speed, .delay = delay, .look = look};
+  return launch_enemy_bullet(e, kind, rec);
+}
+
+void carried_muzzle(const object_main& e, float off, float dist, float& x, float& y) {
+  float mx = 0.0f;
+  float my = 0.0f;
+  muzzle_point(e, off, dist, mx, my);
+  carry(e, mx, my, x, y);
+}
+
+void fire_carried_ring(object_main& e, float off, float dist, int sound_id, float aim, int rows,
+                       int columns, float speed) {
+  float x = 0.0f;
+  float y = 0.0f;
+  carried_muzzle(e, off, dist, x, y);
+  sound(e, sound_id);
+  fire_volley(e, {.x = x, .y = y, .aim = aim, .rows = rows, .columns = columns, .ring = true,
+                  .speed = speed, .speed_step = 1.0f, .look = 4});
+}
+
+// ---- a steered craft's frame and wreck ----
+
+void fly_apart(object_main& e) {
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  push_apart_enemies(e);
+  e.X += e.XV;
+  e.Y += e.YV;
+}
+
+void craft_wreck(object_main& e, int level) {
+  explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
+  fire_revenge_bullets(e, level);
+}
+
+// ---- the big bosses that swoop up from below and fight near the play plane ----
+
+void place_swooping_boss(object_main& e, const enemy_env& env, const enemy_row* row) {
+  e.X = 0.0f;
+  e.Y = 1024.0f;
+  e.Z = play_plane() - 256.0f;
+  set_up_enemy_with(e, env, row);
+  // The parts find the body through their root list.
+  e.plist2.assign(1, work_value(static_cast<object_chr*>(&e)));
+}
+
+void swoop_in_and_settle(object_main& e, float& top_speed) {
+  const float near = play_plane() + 16.0f;
+  swoop_up(e, top_speed, 0.0f, -320.0f, 128.0f);
+  const float t = e.CNT >= 120 ? near : e.Z;
+  if (settle_to_depth(e, t, play_plane() + enemy_ground_depth(e) - 64.0f, near, 241))
+    e.hit_flags = 1;
+}
+
+void near_plane_fight(object_main& e, const enemy_env& env, float& top_speed) {
+  e.CNT += 1;
+  turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
+  e.X = clamp_f(-192.0f, e.X, 192.0f);
+  ease(top_speed, 2.0f, 0.1f);
+  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
+  const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
+  steer(e, tx, ty, 0.1f, 2.0f, top_speed, 0.3f, 0.2f);
+  hold_depth(e, play_plane() + 16.0f);
+}
+
+// ---- arm pods and the laser guns they carry ----
+
+void hang_pod(object_main& e, const object_main& body, float s, float dx, float dy) {
+  e.ANGLE = body.ANGLE;
+  mirrored_point(body.X, body.Y, body.ANGLE, s, dx, dy, e.X, e.Y);
+  e.Z = body.Z + 0.5f;
+  if (body.STATE == DEATH) {
+    start_break_off(e, body, 8.0f);
+    e.hit_flags = 0;
+  }
+}
+
+void cool_gun_laser(object_main& e) {
+  e.CNT += 1;
+  if (e.CNT < 181) return;
+  e.CNT = 0;
+  e.MODE = 1;
+  e.fire_counter = -120;
+  end_gun_laser(e);
+}
+
+void ride_pod(object_main& e, const object_main& pod, float s, float dx, float dy) {
+  e.ANGLE = pod.ANGLE;
+  mirrored_point(pod.X, pod.Y, pod.ANGLE, s, dx, dy, e.X, e.Y);
+  e.Z = pod.Z - 0.1f;
+  if (pod.STATE == DEATH) {
+    end_gun_laser(e);
+    e.set_object_state(DEATH);
+  }
+}
+
+// ---- a big body moving in depth ----
+
+void fly_in_depth(object_main& e) {
+  e.X += e.XV;
+  e.Y += e.YV;
+  e.Z += e.ZV;
+  if (e.MODE == 99) {
+    e.PROJ = proj_of(e.Z);
+    if (fabs_f(e.Y) > e.PROJ * 872.0f) e.set_object_state(GRAVE);
+  }
+}
+
+// ---- riders of a map layer ----
+
+void leave_with_map(object_main& e) {
+  if (e.Y > 616.0f) {
+    e.set_object_state(GRAVE);
+  } else if (carrier_dead(e)) {
+    e.CNT = 0;
+    e.set_object_state(GRAVE);
+  }
+}
+
+// ---- a big body coming down from above ----
+
+void start_big_body_down(object_main& e, float& top_speed) {
+  e.ZV = 0.0f;
+  top_speed = 4.0f;
+  e.SPEED = 4.0f;
+  e.ANGLE = pi_f / 2.0f;
+  e.turn = e.ANGLE;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
 }
 
 }  // namespace enemy_kit

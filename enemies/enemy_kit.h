@@ -366,6 +366,76 @@ void leg_gait(object_main& e, int step, int group, int& touches, float tx, float
 
 inline void sound(const object_main& e, int id) { enemy_play_sound(e, id, 1.0f); }
 
+// ---- single bullets and carried muzzle rings ----
+
+// One bullet of `kind` from (x, y) at `angle` and `speed`, waiting `delay` frames, `look` its
+// behaviour's parameter; null (nothing launched) when the pool is full.
+object_main* fire_one(object_main& e, int kind, float x, float y, float angle, float speed,
+                      int delay = 0, int look = 0);
+// A ring of rows x columns EB_NORMAL (look 4) from the muzzle `dist` off the heading at
+// `off`, carried from the enemy's depth to the play plane, turned by `aim`; each column 1
+// faster than the one before. The sound plays before the launch.
+// The muzzle `dist` off the heading at `off` (muzzle_point), carried from the enemy's depth
+// to the play plane.
+void carried_muzzle(const object_main& e, float off, float dist, float& x, float& y);
+void fire_carried_ring(object_main& e, float off, float dist, int sound_id, float aim, int rows,
+                       int columns, float speed);
+
+// ---- a steered craft's frame and wreck ----
+
+// One frame of a craft flying its course: drawn along its heading, kept apart from the
+// other enemies, moved by XV, YV.
+void fly_apart(object_main& e);
+// A craft's wreck frame: the long burning fall (180 frames, no shell, shaking 4) and the
+// revenge volley of `level`.
+void craft_wreck(object_main& e, int level);
+
+// ---- the big bosses that swoop up from below and fight near the play plane ----
+
+// Its set-up before its parts: below the screen at (0, 1024), 256 nearer than the plane,
+// the row's values (set_up_enemy_with), and itself as the root its parts find (plist2[0]).
+void place_swooping_boss(object_main& e, const enemy_env& env, const enemy_row* row);
+// One frame of its entry: swoop_up toward (0, -320), turning back below 128; from CNT 120
+// it settles 16 behind the plane, never deeper than 64 above the ground, and takes hits
+// once settled.
+void swoop_in_and_settle(object_main& e, float& top_speed);
+// One frame of its fight near the plane: CNT + 1, facing turned toward the player (0.002),
+// kept within 192 of the centre, the speed limit eased to 2, steering for the player's x
+// -+128 (switching every 110 frames, within 360 of the centre) and y -350/-286 (every 100
+// frames), holding depth 16 behind the plane.
+void near_plane_fight(object_main& e, const enemy_env& env, float& top_speed);
+
+// ---- arm pods and the laser guns they carry ----
+
+// One frame of an arm pod hung on its body, s its side: it faces as the body and stands at
+// (dx, dy) mirrored from it, 0.5 behind it in depth; when the body is dying it breaks off
+// (start_break_off at 8) and takes no more hits.
+void hang_pod(object_main& e, const object_main& body, float s, float dx, float dy);
+// One frame of a laser gun mounted on its pod, s its side: it faces as the pod and stands at
+// (dx, dy) mirrored from it, just nearer (0.1); it ends its laser and dies with the pod.
+void ride_pod(object_main& e, const object_main& pod, float s, float dx, float dy);
+// One frame of a laser gun after firing (MODE 2): CNT + 1; after 180 frames its laser ends
+// and it charges again (MODE 1 from CNT 0, its fire counter at -120).
+void cool_gun_laser(object_main& e);
+
+// ---- a big body moving in depth ----
+
+// One frame of a big body's move by XV, YV and ZV; while it leaves (MODE 99) its depth
+// scale follows, and beyond 872 screen lengths of the centre it goes to its grave.
+void fly_in_depth(object_main& e);
+
+// ---- riders of a map layer ----
+
+// A rider below the screen (y beyond 616) goes to its grave; so does one whose layer is
+// gone, its CNT cleared.
+void leave_with_map(object_main& e);
+
+// ---- a big body coming down from above ----
+
+// Its entry: not climbing or sinking, speed (and its limit) 4, heading down the screen
+// (pi/2), which it remembers in `turn`, drawn along it.
+void start_big_body_down(object_main& e, float& top_speed);
+
 }  // namespace enemy_kit
 
 // ---- shared pieces of the stage-0 to stage-3 kinds and the winged bodies: wrecks that

@@ -56,12 +56,7 @@ struct body_work {
 
 void body_set_up(object_main& e, const enemy_env& env) {
   body_work w(e);
-  e.X = 0.0f;
-  e.Y = 1024.0f;
-  e.Z = plane() - 256.0f;
-  set_up_enemy(e, env, rows);
-  // The parts find the body through their root list.
-  e.plist2.assign(1, work_value(static_cast<object_chr*>(&e)));
+  place_swooping_boss(e, env, find_row(rows, e.SPC));
   static constexpr int kinds[3] = {TK_ST_04_076, TK_ST_04_077, TK_ST_04_077};
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
@@ -96,22 +91,11 @@ void body_live(object_main& e, const enemy_env& env) {
   boss_fade(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
   if (e.MODE >= 1 && e.MODE <= 98) hit_mask_by_depth(e);
-  const float near = plane() + 16.0f;
   const float ground = enemy_ground_depth(e);
   if (e.MODE == 0) {
-    swoop_up(e, w.top_speed, 0.0f, -320.0f, 128.0f);
-    const float t = e.CNT >= 120 ? near : e.Z;
-    if (settle_to_depth(e, t, plane() + ground - 64.0f, near, 241)) e.hit_flags = 1;
+    swoop_in_and_settle(e, w.top_speed);
   } else if (e.MODE == 1) {
-    e.CNT += 1;
-    turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
-    e.X = clamp_f(-192.0f, e.X, 192.0f);
-    ease(w.top_speed, 2.0f, 0.1f);
-    const float p = (e.CNT / 110) % 2 == 0 ? -1.0f : 1.0f;
-    const float tx = clamp_f(-360.0f, env.player_x + 128.0f * p, 360.0f);
-    const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
-    steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
-    hold_depth(e, near);
+    near_plane_fight(e, env, w.top_speed);
     body_rings(e, env);
     if (e.CNT >= 961) {
       e.CNT = 0;
@@ -177,6 +161,26 @@ void update_forward_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }
 
+// ---- what the pods and their laser guns share ----
+
+// The start of a pod's or laser gun's live frame: faded with depth, drawn along its heading,
+// its hit mask by depth, and its muzzle (off, dist) from the offset (dx, dy) mirrored to its
+// side, which it returns.
+float start_part_frame(object_main& e, float dx, float dy, float& off, float& dist) {
+  depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+  e.rot = e.ANGLE + pi_f / 2.0f;
+  hit_mask_by_depth(e);
+  const float s = side_sign(e);
+  mirrored_offset(s, dx, dy, off, dist);
+  return s;
+}
+
+// The wreck frame of a pod or laser gun: its burst and the revenge volley.
+void part_burst(object_main& e) {
+  explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+  fire_revenge_bullets(e, 1);
+}
+
 // ---- arm pods ----
 
 // Work fields of an arm pod.
@@ -200,20 +204,10 @@ void pod_burst(object_main& e, const enemy_env& env, float off, float dist, bool
     w.speed_step += 1;
     if (w.speed_step > 6) w.speed_step = 0;
   }
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, off, dist, mx, my);
-  volley_plan v;
-  carry(e, mx, my, v.x, v.y);
-  sound(e, SE_SHOT_DON);
-  v.ring = true;
-  v.aim = e.ANGLE + w.ring_turn * side_sign(e);
-  v.rows = near_phase ? env.R / 60 + env.H * 2 + 3 : env.R / 30 + env.H * 4 + 5;
-  v.columns = env.R / 30 + 1;
-  v.speed = 8.0f + (near_phase ? static_cast<float>(w.speed_step) : 0.0f) + hard_speed(env);
-  v.speed_step = 1.0f;
-  v.look = 4;
-  fire_volley(e, v);
+  const int rings = near_phase ? env.R / 60 + env.H * 2 + 3 : env.R / 30 + env.H * 4 + 5;
+  const float step = near_phase ? static_cast<float>(w.speed_step) : 0.0f;
+  fire_carried_ring(e, off, dist, SE_SHOT_DON, e.ANGLE + w.ring_turn * side_sign(e), rings,
+                    env.R / 30 + 1, 8.0f + step + hard_speed(env));
 }
 
 void update_pod(object_main& e, const enemy_env& env) {
@@ -227,51 +221,29 @@ void update_pod(object_main& e, const enemy_env& env) {
   }
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    hit_mask_by_depth(e);
-    const float s = side_sign(e);
     float off = 0.0f;
     float dist = 0.0f;
-    mirrored_offset(s, -15.0f, -87.0f, off, dist);
+    const float s = start_part_frame(e, -15.0f, -87.0f, off, dist);
     if (body != nullptr) {
       if (e.MODE == 0) {
         e.hit_flags = 0;
         if (wake_with_owner(e, body, -120)) w.speed_step = 0;
-      } else if (e.MODE == 1) {
+      } else if (e.MODE == 1 || e.MODE == 2) {
+        // Near bursts while the body fights near (its MODE 1), far ones while it is deep.
         e.CNT += 1;
-        pod_burst(e, env, off, dist, true);
-        if (body->MODE != 1) {
+        pod_burst(e, env, off, dist, e.MODE == 1);
+        if (body->MODE != e.MODE) {
           e.CNT = 0;
-          e.MODE = 2;
-          e.fire_counter = -120;
-        }
-      } else if (e.MODE == 2) {
-        e.CNT += 1;
-        pod_burst(e, env, off, dist, false);
-        if (body->MODE != 2) {
-          e.CNT = 0;
-          e.MODE = 1;
+          e.MODE = 3 - e.MODE;
           e.fire_counter = -120;
         }
       }
-      if (e.MODE != 99) {
-        e.ANGLE = body->ANGLE;
-        mirrored_point(body->X, body->Y, body->ANGLE, s, -197.0f, 21.0f, e.X, e.Y);
-        e.Z = body->Z + 0.5f;
-        if (body->STATE == DEATH) {
-          start_break_off(e, *body, 8.0f);
-          e.hit_flags = 0;
-        }
-      }
+      if (e.MODE != 99) hang_pod(e, *body, s, -197.0f, 21.0f);
     }
     if (e.MODE == 99) drift_off(e, 0.02f, 91);
     grave_with_owner(e, body);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) part_burst(e);
 }
 
 // ---- laser guns ----
@@ -286,13 +258,9 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
   object_main* pod = enemy_owner(e);
   const object_main* body = root_body(e);
   if (e.STATE == LIVE) {
-    depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    hit_mask_by_depth(e);
-    const float s = side_sign(e);
     float off = 0.0f;
     float dist = 0.0f;
-    mirrored_offset(s, 26.0f, -130.0f, off, dist);
+    const float s = start_part_frame(e, 26.0f, -130.0f, off, dist);
     const int body_mode = body != nullptr ? body->MODE : 0;
     if (e.MODE == 0) {
       e.hit_flags = 0;
@@ -305,13 +273,7 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
         e.MODE = 3;
       }
     } else if (e.MODE == 2) {
-      e.CNT += 1;
-      if (e.CNT >= 181) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = -120;
-        end_gun_laser(e);
-      }
+      cool_gun_laser(e);
       if (body_mode >= 2) {
         e.CNT = 0;
         e.MODE = 3;
@@ -325,25 +287,14 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
         e.fire_counter = -120;
       }
     }
-    if (pod != nullptr) {
-      e.ANGLE = pod->ANGLE;
-      mirrored_point(pod->X, pod->Y, pod->ANGLE, s, 10.0f, -253.0f, e.X, e.Y);
-      e.Z = pod->Z - 0.1f;
-      if (pod->STATE == DEATH) {
-        end_gun_laser(e);
-        e.set_object_state(DEATH);
-      }
-    }
+    if (pod != nullptr) ride_pod(e, *pod, s, 10.0f, -253.0f);
     if (pod == nullptr || pod->STATE == GRAVE) {
       end_gun_laser(e);
       e.set_object_state(GRAVE);
       return;
     }
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) part_burst(e);
 }
 
 }  // namespace

@@ -127,6 +127,18 @@ void gate_root(object_main& e) {
   }
 }
 
+// A stacked member above the root stands on the member below it (its owner), ofs_z off it in
+// depth. True for such a member; the root places itself.
+bool stand_on_lower(object_main& e) {
+  if (e.seg_index() < 1) return false;
+  if (const object_main* owner = enemy_owner(e)) {
+    e.X = owner->X;
+    e.Y = owner->Y;
+    e.Z = owner->Z + e.ofs_z;
+  }
+  return true;
+}
+
 void update_gate(object_main& e, const enemy_env& env) {
   gate_work w(e);
   if (e.STATE == SET) {
@@ -146,15 +158,7 @@ void update_gate(object_main& e, const enemy_env& env) {
   }
   if (e.STATE == LIVE) {
     fade_fixture(e);
-    if (e.seg_index() >= 1) {
-      if (const object_main* owner = enemy_owner(e)) {
-        e.X = owner->X;
-        e.Y = owner->Y;
-        e.Z = owner->Z + e.ofs_z;
-      }
-    } else {
-      gate_root(e);
-    }
+    if (!stand_on_lower(e)) gate_root(e);
     if (stage_ending(e)) e.set_object_state(DEATH);
   }
   // Shots cannot break it: it goes without an explosion.
@@ -190,15 +194,7 @@ void update_watch(object_main& e, const enemy_env& env) {
     e.CNT += 1;
     e.rot = e.ANGLE + pi_f / 2.0f;
     fade_fixture(e);
-    if (e.seg_index() >= 1) {
-      if (const object_main* owner = enemy_owner(e)) {
-        e.X = owner->X;
-        e.Y = owner->Y;
-        e.Z = owner->Z + e.ofs_z;
-      }
-    } else if (e.parent != nullptr) {
-      e.Y += e.parent->scroll_speed;
-    }
+    if (!stand_on_lower(e) && e.parent != nullptr) e.Y += e.parent->scroll_speed;
     if (e.MODE == 99) {
       // Counted once a frame: each block falls 21 frames after the one above it.
       if (e.CNT >= 21) e.set_object_state(DEATH);
@@ -292,6 +288,19 @@ struct hatch_work {
   explicit hatch_work(object_main& e) : cell_timer(e.FF2) {}
 };
 
+// One frame of the hatch's cells turning: every `period` frames one cell on by `step` (1
+// opening, -1 closing). True when it has passed its last cell (7 open, 0 shut), where it
+// stays.
+bool turn_hatch_cells(object_main& e, hatch_work& w, int period, int step) {
+  w.cell_timer += 1;
+  if (w.cell_timer < period) return false;
+  w.cell_timer = 0;
+  e.anim_frame += step;
+  if (step > 0 ? e.anim_frame < 8 : e.anim_frame >= 0) return false;
+  e.anim_frame = step > 0 ? 7 : 0;
+  return true;
+}
+
 void hatch_fire(object_main& e, const enemy_env& env) {
   const int R = env.R;
   const int H = env.H;
@@ -341,16 +350,10 @@ void update_hatch(object_main& e, const enemy_env& env) {
         e.MODE = 1;
       }
     } else if (e.MODE == 1) {
-      w.cell_timer += 1;
-      if (w.cell_timer >= 7) {
-        w.cell_timer = 0;
-        e.anim_frame += 1;
-        if (e.anim_frame >= 8) {
-          e.anim_frame = 7;
-          e.CNT = 0;
-          e.MODE = 2;
-          e.hit_flags = 2;
-        }
+      if (turn_hatch_cells(e, w, 7, 1)) {
+        e.CNT = 0;
+        e.MODE = 2;
+        e.hit_flags = 2;
       }
     } else if (e.MODE == 2) {
       e.CNT += 1;
@@ -362,15 +365,9 @@ void update_hatch(object_main& e, const enemy_env& env) {
         e.hit_flags = 0;
       }
     } else if (e.MODE == 3) {
-      w.cell_timer += 1;
-      if (w.cell_timer >= 5) {
-        w.cell_timer = 0;
-        e.anim_frame -= 1;
-        if (e.anim_frame < 0) {
-          e.anim_frame = 0;
-          e.CNT = 0;
-          e.MODE = 0;
-        }
+      if (turn_hatch_cells(e, w, 5, -1)) {
+        e.CNT = 0;
+        e.MODE = 0;
       }
     }
     e.YV = carrier_yv(e);

@@ -180,8 +180,7 @@ void shoulder_spirals(object_main& e, const enemy_env& env, float off, float dis
     w.ring_turn = wrap_angle(w.ring_turn + 0.1f);
     float mx = 0.0f;
     float my = 0.0f;
-    muzzle_point(e, off, dist, mx, my);
-    carry(e, mx, my, mx, my);
+    carried_muzzle(e, off, dist, mx, my);
     sound(e, SE_SHOT_LASER);
     midboss_ring(e, mx, my, e.ANGLE - w.ring_turn * side_sign(e), env.R / 80 + 2 * env.H + 5,
                  env.R / 40 + 3);
@@ -220,27 +219,21 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     if (body != nullptr) {
       if (e.MODE == 0) {
         if (wake_with_owner(e, body, -120)) w.body_mode = body->MODE;
-      } else if (e.MODE == 1) {
+      } else if (e.MODE == 1 || e.MODE == 2) {
+        // Spiral rings and serpents take turns, switching whenever the body changes phase.
+        const bool spirals = e.MODE == 1;
         e.CNT += 1;
         hit_mask_by_depth(e);
         e.fire_counter += 1;
-        shoulder_spirals(e, env, off, dist);
+        if (spirals)
+          shoulder_spirals(e, env, off, dist);
+        else
+          shoulder_serpents(e, env, off, dist);
         if (body->MODE != w.body_mode) {
           w.body_mode = body->MODE;
           e.CNT = 0;
-          e.MODE = 2;
-          e.fire_counter = -12;
-        }
-      } else if (e.MODE == 2) {
-        e.CNT += 1;
-        hit_mask_by_depth(e);
-        e.fire_counter += 1;
-        shoulder_serpents(e, env, off, dist);
-        if (body->MODE != w.body_mode) {
-          w.body_mode = body->MODE;
-          e.CNT = 0;
-          e.MODE = 1;
-          e.fire_counter = -120;
+          e.MODE = spirals ? 2 : 1;
+          e.fire_counter = spirals ? -12 : -120;
         }
       }
     }

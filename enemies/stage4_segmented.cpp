@@ -136,15 +136,9 @@ void update_head(object_main& e, const enemy_env& env) {
         return;
       }
     }
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    push_apart_enemies(e);
-    e.X += e.XV;
-    e.Y += e.YV;
+    fly_apart(e);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) craft_wreck(e, 2);
 }
 
 // ---- links ----

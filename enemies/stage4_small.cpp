@@ -78,19 +78,6 @@ float placed_direction(int param) {
   return wrap_angle(static_cast<float>(((p % 16) + 16) % 16) / 16.0f * two_pi_f);
 }
 
-// The carrier's place carried to the play plane, plus the placement offset.
-void anchor_point(const object_main& e, float& x, float& y) {
-  const object_map* m = carrier_map(e);
-  x = e.ofs_x;
-  y = e.ofs_y;
-  if (m == nullptr) return;
-  float sx = 0.0f;
-  float sy = 0.0f;
-  project_to_screen(e, m->X, sx, sy, m->Y, m->Z);
-  x += sx;
-  y += sy;
-}
-
 void turret_fire(object_main& e, const enemy_env& env, int interval) {
   e.fire_counter += 1;
   const int r = e.fire_counter % interval;
@@ -116,7 +103,7 @@ void update_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     float ax = 0.0f;
     float ay = 0.0f;
-    anchor_point(e, ax, ay);
+    map_anchor(e, ax, ay);
     e.rot = e.ANGLE + pi_f / 2.0f;
     e.X = ax + w.radius * fcos(e.ANGLE);
     e.Y = ay + w.radius * fsin(e.ANGLE);
@@ -157,12 +144,7 @@ void update_turret(object_main& e, const enemy_env& env) {
         e.MODE = 0;
       }
     }
-    if (e.Y > 616.0f) {
-      e.set_object_state(GRAVE);
-    } else if (carrier_dead(e)) {
-      e.CNT = 0;
-      e.set_object_state(GRAVE);
-    }
+    leave_with_map(e);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 1));
 }
@@ -364,12 +346,7 @@ void update_block(object_main& e, const enemy_env& env) {
     e.CNT += 1;
     push_apart_enemies(e);
     if (e.CNT % 4 == 0) eat_bullets(e);
-    if (e.Y > 616.0f) {
-      e.set_object_state(GRAVE);
-    } else if (carrier_dead(e)) {
-      e.CNT = 0;
-      e.set_object_state(GRAVE);
-    }
+    leave_with_map(e);
   }
   if (e.STATE == DEATH) {
     block_shells(e);

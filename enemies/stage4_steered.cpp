@@ -86,6 +86,22 @@ void aim(object_main& e, const enemy_env& env, bool hold, float step) {
   if (!hold) turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), step);
 }
 
+// One frame of a twin-gun cycle of `cycle` frames: the muzzles of (dx, dy) in alpha, d, the
+// fire counter on by one; it turns toward the player by `turn` a frame but holds its aim
+// from 61 to hold_end - 1 of the cycle, and shows its signs at 1. The frame of the cycle.
+// Plain remainders: while the counter is still negative (the craft has just come into view)
+// no window matches, so it keeps turning toward the player.
+int twin_cycle(object_main& e, const enemy_env& env, float dx, float dy, int cycle, int hold_end,
+               float turn, float& alpha, float& d) {
+  twin_offsets(dx, dy, alpha, d);
+  e.fire_counter += 1;
+  const int fc = e.fire_counter;
+  const int phase = fc % cycle;
+  aim(e, env, phase > 60 && phase < hold_end, turn);
+  if (fc >= 1 && phase == 1) twin_signs(e, alpha, d);
+  return phase;
+}
+
 // The rise out of the ground (85 and 89): true on the frame it ends.
 bool depth_rise(object_main& e) {
   if (!rise_to_hover(e, play_plane() + 16.0f + e.ofs_z)) return false;
@@ -137,14 +153,7 @@ void leave_upward(object_main& e) {
 void mid_fight(object_main& e, const enemy_env& env, float speed) {
   float alpha = 0.0f;
   float d = 0.0f;
-  twin_offsets(-80.0f, -72.0f, alpha, d);
-  e.fire_counter += 1;
-  const int fc = e.fire_counter;
-  // Plain remainders: while the counter is still negative (the craft has just come into
-  // view) no window matches, so it keeps turning toward the player.
-  const int phase = fc % 120;
-  aim(e, env, phase > 60 && phase < 100, 0.015f);
-  if (fc >= 1 && phase == 1) twin_signs(e, alpha, d);
+  const int phase = twin_cycle(e, env, -80.0f, -72.0f, 120, 100, 0.015f, alpha, d);
   if (phase == 60 && in_view(e, e.X, e.Y, 128.0f)) {
     sound(e, SE_SHOT_LASER);
     twin_salvo(e, alpha, d, false, (env.R / 70) * 2 + 1, env.R / 20 + 6, speed, 0.0f);
@@ -182,17 +191,9 @@ void update_mid_rising(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 2) {
       leave_upward(e);
     }
-    if (e.STATE == LIVE) {
-      e.rot = e.ANGLE + pi_f / 2.0f;
-      push_apart_enemies(e);
-      e.X += e.XV;
-      e.Y += e.YV;
-    }
+    if (e.STATE == LIVE) fly_apart(e);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) craft_wreck(e, 1);
 }
 
 // ---- 86 and 88: keep to their place on the map ----
@@ -230,13 +231,8 @@ void update_map_craft(object_main& e, const enemy_env& env) {
       } else {
         float alpha = 0.0f;
         float d = 0.0f;
-        twin_offsets(-119.0f, -79.0f, alpha, d);
         const int interval = clamp_int(61, 240 - 120 * env.H, 65535);
-        e.fire_counter += 1;
-        const int fc = e.fire_counter;
-        const int phase = fc % interval;
-        aim(e, env, phase > 60 && phase < 100, 0.005f);
-        if (fc >= 1 && phase == 1) twin_signs(e, alpha, d);
+        const int phase = twin_cycle(e, env, -119.0f, -79.0f, interval, 100, 0.005f, alpha, d);
         if (phase == 60 && in_view(e, e.X, e.Y, 128.0f)) {
           sound(e, SE_SHOT_LASER);
           twin_salvo(e, alpha, d, true, (env.R / 40) * 2 + 5, env.R / 20 + 3, 16.0f, 0.0f);
@@ -249,10 +245,7 @@ void update_map_craft(object_main& e, const enemy_env& env) {
     e.Y += e.YV + carrier_yv(e);
     if (e.Y > 616.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, big ? 2 : 1);
-  }
+  if (e.STATE == DEATH) craft_wreck(e, big ? 2 : 1);
 }
 
 // ---- 89: comes from above with lasers and a ring weapon ----
@@ -267,12 +260,8 @@ void big_fight(object_main& e, const enemy_env& env) {
   craft_work w(e);
   float alpha = 0.0f;
   float d = 0.0f;
-  twin_offsets(-151.0f, -200.0f, alpha, d);
-  e.fire_counter += 1;
+  const int phase = twin_cycle(e, env, -151.0f, -200.0f, 180, 140, 0.015f, alpha, d);
   const int fc = e.fire_counter;
-  const int phase = fc % 180;
-  aim(e, env, phase > 60 && phase < 140, 0.015f);
-  if (fc >= 1 && phase == 1) twin_signs(e, alpha, d);
   if (phase >= 2 && phase < 40 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
   if (phase == 60 && in_view(e, e.X, e.Y, 128.0f)) {
     sound(e, SE_THUNDER);
@@ -327,17 +316,9 @@ void update_big_from_above(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 2) {
       leave_upward(e);
     }
-    if (e.STATE == LIVE) {
-      e.rot = e.ANGLE + pi_f / 2.0f;
-      push_apart_enemies(e);
-      e.X += e.XV;
-      e.Y += e.YV;
-    }
+    if (e.STATE == LIVE) fly_apart(e);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) craft_wreck(e, 2);
 }
 
 }  // namespace

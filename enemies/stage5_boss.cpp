@@ -53,28 +53,27 @@ object_main* breast_of(boss5_work& w) { return w.parts.empty() ? nullptr : w.par
 
 // The point 64 ahead along ANGLE, carried to the play plane.
 void projected_muzzle(const object_main& e, float& x, float& y) {
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, 0.0f, MUZZLE, mx, my);
-  carry(e, mx, my, x, y);
+  carried_muzzle(e, 0.0f, MUZZLE, x, y);
 }
 
 object_main* shot(object_main& e, float x, float y, float angle, float speed, int delay,
                   int look, int life) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  rec.look = look;
-  object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec);
+  object_main* b = fire_one(e, EB_NORMAL, x, y, angle, speed, delay, look);
   if (b != nullptr && life >= 0) b->tail2 = life;
   return b;
 }
 
 void sign(object_main& e, int lead, float size) { show_shot_sign(e, 0.0f, MUZZLE, lead, size); }
+
+// A new phase (MODE) from its first frame: CNT, the dash count and the sub-phase back to 0,
+// the fire counter at `first_count`.
+void begin_phase(object_main& e, boss5_work& w, int mode, int first_count) {
+  e.CNT = 0;
+  e.MODE = mode;
+  w.general = 0;
+  w.step = 0;
+  e.fire_counter = first_count;
+}
 
 void set_up(object_main& e, const enemy_env& env) {
   boss5_work w(e);
@@ -85,12 +84,7 @@ void set_up(object_main& e, const enemy_env& env) {
   e.plist2.assign({work_value(static_cast<object_chr*>(&e))});
   w.parts.assign(PART_LIST, work_value(nullptr));
   w.fade_factor = 0.5f;
-  e.ZV = 0.0f;
-  w.speed_cap = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = pi_f / 2.0f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body_down(e, w.speed_cap);
   w.tilt = 0.0f;
   w.general = 0;
   w.cycles = 0;
@@ -162,13 +156,9 @@ void mode_spirals(object_main& e, boss5_work& w, const enemy_env& env) {
     }
   }
   if (e.CNT >= 721) {
-    e.CNT = 0;
-    e.MODE = 2;
-    w.general = 0;
-    w.step = 0;
+    begin_phase(e, w, 2, 0);
     w.spiral = 0.0f;
     w.dash_sign = 1.0f;
-    e.fire_counter = 0;
   }
 }
 
@@ -213,12 +203,7 @@ void mode_dashes(object_main& e, boss5_work& w, const enemy_env& env) {
       w.dash_sign = -w.dash_sign;
       w.spiral = 0.0f;
       e.fire_counter = 0;
-      if (w.general >= 2) {
-        e.CNT = 0;
-        e.MODE = 3;
-        w.general = 0;
-        e.fire_counter = -6;
-      }
+      if (w.general >= 2) begin_phase(e, w, 3, -6);
     }
   }
 }
@@ -252,12 +237,8 @@ void mode_fans(object_main& e, boss5_work& w, const enemy_env& env) {
       w.step = 2;
     }
   } else if (e.fire_counter >= 61) {
-    e.fire_counter = 0;
-    e.CNT = 0;
-    e.MODE = 1;
-    w.general = 0;
+    begin_phase(e, w, 1, 0);
     w.cycles += 1;
-    w.step = 0;
     w.dash_sign = 0.0f;
   }
   // The counter runs at twice the pace in this mode.
@@ -374,12 +355,8 @@ void update_boss5(object_main& e, const enemy_env& env) {
     if (e.MODE < 4) {
       const object_main* breast = breast_of(w);
       if (breast != nullptr && breast->STATE == DEATH) {
-        e.MODE = 8;
-        e.CNT = 0;
-        e.fire_counter = 0;
-        w.general = 0;
+        begin_phase(e, w, 8, 0);
         w.cycles = 0;
-        w.step = 0;
         e.hit_flags = 5;
       }
     }

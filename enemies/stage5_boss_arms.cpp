@@ -109,6 +109,14 @@ void fire_lasers(object_main& e, float a, float r, float target_a, float h0, flo
   }
 }
 
+// The body's dash (MODE 2) as an arm sees it: its step and dash sign copied; true on the
+// side the body dashes toward.
+bool follow_dash(arm_work& w, const object_main& root, float s) {
+  w.step = root.FF3;
+  w.dash_sign = root.FT3;
+  return sign_f(w.dash_sign) == sign_f(s);
+}
+
 void shoulder(object_main& e, const object_main& owner, const object_main* root,
               const enemy_env& env) {
   arm_work w(e);
@@ -135,14 +143,9 @@ void shoulder(object_main& e, const object_main& owner, const object_main* root,
         const int n = env.R / 30 + env.H * 2 + 2;
         for (int i = 0; i < n; ++i)
           for (int j = 0; j <= env.R / 20; ++j) {
-            bullet_launch rec;
-            rec.clear();
-            rec.x = mx;
-            rec.y = my;
-            rec.angle = e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.5f;
-            rec.speed = 2.0f;
-            rec.look = 7;
-            object_main* b = launch_enemy_bullet(e, EB_094, rec);
+            const float dir =
+                e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.5f;
+            object_main* b = fire_one(e, EB_094, mx, my, dir, 2.0f, 0, 7);
             if (b == nullptr) continue;
             b->FF2 = 20;
             b->FF3 = 50;
@@ -153,9 +156,7 @@ void shoulder(object_main& e, const object_main& owner, const object_main* root,
       }
     }
   } else if (e.MODE == 2 && root != nullptr) {
-    w.step = root->FF3;
-    w.dash_sign = root->FT3;
-    const bool dash_side = sign_f(w.dash_sign) == sign_f(s);
+    const bool dash_side = follow_dash(w, *root, s);
     if (w.step == 0)
       turn_angle_to(e, ao + (dash_side ? -0.2f : 0.2f) * pi_f * s, 0.03f);
     else if (w.step == 1)
@@ -205,18 +206,24 @@ void shoulder(object_main& e, const object_main& owner, const object_main* root,
   }
 }
 
+// The swing of an upper arm or forearm about its resting angle while the body waits, flies
+// or fights in place (MODE 0, 98, 1), followed at `fight_rate` while it fights. True when it
+// swung.
+bool rest_swing(object_main& e, arm_work& w, float s, float ao, float fight_rate) {
+  if (e.MODE != 0 && e.MODE != 98 && e.MODE != 1) return false;
+  w.swing = wrap_angle(w.swing + 0.02f);
+  w.swing_value = fcos(w.swing) * 0.4f;
+  turn_angle_to(e, (w.swing_value + w.swing_base) * s + ao, e.MODE == 1 ? fight_rate : 0.05f);
+  return true;
+}
+
 void upper_arm(object_main& e, const object_main& owner, const object_main* root) {
   arm_work w(e);
   const float s = side_of(e);
   const float ao = owner.ANGLE;
-  if (e.MODE == 0 || e.MODE == 98 || e.MODE == 1) {
-    w.swing = wrap_angle(w.swing + 0.02f);
-    w.swing_value = fcos(w.swing) * 0.4f;
-    turn_angle_to(e, (w.swing_value + w.swing_base) * s + ao, e.MODE == 1 ? 0.02f : 0.05f);
-  } else if (e.MODE == 2 && root != nullptr) {
-    w.step = root->FF3;
-    w.dash_sign = root->FT3;
-    const bool dash_side = sign_f(w.dash_sign) == sign_f(s);
+  if (rest_swing(e, w, s, ao, 0.02f)) return;
+  if (e.MODE == 2 && root != nullptr) {
+    const bool dash_side = follow_dash(w, *root, s);
     if (w.step == 0)
       turn_angle_to(e, ao + (dash_side ? 0.1f * pi_f * s : 0.0f), 0.03f);
     else if (w.step == 1)
@@ -238,18 +245,13 @@ void forearm(object_main& e, const object_main& owner, const object_main* root) 
   arm_work w(e);
   const float s = side_of(e);
   const float ao = owner.ANGLE;
-  if (e.MODE == 0 || e.MODE == 98 || e.MODE == 1) {
-    w.swing = wrap_angle(w.swing + 0.02f);
-    w.swing_value = fcos(w.swing) * 0.4f;
-    turn_angle_to(e, (w.swing_value + w.swing_base) * s + ao, e.MODE == 1 ? 0.03f : 0.05f);
-  } else if (e.MODE == 2 && root != nullptr) {
-    w.step = root->FF3;
-    w.dash_sign = root->FT3;
+  if (rest_swing(e, w, s, ao, 0.03f)) return;
+  if (e.MODE == 2 && root != nullptr) {
+    const bool dash_side = follow_dash(w, *root, s);
     if (w.step != w.seen_step) {
       w.seen_step = w.step;
       w.beam_timer = 0;
     }
-    const bool dash_side = sign_f(w.dash_sign) == sign_f(s);
     if (dash_side) {
       static constexpr float to[3] = {-0.2f, -0.1f, -0.3f};
       static constexpr float by[3] = {0.02f, 0.2f, 0.05f};
@@ -258,12 +260,7 @@ void forearm(object_main& e, const object_main& owner, const object_main* root) 
       w.beam_timer += 1;
       turn_angle_to(e, ao - 0.5f * pi_f * s, 0.02f);
       if (w.beam_timer == 6) {
-        bullet_launch rec;
-        rec.clear();
-        rec.x = e.X;
-        rec.y = e.Y;
-        rec.angle = e.ANGLE;
-        if (object_main* b = launch_enemy_bullet(e, EB_095, rec)) {
+        if (object_main* b = fire_one(e, EB_095, e.X, e.Y, e.ANGLE, 0.0f)) {
           b->link = obj_link(static_cast<object_chr*>(&e));
           b->flip_x = e.flip_x;
         }

@@ -242,13 +242,9 @@ void arrowheads(object_main& e, const enemy_env& env) {
     carry(e, gx, gy, v.x, v.y);
     sound(e, SE_THUNDER);
     for (int i = 0; i < n; ++i) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = v.x;
-      rec.y = v.y;
-      rec.angle = e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.2f;
-      rec.speed = static_cast<float>(n - std::abs(i - n / 2)) * 1.5f + 8.0f;
-      if (object_main* b = launch_enemy_bullet(e, EB_040, rec)) b->tail2 = 300;
+      const float a = e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.2f;
+      const float speed = static_cast<float>(n - std::abs(i - n / 2)) * 1.5f + 8.0f;
+      if (object_main* b = fire_one(e, EB_040, v.x, v.y, a, speed)) b->tail2 = 300;
     }
   }
 }
@@ -500,10 +496,7 @@ void update_big_craft(object_main& e, const enemy_env& env) {
     }
     e.XV = e.SPEED * fcos(e.ANGLE);
     e.YV = e.SPEED * fsin(e.ANGLE);
-    e.rot = pi_f / 2.0f + e.ANGLE;
-    push_apart_enemies(e);
-    e.X += e.XV;
-    e.Y += e.YV;
+    fly_apart(e);
     if (e.Y < -872.0f) e.set_object_state(GRAVE);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(180, 0.0f, 1, 0, 0, 4));

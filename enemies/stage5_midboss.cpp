@@ -496,16 +496,10 @@ void stinger_volley(object_main& e, const enemy_env& env) {
   // A half ring centred on the facing.
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < m; ++j) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = x;
-      rec.y = y;
-      rec.angle = e.ANGLE + (static_cast<float>(n - 1) * -0.5f + static_cast<float>(i)) * pi_f /
-                                static_cast<float>(n);
-      rec.speed = static_cast<float>(env.R / 10) + 12.0f + hard_speed(env);
-      rec.delay = 2 * j;
-      rec.look = 2;
-      object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec);
+      const float a = e.ANGLE + (static_cast<float>(n - 1) * -0.5f + static_cast<float>(i)) * pi_f /
+                                    static_cast<float>(n);
+      const float speed = static_cast<float>(env.R / 10) + 12.0f + hard_speed(env);
+      object_main* b = fire_one(e, EB_NORMAL, x, y, a, speed, 2 * j, 2);
       if (b == nullptr) continue;
       b->tail2 = 480;
       b->anim_frame = (j + 1) % 8;
@@ -643,22 +637,16 @@ void claw_fire(object_main& e, const enemy_env& env, float s) {
   const int interval = clamp_int(121, 960 - 210 * env.H, 65535);
   if (fc >= 1 && fc % interval == 30) show_shot_sign(e, off, dist, 120, 10.0f);
   if (fc % interval != 150) return;
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, off, dist, mx, my);
   float x = 0.0f;
   float y = 0.0f;
-  carry(e, mx, my, x, y);
+  carried_muzzle(e, off, dist, x, y);
   sound(e, SE_THUNDER);
   const int n = env.R / 30 + 2 * env.H + 3;
   for (int i = 0; i < n; ++i) {
-    bullet_launch rec;
-    rec.clear();
-    rec.x = x;
-    rec.y = y;
-    rec.angle = 0.5f * s + e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.2f;
-    rec.speed = static_cast<float>(n - std::abs(i - n / 2)) * 1.5f + 6.0f;
-    if (object_main* b = launch_enemy_bullet(e, EB_040, rec)) b->tail2 = 300;
+    const float a =
+        0.5f * s + e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.2f;
+    const float speed = static_cast<float>(n - std::abs(i - n / 2)) * 1.5f + 6.0f;
+    if (object_main* b = fire_one(e, EB_040, x, y, a, speed)) b->tail2 = 300;
   }
 }
 

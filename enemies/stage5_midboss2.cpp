@@ -50,14 +50,7 @@ object_main* root_of(const object_main& e) {
 // One EB_WALL_HIT bullet that bounces inside the body's carrier.
 void wall_bullet(object_main& e, float x, float y, float angle, float speed, int delay,
                  const enemy_env& env) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  if (object_main* b = launch_enemy_bullet(e, EB_WALL_HIT, rec)) {
+  if (object_main* b = fire_one(e, EB_WALL_HIT, x, y, angle, speed, delay)) {
     b->link2 = e.link2;
     b->tail2 = env.R + 180;
   }
@@ -82,12 +75,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   set_up_enemy(e, env, rows);
   e.main_f1 = 1.0f;
   e.Z = play_plane() + 480.0f;
-  e.ZV = 0.0f;
-  w.speed_cap = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = 1.5f * pi_f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body(e, w.speed_cap);
   w.volleys = 0;
   w.cycles = 0;
   w.home_x = 0.0f;
@@ -183,10 +171,7 @@ void body_sweep(object_main& e, midboss2_work& w, const enemy_env& env) {
 }
 
 void body_leave(object_main& e, midboss2_work& w) {
-  e.CNT += 1;
-  turn_angle_to(e, pi_f / 2.0f, 0.01f);
-  ease(w.speed_cap, 16.0f, 0.1f);
-  steer(e, sign_f(-w.home_x) * 8.0f + w.home_x, 2560.0f, 0.1f, 2.0f, w.speed_cap, 0.5f, 0.3f);
+  head_off_downward(e, w.speed_cap, sign_f(-w.home_x) * 8.0f + w.home_x);
 }
 
 void update_midboss2(object_main& e, const enemy_env& env) {
@@ -203,13 +188,7 @@ void update_midboss2(object_main& e, const enemy_env& env) {
       case 99: body_leave(e, w); break;
       default: break;
     }
-    e.X += e.XV;
-    e.Y += e.YV;
-    e.Z += e.ZV;
-    if (e.MODE == 99) {
-      e.PROJ = proj_of(e.Z);
-      if (fabs_f(e.Y) > e.PROJ * 872.0f) e.set_object_state(GRAVE);
-    }
+    fly_in_depth(e);
   }
   if (e.STATE == DEATH) destroy_boss(e);
 }
@@ -324,14 +303,8 @@ void turret_fire(object_main& e, const enemy_env& env) {
     const float a = side_sign(e) * fcos(w.sweep) + e.ANGLE;
     const float speed = static_cast<float>(env.R / 10 + 4) + hard_speed(env);
     for (int j = 0; j < env.R / 20 + 2; ++j) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = mx;
-      rec.y = my;
-      rec.angle = a;
-      rec.speed = speed;
       // The bullets of one shot coincide and differ only in their cell.
-      if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) {
+      if (object_main* b = fire_one(e, EB_NORMAL, mx, my, a, speed)) {
         b->tail2 = 480;
         b->anim_frame = (j + 1) % 8;
       }

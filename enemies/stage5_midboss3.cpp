@@ -64,12 +64,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.X = 0.0f;
   e.Y = -1024.0f;
   e.Z = play_plane() + 1.0f;
-  e.ZV = 0.0f;
-  w.speed_cap = 4.0f;
-  e.SPEED = 4.0f;
-  e.ANGLE = pi_f / 2.0f;
-  e.turn = e.ANGLE;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  start_big_body_down(e, w.speed_cap);
   w.volleys = 0;
   w.home_x = 0.0f;
   e.plist2.assign({work_value(static_cast<object_chr*>(&e))});
@@ -101,14 +96,9 @@ void body_rings(object_main& e, const enemy_env& env) {
       for (int j = 0; j < n; ++j) {
         const float fj = static_cast<float>(j);
         const float place = fj * step + e.ANGLE + static_cast<float>(2 * i - 1);
-        bullet_launch rec;
-        rec.clear();
-        rec.x = mx + 64.0f * fcos(place);
-        rec.y = my + 64.0f * fsin(place);
-        rec.angle = pi_f / 2.0f + (static_cast<float>(n - 1) * -0.5f + fj) * step;
-        rec.speed = speed;
-        rec.look = 3;
-        if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) {
+        const float a = pi_f / 2.0f + (static_cast<float>(n - 1) * -0.5f + fj) * step;
+        if (object_main* b = fire_one(e, EB_NORMAL, mx + 64.0f * fcos(place),
+                                      my + 64.0f * fsin(place), a, speed, 0, 3)) {
           b->tail2 = 480;
           b->anim_frame = (i + 1) % 8;
         }
@@ -152,18 +142,9 @@ void update_midboss3(object_main& e, const enemy_env& env) {
         w.volleys = 0;
       }
     } else if (e.MODE == 99) {
-      e.CNT += 1;
-      turn_angle_to(e, pi_f / 2.0f, 0.01f);
-      ease(w.speed_cap, 16.0f, 0.1f);
-      steer(e, sign_f(-w.home_x) * 8.0f + w.home_x, 2560.0f, 0.1f, 2.0f, w.speed_cap, 0.5f, 0.3f);
+      head_off_downward(e, w.speed_cap, sign_f(-w.home_x) * 8.0f + w.home_x);
     }
-    e.X += e.XV;
-    e.Y += e.YV;
-    e.Z += e.ZV;
-    if (e.MODE == 99) {
-      e.PROJ = proj_of(e.Z);
-      if (fabs_f(e.Y) > e.PROJ * 872.0f) e.set_object_state(GRAVE);
-    }
+    fly_in_depth(e);
   }
   if (e.STATE == DEATH) destroy_boss(e);
 }
@@ -302,15 +283,9 @@ void gun_fire(object_main& e, const enemy_env& env) {
   const int n = 5 - w.pair;
   const float speed = static_cast<float>(env.R / 12 + 12) + hard_speed(env);
   for (int j = 0; j < n; ++j) {
-    bullet_launch rec;
-    rec.clear();
-    rec.x = mx;
-    rec.y = my;
-    rec.angle = pi_f / 2.0f + (static_cast<float>(n - 1) * -0.5f + static_cast<float>(j)) *
-                                  two_pi_f / static_cast<float>(n);
-    rec.speed = speed;
-    rec.look = 2;
-    if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) {
+    const float a = pi_f / 2.0f + (static_cast<float>(n - 1) * -0.5f + static_cast<float>(j)) *
+                                      two_pi_f / static_cast<float>(n);
+    if (object_main* b = fire_one(e, EB_NORMAL, mx, my, a, speed, 0, 2)) {
       b->tail2 = 480;
       b->anim_frame = 1;
     }

@@ -200,12 +200,7 @@ void update_wall_gun(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       wall_gun_fire(e, env, heavy);
     }
-    if (e.Y > 616.0f) {
-      e.set_object_state(GRAVE);
-    } else if (carrier_dead(e)) {
-      e.CNT = 0;
-      e.set_object_state(GRAVE);
-    }
+    leave_with_map(e);
   }
   if (e.STATE == DEATH) {
     explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 1));

@@ -75,15 +75,7 @@ void carried(const object_main& e, float x, float y, float& cx, float& cy) { car
 
 object_main* shot(object_main& e, int kind, float x, float y, float angle, float speed, int delay,
                   int look) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.delay = delay;
-  rec.look = look;
-  return launch_enemy_bullet(e, kind, rec);
+  return fire_one(e, kind, x, y, angle, speed, delay, look);
 }
 
 // The flight of a homing bullet: slowing frames, homing end, turn limit, top speed, the
@@ -140,22 +132,46 @@ bool eye_destroyed(const object_main* eye) {
   return eye == nullptr || eye->SPC != TK_ST_06_BOSS_EYE_B || is_dead_or_gone(eye);
 }
 
+// `ways` ways 0.2 apart about `aim`, each of `per_way` bullets 1.2 apart in speed; every
+// bullet strays by up to 0.25 and gains a random speed below `speed_spread` over `base`.
+void scattered_ways(object_main& e, const enemy_env& env, float mx, float my, float aim, int ways,
+                    int per_way, int speed_spread, float base) {
+  for (int i = 0; i < ways; ++i)
+    for (int k = 0; k < per_way; ++k) {
+      const float a = aim + static_cast<float>(centred_offset(ways, i)) * 0.2f +
+                      static_cast<float>(rnd::rand() % 50 - 25) * 0.01f;
+      const float v = static_cast<float>(rnd::rand() % speed_spread) + base +
+                      1.2f * static_cast<float>(k) + hard_speed(env);
+      shot(e, EB_NORMAL, mx, my, a, v, 0, 0);
+    }
+}
+
+// One frame of an eye waiting (MODE 0) for the body to fight, facing as `facing`: once the
+// body has left MODE 0 it opens, MODE 1 from CNT 0, hit by ground shots, its fire counter
+// at `first_count`.
+void open_with_body(object_main& e, const object_main& facing, const object_main& body,
+                    int first_count) {
+  e.ANGLE = facing.ANGLE;
+  if (body.MODE == 0) return;
+  e.CNT = 0;
+  e.MODE = 1;
+  e.hit_flags = 2;
+  e.fire_counter = first_count;
+}
+
+// An eye's wreck frame: its burst and the MHN revenge volley at its fiercest.
+void eye_burst(object_main& e) {
+  explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
+  fire_revenge_bullets(e, 3);
+}
+
 // From its 4501st frame: 9 aimed ways of 3 bullets every eighth frame.
 void body_barrage(object_main& e, const enemy_env& env) {
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, 0.0f, e.SCALE * 100.0f, mx, my);
-  carried(e, mx, my, mx, my);
+  carried_muzzle(e, 0.0f, e.SCALE * 100.0f, mx, my);
   sound(e, SE_SHOT_DON);
-  const float aim = angle_to(mx, my, env.player_x, env.player_y);
-  for (int i = 0; i < 9; ++i)
-    for (int k = 0; k < 3; ++k) {
-      const float a = aim + static_cast<float>(centred_offset(9, i)) * 0.2f +
-                      static_cast<float>(rnd::rand() % 50 - 25) * 0.01f;
-      const float v = static_cast<float>(rnd::rand() % 20) + 6.0f + 1.2f * static_cast<float>(k) +
-                      hard_speed(env);
-      shot(e, EB_NORMAL, mx, my, a, v, 0, 0);
-    }
+  scattered_ways(e, env, mx, my, angle_to(mx, my, env.player_x, env.player_y), 9, 3, 20, 6.0f);
 }
 
 void body_live(object_main& e, const enemy_env& env) {
@@ -211,15 +227,21 @@ struct gun_eye_work {
 };
 // Besides: ofs_x, ofs_y its attach offset, ofs_z its depth offset, SCALE its size.
 
-// Eye 0: a fan along its facing every 180 frames.
-void eye_fan(object_main& e, const enemy_env& env, float r, float mx, float my) {
+// An eye's volley cycle of `cycle` frames: its sign (8 wide, 60 frames ahead, r along its
+// facing) at 1, the volley at 60, but only while the eye is in view.
+bool eye_volley_due(object_main& e, float r, int cycle) {
   const int fc = e.fire_counter;
-  if (shot_sign_due(fc, 180)) show_shot_sign(e, 0.0f, r, 60, 8.0f);
-  if (!volley_due(fc, 180, 60)) return;
+  if (shot_sign_due(fc, cycle)) show_shot_sign(e, 0.0f, r, 60, 8.0f);
+  if (!volley_due(fc, cycle, 60)) return false;
   float cx = 0.0f;
   float cy = 0.0f;
   carried(e, e.X, e.Y, cx, cy);
-  if (!in_view(e, cx, cy, 64.0f)) return;
+  return in_view(e, cx, cy, 64.0f);
+}
+
+// Eye 0: a fan along its facing every 180 frames.
+void eye_fan(object_main& e, const enemy_env& env, float r, float mx, float my) {
+  if (!eye_volley_due(e, r, 180)) return;
   sound(e, SE_SHOT_DOSIN);
   const int n = (env.R / 20) * 2 + env.H * 2 + 5;
   const int m = env.R / 30 + 2;
@@ -232,13 +254,7 @@ void eye_fan(object_main& e, const enemy_env& env, float r, float mx, float my) 
 
 // Eye 1: a ring of homing bullets every 300 frames.
 void eye_homing_ring(object_main& e, const enemy_env& env, float r, float mx, float my) {
-  const int fc = e.fire_counter;
-  if (shot_sign_due(fc, 300)) show_shot_sign(e, 0.0f, r, 60, 8.0f);
-  if (!volley_due(fc, 300, 60)) return;
-  float cx = 0.0f;
-  float cy = 0.0f;
-  carried(e, e.X, e.Y, cx, cy);
-  if (!in_view(e, cx, cy, 64.0f)) return;
+  if (!eye_volley_due(e, r, 300)) return;
   sound(e, SE_SHOT_DOSYU);
   const int n = env.R / 20 + env.H * 2 + 5;
   const int m = env.R / 20 + 1;
@@ -275,15 +291,7 @@ void eye_double_rings(object_main& e, const enemy_env& env, float r, float mx, f
 // From its 5401st frame: 5 (7 in MHN) ways of 2 bullets along its facing every eighth frame.
 void eye_barrage(object_main& e, const enemy_env& env, float mx, float my) {
   sound(e, SE_SHOT_GUN);
-  const int n = env.H * 2 + 5;
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k < 2; ++k) {
-      const float a = e.ANGLE + static_cast<float>(centred_offset(n, i)) * 0.2f +
-                      static_cast<float>(rnd::rand() % 50 - 25) * 0.01f;
-      const float v = static_cast<float>(rnd::rand() % 10) + 10.0f + 1.2f * static_cast<float>(k) +
-                      hard_speed(env);
-      shot(e, EB_NORMAL, mx, my, a, v, 0, 0);
-    }
+  scattered_ways(e, env, mx, my, e.ANGLE, env.H * 2 + 5, 2, 10, 10.0f);
 }
 
 void update_gun_eye(object_main& e, const enemy_env& env) {
@@ -302,13 +310,7 @@ void update_gun_eye(object_main& e, const enemy_env& env) {
     copy_owner_flash(e);
     w.life += 1;
     if (e.MODE == 0) {
-      e.ANGLE = body->ANGLE;
-      if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.hit_flags = 2;
-        e.fire_counter = -420 - 720 * w.index;
-      }
+      open_with_body(e, *body, *body, -420 - 720 * w.index);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), w.turn_rate);
@@ -316,8 +318,7 @@ void update_gun_eye(object_main& e, const enemy_env& env) {
       const float r = e.SCALE * 16.0f;
       float mx = 0.0f;
       float my = 0.0f;
-      muzzle_point(e, 0.0f, r, mx, my);
-      carried(e, mx, my, mx, my);
+      carried_muzzle(e, 0.0f, r, mx, my);
       if (w.index == 0) eye_fan(e, env, r, mx, my);
       if (w.index == 1) eye_homing_ring(e, env, r, mx, my);
       if (w.index == 2) eye_double_rings(e, env, r, mx, my);
@@ -327,10 +328,7 @@ void update_gun_eye(object_main& e, const enemy_env& env) {
     e.rot = e.ANGLE;
     if (body->STATE == DEATH) e.set_object_state(DEATH);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 3);
-  }
+  if (e.STATE == DEATH) eye_burst(e);
 }
 
 // ---- laser eyes ----
@@ -388,13 +386,7 @@ void update_laser_eye(object_main& e, const enemy_env& env) {
     boss_fade(e);
     copy_owner_flash(e);
     if (e.MODE == 0) {
-      e.ANGLE = face->ANGLE;
-      if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.hit_flags = 2;
-        e.fire_counter = -180;
-      }
+      open_with_body(e, *face, *body, -180);
     } else if (e.MODE == 1) {
       e.CNT += 1;
       laser_cycle(e, *body, env);
@@ -406,10 +398,7 @@ void update_laser_eye(object_main& e, const enemy_env& env) {
       e.set_object_state(DEATH);
     }
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 3);
-  }
+  if (e.STATE == DEATH) eye_burst(e);
 }
 
 // ---- brow, face and jaws ----
@@ -439,8 +428,7 @@ void jaw_barrage(object_main& e, const enemy_env& env) {
   if (!(w.opening > 28.8f) || e.fire_counter % 8 != 0) return;
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, 0.0f, e.SCALE * 16.0f, mx, my);
-  carried(e, mx, my, mx, my);
+  carried_muzzle(e, 0.0f, e.SCALE * 16.0f, mx, my);
   sound(e, SE_SHOT_GUN);
   for (int i = 0; i < 5; ++i)
     for (int k = 0; k < 2; ++k) {

@@ -132,10 +132,7 @@ void update_turret_base(object_main& e, const enemy_env& env) {
 
 void turret_volley(object_main& e, const enemy_env& env, float r) {
   volley_plan v;
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, 0.0f, r, mx, my);
-  carry(e, mx, my, v.x, v.y);
+  carried_muzzle(e, 0.0f, r, v.x, v.y);
   sound(e, SE_SHOT_DON);
   v.aim = e.ANGLE;
   v.rows = (env.R / 40) * 2 + env.H * 2 + 1;

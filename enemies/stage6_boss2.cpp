@@ -58,12 +58,7 @@ struct boss2_work {
 
 void body_set_up(object_main& e, const enemy_env& env) {
   boss2_work w(e);
-  e.X = 0.0f;
-  e.Y = 1024.0f;
-  e.Z = plane() - 256.0f;
-  set_up_enemy(e, env, rows);
-  // The parts find the body through their root list.
-  e.plist2.assign(1, work_value(static_cast<object_chr*>(&e)));
+  place_swooping_boss(e, env, find_row(rows, e.SPC));
   start_big_body(e, w.top_speed);
   w.volleys = 0;
   static constexpr int kinds[3] = {TK_ST_06_178, TK_ST_06_179, TK_ST_06_179};
@@ -88,37 +83,13 @@ void body_spray(object_main& e, const enemy_env& env) {
       const float fk = static_cast<float>(k);
       const float v = static_cast<float>(env.R) * 0.2f + 5.0f + 3.0f * fk +
                       static_cast<float>(rnd::rand() % 15) + hard_speed(env);
-      bullet_launch rec;
-      rec.clear();
-      rec.x = mx;
-      rec.y = my;
-      rec.angle = a;
-      rec.speed = v;
-      rec.delay = 3 * k;
-      rec.look = 5;
-      launch_enemy_bullet(e, EB_NORMAL, rec);
+      fire_one(e, EB_NORMAL, mx, my, a, v, 3 * k, 5);
     }
-}
-
-void body_entry(object_main& e) {
-  boss2_work w(e);
-  const float near = plane() + 16.0f;
-  swoop_up(e, w.top_speed, 0.0f, -320.0f, 128.0f);
-  const float t = e.CNT >= 120 ? near : e.Z;
-  if (settle_to_depth(e, t, plane() + enemy_ground_depth(e) - 64.0f, near, 241)) e.hit_flags = 1;
 }
 
 void body_fight(object_main& e, const enemy_env& env) {
   boss2_work w(e);
-  const float near = plane() + 16.0f;
-  e.CNT += 1;
-  turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
-  e.X = clamp_f(-192.0f, e.X, 192.0f);
-  ease(w.top_speed, 2.0f, 0.1f);
-  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
-  const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 350.0f;
-  steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f);
-  hold_depth(e, near);
+  near_plane_fight(e, env, w.top_speed);
   e.fire_counter += 1;
   // Two rings 20 frames apart every 180 frames, the second wider and turned a half step more.
   fire_double_rings(e, env, MUZZLE, w.volleys, SE_SHOT_DON);
@@ -126,13 +97,14 @@ void body_fight(object_main& e, const enemy_env& env) {
 }
 
 void update_body(object_main& e, const enemy_env& env) {
+  boss2_work w(e);
   if (e.STATE == SET) body_set_up(e, env);
   if (e.STATE == LIVE) {
     boss_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (e.MODE >= 1) hit_mask_by_depth(e);
     if (e.MODE == 0)
-      body_entry(e);
+      swoop_in_and_settle(e, w.top_speed);
     else
       body_fight(e, env);
     e.X += e.XV;
@@ -185,20 +157,9 @@ void wing_ring(object_main& e, const enemy_env& env) {
   w.spin = wrap_angle(w.spin + 0.2f);
   w.speed_add += 1;
   if (w.speed_add > 6) w.speed_add = 0;
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, off, dist, mx, my);
-  volley_plan v;
-  carry(e, mx, my, v.x, v.y);
-  sound(e, SE_SHOT_GUN);
-  v.ring = true;
-  v.aim = e.ANGLE + w.spin * s;
-  v.rows = env.R / 60 + env.H * 2 + 3;
-  v.columns = env.R / 30 + 1;
-  v.speed = 8.0f + static_cast<float>(w.speed_add) + hard_speed(env);
-  v.speed_step = 1.0f;
-  v.look = 4;
-  fire_volley(e, v);
+  fire_carried_ring(e, off, dist, SE_SHOT_GUN, e.ANGLE + w.spin * s,
+                    env.R / 60 + env.H * 2 + 3, env.R / 30 + 1,
+                    8.0f + static_cast<float>(w.speed_add) + hard_speed(env));
 }
 
 void update_wing(object_main& e, const enemy_env& env) {
@@ -232,17 +193,10 @@ void update_wing(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       wing_ring(e, env);
     }
-    if (e.MODE != BROKEN_OFF) {
-      e.ANGLE = body->ANGLE;
-      mirrored_point(body->X, body->Y, body->ANGLE, side_sign(e), -197.0f, 21.0f, e.X, e.Y);
-      e.Z = body->Z + 0.5f;
-      if (body->STATE == DEATH) {
-        start_break_off(e, *body, 8.0f);
-        e.hit_flags = 0;
-      }
-    } else {
+    if (e.MODE != BROKEN_OFF)
+      hang_pod(e, *body, side_sign(e), -197.0f, 21.0f);
+    else
       drift_off(e, 0.02f, 91);
-    }
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }
@@ -279,21 +233,9 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
       charge_gun_laser(e, off, dist);
     } else if (e.MODE == 2) {
-      e.CNT += 1;
-      if (e.CNT >= 181) {
-        e.CNT = 0;
-        e.MODE = 1;
-        e.fire_counter = -120;
-        end_gun_laser(e);
-      }
+      cool_gun_laser(e);
     }
-    e.ANGLE = wing->ANGLE;
-    mirrored_point(wing->X, wing->Y, wing->ANGLE, s, 10.0f, -253.0f, e.X, e.Y);
-    e.Z = wing->Z - 0.1f;
-    if (wing->STATE == DEATH) {
-      end_gun_laser(e);
-      e.set_object_state(DEATH);
-    }
+    ride_pod(e, *wing, s, 10.0f, -253.0f);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
 }

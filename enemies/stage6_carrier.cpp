@@ -105,10 +105,7 @@ void carrier_live(object_main& e) {
     }
   }
   if (e.MODE == LEAVING) {
-    e.CNT += 1;
-    turn_angle_to(e, pi_f / 2.0f, 0.01f);
-    ease(w.top_speed, 16.0f, 0.1f);
-    steer(e, w.start_x + 8.0f * sign_f(-w.start_x), 2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
+    head_off_downward(e, w.top_speed, w.start_x + 8.0f * sign_f(-w.start_x));
     e.PROJ = proj_of(e.Z);
     if (fabs_f(e.Y) > e.PROJ * 872.0f) {
       e.set_object_state(GRAVE);
@@ -155,10 +152,7 @@ void gun_pod_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, r, 60, 16.0f);
   if (fc % interval != 60) return;
   volley_plan v;
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, 0.0f, r, mx, my);
-  carry(e, mx, my, v.x, v.y);
+  carried_muzzle(e, 0.0f, r, v.x, v.y);
   sound(e, SE_SHOT_DOSYU);
   v.ring = true;
   v.rows = carrier_ring_directions(env.R, env.H);

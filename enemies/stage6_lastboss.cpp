@@ -88,14 +88,7 @@ void nose_signs(object_main& e, int lead, float size) {
 }
 
 object_main* shot(object_main& e, int kind, float x, float y, float angle, float speed, int look) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.look = look;
-  return launch_enemy_bullet(e, kind, rec);
+  return fire_one(e, kind, x, y, angle, speed, 0, look);
 }
 
 // A nose-gun bullet: its life follows the rank and it may come from off the screen.

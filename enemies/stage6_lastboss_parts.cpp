@@ -129,14 +129,7 @@ void set_up_part(object_main& e, const enemy_env& env) {
 void fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
 
 object_main* shot(object_main& e, float x, float y, float angle, float speed, int look) {
-  bullet_launch rec;
-  rec.clear();
-  rec.x = x;
-  rec.y = y;
-  rec.angle = angle;
-  rec.speed = speed;
-  rec.look = look;
-  return launch_enemy_bullet(e, EB_NORMAL, rec);
+  return fire_one(e, EB_NORMAL, x, y, angle, speed, 0, look);
 }
 
 // ---------------------------------------------------------------- armoured parts
@@ -160,8 +153,7 @@ void wing_fire(object_main& e, const enemy_env& env) {
   if (fc % 16 != 14) return;
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, q, d, mx, my);
-  carry(e, mx, my, mx, my);
+  carried_muzzle(e, q, d, mx, my);
   w.spiral = wrap_angle(w.spiral + 0.2f);
   sound(e, SE_SHOT_DON);
   const int n = env.R / 20 + 4 * env.H + 3;
@@ -192,8 +184,7 @@ void tail_fire(object_main& e, const enemy_env& env) {
   if (e.fire_counter >= 241) e.fire_counter = -180;
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, 0.0f, reach, mx, my);
-  carry(e, mx, my, mx, my);
+  carried_muzzle(e, 0.0f, reach, mx, my);
   w.ring_turn = wrap_angle(w.ring_turn + 0.1f);
   sound(e, SE_SHOT_DOSYU);
   const int n = env.R / 10 + 4 * env.H + 12;

@@ -135,15 +135,10 @@ void walker_fan(object_main& e, const enemy_env& env) {
   const int m = walker_fan_depth(env.R);
   for (int i = 0; i < n; ++i) {
     for (int k = 0; k < m; ++k) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = sx;
-      rec.y = sy;
-      rec.angle = pi_f + e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.3f;
-      rec.speed = static_cast<float>(k) + 4.0f + static_cast<float>(rnd::rand() % 25) * 0.1f;
-      rec.delay = 0;
-      rec.look = 3;
-      if (object_main* b = launch_enemy_bullet(e, EB_097, rec)) b->tail2 = 300;
+      const float a =
+          pi_f + e.ANGLE + (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.3f;
+      const float speed = static_cast<float>(k) + 4.0f + static_cast<float>(rnd::rand() % 25) * 0.1f;
+      if (object_main* b = fire_one(e, EB_097, sx, sy, a, speed, 0, 3)) b->tail2 = 300;
     }
   }
 }
