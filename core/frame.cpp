@@ -23,9 +23,12 @@ int env_int(const char* name) {
 // Test seams for the real-window checks: TALIVERNE_TEST_FRAMES=N ends the program with
 // status 0 after N frames; TALIVERNE_SHOT_FRAMES="a,b,..." with TALIVERNE_SHOT_DIR saves
 // the frames with those numbers as shot_<n>.bmp (in that folder of the program folder)
-// before they are shown.
+// before they are shown. TALIVERNE_SHOW_EVERY=N draws and shows only every N-th frame and
+// the saved ones: a scripted run needs the play and the menus on every frame, but looks
+// only at the frames it saves.
 struct frame_seams {
   int end_after = env_int("TALIVERNE_TEST_FRAMES");
+  int show_every = env_int("TALIVERNE_SHOW_EVERY");
   std::vector<int> shots;
   std::string shot_dir;
   int frames = 0;
@@ -62,6 +65,15 @@ void run_frame_seams() {
   if (s.end_after > 0 && s.frames > s.end_after) pf::exit_program(0);
 }
 
+// After the flip: whether the frame now starting is drawn.
+void choose_next_frame_shown() {
+  const frame_seams& s = seams();
+  if (s.show_every <= 1) return;
+  const int next = s.frames + 1;
+  const bool saved = std::find(s.shots.begin(), s.shots.end(), next) != s.shots.end();
+  pf::set_back_buffer_shown(saved || next % s.show_every == 0);
+}
+
 // Sleeps until close to the deadline and spins only the last millisecond, so a frame
 // never ends early yet the main thread does not burn a whole core.
 void wait_until_frame_end() {
@@ -90,6 +102,7 @@ void frame_flip() {
   pf::set_draw_screen(pf::SCREEN_BACK);
   run_frame_seams();
   pf::screen_flip();  // also clears the back buffer for the next frame
+  choose_next_frame_shown();
   wait_until_frame_end();
   t.last_frame_time = pf::now_ms();
   if (frame_hook()) frame_hook()();

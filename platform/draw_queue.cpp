@@ -49,6 +49,7 @@ struct Queue {
   bool has_clip = false;
   SDL_Rect clip{};
   bool shortcuts = true;
+  bool unseen = false;
   long left_out = 0;
   // Scratch of the flush.
   std::vector<char> hidden;
@@ -203,7 +204,7 @@ void find_hidden(Queue& s, SDL_Renderer* r) {
 void queue_copy(std::shared_ptr<Texture> keep, SDL_Texture* tex, const SDL_Rect& src,
                 const SDL_FRect& dst, double angle_deg, const SDL_FPoint* pivot,
                 SDL_RendererFlip flip, SDL_BlendMode mode, SDL_Color mod) {
-  if (!tex) return;
+  if (!tex || q().unseen) return;
   Command& c = add(Kind::copy, mode, mod);
   c.tex = tex;
   c.src = src;
@@ -217,7 +218,7 @@ void queue_copy(std::shared_ptr<Texture> keep, SDL_Texture* tex, const SDL_Rect&
 
 void queue_geometry(std::shared_ptr<Texture> keep, SDL_Texture* tex, SDL_BlendMode mode,
                     const SDL_Vertex* v, int nv, const int* idx, int ni) {
-  if (!v || nv <= 0) return;
+  if (!v || nv <= 0 || q().unseen) return;
   Queue& s = q();
   Command& c = add(Kind::geometry, mode, {255, 255, 255, 255});
   c.tex = tex;
@@ -231,6 +232,7 @@ void queue_geometry(std::shared_ptr<Texture> keep, SDL_Texture* tex, SDL_BlendMo
 }
 
 void queue_shape(Shape shape, int x1, int y1, int x2, int y2, SDL_BlendMode mode, SDL_Color c) {
+  if (q().unseen) return;
   const Kind k = shape == Shape::fill ? Kind::fill : shape == Shape::outline ? Kind::outline : Kind::line;
   Command& cmd = add(k, mode, c);
   cmd.x1 = x1;
@@ -239,7 +241,14 @@ void queue_shape(Shape shape, int x1, int y1, int x2, int y2, SDL_BlendMode mode
   cmd.y2 = y2;
 }
 
-void queue_clear(SDL_Color c) { add(Kind::clear, SDL_BLENDMODE_NONE, c); }
+void queue_clear(SDL_Color c) {
+  if (!q().unseen) add(Kind::clear, SDL_BLENDMODE_NONE, c);
+}
+
+void set_draws_unseen(bool on) {
+  flush_draws();
+  q().unseen = on;
+}
 
 void queue_clip(const SDL_Rect* area) {
   Queue& s = q();

@@ -36,6 +36,9 @@ void queue_clip(const SDL_Rect* area);
 void flush_draws();
 // Forgets what is queued (the renderer is going away).
 void drop_draws();
+// While on, draws are left out altogether: the current target's pixels will never be seen
+// (a frame the scripted window runs do not show). The draw area still follows.
+void set_draws_unseen(bool on);
 
 // Leaving out covered and unseen draws, and drawing opaque pictures without blending: on
 // unless a test compares against the plain draws.

@@ -71,6 +71,7 @@ struct GfxState {
   SDL_Texture* own_back = nullptr;
   int kept = 0;               // the kept frame's handle
   bool keep_pending = false;  // the kept frame is still the back buffer itself
+  bool back_unseen = false;   // test seam: this frame's back buffer is not shown
   std::vector<Entry> slots;
   std::vector<int> free_slots;
   int target = SCREEN_BACK;
@@ -675,8 +676,15 @@ void set_draw_screen(int handle) {
     s.target = SCREEN_BACK;
     SDL_SetRenderTarget(s.r, s.back);
   }
+  detail::set_draws_unseen(s.back_unseen && s.target == SCREEN_BACK);
   // A new target starts with its whole area drawable, as in the kit.
   reset_clip();
+}
+
+void set_back_buffer_shown(bool on) {
+  GfxState& s = gs();
+  s.back_unseen = !on;
+  detail::set_draws_unseen(s.back_unseen && s.target == SCREEN_BACK);
 }
 
 int draw_screen() { return gs().target; }
@@ -856,35 +864,12 @@ int keep_back_frame() {
   return s.kept;
 }
 
-namespace {
-// Test seam: TALIVERNE_SHOW_EVERY=N draws and shows only every Nth frame's screen. The long
-// scripted window runs need the play and the menus on every frame but look only at the
-// frames they save; a frame whose picture is read (a saved frame, a kept picture) is drawn
-// as always, since a read flushes the draws.
-int show_every() {
-  static const int n = [] {
-    const char* v = std::getenv("TALIVERNE_SHOW_EVERY");
-    const int k = v ? std::atoi(v) : 1;
-    return k > 1 ? k : 1;
-  }();
-  return n;
-}
-}  // namespace
-
 void screen_flip() {
   GfxState& s = gs();
   if (!s.r || !s.back) return;
-  static unsigned flips = 0;
-  flips += 1;
-  if (show_every() > 1 && flips % static_cast<unsigned>(show_every()) != 0 && !s.keep_pending) {
-    // The back buffer is cleared for the next frame anyway: what this frame still holds
-    // queued would never be seen.
-    detail::drop_draws();
-    SDL_SetRenderTarget(s.r, s.back);
-    SDL_RenderSetClipRect(s.r, nullptr);
-    SDL_SetRenderDrawBlendMode(s.r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s.r, 0, 0, 0, 255);
-    SDL_RenderClear(s.r);
+  if (s.back_unseen && !s.keep_pending) {
+    // Nothing was drawn into the back buffer: the window keeps what it shows.
+    detail::flush_draws();
     SDL_SetRenderTarget(s.r, current_target_texture());
     apply_clip();
     return;

@@ -59,6 +59,10 @@ int keep_back_frame();
 
 // Frame end: presents the back buffer scaled into the window and clears it.
 void screen_flip();
+// Test seam: while off, draws into the back buffer are left out and the flip shows nothing
+// new. The scripted window runs look only at the frames they save; the frames between need
+// their play and menus, not their pictures. Changed only between frames.
+void set_back_buffer_shown(bool on);
 void clear_draw_screen();
 
 // State that stays set until changed, as in the kit.

@@ -10,6 +10,10 @@ struct test_environment {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 #endif
     setenv("TALIVERNE_NOWAIT", "1", 1);
+#ifdef TEST_SHOW_EVERY
+    // The long window plays look only at the frames they save (see core/frame.cpp).
+    setenv("TALIVERNE_SHOW_EVERY", TEST_SHOW_EVERY, 1);
+#endif
 #ifdef TEST_WINDOW_RENDERER
     // The long whole-program window runs draw on SDL's software renderer, where Mesa's
     // rasteriser spent up to twice the CPU on the same frames; the other window programs
