@@ -261,6 +261,28 @@ TEST_F(PfDrawing, DrawAreaClipsAndLastsUntilChanged) {
   EXPECT_EQ(at(40, 40), 0x0000FFu);
 }
 
+// A frame the scripted window runs do not show: its back-buffer draws are left out, but a
+// picture drawn meanwhile is drawn, since later frames show it.
+TEST_F(PfDrawing, AnUnshownFrameLeavesOutOnlyTheBackBuffersDraws) {
+  const int screen = pf::make_screen(16, 16, true);
+  ASSERT_NE(screen, 0);
+  pf::set_back_buffer_shown(false);
+  pf::draw_box(0, 0, 8, 8, 0x00FF00, true);
+  pf::set_draw_screen(screen);
+  pf::set_draw_blend_mode(pf::Blend::none, 255);
+  pf::draw_box(0, 0, 16, 16, 0xFF0000, true);
+  pf::set_draw_screen(pf::SCREEN_BACK);
+  pf::draw_box(8, 8, 16, 16, 0x00FF00, true);
+  EXPECT_EQ(at(4, 4), 0u);
+  EXPECT_EQ(at(12, 12), 0u);
+  pf::screen_flip();
+  pf::set_back_buffer_shown(true);
+  pf::draw_graph(20, 20, screen, false);
+  EXPECT_EQ(at(24, 24), 0xFF0000u);
+  pf::draw_box(0, 0, 8, 8, 0x0000FF, true);
+  EXPECT_EQ(at(4, 4), 0x0000FFu);
+}
+
 TEST_F(PfDrawing, ScreensCaptureAndBlur) {
   int screen = pf::make_screen(32, 32, true);
   ASSERT_NE(screen, 0);
