@@ -57,10 +57,7 @@ void update_select_target(object_main& e, const enemy_env& env) {
     e.X += e.XV;
     e.Y += e.YV;
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), 1);
 }
 
 }  // namespace

@@ -134,10 +134,7 @@ void body_live(object_main& e, const enemy_env& env) {
 void update_boss(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) body_set_up(e, env);
   if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) {
-    play_stage_clear_jingle(e);
-    destroy_boss(e);
-  }
+  if (e.STATE == DEATH) destroy_stage_boss(e);
 }
 
 // The body every part reads: the first entry of its root list.
@@ -149,10 +146,7 @@ void update_forward_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    if (body == nullptr || body->STATE == GRAVE) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (gone_with_owner(e, body)) return;
     boss_fade(e);
     face_as_owner(e, *body);
     if (front_gun_ready(e, *body)) fire_front_gun_fans(e, env, 2);
@@ -177,8 +171,7 @@ float start_part_frame(object_main& e, float dx, float dy, float& off, float& di
 
 // The wreck frame of a pod or laser gun: its burst and the revenge volley.
 void part_burst(object_main& e) {
-  explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-  fire_revenge_bullets(e, 1);
+  explode_and_fire_back(e, make_explosion(120, 424.0f, 1, 0, 0, 0), 1);
 }
 
 // ---- arm pods ----

@@ -275,8 +275,7 @@ void update_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) {
     e.PROJ = proj_of(e.Z);
     e.color_r = e.color_g = e.color_b = 1.0f;
-    explode_enemy(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 2);
+    explode_and_fire_back(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0), 2);
   }
 }
 
@@ -589,8 +588,7 @@ void update_neck(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) neck_set_up(e, env);
   if (e.STATE == LIVE) neck_live(e, env);
   if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
+    explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 0);
     // A head counts one kill toward the arena's end, once, as its wreck starts burning.
     if (is_head(e) && e.MODE == 1 && e.CNT == 1) {
       if (object_scene* s = stage_of(e)) s->FF3 += 1;

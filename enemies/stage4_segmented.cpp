@@ -185,10 +185,7 @@ void update_link(object_main& e, const enemy_env& env) {
       if (e.CNT >= 13) e.set_object_state(DEATH);
     }
   }
-  if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) {
-    e.set_object_state(GRAVE);
-    return;
-  }
+  if (e.STATE == LIVE && gone_with_owner(e, owner)) return;
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 0));
 }
 
@@ -248,14 +245,8 @@ void update_arm(object_main& e, const enemy_env& env) {
       e.Z = owner->Z + e.ofs_z;
     }
   }
-  if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) {
-    e.set_object_state(GRAVE);
-    return;
-  }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == LIVE && gone_with_owner(e, owner)) return;
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 424.0f, 0, 0, 0, 0), 0);
 }
 
 }  // namespace

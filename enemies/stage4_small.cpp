@@ -254,10 +254,7 @@ void update_hopper(object_main& e, const enemy_env& env) {
     bounce_off_walls(e);
     if (e.Y > 616.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 0, 0, 0, 0), 0);
 }
 
 void update_diver(object_main& e, const enemy_env& env) {
@@ -290,10 +287,7 @@ void update_diver(object_main& e, const enemy_env& env) {
     push_apart_enemies(e);
     if (e.Y > 616.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 0, 0, 0, 0), 0);
 }
 
 // ---- bullet-eating block ----

@@ -591,8 +591,7 @@ void update_tail(object_main& e, const enemy_env& env) {
   }
   if (e.STATE == DEATH) {
     if (owner != nullptr) e.bright = owner->bright;
-    explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
+    explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 0);
   }
 }
 

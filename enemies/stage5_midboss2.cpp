@@ -368,10 +368,7 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
         }
       }
       if (e.MODE != 99) {
-        if (is_gone(owner)) {
-          e.set_object_state(GRAVE);
-          return;
-        }
+        if (grave_if_owner_gone(e, owner)) return;
         take_place(e, *owner);
         if (owner->STATE == DEATH) break_off(e, *owner);
       }

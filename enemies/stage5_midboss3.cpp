@@ -301,10 +301,7 @@ void update_limb(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     fade(e, 1.0f);
     copy_owner_flash(e);
-    if (is_gone(owner)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, owner)) return;
     const bool root_fights = root != nullptr && root->MODE != 0;
     if (e.MODE == 0) {
       e.CNT += 1;

@@ -121,17 +121,9 @@ void update_turret(object_main& e, const enemy_env& env) {
         small_turret_fire(e, env);
       }
     }
-    e.YV = carrier_yv(e);
-    e.Y += e.YV;
-    if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
+    ride_carrier_down(e);
   }
-  if (e.STATE == DEATH) {
-    e.anim_frame = 1;
-    e.Z = carrier_z(e) + e.ofs_z + 0.5f;
-    e.PROJ = proj_of(e.Z);
-    e.color_r = e.color_g = e.color_b = 1.0f;
-    explode_enemy(e, make_explosion(20, e.PROJ * 488.0f, 1, 1, 0, 1));
-  }
+  if (e.STATE == DEATH) carried_turret_wreck(e, 1, 1);
 }
 
 // ---- wall guns ----
@@ -312,10 +304,7 @@ void update_drone(object_main& e, const enemy_env& env) {
     bounce_off_walls(e);
     if (e.Y > 616.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 0, 0, 0, 0), 0);
 }
 
 }  // namespace

@@ -161,8 +161,7 @@ void open_with_body(object_main& e, const object_main& facing, const object_main
 
 // An eye's wreck frame: its burst and the MHN revenge volley at its fiercest.
 void eye_burst(object_main& e) {
-  explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-  fire_revenge_bullets(e, 3);
+  explode_and_fire_back(e, make_explosion(120, 424.0f, 1, 0, 0, 0), 3);
 }
 
 // From its 4501st frame: 9 aimed ways of 3 bullets every eighth frame.
@@ -302,10 +301,7 @@ void update_gun_eye(object_main& e, const enemy_env& env) {
   }
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    if (is_gone(body)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, body)) return;
     boss_fade(e);
     copy_owner_flash(e);
     w.life += 1;
@@ -480,10 +476,7 @@ void update_face_part(object_main& e, const enemy_env& env) {
       if (e.SPC == TK_ST_06_BOSS_JAW_U) let_go(e, 301, 421);
       if (e.SPC == TK_ST_06_BOSS_JAW) let_go(e, 0, 301);
     } else {
-      if (is_gone(owner)) {
-        e.set_object_state(GRAVE);
-        return;
-      }
+      if (grave_if_owner_gone(e, owner)) return;
       copy_owner_flash(e);
       e.ANGLE = owner->ANGLE;
       e.rot = e.ANGLE - pi_f / 2.0f;

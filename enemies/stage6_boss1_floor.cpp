@@ -193,10 +193,8 @@ void update_turret(object_main& e, const enemy_env& env) {
     e.Y = base->Y + (fsin(base->ANGLE) + 25.0f * fsin(e.ANGLE)) * e.PROJ;
     e.Z = base->Z - 1.0f;
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 3);
-  }
+  if (e.STATE == DEATH)
+    explode_and_fire_back(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0), 3);
 }
 
 }  // namespace

@@ -122,10 +122,7 @@ void update_carrier(object_main& e, const enemy_env& env) {
   if (e.parent == nullptr) return;
   if (e.STATE == SET) carrier_set_up(e, env);
   if (e.STATE == LIVE) carrier_live(e);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 0.0f, 1, 0, 4, 8));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 0.0f, 1, 0, 4, 8), 2);
 }
 
 // ---- pod and gun pod ----

@@ -58,21 +58,6 @@ void turret_set_up(object_main& e, const enemy_env& env, float rot) {
   e.bright = 0.8f;
 }
 
-// Rides its layer down; gone below the screen or with the layer.
-void turret_ride(object_main& e) {
-  e.YV = carrier_yv(e);
-  e.Y += e.YV;
-  if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
-}
-
-void turret_wreck(object_main& e, int cell, int shake) {
-  e.anim_frame = cell;
-  e.Z = carrier_z(e) + e.ofs_z + 0.5f;
-  e.PROJ = proj_of(e.Z);
-  e.color_r = e.color_g = e.color_b = 1.0f;
-  explode_enemy(e, make_explosion(20, e.PROJ * 488.0f, 1, 1, 0, shake));
-}
-
 void floor_turret_fire(object_main& e, const enemy_env& env) {
   if (e.Y > e.PROJ * -360.0f) e.fire_counter += 1;
   const int fc = e.fire_counter;
@@ -106,9 +91,9 @@ void update_floor_turret(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       floor_turret_fire(e, env);
     }
-    turret_ride(e);
+    ride_carrier_down(e);
   }
-  if (e.STATE == DEATH) turret_wreck(e, 1, 1);
+  if (e.STATE == DEATH) carried_turret_wreck(e, 1, 1);
 }
 
 // The hatch's cell steps every 5 frames; true when the step would pass the end.
@@ -181,14 +166,14 @@ void update_hatch_turret(object_main& e, const enemy_env& env) {
         e.MODE = 1;
       }
     }
-    turret_ride(e);
+    ride_carrier_down(e);
   }
   if (e.STATE == DEATH) {
     const object_chr* stage = enemy_stage(e);
     if (stage != nullptr && stage->MODE == 99) {
       e.set_object_state(GRAVE);
     } else {
-      turret_wreck(e, HATCH_WRECK, 0);
+      carried_turret_wreck(e, HATCH_WRECK, 0);
     }
   }
 }

@@ -170,10 +170,7 @@ void update_satellite(object_main& e, const enemy_env& env) {
     }
     if (e.Y > 488.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(120, 424.0f, 0, 0, 0, 0), 0);
 }
 
 // ---- scenery panels ----
