@@ -146,12 +146,7 @@ float stage_yv(const object_main& e) {
 
 void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed,
            float max_speed, float accel, float decel, float brake_r, float brake_f) {
-  steer_params p;
-  steer_params_init(p);
-  p.x = &e.X;
-  p.y = &e.Y;
-  p.direction = &e.turn;
-  p.speed = &e.SPEED;
+  steer_params p = steer_params_of(e);
   p.target_x = tx;
   p.target_y = ty;
   p.turn_limit = turn_limit;

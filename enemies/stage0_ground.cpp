@@ -111,14 +111,10 @@ void turret_l(object_main& e, const enemy_env& env) {
   for (const float s : {-1.0f, 1.0f}) {
     for (int i = 0; i < n; ++i) {
       const float fi = static_cast<float>(i);
-      bullet_launch rec;
-      rec.clear();
-      rec.x = x;
-      rec.y = y;
-      rec.angle = s * (fi * 0.03f + w.sweep) - pi_f / 2.0f;
-      rec.speed = fi * 0.5f + 8.0f + static_cast<float>(env.R) * 0.15f + hard_speed(env);
-      rec.look = 6;
-      if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) b->tail2 = bullet_life(env);
+      const float angle = s * (fi * 0.03f + w.sweep) - pi_f / 2.0f;
+      const float speed = fi * 0.5f + 8.0f + static_cast<float>(env.R) * 0.15f + hard_speed(env);
+      if (object_main* b = fire_one(e, EB_NORMAL, x, y, angle, speed, 0, 6))
+        b->tail2 = bullet_life(env);
     }
   }
 }

@@ -114,14 +114,8 @@ void twin_fans(object_main& e, float mx, float my, const fan_shape& f) {
       const float place = f.centred ? static_cast<float>(1 - f.rows) * 0.5f + static_cast<float>(i)
                                     : static_cast<float>(i);
       for (int j = 0; j < f.columns; ++j) {
-        bullet_launch rec;
-        rec.clear();
-        rec.x = mx;
-        rec.y = my;
-        rec.angle = base + place * f.spread;
-        rec.speed = static_cast<float>(j) * f.speed_step + f.speed;
-        rec.look = 4;
-        launch_enemy_bullet(e, EB_NORMAL, rec);
+        fire_one(e, EB_NORMAL, mx, my, base + place * f.spread,
+                 static_cast<float>(j) * f.speed_step + f.speed, 0, 4);
       }
     }
   }
@@ -411,14 +405,7 @@ void pod_missiles(object_main& e, const enemy_env& env) {
     const int n = env.R / 30 + env.H * 2 + 1;
     const float angle = e.ANGLE + (pi_f / 2.0f + static_cast<float>(li + 1) * 0.4f) * s;
     for (int i = 0; i < n; ++i) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = x;
-      rec.y = y;
-      rec.angle = angle;
-      rec.speed = 6.0f;
-      rec.look = 6;
-      launch_enemy_bullet(e, EB_080, rec);
+      fire_one(e, EB_080, x, y, angle, 6.0f, 0, 6);
     }
     w.launcher = (li + 1) % 3;
   }
