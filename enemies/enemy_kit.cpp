@@ -672,9 +672,7 @@ void fire_carried_ring(object_main& e, float off, float dist, int sound_id, floa
 
 void fly_apart(object_main& e) {
   e.rot = e.ANGLE + pi_f / 2.0f;
-  push_apart_enemies(e);
-  e.X += e.XV;
-  e.Y += e.YV;
+  push_apart_and_fly(e);
 }
 
 void craft_wreck(object_main& e, int level) {
@@ -972,6 +970,24 @@ void fire_missiles_from(object_main& e, float offset, float dist, int n, float s
   float my = 0.0f;
   muzzle_point(e, offset, dist, mx, my);
   launch_missiles(e, mx, my, n, spread, speed);
+}
+
+}  // namespace enemy_kit
+
+// ---- a flier setting off for its start point ----
+namespace enemy_kit {
+
+void set_off_for_start(object_main& e, float& top_speed, float speed) {
+  e.ZV = 0.0f;
+  top_speed = speed;
+  e.SPEED = speed;
+  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+}
+
+void set_off_down_for_start(object_main& e, float& top_speed) {
+  e.ANGLE = pi_f / 2.0f;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  set_off_for_start(e, top_speed, 8.0f);
 }
 
 }  // namespace enemy_kit

@@ -131,12 +131,7 @@ void set_up_craft(object_main& e, const enemy_env& env) {
     e.SCALE = e.PROJ;
   }
   if (e.SPC == TK_ST_04_BIG_02) w.lasers.assign(2, work_value(nullptr));
-  e.ANGLE = pi_f / 2.0f;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
-  e.ZV = 0.0f;
-  w.top_speed = 8.0f;
-  e.SPEED = 8.0f;
-  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+  set_off_down_for_start(e, w.top_speed);
 }
 
 void leave_upward(object_main& e) {
