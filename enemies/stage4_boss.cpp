@@ -98,8 +98,7 @@ void body_live(object_main& e, const enemy_env& env) {
     near_plane_fight(e, env, w.top_speed);
     body_rings(e, env);
     if (e.CNT >= 961) {
-      e.CNT = 0;
-      e.MODE = 2;
+      start_mode(e, 2);
       e.fire_counter = -120;
       w.volleys = 0;
     }
@@ -116,8 +115,7 @@ void body_live(object_main& e, const enemy_env& env) {
     hold_depth(e, d, true);
     body_serpents(e, env);
     if (e.CNT >= 736) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.fire_counter = -120;
       w.volleys = 0;
       w.pairs_done += 1;
@@ -261,22 +259,17 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 1) {
       e.CNT += 1;
       charge_gun_laser(e, off, dist);
-      if (body_mode >= 2) {
-        e.CNT = 0;
-        e.MODE = 3;
-      }
+      if (body_mode >= 2) start_mode(e, 3);
     } else if (e.MODE == 2) {
       cool_gun_laser(e);
       if (body_mode >= 2) {
-        e.CNT = 0;
-        e.MODE = 3;
+        start_mode(e, 3);
         end_gun_laser(e);
       }
     } else if (e.MODE == 3) {
       e.CNT += 1;
       if (body_mode != 2) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -120;
       }
     }

@@ -123,8 +123,7 @@ void body_live(object_main& e, const enemy_env& env) {
     hold_depth(e, zt);
     body_fire(e, env, false);
     if (e.CNT >= 601) {
-      e.CNT = 0;
-      e.MODE = 2;
+      start_mode(e, 2);
       e.fire_counter = -120;
     }
   } else if (e.MODE == 2) {
@@ -134,8 +133,7 @@ void body_live(object_main& e, const enemy_env& env) {
     hold_depth(e, zt, true);
     body_fire(e, env, true);
     if (e.CNT >= 601) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.fire_counter = -120;
       w.cycles += 1;
       if (w.cycles >= FIGHT_CYCLES) e.MODE = LEAVE;
@@ -257,10 +255,7 @@ void update_hip(object_main& e, const enemy_env& env) {
     place_behind_owner(e, *body, 244.0f);
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (body->MODE != 0) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
     }

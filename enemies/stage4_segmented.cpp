@@ -112,8 +112,7 @@ void update_head(object_main& e, const enemy_env& env) {
       weave(e, 0.1f);
       head_course(e);
       if (e.Y < e.PROJ * 40.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 2;
       }
     } else if (e.MODE == 1) {
@@ -122,10 +121,7 @@ void update_head(object_main& e, const enemy_env& env) {
       weave(e, 0.03f);
       head_course(e);
       head_fire(e, env);
-      if (e.Y < e.PROJ * -360.0f) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.Y < e.PROJ * -360.0f) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
       weave(e, 0.1f);
@@ -219,8 +215,7 @@ void update_arm(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (e.Y < 296.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -120;
         e.hit_flags = 2;
       }

@@ -108,8 +108,7 @@ void update_turret(object_main& e, const enemy_env& env) {
     follow_carrier_depth(e);
     if (e.MODE == 0) {
       if (e.Y > e.PROJ * -296.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         if (large) turret_l_work(e).sweep = 0.0f;
       }
     }
@@ -183,8 +182,7 @@ void update_wall_gun(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (e.Y > -360.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 1;
       }
     }

@@ -153,8 +153,7 @@ void open_with_body(object_main& e, const object_main& facing, const object_main
                     int first_count) {
   e.ANGLE = facing.ANGLE;
   if (body.MODE == 0) return;
-  e.CNT = 0;
-  e.MODE = 1;
+  start_mode(e, 1);
   e.hit_flags = 2;
   e.fire_counter = first_count;
 }
@@ -178,10 +177,7 @@ void body_live(object_main& e, const enemy_env& env) {
   boss_fade(e);
   w.life += 1;
   e.CNT += 1;
-  if (e.MODE == 0 && e.CNT >= 121) {
-    e.CNT = 0;
-    e.MODE = 1;
-  }
+  if (e.MODE == 0 && e.CNT >= 121) start_mode(e, 1);
   // It rides the scrolling ground.
   e.X += e.XV;
   e.Y += stage_yv(e);
@@ -481,8 +477,7 @@ void update_face_part(object_main& e, const enemy_env& env) {
       e.ANGLE = owner->ANGLE;
       e.rot = e.ANGLE - pi_f / 2.0f;
       if (e.MODE == 0 && body != nullptr && body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
       } else if (e.MODE == 1) {
         e.CNT += 1;
         if (e.SPC == TK_ST_06_BOSS_JAW) {
@@ -504,8 +499,7 @@ void update_face_part(object_main& e, const enemy_env& env) {
           else
             e.set_object_state(DEATH);
         } else {
-          e.CNT = 0;
-          e.MODE = LET_GO;
+          start_mode(e, LET_GO);
         }
       }
     }

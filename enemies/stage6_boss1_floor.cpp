@@ -112,10 +112,7 @@ void update_turret_base(object_main& e, const enemy_env& env) {
       }
     }
     if (e.MODE == 0) {
-      if (body != nullptr && body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (body != nullptr && body->MODE != 0) start_mode(e, 1);
     } else {
       e.CNT += 1;
     }
@@ -180,8 +177,7 @@ void update_turret(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (base->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 2;
         e.fire_counter = -120;
       }

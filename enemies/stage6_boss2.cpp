@@ -177,8 +177,7 @@ void update_wing(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       e.hit_flags = 0;
       if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -120;
         e.hit_flags = 1;
         w.speed_add = 0;

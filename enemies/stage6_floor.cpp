@@ -83,10 +83,7 @@ void update_floor_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     follow_carrier_depth(e);
     fade_ground(e, 3.0f);
-    if (e.MODE == 0 && e.Y > e.PROJ * -296.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.MODE == 0 && e.Y > e.PROJ * -296.0f) start_mode(e, 1);
     if (e.MODE == 1) {
       e.CNT += 1;
       floor_turret_fire(e, env);
@@ -135,17 +132,13 @@ void update_hatch_turret(object_main& e, const enemy_env& env) {
     }
     if (e.MODE == 1) {
       e.CNT += 1;
-      if (e.CNT >= 31) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.CNT >= 31) start_mode(e, 2);
     }
     if (e.MODE == 2) {
       if (e.anim_frame >= 2) e.hit_flags = 2;
       if (hatch_step(e, 1)) {
         e.anim_frame = HATCH_OPEN;
-        e.CNT = 0;
-        e.MODE = 3;
+        start_mode(e, 3);
         e.hit_flags = 2;
       }
     }
@@ -162,8 +155,7 @@ void update_hatch_turret(object_main& e, const enemy_env& env) {
       if (e.anim_frame < 2) e.hit_flags = 0;
       if (hatch_step(e, -1)) {
         e.anim_frame = 0;
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
       }
     }
     ride_carrier_down(e);
@@ -299,10 +291,7 @@ void shutter_live(object_main& e) {
   fade_ground(e, 2.0f);
   if (e.MODE == 0) {
     e.CNT += 1;
-    if (e.Y > (w.variant != 0 ? -616.0f : -360.0f)) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.Y > (w.variant != 0 ? -616.0f : -360.0f)) start_mode(e, 1);
   }
   if (e.MODE == 1) {
     e.CNT += 1;
