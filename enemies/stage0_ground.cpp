@@ -345,10 +345,7 @@ void update_small_turret(object_main& e, const enemy_env& env) {
         carry(e, e.X, e.Y, cx, cy);
         if (in_view(e, cx, cy, 64.0f)) {
           volley_plan v;
-          float mx = 0.0f;
-          float my = 0.0f;
-          muzzle_point(e, 0.0f, d, mx, my);
-          carry(e, mx, my, v.x, v.y);
+          carried_muzzle(e, 0.0f, d, v.x, v.y);
           sound(e, SE_SHOT_GUN);
           v.aim = e.ANGLE;
           v.rows = env.R / 65 * 2 + env.H * 2 + 1;

@@ -129,10 +129,7 @@ bool body_in_view(const object_main& e, float margin) {
 }
 
 void body_muzzle(const object_main& e, float& x, float& y) {
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, 0.0f, 110.0f * e.SCALE, mx, my);
-  carry(e, mx, my, x, y);
+  carried_muzzle(e, 0.0f, 110.0f * e.SCALE, x, y);
 }
 
 void body_attacks(object_main& e, const enemy_env& env) {
@@ -294,10 +291,7 @@ void head_fire(object_main& e, const enemy_env& env) {
   if (fc % 120 == 90) {
     sound(e, SE_SHOT_GUN);
     volley_plan v;
-    float mx = 0.0f;
-    float my = 0.0f;
-    muzzle_point(e, 0.0f, dist, mx, my);
-    carry(e, mx, my, v.x, v.y);
+    carried_muzzle(e, 0.0f, dist, v.x, v.y);
     v.aim = e.ANGLE;
     v.rows = env.R / 20 + env.H * 2 + 5;
     v.columns = env.R / 20 + 2;
@@ -419,10 +413,7 @@ void pod_shells(object_main& e, const enemy_env& env) {
   if (fc % period == 60) {
     sound(e, SE_SHOT_GABON);
     volley_plan v;
-    float mx = 0.0f;
-    float my = 0.0f;
-    muzzle_point(e, 0.0f, dist, mx, my);
-    carry(e, mx, my, v.x, v.y);
+    carried_muzzle(e, 0.0f, dist, v.x, v.y);
     v.bullet_kind = EB_SPLIT;
     v.aim = e.ANGLE;
     v.rows = (env.R / 35) * 2 + env.H * 2 + 1;
