@@ -187,12 +187,18 @@ void circle_to_the_top(object_main& e, tap_work& w) {
   }
 }
 
+// It hovers at its height, 128 to one side of the player and then the other (every 110
+// frames), never more than 360 from the middle.
+void hover_beside_player(object_main& e, tap_work& w, const enemy_env& env) {
+  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
+  steer(e, tx, hover_y(e), 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f, 128.0f, 0.9f);
+}
+
 void hover_while_parts_fire(object_main& e, tap_work& w, const enemy_env& env) {
   e.CNT += 1;
   turn_angle_to(e, UP, 0.1f);
   ease(w.speed_cap, 4.0f, 0.1f);
-  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
-  steer(e, tx, hover_y(e), 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f, 128.0f, 0.9f);
+  hover_beside_player(e, w, env);
   if (e.CNT >= 961) start_mode(e, 3);
 }
 
@@ -218,8 +224,7 @@ void face_down_with_nose_guns(object_main& e, tap_work& w, const enemy_env& env)
   e.CNT += 1;
   turn_angle_to(e, DOWN, 0.05f);
   ease(w.speed_cap, 1.2f, 0.1f);
-  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
-  steer(e, tx, hover_y(e), 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f, 128.0f, 0.9f);
+  hover_beside_player(e, w, env);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   if (fc >= 1 && fc % 180 == 1) nose_signs(e, 60, 16.0f);
