@@ -977,4 +977,11 @@ void set_off_down_for_start(object_main& e, float& top_speed) {
   set_off_for_start(e, top_speed, 8.0f);
 }
 
+bool volley_from_carried_place(object_main& e, volley_plan& v, float margin, int sound_id) {
+  carry(e, e.X, e.Y, v.x, v.y);
+  if (!in_view(e, v.x, v.y, margin)) return false;
+  sound(e, sound_id);
+  return true;
+}
+
 }  // namespace enemy_kit

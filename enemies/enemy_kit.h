@@ -633,5 +633,8 @@ namespace enemy_kit {
 void set_off_for_start(object_main& e, float& top_speed, float speed);
 // The same at 8, facing down the screen (pi/2) and drawn along it.
 void set_off_down_for_start(object_main& e, float& top_speed);
+// A ground gun's volley starts from its own place carried to the play plane: true, with
+// its sound played, when that place is within `margin` of the view.
+bool volley_from_carried_place(object_main& e, volley_plan& v, float margin, int sound_id);
 
 }  // namespace enemy_kit

@@ -62,9 +62,7 @@ void turret_s(object_main& e, const enemy_env& env) {
   const int interval = fire_interval(300, env.R, 220, env.H, 120);
   if (!signed_volley_due(e, interval, 0.0f, 60, 8.0f)) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 64.0f)) return;
-  sound(e, SE_SHOT_GUN);
+  if (!volley_from_carried_place(e, v, 64.0f, SE_SHOT_GUN)) return;
   v.aim = angle_to(v.x, v.y, env.player_x, env.player_y);
   v.rows = env.R / 30 * 2 + env.H * 2 + 1;
   v.columns = env.R / 30 + 2;
@@ -81,9 +79,7 @@ void turret_m(object_main& e, const enemy_env& env) {
   const int interval = clamp_int(31, 180 - env.R * 110 / 100 - env.H * 60, 65535);
   if (!signed_volley_due(e, interval, 0.0f, 30, 10.0f)) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 8.0f)) return;
-  sound(e, SE_SHOT_GUN);
+  if (!volley_from_carried_place(e, v, 8.0f, SE_SHOT_GUN)) return;
   v.ring = true;
   // Turned by the direction from its own (uncarried) place.
   v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);

@@ -189,9 +189,7 @@ void big_gun_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(e.fire_counter, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 4.0f);
   if (!volley_due(e.fire_counter, interval, 60)) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 128.0f)) return;
-  sound(e, SE_SHOT_DON);
+  if (!volley_from_carried_place(e, v, 128.0f, SE_SHOT_DON)) return;
   v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
   v.rows = (R / 40) * 2 + H * 2 + 1;
   v.spread = 0.4f;

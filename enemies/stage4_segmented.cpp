@@ -64,9 +64,7 @@ void head_fire(object_main& e, const enemy_env& env) {
   if (fc % interval == 1) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
   if (fc % interval != 60) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 8.0f)) return;
-  sound(e, SE_SHOT_DOSIN);
+  if (!volley_from_carried_place(e, v, 8.0f, SE_SHOT_DOSIN)) return;
   v.ring = true;
   v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
   v.rows = env.R / 20 + env.H * 4 + 7;

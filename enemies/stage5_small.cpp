@@ -54,9 +54,7 @@ void small_turret_fire(object_main& e, const enemy_env& env) {
   if (fc % interval == 1) show_shot_sign(e, 0.0f, 0.0f, 60, 8.0f);
   if (fc % interval != 60) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 64.0f)) return;
-  sound(e, SE_SHOT_GUN);
+  if (!volley_from_carried_place(e, v, 64.0f, SE_SHOT_GUN)) return;
   v.aim = angle_to(v.x, v.y, env.player_x, env.player_y);
   v.rows = (env.R / 30) * 2 + 2 * env.H + 1;
   v.columns = env.R / 30 + 2;

@@ -65,9 +65,7 @@ void floor_turret_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 8.0f);
   if (!volley_due(fc, interval, 60)) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 64.0f)) return;
-  sound(e, SE_SHOT_DOSIN);
+  if (!volley_from_carried_place(e, v, 64.0f, SE_SHOT_DOSIN)) return;
   v.aim = angle_to(v.x, v.y, env.player_x, env.player_y);
   v.rows = floor_turret_ways(env.R, env.H);
   v.columns = env.R / 30 + 2;
@@ -110,9 +108,7 @@ void hatch_fire(object_main& e, const enemy_env& env) {
   if (fc % 3600 == 1) show_shot_sign(e, 0.0f, 0.0f, 28, 8.0f);
   if (fc % 3600 != 28) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 64.0f)) return;
-  sound(e, SE_SHOT_DON);
+  if (!volley_from_carried_place(e, v, 64.0f, SE_SHOT_DON)) return;
   v.aim = angle_to(v.x, v.y, env.player_x, env.player_y);
   v.columns = env.R / 30 + 2;
   v.speed = static_cast<float>(env.R) * 0.05f + 14.0f;
