@@ -74,8 +74,7 @@ void update_distview(object_main& e, const enemy_env& env) {
         e.alpha = std::min(1.0f, e.alpha + 0.02f);
       }
       if (scene != nullptr && (scene->MODE == 99 || scene->scene_signal == LAYER_CHANGE)) {
-        e.CNT = 0;
-        e.MODE = FADE_OUT;
+        start_mode(e, FADE_OUT);
       }
     } else if (e.MODE == FADE_OUT) {
       e.CNT += 1;

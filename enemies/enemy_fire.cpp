@@ -39,11 +39,8 @@ object_main* launch_enemy_bullet(object_main& e, int bullet_kind, const bullet_l
 }
 
 object_main* launch_laser_bar(object_main& e, const laser_bar_plan& plan) {
-  bullet_launch rec;
-  rec.x = plan.x;
-  rec.y = plan.y;
-  rec.angle = e.ANGLE;
-  object_main* bar = launch_enemy_bullet(e, EB_LASER_BAR_3, rec);
+  object_main* bar = launch_enemy_bullet(
+      e, EB_LASER_BAR_3, make_bullet_launch(plan.x, plan.y, e.ANGLE, 0.0f, 0, 0));
   if (bar == nullptr) return nullptr;
   bar->link = obj_link(static_cast<object_chr*>(&e));
   bar->FF9 = plan.links;  // the chain's length; a link's FF1 is its place in the chain
@@ -77,14 +74,10 @@ int fire_volley(object_main& e, const volley_plan& v) {
                : v.aim + (static_cast<float>(1 - v.rows) * 0.5f + fi) * v.spread;
     for (int j = 0; j < v.columns; ++j) {
       const float fj = static_cast<float>(j);
-      bullet_launch rec;
-      rec.clear();
-      rec.x = v.x;
-      rec.y = v.y;
-      rec.angle = base + fj * v.angle_step;
-      rec.speed = v.speed + fi * v.row_speed_step + fj * v.speed_step;
-      rec.delay = j * v.delay_step;
-      rec.look = v.look;
+      const bullet_launch rec =
+          make_bullet_launch(v.x, v.y, base + fj * v.angle_step,
+                             v.speed + fi * v.row_speed_step + fj * v.speed_step,
+                             j * v.delay_step, v.look);
       object_main* b = launch_enemy_bullet(e, v.bullet_kind, rec);
       if (b == nullptr) continue;
       if (v.life >= 0) b->tail2 = v.life;

@@ -146,12 +146,7 @@ float stage_yv(const object_main& e) {
 
 void steer(object_main& e, float tx, float ty, float turn_limit, float min_speed,
            float max_speed, float accel, float decel, float brake_r, float brake_f) {
-  steer_params p;
-  steer_params_init(p);
-  p.x = &e.X;
-  p.y = &e.Y;
-  p.direction = &e.turn;
-  p.speed = &e.SPEED;
+  steer_params p = steer_params_of(e);
   p.target_x = tx;
   p.target_y = ty;
   p.turn_limit = turn_limit;
@@ -204,8 +199,7 @@ bool settle_to_depth(object_main& e, float t, float deepest, float nearest, int 
   if (e.Z < nearest) e.ZV = std::max(e.ZV, 0.0f);
   if (fabs_f(t - e.Z) < 64.0f) e.ZV *= 0.9f;
   if (!(e.CNT >= min_cnt && fabs_f(t - e.Z) < 8.0f)) return false;
-  e.CNT = 0;
-  e.MODE = 1;
+  start_mode(e, 1);
   e.ZV = 0.0f;
   e.Z = t;
   e.fire_counter = -120;
@@ -285,8 +279,7 @@ void fire_serpents(object_main& e, float mx, float my, int n, int curl_frames, f
 bool wake_with_owner(object_main& e, const object_main* owner, int first_count) {
   e.CNT += 1;
   if (owner == nullptr || owner->MODE == 0) return false;
-  e.CNT = 0;
-  e.MODE = 1;
+  start_mode(e, 1);
   e.fire_counter = first_count;
   e.hit_flags = 1;
   return true;
@@ -295,8 +288,7 @@ bool wake_with_owner(object_main& e, const object_main* owner, int first_count) 
 bool start_with_owner(object_main& e, const object_main* owner) {
   e.CNT += 1;
   if (owner == nullptr || owner->MODE < 1) return false;
-  e.CNT = 0;
-  e.MODE = 1;
+  start_mode(e, 1);
   return true;
 }
 
@@ -318,8 +310,7 @@ bool rise_to_hover(object_main& e, float zt) {
   }
   e.Z += e.ZV;
   if (!(e.CNT >= 121 && fabs_f(zt - e.Z) < 8.0f)) return false;
-  e.CNT = 0;
-  e.MODE = 1;
+  start_mode(e, 1);
   e.ZV = 0.0f;
   e.Z = zt;
   return true;
@@ -341,16 +332,10 @@ void burst_with_owner(object_main& e, const object_main& owner, int flags) {
 bool front_gun_ready(object_main& e, const object_main& owner) {
   if (e.MODE == 0) {
     e.CNT += 1;
-    if (owner.MODE != 0) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (owner.MODE != 0) start_mode(e, 1);
   } else if (e.MODE == 1) {
     e.CNT += 1;
-    if (e.CNT >= 2161) {
-      e.CNT = 0;
-      e.MODE = 2;
-    }
+    if (e.CNT >= 2161) start_mode(e, 2);
   } else if (e.MODE == 2) {
     e.CNT += 1;
     return true;
@@ -401,8 +386,7 @@ void charge_gun_laser(object_main& e, float off, float dist) {
   if (fc == 1) show_shot_sign(e, off, dist, 120, 8.0f);
   if (fc % 240 >= 2 && fc % 240 < 100 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
   if (fc <= 120) return;
-  e.CNT = 0;
-  e.MODE = 2;
+  start_mode(e, 2);
   laser_gun_work w(e);
   sound(e, SE_THUNDER);
   object_main* bar =
@@ -677,9 +661,7 @@ void fire_carried_ring(object_main& e, float off, float dist, int sound_id, floa
 
 void fly_apart(object_main& e) {
   e.rot = e.ANGLE + pi_f / 2.0f;
-  push_apart_enemies(e);
-  e.X += e.XV;
-  e.Y += e.YV;
+  push_apart_and_fly(e);
 }
 
 void craft_wreck(object_main& e, int level) {
@@ -732,8 +714,7 @@ void hang_pod(object_main& e, const object_main& body, float s, float dx, float 
 void cool_gun_laser(object_main& e) {
   e.CNT += 1;
   if (e.CNT < 181) return;
-  e.CNT = 0;
-  e.MODE = 1;
+  start_mode(e, 1);
   e.fire_counter = -120;
   end_gun_laser(e);
 }
@@ -842,8 +823,7 @@ void plume_segment_frame(object_main& e, const object_main* owner, const plume_p
 
 bool fight_phase_over(object_main& e, int next_mode) {
   if (e.CNT < 601) return false;
-  e.CNT = 0;
-  e.MODE = next_mode;
+  start_mode(e, next_mode);
   e.fire_counter = -120;
   return true;
 }
@@ -977,6 +957,31 @@ void fire_missiles_from(object_main& e, float offset, float dist, int n, float s
   float my = 0.0f;
   muzzle_point(e, offset, dist, mx, my);
   launch_missiles(e, mx, my, n, spread, speed);
+}
+
+}  // namespace enemy_kit
+
+// ---- a flier setting off for its start point ----
+namespace enemy_kit {
+
+void set_off_for_start(object_main& e, float& top_speed, float speed) {
+  e.ZV = 0.0f;
+  top_speed = speed;
+  e.SPEED = speed;
+  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+}
+
+void set_off_down_for_start(object_main& e, float& top_speed) {
+  e.ANGLE = pi_f / 2.0f;
+  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
+  set_off_for_start(e, top_speed, 8.0f);
+}
+
+bool volley_from_carried_place(object_main& e, volley_plan& v, float margin, int sound_id) {
+  carry(e, e.X, e.Y, v.x, v.y);
+  if (!in_view(e, v.x, v.y, margin)) return false;
+  sound(e, sound_id);
+  return true;
 }
 
 }  // namespace enemy_kit

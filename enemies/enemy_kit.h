@@ -624,3 +624,17 @@ void grave_out_of_view(object_main& e, float reach_y);
 void burst_missile(object_main& e, int proj_mode);
 
 }  // namespace enemy_kit
+
+// ---- a flier setting off for its start point ----
+namespace enemy_kit {
+
+// It sets off toward its start point (ofs_x, ofs_y) at `speed`, which is also its speed
+// limit, neither climbing nor sinking.
+void set_off_for_start(object_main& e, float& top_speed, float speed);
+// The same at 8, facing down the screen (pi/2) and drawn along it.
+void set_off_down_for_start(object_main& e, float& top_speed);
+// A ground gun's volley starts from its own place carried to the play plane: true, with
+// its sound played, when that place is within `margin` of the view.
+bool volley_from_carried_place(object_main& e, volley_plan& v, float margin, int sound_id);
+
+}  // namespace enemy_kit

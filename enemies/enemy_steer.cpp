@@ -64,12 +64,7 @@ void follow_arm_target(object_main& part, float side, float leash) {
   vector_to_polar(a1, l1, list_at(part.draw_x, 1), list_at(part.draw_y, 1));
   const float t1 = (a1 + pi_f / 2.0f) * side + part.ANGLE;
 
-  steer_params p;
-  steer_params_init(p);
-  p.x = &part.X;
-  p.y = &part.Y;
-  p.direction = &part.turn;
-  p.speed = &part.SPEED;
+  steer_params p = steer_params_of(part);
   p.via_x = elbow_x;
   p.via_y = elbow_y;
   p.target_x = elbow_x + fcos(t1) * l1;

@@ -36,12 +36,7 @@ void set_up(object_main& e, const enemy_env& env) {
   e.Y = -256.0f;
   e.Z = screen_depth + e.ofs_z;
   set_up_enemy(e, env, rows);
-  e.ANGLE = pi_f / 2.0f;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
-  e.ZV = 0.0f;
-  target_work(e).top_speed = 8.0f;
-  e.SPEED = 8.0f;
-  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+  set_off_down_for_start(e, target_work(e).top_speed);
 }
 
 void update_select_target(object_main& e, const enemy_env& env) {
@@ -57,10 +52,7 @@ void update_select_target(object_main& e, const enemy_env& env) {
     e.X += e.XV;
     e.Y += e.YV;
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 4));
-    fire_revenge_bullets(e, 1);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), 1);
 }
 
 }  // namespace

@@ -62,9 +62,7 @@ void turret_s(object_main& e, const enemy_env& env) {
   const int interval = fire_interval(300, env.R, 220, env.H, 120);
   if (!signed_volley_due(e, interval, 0.0f, 60, 8.0f)) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 64.0f)) return;
-  sound(e, SE_SHOT_GUN);
+  if (!volley_from_carried_place(e, v, 64.0f, SE_SHOT_GUN)) return;
   v.aim = angle_to(v.x, v.y, env.player_x, env.player_y);
   v.rows = env.R / 30 * 2 + env.H * 2 + 1;
   v.columns = env.R / 30 + 2;
@@ -81,9 +79,7 @@ void turret_m(object_main& e, const enemy_env& env) {
   const int interval = clamp_int(31, 180 - env.R * 110 / 100 - env.H * 60, 65535);
   if (!signed_volley_due(e, interval, 0.0f, 30, 10.0f)) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 8.0f)) return;
-  sound(e, SE_SHOT_GUN);
+  if (!volley_from_carried_place(e, v, 8.0f, SE_SHOT_GUN)) return;
   v.ring = true;
   // Turned by the direction from its own (uncarried) place.
   v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
@@ -111,14 +107,10 @@ void turret_l(object_main& e, const enemy_env& env) {
   for (const float s : {-1.0f, 1.0f}) {
     for (int i = 0; i < n; ++i) {
       const float fi = static_cast<float>(i);
-      bullet_launch rec;
-      rec.clear();
-      rec.x = x;
-      rec.y = y;
-      rec.angle = s * (fi * 0.03f + w.sweep) - pi_f / 2.0f;
-      rec.speed = fi * 0.5f + 8.0f + static_cast<float>(env.R) * 0.15f + hard_speed(env);
-      rec.look = 6;
-      if (object_main* b = launch_enemy_bullet(e, EB_NORMAL, rec)) b->tail2 = bullet_life(env);
+      const float angle = s * (fi * 0.03f + w.sweep) - pi_f / 2.0f;
+      const float speed = fi * 0.5f + 8.0f + static_cast<float>(env.R) * 0.15f + hard_speed(env);
+      if (object_main* b = fire_one(e, EB_NORMAL, x, y, angle, speed, 0, 6))
+        b->tail2 = bullet_life(env);
     }
   }
 }
@@ -349,10 +341,7 @@ void update_small_turret(object_main& e, const enemy_env& env) {
         carry(e, e.X, e.Y, cx, cy);
         if (in_view(e, cx, cy, 64.0f)) {
           volley_plan v;
-          float mx = 0.0f;
-          float my = 0.0f;
-          muzzle_point(e, 0.0f, d, mx, my);
-          carry(e, mx, my, v.x, v.y);
+          carried_muzzle(e, 0.0f, d, v.x, v.y);
           sound(e, SE_SHOT_GUN);
           v.aim = e.ANGLE;
           v.rows = env.R / 65 * 2 + env.H * 2 + 1;

@@ -275,10 +275,7 @@ void update_gunship(object_main& e, const enemy_env& env) {
       head_off_downward(e, w.top_speed, sx);
       grave_beyond_reach(e);
     }
-    if (e.STATE == LIVE) {
-      e.rot = pi_f / 2.0f + e.ANGLE;
-      push_apart_and_fly(e);
-    }
+    if (e.STATE == LIVE) fly_apart(e);
   }
   if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), r.revenge);
 }

@@ -139,10 +139,7 @@ void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env
     w.ring_turn = wrap_angle(w.ring_turn + 0.2f);
     if (in_view(e, e.X, e.Y, 256.0f)) {
       volley_plan v;
-      float mx = 0.0f;
-      float my = 0.0f;
-      muzzle_point(e, off, dist, mx, my);
-      carry(e, mx, my, v.x, v.y);
+      carried_muzzle(e, off, dist, v.x, v.y);
       sound(e, SE_SHOT_DON);
       v.ring = true;
       v.aim = e.ANGLE + w.ring_turn * s;

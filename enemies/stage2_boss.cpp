@@ -114,14 +114,8 @@ void twin_fans(object_main& e, float mx, float my, const fan_shape& f) {
       const float place = f.centred ? static_cast<float>(1 - f.rows) * 0.5f + static_cast<float>(i)
                                     : static_cast<float>(i);
       for (int j = 0; j < f.columns; ++j) {
-        bullet_launch rec;
-        rec.clear();
-        rec.x = mx;
-        rec.y = my;
-        rec.angle = base + place * f.spread;
-        rec.speed = static_cast<float>(j) * f.speed_step + f.speed;
-        rec.look = 4;
-        launch_enemy_bullet(e, EB_NORMAL, rec);
+        fire_one(e, EB_NORMAL, mx, my, base + place * f.spread,
+                 static_cast<float>(j) * f.speed_step + f.speed, 0, 4);
       }
     }
   }
@@ -135,10 +129,7 @@ bool body_in_view(const object_main& e, float margin) {
 }
 
 void body_muzzle(const object_main& e, float& x, float& y) {
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, 0.0f, 110.0f * e.SCALE, mx, my);
-  carry(e, mx, my, x, y);
+  carried_muzzle(e, 0.0f, 110.0f * e.SCALE, x, y);
 }
 
 void body_attacks(object_main& e, const enemy_env& env) {
@@ -300,10 +291,7 @@ void head_fire(object_main& e, const enemy_env& env) {
   if (fc % 120 == 90) {
     sound(e, SE_SHOT_GUN);
     volley_plan v;
-    float mx = 0.0f;
-    float my = 0.0f;
-    muzzle_point(e, 0.0f, dist, mx, my);
-    carry(e, mx, my, v.x, v.y);
+    carried_muzzle(e, 0.0f, dist, v.x, v.y);
     v.aim = e.ANGLE;
     v.rows = env.R / 20 + env.H * 2 + 5;
     v.columns = env.R / 20 + 2;
@@ -411,14 +399,7 @@ void pod_missiles(object_main& e, const enemy_env& env) {
     const int n = env.R / 30 + env.H * 2 + 1;
     const float angle = e.ANGLE + (pi_f / 2.0f + static_cast<float>(li + 1) * 0.4f) * s;
     for (int i = 0; i < n; ++i) {
-      bullet_launch rec;
-      rec.clear();
-      rec.x = x;
-      rec.y = y;
-      rec.angle = angle;
-      rec.speed = 6.0f;
-      rec.look = 6;
-      launch_enemy_bullet(e, EB_080, rec);
+      fire_one(e, EB_080, x, y, angle, 6.0f, 0, 6);
     }
     w.launcher = (li + 1) % 3;
   }
@@ -432,10 +413,7 @@ void pod_shells(object_main& e, const enemy_env& env) {
   if (fc % period == 60) {
     sound(e, SE_SHOT_GABON);
     volley_plan v;
-    float mx = 0.0f;
-    float my = 0.0f;
-    muzzle_point(e, 0.0f, dist, mx, my);
-    carry(e, mx, my, v.x, v.y);
+    carried_muzzle(e, 0.0f, dist, v.x, v.y);
     v.bullet_kind = EB_SPLIT;
     v.aim = e.ANGLE;
     v.rows = (env.R / 35) * 2 + env.H * 2 + 1;

@@ -170,10 +170,7 @@ void carrier_set_up(object_main& e, const enemy_env& env) {
   spawn_enemy_part(e, &e, TK_ST_02_041, 1);
   attach_zako_gauge(e);
   e.register_shadow();
-  e.ZV = 0.0f;
-  w.top_speed = 8.0f;
-  e.SPEED = 8.0f;
-  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+  set_off_for_start(e, w.top_speed, 8.0f);
 }
 
 void carrier_live(object_main& e, const enemy_env& env) {
@@ -208,8 +205,7 @@ void carrier_live(object_main& e, const enemy_env& env) {
     head_off_downward(e, w.top_speed, tx);
     if (grave_beyond_reach(e)) return;
   }
-  e.rot = e.ANGLE + pi_f / 2.0f;
-  push_apart_and_fly(e);
+  fly_apart(e);
 }
 
 void update_carrier(object_main& e, const enemy_env& env) {

@@ -188,10 +188,7 @@ bool turret_in_view(const object_main& e, float margin) {
 
 // A muzzle `dist` straight ahead of the turret, carried to the play plane.
 void projected_muzzle(const object_main& e, float dist, float& x, float& y) {
-  float mx = 0.0f;
-  float my = 0.0f;
-  muzzle_point(e, 0.0f, dist, mx, my);
-  carry(e, mx, my, x, y);
+  carried_muzzle(e, 0.0f, dist, x, y);
 }
 
 // MODE 0 of both turrets: hold the body's facing, then start aiming; fight with the body.

@@ -83,10 +83,7 @@ void big_set_up(object_main& e, const enemy_env& env) {
   mount_gun(e, 1, 1, 0.0f, 27.0f);
   attach_zako_gauge(e);
   e.register_shadow();
-  e.ZV = 0.0f;
-  w.top_speed = 8.0f;
-  e.SPEED = 8.0f;
-  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+  set_off_for_start(e, w.top_speed, 8.0f);
   w.guns_down = 0;
   e.hit_r = e.hit_r * e.SCALE;
 }
@@ -147,8 +144,7 @@ void big_live(object_main& e, const enemy_env& env) {
     steer(e, station_x(e), 2560.0f, 0.02f, 2.0f, w.top_speed, 0.5f, 0.3f);
     if (grave_beyond_reach(e)) return;
   }
-  e.rot = e.ANGLE + pi_f / 2.0f;
-  push_apart_and_fly(e);
+  fly_apart(e);
 }
 
 void update_big(object_main& e, const enemy_env& env) {
@@ -193,9 +189,7 @@ void big_gun_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(e.fire_counter, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 4.0f);
   if (!volley_due(e.fire_counter, interval, 60)) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 128.0f)) return;
-  sound(e, SE_SHOT_DON);
+  if (!volley_from_carried_place(e, v, 128.0f, SE_SHOT_DON)) return;
   v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
   v.rows = (R / 40) * 2 + H * 2 + 1;
   v.spread = 0.4f;
@@ -244,10 +238,7 @@ void update_thin(object_main& e, const enemy_env& env) {
     spawn_parts(e, {TK_ST_03_THIN_ARM, TK_ST_03_THIN_ARM}, {0, 1});
     attach_zako_gauge(e);
     e.register_shadow();
-    e.ZV = 0.0f;
-    w.top_speed = static_cast<float>(env.R) * 0.1f + 20.0f;
-    e.SPEED = w.top_speed;
-    e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+    set_off_for_start(e, w.top_speed, static_cast<float>(env.R) * 0.1f + 20.0f);
   }
   if (e.STATE == LIVE) {
     const float sx = station_x(e);
@@ -271,8 +262,7 @@ void update_thin(object_main& e, const enemy_env& env) {
       steer(e, sx, 2560.0f, 0.02f, 2.0f, w.top_speed, 0.9f, 0.8f);
       if (grave_beyond_reach(e)) return;
     }
-    e.rot = e.ANGLE + pi_f / 2.0f;
-    push_apart_and_fly(e);
+    fly_apart(e);
   }
   if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 4, 4), 0);
 }

@@ -295,10 +295,7 @@ void gunship_set_up(object_main& e, const enemy_env& env, const gunship_script& 
   }
   attach_zako_gauge(e);
   e.register_shadow();
-  e.ZV = 0.0f;
-  craft_work(e).top_speed = 8.0f;
-  e.SPEED = 8.0f;
-  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+  set_off_for_start(e, craft_work(e).top_speed, 8.0f);
 }
 
 void missile_volleys(object_main& e, const enemy_env& env) {
@@ -394,8 +391,7 @@ void gunship_live(object_main& e, const enemy_env& env, const gunship_script& g)
     steer(e, sx, g.leave_y, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f);
     if (grave_beyond_reach(e)) return;
   }
-  e.rot = e.ANGLE + pi_f / 2.0f;
-  push_apart_and_fly(e);
+  fly_apart(e);
 }
 
 void update_gunship(object_main& e, const enemy_env& env) {

@@ -98,8 +98,7 @@ void body_live(object_main& e, const enemy_env& env) {
     near_plane_fight(e, env, w.top_speed);
     body_rings(e, env);
     if (e.CNT >= 961) {
-      e.CNT = 0;
-      e.MODE = 2;
+      start_mode(e, 2);
       e.fire_counter = -120;
       w.volleys = 0;
     }
@@ -116,8 +115,7 @@ void body_live(object_main& e, const enemy_env& env) {
     hold_depth(e, d, true);
     body_serpents(e, env);
     if (e.CNT >= 736) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.fire_counter = -120;
       w.volleys = 0;
       w.pairs_done += 1;
@@ -134,10 +132,7 @@ void body_live(object_main& e, const enemy_env& env) {
 void update_boss(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) body_set_up(e, env);
   if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) {
-    play_stage_clear_jingle(e);
-    destroy_boss(e);
-  }
+  if (e.STATE == DEATH) destroy_stage_boss(e);
 }
 
 // The body every part reads: the first entry of its root list.
@@ -149,10 +144,7 @@ void update_forward_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    if (body == nullptr || body->STATE == GRAVE) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (gone_with_owner(e, body)) return;
     boss_fade(e);
     face_as_owner(e, *body);
     if (front_gun_ready(e, *body)) fire_front_gun_fans(e, env, 2);
@@ -177,8 +169,7 @@ float start_part_frame(object_main& e, float dx, float dy, float& off, float& di
 
 // The wreck frame of a pod or laser gun: its burst and the revenge volley.
 void part_burst(object_main& e) {
-  explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-  fire_revenge_bullets(e, 1);
+  explode_and_fire_back(e, make_explosion(120, 424.0f, 1, 0, 0, 0), 1);
 }
 
 // ---- arm pods ----
@@ -268,22 +259,17 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 1) {
       e.CNT += 1;
       charge_gun_laser(e, off, dist);
-      if (body_mode >= 2) {
-        e.CNT = 0;
-        e.MODE = 3;
-      }
+      if (body_mode >= 2) start_mode(e, 3);
     } else if (e.MODE == 2) {
       cool_gun_laser(e);
       if (body_mode >= 2) {
-        e.CNT = 0;
-        e.MODE = 3;
+        start_mode(e, 3);
         end_gun_laser(e);
       }
     } else if (e.MODE == 3) {
       e.CNT += 1;
       if (body_mode != 2) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -120;
       }
     }

@@ -103,24 +103,19 @@ void gate_root(object_main& e) {
     if (e.Y > -616.0f) w.delay += 1;
     if (w.delay >= 61) {
       w.delay = 0;
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
     }
   } else if (e.MODE == 1) {
     e.ofs_x += clamp_f(-4.0f, 0.0f - e.ofs_x, 4.0f);
     if (fabs_f(e.ofs_x) < 128.0f) {
       e.ofs_x = s * 128.0f;
-      e.CNT = 0;
-      e.MODE = 2;
+      start_mode(e, 2);
       if (e.parent != nullptr && e.parent->camera.built()) camera_shake(&e.parent->cam(), 8.0f, 1.0f, 20);
       gate_sparks(e, s);
     }
   } else if (e.MODE == 2) {
     e.CNT += 1;
-    if (clearing(e)) {
-      e.CNT = 0;
-      e.MODE = 3;
-    }
+    if (clearing(e)) start_mode(e, 3);
   } else if (e.MODE == 3) {
     e.CNT += 1;
     if (e.CNT >= 61) e.ofs_x += clamp_f(-1.0f, w.target_x - e.ofs_x, 1.0f);
@@ -200,8 +195,7 @@ void update_watch(object_main& e, const enemy_env& env) {
       if (e.CNT >= 21) e.set_object_state(DEATH);
     } else if (in_state(first_part(e), DEATH)) {
       // The collapse runs down the column from the top.
-      e.CNT = 0;
-      e.MODE = 99;
+      start_mode(e, 99);
     }
     if (e.STATE == LIVE && carrier_dead(e)) e.set_object_state(GRAVE);
   }
@@ -251,8 +245,7 @@ void update_turret(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (e.CNT >= 181) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.SPEED = 4.0f;
         e.hit_flags = 2;
         e.fire_counter = -20;
@@ -275,8 +268,7 @@ void update_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) {
     e.PROJ = proj_of(e.Z);
     e.color_r = e.color_g = e.color_b = 1.0f;
-    explode_enemy(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 2);
+    explode_and_fire_back(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0), 2);
   }
 }
 
@@ -345,14 +337,10 @@ void update_hatch(object_main& e, const enemy_env& env) {
     e.PROJ = proj_of(e.Z);
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (e.CNT >= 181) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (e.CNT >= 181) start_mode(e, 1);
     } else if (e.MODE == 1) {
       if (turn_hatch_cells(e, w, 7, 1)) {
-        e.CNT = 0;
-        e.MODE = 2;
+        start_mode(e, 2);
         e.hit_flags = 2;
       }
     } else if (e.MODE == 2) {
@@ -365,10 +353,7 @@ void update_hatch(object_main& e, const enemy_env& env) {
         e.hit_flags = 0;
       }
     } else if (e.MODE == 3) {
-      if (turn_hatch_cells(e, w, 5, -1)) {
-        e.CNT = 0;
-        e.MODE = 0;
-      }
+      if (turn_hatch_cells(e, w, 5, -1)) start_mode(e, 0);
     }
     e.YV = carrier_yv(e);
     e.Y += e.YV;
@@ -526,10 +511,7 @@ void neck_live(object_main& e, const enemy_env& env) {
         e.ANGLE = owner->ANGLE + angle_diff(owner->ANGLE, child->ANGLE) * 0.5f;
       }
       e.rot = e.ANGLE + pi_f / 2.0f;
-      if (in_state(child, DEATH)) {
-        e.CNT = 0;
-        e.MODE = 99;
-      }
+      if (in_state(child, DEATH)) start_mode(e, 99);
       // The links step twice a frame.
       steer_to_point_set_velocity(e, e.X, e.Y, e.turn, e.SPEED, ax, ay, aim_x, aim_y, leash, 0.0f,
                                   0.02f, 2.0f, 8.0f, 2.0f, 2.1f);
@@ -550,8 +532,7 @@ void neck_live(object_main& e, const enemy_env& env) {
       if (e.MODE == 0) {
         e.CNT += 1;
         if (e.CNT >= 181) {
-          e.CNT = 0;
-          e.MODE = 1;
+          start_mode(e, 1);
           e.fire_counter = -180;
         }
       } else if (e.MODE == 1) {
@@ -567,8 +548,7 @@ void neck_live(object_main& e, const enemy_env& env) {
     }
   }
   if (e.MODE != 99 && ((!root && in_state(owner, DEATH)) || (root && in_state(child, DEATH)))) {
-    e.CNT = 0;
-    e.MODE = 99;
+    start_mode(e, 99);
   }
   e.X += e.XV;
   e.Y += e.YV;
@@ -589,8 +569,7 @@ void update_neck(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) neck_set_up(e, env);
   if (e.STATE == LIVE) neck_live(e, env);
   if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
+    explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 0);
     // A head counts one kill toward the arena's end, once, as its wreck starts burning.
     if (is_head(e) && e.MODE == 1 && e.CNT == 1) {
       if (object_scene* s = stage_of(e)) s->FF3 += 1;

@@ -123,8 +123,7 @@ void body_live(object_main& e, const enemy_env& env) {
     hold_depth(e, zt);
     body_fire(e, env, false);
     if (e.CNT >= 601) {
-      e.CNT = 0;
-      e.MODE = 2;
+      start_mode(e, 2);
       e.fire_counter = -120;
     }
   } else if (e.MODE == 2) {
@@ -134,8 +133,7 @@ void body_live(object_main& e, const enemy_env& env) {
     hold_depth(e, zt, true);
     body_fire(e, env, true);
     if (e.CNT >= 601) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.fire_counter = -120;
       w.cycles += 1;
       if (w.cycles >= FIGHT_CYCLES) e.MODE = LEAVE;
@@ -239,10 +237,7 @@ void update_shoulder(object_main& e, const enemy_env& env) {
     }
     limb_on_joint(e, body, s, w.swing_phase, w.swing, -101.0f, 77.0f, -108.0f, -80.0f);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(120, 424.0f, 1, 0, 0, 0), 2);
 }
 
 // ---- hip ----
@@ -254,19 +249,13 @@ void update_hip(object_main& e, const enemy_env& env) {
   }
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    if (body == nullptr || body->STATE == GRAVE) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (gone_with_owner(e, body)) return;
     depth_fade_alpha(e, 0.0f, 1024.0f);
     face_as_owner(e, *body);
     place_behind_owner(e, *body, 244.0f);
     if (e.MODE == 0) {
       e.CNT += 1;
-      if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (body->MODE != 0) start_mode(e, 1);
     } else if (e.MODE == 1) {
       e.CNT += 1;
     }

@@ -64,9 +64,7 @@ void head_fire(object_main& e, const enemy_env& env) {
   if (fc % interval == 1) show_shot_sign(e, 0.0f, 0.0f, 60, 10.0f);
   if (fc % interval != 60) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 8.0f)) return;
-  sound(e, SE_SHOT_DOSIN);
+  if (!volley_from_carried_place(e, v, 8.0f, SE_SHOT_DOSIN)) return;
   v.ring = true;
   v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
   v.rows = env.R / 20 + env.H * 4 + 7;
@@ -112,8 +110,7 @@ void update_head(object_main& e, const enemy_env& env) {
       weave(e, 0.1f);
       head_course(e);
       if (e.Y < e.PROJ * 40.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 2;
       }
     } else if (e.MODE == 1) {
@@ -122,10 +119,7 @@ void update_head(object_main& e, const enemy_env& env) {
       weave(e, 0.03f);
       head_course(e);
       head_fire(e, env);
-      if (e.Y < e.PROJ * -360.0f) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.Y < e.PROJ * -360.0f) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
       weave(e, 0.1f);
@@ -185,10 +179,7 @@ void update_link(object_main& e, const enemy_env& env) {
       if (e.CNT >= 13) e.set_object_state(DEATH);
     }
   }
-  if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) {
-    e.set_object_state(GRAVE);
-    return;
-  }
+  if (e.STATE == LIVE && gone_with_owner(e, owner)) return;
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 0.0f, 1, 0, 0, 0));
 }
 
@@ -222,8 +213,7 @@ void update_arm(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (e.Y < 296.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -120;
         e.hit_flags = 2;
       }
@@ -248,14 +238,8 @@ void update_arm(object_main& e, const enemy_env& env) {
       e.Z = owner->Z + e.ofs_z;
     }
   }
-  if (e.STATE == LIVE && (owner == nullptr || owner->STATE == GRAVE)) {
-    e.set_object_state(GRAVE);
-    return;
-  }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == LIVE && gone_with_owner(e, owner)) return;
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 424.0f, 0, 0, 0, 0), 0);
 }
 
 }  // namespace

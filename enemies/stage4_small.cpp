@@ -114,8 +114,7 @@ void update_turret(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (e.Y > -360.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         if (!popup) e.hit_flags = 1;
       }
     } else if (e.MODE == 1 && !popup) {
@@ -124,25 +123,18 @@ void update_turret(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 1) {
       // Rising out of the floor.
       w.radius_target = 20.0f;
-      if (fabs_f(w.radius - w.radius_target) < 3.0f) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (fabs_f(w.radius - w.radius_target) < 3.0f) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
       turret_fire(e, env, 80);
       if (e.CNT > 208 - env.R / 2) {
         e.fire_counter = 0;
-        e.CNT = 0;
-        e.MODE = 3;
+        start_mode(e, 3);
       }
     } else if (e.MODE == 3) {
       e.CNT += 1;
       w.radius_target = -90.0f;
-      if (e.CNT > 100 - env.R / 2) {
-        e.CNT = 0;
-        e.MODE = 0;
-      }
+      if (e.CNT > 100 - env.R / 2) start_mode(e, 0);
     }
     leave_with_map(e);
   }
@@ -254,10 +246,7 @@ void update_hopper(object_main& e, const enemy_env& env) {
     bounce_off_walls(e);
     if (e.Y > 616.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 0, 0, 0, 0), 0);
 }
 
 void update_diver(object_main& e, const enemy_env& env) {
@@ -290,10 +279,7 @@ void update_diver(object_main& e, const enemy_env& env) {
     push_apart_enemies(e);
     if (e.Y > 616.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 0, 0, 0, 0), 0);
 }
 
 // ---- bullet-eating block ----

@@ -131,12 +131,7 @@ void set_up_craft(object_main& e, const enemy_env& env) {
     e.SCALE = e.PROJ;
   }
   if (e.SPC == TK_ST_04_BIG_02) w.lasers.assign(2, work_value(nullptr));
-  e.ANGLE = pi_f / 2.0f;
-  e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
-  e.ZV = 0.0f;
-  w.top_speed = 8.0f;
-  e.SPEED = 8.0f;
-  e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+  set_off_down_for_start(e, w.top_speed);
 }
 
 void leave_upward(object_main& e) {
@@ -184,10 +179,7 @@ void update_mid_rising(object_main& e, const enemy_env& env) {
       steer(e, xt, static_cast<float>((e.CNT / 100) % 2) * 32.0f - 160.0f, 0.1f, 2.0f,
             w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
       mid_fight(e, env, 20.0f);
-      if (e.CNT > 4 * env.R + 180) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.CNT > 4 * env.R + 180) start_mode(e, 2);
     } else if (e.MODE == 2) {
       leave_upward(e);
     }
@@ -219,8 +211,7 @@ void update_map_craft(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.005f);
       if (e.Y > (big ? -488.0f : -424.0f)) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 1;
         e.fire_counter = -60;
       }
@@ -309,10 +300,7 @@ void update_big_from_above(object_main& e, const enemy_env& env) {
       steer(e, xt, static_cast<float>((e.CNT / 100) % 2) * 32.0f - 200.0f, 0.1f, 2.0f,
             w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
       big_fight(e, env);
-      if (e.CNT > 4 * env.R + 240) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.CNT > 4 * env.R + 240) start_mode(e, 2);
     } else if (e.MODE == 2) {
       leave_upward(e);
     }

@@ -68,8 +68,7 @@ void sign(object_main& e, int lead, float size) { show_shot_sign(e, 0.0f, MUZZLE
 // A new phase (MODE) from its first frame: CNT, the dash count and the sub-phase back to 0,
 // the fire counter at `first_count`.
 void begin_phase(object_main& e, boss5_work& w, int mode, int first_count) {
-  e.CNT = 0;
-  e.MODE = mode;
+  start_mode(e, mode);
   w.general = 0;
   w.step = 0;
   e.fire_counter = first_count;
@@ -256,8 +255,7 @@ void mode_breast_lost(object_main& e, boss5_work& w) {
   turn_angle_to(e, pi_f / 2.0f, 0.008f);
   steer(e, 0.0f, -300.0f, 0.1f, 0.5f, w.speed_cap, 0.2f, 0.1f, 128.0f, 0.9f);
   if (e.CNT >= 421) {
-    e.CNT = 0;
-    e.MODE = 9;
+    start_mode(e, 9);
     e.hit_flags = 1;
     w.start_x = 0.0f;
     w.start_y = -300.0f;
@@ -301,8 +299,7 @@ void mode_streams(object_main& e, boss5_work& w, const enemy_env& env) {
     }
   }
   if (e.CNT >= 601) {
-    e.CNT = 0;
-    e.MODE = 10;
+    start_mode(e, 10);
     e.fire_counter = -120;
   }
 }
@@ -338,8 +335,7 @@ void mode_laser_star(object_main& e, boss5_work& w, const enemy_env& env) {
     }
   }
   if (e.CNT >= 481) {
-    e.CNT = 0;
-    e.MODE = 9;
+    start_mode(e, 9);
     e.fire_counter = -60;
     w.cycles += 1;
     end_lasers(w);
@@ -368,8 +364,7 @@ void update_boss5(object_main& e, const enemy_env& env) {
         steer(e, 0.0f, e.CNT >= 241 ? -400.0f : -128.0f, 0.1f, 2.0f, w.speed_cap, 0.5f, 0.3f,
               128.0f, 0.9f);
         if (e.CNT >= 241) {
-          e.CNT = 0;
-          e.MODE = 1;
+          start_mode(e, 1);
           e.fire_counter = -240;
         }
         break;

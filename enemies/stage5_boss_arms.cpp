@@ -367,8 +367,7 @@ void update_arm(object_main& e, const enemy_env& env) {
   }
   if (e.STATE == DEATH) {
     if (e.SPC == TK_ST_05_BOSS_SHOULDER || e.SPC == TK_ST_05_BOSS_HAND) end_lasers(e);
-    explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 1);
+    explode_and_fire_back(e, make_explosion(60, 424.0f, 1, 0, 0, 0), 1);
   }
 }
 

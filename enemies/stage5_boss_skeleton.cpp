@@ -159,17 +159,13 @@ void pod_live(object_main& e, const object_main& owner, const enemy_env& env) {
   if (root == nullptr) return;
   if (e.MODE == 0) {
     e.CNT += 1;
-    if (root->MODE == 1) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (root->MODE == 1) start_mode(e, 1);
   } else if (e.MODE == 1) {
     e.CNT += 1;
     e.fire_counter += 1;
     pod_salvo(e, env);
     if (root->MODE == 2) {
-      e.CNT = 0;
-      e.MODE = 2;
+      start_mode(e, 2);
       w.step = 0;
     }
   } else if (e.MODE == 2 || e.MODE == 3) {
@@ -178,8 +174,7 @@ void pod_live(object_main& e, const object_main& owner, const enemy_env& env) {
     w.dash_sign = root->FT3;
     const int next = e.MODE == 2 ? 3 : 1;
     if (root->MODE == next) {
-      e.CNT = 0;
-      e.MODE = next;
+      start_mode(e, next);
       w.volleys = 0;
       w.cycles += 1;
       w.step = 0;

@@ -165,8 +165,7 @@ void mid_01(object_main& e, const enemy_env& env, float ax, float ay) {
     steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
     turn_angle_to(e, to_player, 0.005f);
     if (e.Y > -424.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.hit_flags = 1;
       e.fire_counter = -60;
     }
@@ -208,8 +207,7 @@ void mid_02(object_main& e, const enemy_env& env, float ax, float ay) {
     if (e.CNT >= 31) dive_toward(e, zt, 16.0f);
     e.Z += e.ZV;
     if (e.CNT >= 31 && fabs_f(zt - e.Z) < 8.0f && distance(ax, ay, e.X, e.Y) < 32.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.fire_counter = -6;
       e.ZV = 0.0f;
       e.Z = zt;
@@ -262,8 +260,7 @@ void mid_03(object_main& e, const enemy_env& env) {
     if (e.CNT >= 61) dive_toward(e, zt, 16.0f);
     e.Z += e.ZV;
     if (e.CNT >= 31 && fabs_f(zt - e.Z) < 8.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.hit_flags = 2;
       e.fire_counter = -6;
       e.ZV = 0.0f;
@@ -281,10 +278,7 @@ void mid_03(object_main& e, const enemy_env& env) {
     const int interval = clamp_int(61, 120 - 10 * env.H, 65535);
     if (fc >= 1 && fc % interval == 1) twin_signs(e, -80.0f, -137.0f, e.SCALE, 60);
     if (fc % interval == 60 && in_view(e, e.X, e.Y, 128.0f)) arrowheads(e, env);
-    if (e.CNT > 3 * env.R + 240) {
-      e.CNT = 0;
-      e.MODE = 2;
-    }
+    if (e.CNT > 3 * env.R + 240) start_mode(e, 2);
   }
   if (e.MODE == 2) {
     e.CNT += 1;
@@ -305,8 +299,7 @@ void mid_hover(object_main& e, const enemy_env& env, float ax, float ay) {
     ease(w.top_speed, 2.0f, 0.1f);
     steer(e, ax, ay, 0.1f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
     if (e.Y > -552.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.hit_flags = 1;
       e.fire_counter = 0;
     }
@@ -469,8 +462,7 @@ void update_big_craft(object_main& e, const enemy_env& env) {
       }
       e.Z += e.ZV;
       if (e.Y < 256.0f && fabs_f(e.Z - zt) < 4.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.Z = zt;
         e.ZV = 0.0f;
       }
@@ -484,10 +476,7 @@ void update_big_craft(object_main& e, const enemy_env& env) {
       const int interval = clamp_int(61, 90 - 60 * env.H, 65535);
       if (fc % interval == 1) show_shot_sign(e, 0.0f, 34.0f, 60, 10.0f);
       if (fc % interval == 60) big_ring(e, env);
-      if (e.Y < -360.0f) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.Y < -360.0f) start_mode(e, 2);
     }
     if (e.MODE == 2) {
       e.CNT += 1;

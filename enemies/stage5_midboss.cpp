@@ -223,10 +223,7 @@ void body_live(object_main& e, const enemy_env& env) {
       walk_to(e, 128.0f * flip_every(e.CNT, 70), 64.0f * flip_every(e.CNT, 90) - 400.0f, 0.03f,
               2.0f, 8.0f, 0.1f, 0.2f, 16000.0f);
     }
-    if (e.CNT >= 301) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.CNT >= 301) start_mode(e, 1);
   }
   if (e.MODE == 1) {
     e.CNT += 1;
@@ -237,10 +234,7 @@ void body_live(object_main& e, const enemy_env& env) {
         clamp_f(-1400.0f, env.player_y - 400.0f + 256.0f * flip_every(e.CNT, 130), -400.0f);
     walk_to(e, tx, ty, 0.12f, 2.0f, 4.0f, 0.2f, 0.3f, 16000.0f);
     body_lasers(e, env);
-    if (e.CNT >= 6001) {
-      e.CNT = 0;
-      e.MODE = 98;
-    }
+    if (e.CNT >= 6001) start_mode(e, 98);
   }
   if (e.MODE == 98) {
     e.CNT += 1;
@@ -467,10 +461,7 @@ void segment_live(object_main& e, object_main& owner, object_main& body) {
     const float next_angle = next != nullptr ? next->ANGLE : owner.ANGLE;
     e.ANGLE = owner.ANGLE + 0.5f * angle_diff(owner.ANGLE, next_angle);
     e.rot = pi_f / 2.0f + e.ANGLE;
-    if (next != nullptr && next->STATE == DEATH) {
-      e.CNT = 0;
-      e.MODE = BREAK_UP;
-    }
+    if (next != nullptr && next->STATE == DEATH) start_mode(e, BREAK_UP);
   }
   if (e.MODE != BREAK_UP) {
     const bool owner_dying = e.seg_index() >= 2 && owner.STATE == DEATH;
@@ -591,8 +582,7 @@ void update_tail(object_main& e, const enemy_env& env) {
   }
   if (e.STATE == DEATH) {
     if (owner != nullptr) e.bright = owner->bright;
-    explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
+    explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 0);
   }
 }
 
@@ -664,8 +654,7 @@ void arm_sway(object_main& e, const object_main& owner, const object_main& body)
     e.ANGLE = wrap_angle(owner.ANGLE + w.bend);
   }
   if (e.MODE == 0 && body.MODE != 0) {
-    e.CNT = 0;
-    e.MODE = 1;
+    start_mode(e, 1);
     if (e.SPC != TK_ST_05_128) e.hit_flags = 2;
   }
 }
@@ -679,8 +668,7 @@ void claw_live(object_main& e, const enemy_env& env, const object_main& owner) {
     w.bend = turn_toward_angle(w.bend, (fcos(w.sway) * 0.4f + w.rest + 0.2f) * s, 0.02f);
     e.ANGLE = wrap_angle(owner.ANGLE + w.bend);
     if (e.CNT >= 181) {
-      e.CNT = 0;
-      e.MODE = 2;
+      start_mode(e, 2);
       e.fire_counter = 0;
     }
   } else {
@@ -688,10 +676,7 @@ void claw_live(object_main& e, const enemy_env& env, const object_main& owner) {
     w.bend = turn_toward_angle(w.bend, (w.rest - 0.8f) * s, 0.04f);
     e.ANGLE = wrap_angle(owner.ANGLE + w.bend);
     claw_fire(e, env, s);
-    if (e.CNT >= 181) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.CNT >= 181) start_mode(e, 1);
   }
 }
 

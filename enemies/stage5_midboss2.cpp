@@ -126,8 +126,7 @@ void body_fans(object_main& e, midboss2_work& w, const enemy_env& env) {
     }
   }
   if (e.CNT >= 959) {
-    e.CNT = 0;
-    e.MODE = 2;
+    start_mode(e, 2);
     e.fire_counter = -10;
     w.volleys = 0;
   }
@@ -161,8 +160,7 @@ void body_sweep(object_main& e, midboss2_work& w, const enemy_env& env) {
                     env);
   }
   if (e.CNT >= 481) {
-    e.CNT = 0;
-    e.MODE = 1;
+    start_mode(e, 1);
     e.fire_counter = -120;
     w.volleys = 0;
     w.cycles += 1;
@@ -341,8 +339,7 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
         e.CNT += 1;
         e.hit_flags = 0;
         if (owner != nullptr && owner->MODE != 0) {
-          e.CNT = 0;
-          e.MODE = 1;
+          start_mode(e, 1);
           e.fire_counter = -120;
           e.hit_flags = 1;
         }
@@ -350,8 +347,7 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
         if (!turret) {
           e.CNT += 1;
         } else if (root != nullptr && root->MODE == 2) {
-          e.CNT = 0;
-          e.MODE = 2;
+          start_mode(e, 2);
           w.sweep = 0.0f;
           end_laser(e);
         } else if (root != nullptr && root->MODE == 1) {
@@ -362,16 +358,12 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
       } else if (e.MODE == 2) {
         e.CNT += 1;
         if (root != nullptr && root->MODE == 1) {
-          e.CNT = 0;
-          e.MODE = 1;
+          start_mode(e, 1);
           e.fire_counter = -60;
         }
       }
       if (e.MODE != 99) {
-        if (is_gone(owner)) {
-          e.set_object_state(GRAVE);
-          return;
-        }
+        if (grave_if_owner_gone(e, owner)) return;
         take_place(e, *owner);
         if (owner->STATE == DEATH) break_off(e, *owner);
       }

@@ -117,8 +117,7 @@ void update_midboss3(object_main& e, const enemy_env& env) {
       ease(w.speed_cap, 12.0f, 0.1f);
       steer(e, 0.0f, -128.0f, 0.1f, 2.0f, w.speed_cap, 0.5f, 0.3f, 128.0f, 0.9f);
       if (e.CNT >= 241) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 1;
         e.fire_counter = -120;
       }
@@ -136,8 +135,7 @@ void update_midboss3(object_main& e, const enemy_env& env) {
       hold_depth(e, zt);
       body_rings(e, env);
       if (e.CNT >= 3961) {
-        e.CNT = 0;
-        e.MODE = 99;
+        start_mode(e, 99);
         e.fire_counter = -10;
         w.volleys = 0;
       }
@@ -301,17 +299,13 @@ void update_limb(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     fade(e, 1.0f);
     copy_owner_flash(e);
-    if (is_gone(owner)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, owner)) return;
     const bool root_fights = root != nullptr && root->MODE != 0;
     if (e.MODE == 0) {
       e.CNT += 1;
       swing(e, *owner, step, gun ? 0.3f : (e.SPC == TK_ST_05_137 ? 0.3f : 0.2f));
       if (root_fights) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = gun ? 2 : 0;
       }
     } else if (e.MODE == 1) {

@@ -54,9 +54,7 @@ void small_turret_fire(object_main& e, const enemy_env& env) {
   if (fc % interval == 1) show_shot_sign(e, 0.0f, 0.0f, 60, 8.0f);
   if (fc % interval != 60) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 64.0f)) return;
-  sound(e, SE_SHOT_GUN);
+  if (!volley_from_carried_place(e, v, 64.0f, SE_SHOT_GUN)) return;
   v.aim = angle_to(v.x, v.y, env.player_x, env.player_y);
   v.rows = (env.R / 30) * 2 + 2 * env.H + 1;
   v.columns = env.R / 30 + 2;
@@ -108,8 +106,7 @@ void update_turret(object_main& e, const enemy_env& env) {
     follow_carrier_depth(e);
     if (e.MODE == 0) {
       if (e.Y > e.PROJ * -296.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         if (large) turret_l_work(e).sweep = 0.0f;
       }
     }
@@ -121,17 +118,9 @@ void update_turret(object_main& e, const enemy_env& env) {
         small_turret_fire(e, env);
       }
     }
-    e.YV = carrier_yv(e);
-    e.Y += e.YV;
-    if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
+    ride_carrier_down(e);
   }
-  if (e.STATE == DEATH) {
-    e.anim_frame = 1;
-    e.Z = carrier_z(e) + e.ofs_z + 0.5f;
-    e.PROJ = proj_of(e.Z);
-    e.color_r = e.color_g = e.color_b = 1.0f;
-    explode_enemy(e, make_explosion(20, e.PROJ * 488.0f, 1, 1, 0, 1));
-  }
+  if (e.STATE == DEATH) carried_turret_wreck(e, 1, 1);
 }
 
 // ---- wall guns ----
@@ -191,8 +180,7 @@ void update_wall_gun(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (e.Y > -360.0f) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 1;
       }
     }
@@ -312,10 +300,7 @@ void update_drone(object_main& e, const enemy_env& env) {
     bounce_off_walls(e);
     if (e.Y > 616.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 0, 0, 0, 0), 0);
 }
 
 }  // namespace

@@ -42,12 +42,7 @@ void update_homing_missile(object_main& e, const enemy_env& env) {
     set_hp(e, w.hit_points);
     e.main_f1 = 0.0f;  // shooting it scores nothing
     e.rot = e.ANGLE + pi_f / 2.0f;
-    bullet_launch rec;
-    rec.clear();
-    rec.x = e.X;
-    rec.y = e.Y;
-    if (object_main* body = launch_enemy_bullet(e, EB_089, rec))
-      body->link = obj_link(static_cast<object_chr*>(&e));
+    ride_contact_bullet(e);
   }
   if (e.STATE == LIVE) {
     e.rot = e.ANGLE + pi_f / 2.0f;
@@ -58,14 +53,8 @@ void update_homing_missile(object_main& e, const enemy_env& env) {
     if (w.homing_start < e.CNT && e.CNT < w.homing_end)
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), w.turn_limit);
     e.SPEED = clamp_f(0.0f, e.SPEED + w.accel, w.top_speed);
-    if (e.CNT > w.homing_start && e.CNT % 2 == 0 && e.parent != nullptr) {
-      const float back = wrap_angle(e.ANGLE + pi_f);
-      if (object_main* puff = e.parent->create_main(EFX, EFX_058)) {
-        puff->X = e.X + fcos(back) * 16.0f;
-        puff->Y = e.Y + fsin(back) * 16.0f;
-        puff->Z = e.Z + 0.2f - static_cast<float>(puff->ID % 1024) * 0.0001f;
-      }
-    }
+    if (e.CNT > w.homing_start && e.CNT % 2 == 0)
+      trail_puff(e, EFX_058, wrap_angle(e.ANGLE + pi_f));
     const float zt = play_plane() + 1.0f + w.depth_offset;
     e.ZV += clamp_f(-4.0f, zt - e.Z, 4.0f);
     if (e.Z > zt + 0.1f && fabs_f(e.Z - zt) < 16.0f) e.ZV = clamp_f(-0.5f, e.ZV * 0.95f, 128.0f);
@@ -76,12 +65,7 @@ void update_homing_missile(object_main& e, const enemy_env& env) {
     e.Z += e.ZV;
     // It never comes nearer than its depth target.
     e.Z = clamp_f(zt, e.Z, play_plane() + 10000.0f);
-    e.PROJ = proj_of(e.Z);
-    const float half = e.parent != nullptr ? e.parent->view_width : 384.0f;
-    if (fabs_f(e.X) > (half + 128.0f) * e.PROJ)
-      e.set_object_state(GRAVE);
-    else if (fabs_f(e.Y) > e.PROJ * 616.0f)
-      e.set_object_state(GRAVE);
+    grave_out_of_view(e, 616.0f);
   }
   if (e.STATE == DEATH) {
     enemy_play_sound(e, SE_BOMB_00, 0.9f);

@@ -153,16 +153,14 @@ void open_with_body(object_main& e, const object_main& facing, const object_main
                     int first_count) {
   e.ANGLE = facing.ANGLE;
   if (body.MODE == 0) return;
-  e.CNT = 0;
-  e.MODE = 1;
+  start_mode(e, 1);
   e.hit_flags = 2;
   e.fire_counter = first_count;
 }
 
 // An eye's wreck frame: its burst and the MHN revenge volley at its fiercest.
 void eye_burst(object_main& e) {
-  explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
-  fire_revenge_bullets(e, 3);
+  explode_and_fire_back(e, make_explosion(120, 424.0f, 1, 0, 0, 0), 3);
 }
 
 // From its 4501st frame: 9 aimed ways of 3 bullets every eighth frame.
@@ -179,10 +177,7 @@ void body_live(object_main& e, const enemy_env& env) {
   boss_fade(e);
   w.life += 1;
   e.CNT += 1;
-  if (e.MODE == 0 && e.CNT >= 121) {
-    e.CNT = 0;
-    e.MODE = 1;
-  }
+  if (e.MODE == 0 && e.CNT >= 121) start_mode(e, 1);
   // It rides the scrolling ground.
   e.X += e.XV;
   e.Y += stage_yv(e);
@@ -302,10 +297,7 @@ void update_gun_eye(object_main& e, const enemy_env& env) {
   }
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    if (is_gone(body)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, body)) return;
     boss_fade(e);
     copy_owner_flash(e);
     w.life += 1;
@@ -480,16 +472,12 @@ void update_face_part(object_main& e, const enemy_env& env) {
       if (e.SPC == TK_ST_06_BOSS_JAW_U) let_go(e, 301, 421);
       if (e.SPC == TK_ST_06_BOSS_JAW) let_go(e, 0, 301);
     } else {
-      if (is_gone(owner)) {
-        e.set_object_state(GRAVE);
-        return;
-      }
+      if (grave_if_owner_gone(e, owner)) return;
       copy_owner_flash(e);
       e.ANGLE = owner->ANGLE;
       e.rot = e.ANGLE - pi_f / 2.0f;
       if (e.MODE == 0 && body != nullptr && body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
       } else if (e.MODE == 1) {
         e.CNT += 1;
         if (e.SPC == TK_ST_06_BOSS_JAW) {
@@ -511,8 +499,7 @@ void update_face_part(object_main& e, const enemy_env& env) {
           else
             e.set_object_state(DEATH);
         } else {
-          e.CNT = 0;
-          e.MODE = LET_GO;
+          start_mode(e, LET_GO);
         }
       }
     }

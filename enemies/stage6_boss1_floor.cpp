@@ -112,10 +112,7 @@ void update_turret_base(object_main& e, const enemy_env& env) {
       }
     }
     if (e.MODE == 0) {
-      if (body != nullptr && body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
-      }
+      if (body != nullptr && body->MODE != 0) start_mode(e, 1);
     } else {
       e.CNT += 1;
     }
@@ -180,8 +177,7 @@ void update_turret(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (base->MODE >= 1) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.hit_flags = 2;
         e.fire_counter = -120;
       }
@@ -193,10 +189,8 @@ void update_turret(object_main& e, const enemy_env& env) {
     e.Y = base->Y + (fsin(base->ANGLE) + 25.0f * fsin(e.ANGLE)) * e.PROJ;
     e.Z = base->Z - 1.0f;
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0));
-    fire_revenge_bullets(e, 3);
-  }
+  if (e.STATE == DEATH)
+    explode_and_fire_back(e, make_explosion(20, e.PROJ * 424.0f, 1, 0, 0, 0), 3);
 }
 
 }  // namespace

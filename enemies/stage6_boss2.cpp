@@ -120,10 +120,7 @@ void update_front_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_enemy(e, env, rows);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    if (is_gone(body)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, body)) return;
     if (e.MODE != BROKEN_OFF) boss_fade(e);
     face_as_owner(e, *body);
     if (front_gun_ready(e, *body)) fire_front_gun_fans(e, env, 0);
@@ -172,10 +169,7 @@ void update_wing(object_main& e, const enemy_env& env) {
   }
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
-    if (is_gone(body)) {
-      e.set_object_state(GRAVE);
-      return;
-    }
+    if (grave_if_owner_gone(e, body)) return;
     boss_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (e.MODE != 0) hit_mask_by_depth(e);
@@ -183,8 +177,7 @@ void update_wing(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       e.hit_flags = 0;
       if (body->MODE != 0) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -120;
         e.hit_flags = 1;
         w.speed_add = 0;

@@ -83,10 +83,7 @@ void carrier_live(object_main& e) {
     e.CNT += 1;
     ease(w.top_speed, 12.0f, 0.1f);
     steer(e, 0.0f, -128.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
-    if (e.CNT >= 121) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.CNT >= 121) start_mode(e, 1);
   }
   if (e.MODE == 1) {
     e.CNT += 1;
@@ -99,10 +96,7 @@ void carrier_live(object_main& e) {
     e.ZV += clamp_f(-0.5f, d - e.Z, 0.5f);
     e.ZV = clamp_f(-15.0f, e.ZV, 15.0f);
     if (fabs_f(d - e.Z) < 16.0f) e.ZV *= 0.8f;
-    if (e.CNT >= 601) {
-      e.CNT = 0;
-      e.MODE = LEAVING;
-    }
+    if (e.CNT >= 601) start_mode(e, LEAVING);
   }
   if (e.MODE == LEAVING) {
     head_off_downward(e, w.top_speed, w.start_x + 8.0f * sign_f(-w.start_x));
@@ -122,10 +116,7 @@ void update_carrier(object_main& e, const enemy_env& env) {
   if (e.parent == nullptr) return;
   if (e.STATE == SET) carrier_set_up(e, env);
   if (e.STATE == LIVE) carrier_live(e);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 0.0f, 1, 0, 4, 8));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 0.0f, 1, 0, 4, 8), 2);
 }
 
 // ---- pod and gun pod ----
@@ -172,10 +163,7 @@ void pod_live(object_main& e, const enemy_env& env) {
   e.CNT += 1;
   if (e.MODE == 0 || e.MODE == FALLING) e.CNT += 1;
   fade_ground(e, 0.5f);
-  if (e.MODE == 0 && owner != nullptr && owner->MODE != 0) {
-    e.CNT = 0;
-    e.MODE = 1;
-  }
+  if (e.MODE == 0 && owner != nullptr && owner->MODE != 0) start_mode(e, 1);
   if (gun || e.MODE != FALLING) e.ANGLE = pi_f / 2.0f;
   if (e.MODE != FALLING && owner != nullptr) {
     const float h = gun ? 189.0f : 84.0f;
@@ -273,8 +261,7 @@ void swing_live(object_main& e) {
   e.ANGLE = turn_toward_angle(e.ANGLE, owner->ANGLE + pi_f + sw, 0.1f);
   const object_main* body = root_of(e);
   if (e.MODE == 0 && body != nullptr && body->MODE != 0) {
-    e.CNT = 0;
-    e.MODE = 1;
+    start_mode(e, 1);
     if (e.SPC != TK_ST_06_161) e.hit_flags = 0;
   }
   float a = 0.0f;

@@ -58,21 +58,6 @@ void turret_set_up(object_main& e, const enemy_env& env, float rot) {
   e.bright = 0.8f;
 }
 
-// Rides its layer down; gone below the screen or with the layer.
-void turret_ride(object_main& e) {
-  e.YV = carrier_yv(e);
-  e.Y += e.YV;
-  if (e.Y > e.PROJ * 488.0f || carrier_dead(e)) e.set_object_state(GRAVE);
-}
-
-void turret_wreck(object_main& e, int cell, int shake) {
-  e.anim_frame = cell;
-  e.Z = carrier_z(e) + e.ofs_z + 0.5f;
-  e.PROJ = proj_of(e.Z);
-  e.color_r = e.color_g = e.color_b = 1.0f;
-  explode_enemy(e, make_explosion(20, e.PROJ * 488.0f, 1, 1, 0, shake));
-}
-
 void floor_turret_fire(object_main& e, const enemy_env& env) {
   if (e.Y > e.PROJ * -360.0f) e.fire_counter += 1;
   const int fc = e.fire_counter;
@@ -80,9 +65,7 @@ void floor_turret_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(fc, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 8.0f);
   if (!volley_due(fc, interval, 60)) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 64.0f)) return;
-  sound(e, SE_SHOT_DOSIN);
+  if (!volley_from_carried_place(e, v, 64.0f, SE_SHOT_DOSIN)) return;
   v.aim = angle_to(v.x, v.y, env.player_x, env.player_y);
   v.rows = floor_turret_ways(env.R, env.H);
   v.columns = env.R / 30 + 2;
@@ -98,17 +81,14 @@ void update_floor_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == LIVE) {
     follow_carrier_depth(e);
     fade_ground(e, 3.0f);
-    if (e.MODE == 0 && e.Y > e.PROJ * -296.0f) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.MODE == 0 && e.Y > e.PROJ * -296.0f) start_mode(e, 1);
     if (e.MODE == 1) {
       e.CNT += 1;
       floor_turret_fire(e, env);
     }
-    turret_ride(e);
+    ride_carrier_down(e);
   }
-  if (e.STATE == DEATH) turret_wreck(e, 1, 1);
+  if (e.STATE == DEATH) carried_turret_wreck(e, 1, 1);
 }
 
 // The hatch's cell steps every 5 frames; true when the step would pass the end.
@@ -128,9 +108,7 @@ void hatch_fire(object_main& e, const enemy_env& env) {
   if (fc % 3600 == 1) show_shot_sign(e, 0.0f, 0.0f, 28, 8.0f);
   if (fc % 3600 != 28) return;
   volley_plan v;
-  carry(e, e.X, e.Y, v.x, v.y);
-  if (!in_view(e, v.x, v.y, 64.0f)) return;
-  sound(e, SE_SHOT_DON);
+  if (!volley_from_carried_place(e, v, 64.0f, SE_SHOT_DON)) return;
   v.aim = angle_to(v.x, v.y, env.player_x, env.player_y);
   v.columns = env.R / 30 + 2;
   v.speed = static_cast<float>(env.R) * 0.05f + 14.0f;
@@ -150,17 +128,13 @@ void update_hatch_turret(object_main& e, const enemy_env& env) {
     }
     if (e.MODE == 1) {
       e.CNT += 1;
-      if (e.CNT >= 31) {
-        e.CNT = 0;
-        e.MODE = 2;
-      }
+      if (e.CNT >= 31) start_mode(e, 2);
     }
     if (e.MODE == 2) {
       if (e.anim_frame >= 2) e.hit_flags = 2;
       if (hatch_step(e, 1)) {
         e.anim_frame = HATCH_OPEN;
-        e.CNT = 0;
-        e.MODE = 3;
+        start_mode(e, 3);
         e.hit_flags = 2;
       }
     }
@@ -177,18 +151,17 @@ void update_hatch_turret(object_main& e, const enemy_env& env) {
       if (e.anim_frame < 2) e.hit_flags = 0;
       if (hatch_step(e, -1)) {
         e.anim_frame = 0;
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
       }
     }
-    turret_ride(e);
+    ride_carrier_down(e);
   }
   if (e.STATE == DEATH) {
     const object_chr* stage = enemy_stage(e);
     if (stage != nullptr && stage->MODE == 99) {
       e.set_object_state(GRAVE);
     } else {
-      turret_wreck(e, HATCH_WRECK, 0);
+      carried_turret_wreck(e, HATCH_WRECK, 0);
     }
   }
 }
@@ -314,10 +287,7 @@ void shutter_live(object_main& e) {
   fade_ground(e, 2.0f);
   if (e.MODE == 0) {
     e.CNT += 1;
-    if (e.Y > (w.variant != 0 ? -616.0f : -360.0f)) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.Y > (w.variant != 0 ? -616.0f : -360.0f)) start_mode(e, 1);
   }
   if (e.MODE == 1) {
     e.CNT += 1;

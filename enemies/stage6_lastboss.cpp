@@ -158,10 +158,7 @@ void rise_firing_upward(object_main& e, tap_work& w, const enemy_env& env) {
   if (fc >= 1 && fc % 120 == 1) nose_signs(e, 60, 12.0f);
   if (fc >= 1 && fc % 120 > 60 && fc % 4 == 0)
     nose_fans(e, env, 3, 0.1f * pi_f, 16.0f + hard_speed(env));
-  if (e.CNT >= 601) {
-    e.CNT = 0;
-    e.MODE = 1;
-  }
+  if (e.CNT >= 601) start_mode(e, 1);
 }
 
 void circle_to_the_top(object_main& e, tap_work& w) {
@@ -190,16 +187,19 @@ void circle_to_the_top(object_main& e, tap_work& w) {
   }
 }
 
+// It hovers at its height, 128 to one side of the player and then the other (every 110
+// frames), never more than 360 from the middle.
+void hover_beside_player(object_main& e, tap_work& w, const enemy_env& env) {
+  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
+  steer(e, tx, hover_y(e), 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f, 128.0f, 0.9f);
+}
+
 void hover_while_parts_fire(object_main& e, tap_work& w, const enemy_env& env) {
   e.CNT += 1;
   turn_angle_to(e, UP, 0.1f);
   ease(w.speed_cap, 4.0f, 0.1f);
-  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
-  steer(e, tx, hover_y(e), 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f, 128.0f, 0.9f);
-  if (e.CNT >= 961) {
-    e.CNT = 0;
-    e.MODE = 3;
-  }
+  hover_beside_player(e, w, env);
+  if (e.CNT >= 961) start_mode(e, 3);
 }
 
 void shed_boosters(object_main& e, tap_work& w) {
@@ -208,15 +208,13 @@ void shed_boosters(object_main& e, tap_work& w) {
   steer(e, 128.0f * alternate_sign(e.CNT, 110), hover_y(e), 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f,
         128.0f, 1.1f);
   if (e.CNT >= 121) {
-    e.CNT = 0;
-    e.MODE = 4;
+    start_mode(e, 4);
     e.fire_counter = -960;
   }
 }
 
 void start_hunting(object_main& e, tap_work& w, int fire_counter) {
-  e.CNT = 0;
-  e.MODE = 5;
+  start_mode(e, 5);
   e.fire_counter = fire_counter;
   w.missile_counter = -600;
   w.spiral = 0.0f;
@@ -226,8 +224,7 @@ void face_down_with_nose_guns(object_main& e, tap_work& w, const enemy_env& env)
   e.CNT += 1;
   turn_angle_to(e, DOWN, 0.05f);
   ease(w.speed_cap, 1.2f, 0.1f);
-  const float tx = clamp_f(-360.0f, env.player_x + 128.0f * alternate_sign(e.CNT, 110), 360.0f);
-  steer(e, tx, hover_y(e), 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f, 128.0f, 0.9f);
+  hover_beside_player(e, w, env);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   if (fc >= 1 && fc % 180 == 1) nose_signs(e, 60, 16.0f);
@@ -358,8 +355,7 @@ void update_tap(object_main& e, const enemy_env& env) {
     // vanishes and leaves its wreck to finish the fight.
     if (e.MODE == 0) {
       wreck_burst(e, 16.0f);
-      e.CNT = 0;
-      e.MODE = 1;
+      start_mode(e, 1);
       e.alpha = 0.0f;
       spawn_enemy_part(e, &e, TK_ST_06_TAP_DEATH, 0);
     }
@@ -408,8 +404,7 @@ void drift_after_player(object_main& e, tap_wreck_work& w, const enemy_env& env)
   steer(e, env.player_x, late ? env.player_y - 200.0f : 0.0f, 0.1f, 2.0f, w.speed_cap, 1.0f, 0.8f);
   seek_depth(e, zt, 0.1f);
   if (e.CNT >= 601) {
-    e.CNT = 0;
-    e.MODE = 1;
+    start_mode(e, 1);
     w.rams = 0;
     e.hit_flags = 1;
   }
@@ -428,8 +423,7 @@ void pause_between_rams(object_main& e, tap_wreck_work& w, const enemy_env& env)
   steer(e, 0.0f, 0.0f, 0.1f, 2.0f, w.speed_cap, 0.8f, 0.7f);
   seek_depth(e, zt, 0.1f);
   if (static_cast<float>(e.CNT) > w.speed_cap) {
-    e.CNT = 0;
-    e.MODE = 2;
+    start_mode(e, 2);
     e.turn = angle_to(e.X, e.Y, env.player_x, env.player_y);
     e.SPEED = -4.0f;  // it backs off first
     w.struck = 0;
@@ -496,12 +490,10 @@ void ram(object_main& e, tap_wreck_work& w, const enemy_env& env) {
     if (dist < player->hit_r + e.hit_r + 16.0f) strike(e, w, *player, b, dist);
   }
   if (w.struck != 0 && w.travel > 200.0f) {
-    e.CNT = 0;
-    e.MODE = 1;
+    start_mode(e, 1);
     w.rams += 1;
     if (w.live_frames >= 1501) {
-      e.CNT = 0;
-      e.MODE = 3;
+      start_mode(e, 3);
       w.live_frames = 0;
     }
   }

@@ -89,8 +89,7 @@ void mount_facing_owner(object_main& e, const object_main& owner) {
 // The part leaves the body: it drifts away from it, spinning.
 void break_off(object_main& e, float speed) {
   tap_part_work w(e);
-  e.CNT = 0;
-  e.MODE = FALLING;
+  start_mode(e, FALLING);
   w.spin = static_cast<float>(rnd::rand() % 15 - 7) * 0.002f;
   if (const object_main* root = root_of(e)) e.ANGLE = angle_to(root->X, root->Y, e.X, e.Y);
   e.SPEED = speed;
@@ -228,8 +227,7 @@ void update_armoured(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       if (owner != nullptr && owner->MODE == BODY_HOVERS && owner->STATE == LIVE) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -120;
         e.hit_flags = 1;
       }
@@ -360,8 +358,7 @@ void update_gun(object_main& e, const enemy_env& env) {
       e.CNT += 1;
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.01f);
       if (body_mode(e) == BODY_NOSE_GUNS) {
-        e.CNT = 0;
-        e.MODE = 1;
+        start_mode(e, 1);
         e.fire_counter = -120;
       }
     }

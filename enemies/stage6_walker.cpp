@@ -180,10 +180,7 @@ void walker_live(object_main& e, const enemy_env& env) {
     const float tx = w.start_x + 64.0f * alternate_sign(e.CNT, 70);
     const float ty = -250.0f + 64.0f * alternate_sign(e.CNT, 90);
     steer(e, tx, ty, 0.1f, 1.0f, w.top_speed, 0.5f, 0.4f, 128.0f, 1.1f);
-    if (e.CNT >= 121) {
-      e.CNT = 0;
-      e.MODE = 1;
-    }
+    if (e.CNT >= 121) start_mode(e, 1);
   }
   if (e.MODE == 1) {
     e.CNT += 1;
@@ -194,10 +191,7 @@ void walker_live(object_main& e, const enemy_env& env) {
     const float ty = -450.0f + 64.0f * alternate_sign(e.CNT, 40) + w.sink;
     steer(e, tx, ty, 0.02f, 1.0f, w.top_speed, 0.2f, 0.1f, 128.0f, 1.1f);
     walker_fire(e, env);
-    if (e.CNT >= 901) {
-      e.CNT = 0;
-      e.MODE = 98;
-    }
+    if (e.CNT >= 901) start_mode(e, 98);
   }
   if (e.MODE == 98) {
     e.CNT += 1;
@@ -221,10 +215,7 @@ void update_walker(object_main& e, const enemy_env& env) {
   if (e.parent == nullptr) return;
   if (e.STATE == SET) walker_set_up(e, env);
   if (e.STATE == LIVE) walker_live(e, env);
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(60, 0.0f, 1, 0, 4, 8));
-    fire_revenge_bullets(e, 2);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 0.0f, 1, 0, 4, 8), 2);
 }
 
 // ---- legs ----

@@ -283,10 +283,7 @@ void update_tutorial_gunship(object_main& e, const enemy_env& env) {
       head_off_downward(e, w.top_speed, sx);
       grave_beyond_reach(e);
     }
-    if (e.STATE == LIVE) {
-      e.rot = pi_f / 2.0f + e.ANGLE;
-      push_apart_and_fly(e);
-    }
+    if (e.STATE == LIVE) fly_apart(e);
   }
   if (e.STATE == DEATH) reporting_wreck(e);
 }
@@ -305,12 +302,7 @@ void update_big_flier(object_main& e, const enemy_env& env) {
     e.Y = first ? 0.0f : 512.0f;
     e.Z = play_plane() + (first ? 256.0f : 320.0f) + jitter;
     set_up_enemy(e, env, rows);
-    e.ANGLE = pi_f / 2.0f;
-    e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
-    e.ZV = 0.0f;
-    w.top_speed = 8.0f;
-    e.SPEED = 8.0f;
-    e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
+    set_off_down_for_start(e, w.top_speed);
   }
   if (e.STATE == LIVE) {
     fade_by_depth(e);
@@ -379,10 +371,7 @@ void update_big_flier(object_main& e, const enemy_env& env) {
       steer(e, sx, -2560.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 0.0f, 1.0f);
       if (fabs_f(e.X) > 1524.0f || fabs_f(e.Y) > 1024.0f) e.set_object_state(GRAVE);
     }
-    if (e.STATE == LIVE) {
-      e.rot = e.ANGLE + pi_f / 2.0f;
-      push_apart_and_fly(e);
-    }
+    if (e.STATE == LIVE) fly_apart(e);
   }
   if (e.STATE == DEATH) reporting_wreck(e);
 }

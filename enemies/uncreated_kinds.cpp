@@ -170,10 +170,7 @@ void update_satellite(object_main& e, const enemy_env& env) {
     }
     if (e.Y > 488.0f) e.set_object_state(GRAVE);
   }
-  if (e.STATE == DEATH) {
-    explode_enemy(e, make_explosion(120, 424.0f, 0, 0, 0, 0));
-    fire_revenge_bullets(e, 0);
-  }
+  if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(120, 424.0f, 0, 0, 0, 0), 0);
 }
 
 // ---- scenery panels ----
@@ -224,6 +221,15 @@ struct panel_work {
 };
 
 float view_scale() { return 360.0f * view_focal; }
+
+// A panel on a strip that runs down past its owner by yv a frame and comes round again:
+// its offset from the owner, turned with it.
+void strip_offset(panel_work& w, const object_chr& owner, float yv, float& ox, float& oy) {
+  w.start_x = owner.X + w.target_x;
+  w.start_y += yv;
+  if (w.start_y > 872.0f) w.start_y -= 1533.5f;
+  turned(w.start_x, w.start_y, owner.ANGLE, ox, oy);
+}
 
 // One frame of movement and wrap; true when the stage asks it to fade out.
 bool move_panel(object_main& e, const object_chr* owner, const object_scene* stage) {
@@ -276,12 +282,9 @@ bool move_panel(object_main& e, const object_chr* owner, const object_scene* sta
       const float k = view_scale() / (e.Z + 435.0f);
       e.bright = far ? clamp_f(0.0f, 1.2f * k, 1.0f) : clamp_f(0.0f, 4.0f * (k - 0.22f), 1.0f);
       e.YV = far ? scroll_y * k : 1.5f * k * scroll_y;
-      w.start_x = owner->X + w.target_x;
-      w.start_y += e.YV;
-      if (w.start_y > 872.0f) w.start_y -= 1533.5f;
       float ox = 0.0f;
       float oy = 0.0f;
-      turned(w.start_x, w.start_y, owner->ANGLE, ox, oy);
+      strip_offset(w, *owner, e.YV, ox, oy);
       e.X = owner->X + 0.6f * (far ? k : 1.0f) * cam_x + ox;
       e.Y = owner->Y + oy;
       return owner->MODE == STAGE_LEAVING;
@@ -313,12 +316,9 @@ bool move_panel(object_main& e, const object_chr* owner, const object_scene* sta
     case TK_EX_PANEL_221: {
       e.YV = scroll_y / 3.0f;
       e.ANGLE = e.rot = owner->ANGLE;
-      w.start_x = owner->X + w.target_x;
-      w.start_y += e.YV;
-      if (w.start_y > 872.0f) w.start_y -= 1533.5f;
       float ox = 0.0f;
       float oy = 0.0f;
-      turned(w.start_x, w.start_y, owner->ANGLE, ox, oy);
+      strip_offset(w, *owner, e.YV, ox, oy);
       e.X = owner->X + ox;
       e.Y = owner->Y + oy;
       return owner->MODE == STAGE_LEAVING;
