@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -658,6 +657,14 @@ int make_screen(int w, int h, bool with_alpha) {
   return new_entry(t, full_rect(*t), 0, true);
 }
 
+namespace {
+// Draws are left out while the target is a back buffer no one will see.
+void leave_out_unseen_draws() {
+  const GfxState& s = gs();
+  detail::set_draws_unseen(s.back_unseen && s.target == SCREEN_BACK);
+}
+}  // namespace
+
 void set_draw_screen(int handle) {
   GfxState& s = gs();
   if (!s.r) return;
@@ -676,15 +683,14 @@ void set_draw_screen(int handle) {
     s.target = SCREEN_BACK;
     SDL_SetRenderTarget(s.r, s.back);
   }
-  detail::set_draws_unseen(s.back_unseen && s.target == SCREEN_BACK);
+  leave_out_unseen_draws();
   // A new target starts with its whole area drawable, as in the kit.
   reset_clip();
 }
 
 void set_back_buffer_shown(bool on) {
-  GfxState& s = gs();
-  s.back_unseen = !on;
-  detail::set_draws_unseen(s.back_unseen && s.target == SCREEN_BACK);
+  gs().back_unseen = !on;
+  leave_out_unseen_draws();
 }
 
 int draw_screen() { return gs().target; }
@@ -870,8 +876,6 @@ void screen_flip() {
   if (s.back_unseen && !s.keep_pending) {
     // Nothing was drawn into the back buffer: the window keeps what it shows.
     detail::flush_draws();
-    SDL_SetRenderTarget(s.r, current_target_texture());
-    apply_clip();
     return;
   }
   detail::flush_draws();
