@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "platform/soft_raster.h"
 
 namespace pf::detail {
 namespace {
@@ -18,6 +22,11 @@ struct Box {
   }
   double area() const { return empty() ? 0.0 : double(x1 - x0) * double(y1 - y0); }
 };
+
+bool cpu_drawing_wanted() {
+  const char* e = std::getenv("TALIVERNE_CPU_DRAW");
+  return !(e && std::strcmp(e, "0") == 0);
+}
 
 enum class Kind : uint8_t { copy, geometry, fill, outline, line, clear };
 
@@ -54,6 +63,14 @@ struct Queue {
   // Scratch of the flush.
   std::vector<char> hidden;
   std::vector<Box> covers;
+  // Drawing on the CPU: the software renderer's target pixels while a run of draws is
+  // drawn here, the run's plans and the draws they stand for.
+  bool cpu = cpu_drawing_wanted();
+  std::vector<uint32_t> canvas;
+  std::vector<std::unique_ptr<soft::Plan>> run;
+  std::vector<size_t> run_cmds;
+  double run_pixels = 0;
+  long on_cpu = 0;
 };
 
 Queue& q() {
@@ -256,6 +273,153 @@ void queue_clip(const SDL_Rect* area) {
   if (area) s.clip = *area;
 }
 
+namespace {
+
+// SDL's clip rectangle as the draws sent to SDL last set it.
+struct SdlClip {
+  bool known = false, on = false;
+  SDL_Rect rect{};
+  void set(SDL_Renderer* r, bool want, const SDL_Rect& want_rect) {
+    if (known && want == on && (!want || SDL_RectEquals(&want_rect, &rect))) return;
+    SDL_RenderSetClipRect(r, want ? &want_rect : nullptr);
+    known = true;
+    on = want;
+    rect = want_rect;
+  }
+};
+
+void send_to_sdl(const Command& c, const Queue& s, SDL_Renderer* r, SdlClip& clip) {
+  clip.set(r, c.has_clip, c.clip);
+  switch (c.kind) {
+    case Kind::copy:
+      SDL_SetTextureBlendMode(c.tex, c.mode);
+      SDL_SetTextureColorMod(c.tex, c.mod.r, c.mod.g, c.mod.b);
+      SDL_SetTextureAlphaMod(c.tex, c.mod.a);
+      SDL_RenderCopyExF(r, c.tex, &c.src, &c.dst, c.angle, c.has_pivot ? &c.pivot : nullptr, c.flip);
+      break;
+    case Kind::geometry:
+      if (c.tex) {
+        SDL_SetTextureBlendMode(c.tex, c.mode);
+        SDL_SetTextureColorMod(c.tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.tex, 255);
+      }
+      SDL_RenderGeometry(r, c.tex, &s.verts[static_cast<size_t>(c.v0)], c.nv,
+                         c.ni > 0 ? &s.indices[static_cast<size_t>(c.i0)] : nullptr, c.ni);
+      break;
+    case Kind::fill:
+    case Kind::outline:
+    case Kind::line: {
+      SDL_SetRenderDrawBlendMode(r, c.mode);
+      SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+      if (c.kind == Kind::line) {
+        SDL_RenderDrawLine(r, c.x1, c.y1, c.x2, c.y2);
+      } else {
+        SDL_Rect rect{c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1};
+        if (c.kind == Kind::fill) SDL_RenderFillRect(r, &rect);
+        else SDL_RenderDrawRect(r, &rect);
+      }
+      break;
+    }
+    case Kind::clear:
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
+      SDL_RenderClear(r);
+      break;
+  }
+}
+
+// The target of drawing on the CPU: the software renderer's current target texture.
+struct CpuTarget {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+};
+
+CpuTarget cpu_target(const Queue& s, SDL_Renderer* r) {
+  CpuTarget t;
+  if (!s.cpu || !renderer_is_software()) return t;
+  SDL_Texture* tex = SDL_GetRenderTarget(r);
+  Uint32 format = 0;
+  if (!tex || SDL_QueryTexture(tex, &format, nullptr, &t.w, &t.h) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888 || t.w <= 0 || t.h <= 0)
+    return {};
+  t.tex = tex;
+  return t;
+}
+
+// The pixels of a picture the software renderer lets us read in place (a streaming one).
+bool source_pixels(SDL_Texture* tex, soft::Pixels& out) {
+  Uint32 format = 0;
+  int access = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &out.w, &out.h) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+    return false;
+  void* px = nullptr;
+  if (SDL_LockTexture(tex, nullptr, &px, &out.pitch) != 0) return false;
+  // The software renderer hands out the picture's own pixels and unlocking copies nothing:
+  // they stay where they are while the texture lives, and the queue keeps it alive.
+  SDL_UnlockTexture(tex);
+  out.pixels = static_cast<uint32_t*>(px);
+  return out.pixels != nullptr;
+}
+
+// The plan of a draw on the CPU, or null when SDL draws it; `pixels` gets a rough count
+// of the pixels it covers.
+std::unique_ptr<soft::Plan> cpu_plan(const Command& c, const CpuTarget& t, double& pixels) {
+  switch (c.kind) {
+    case Kind::copy: {
+      soft::CopyDraw d;
+      if (!source_pixels(c.tex, d.src)) return nullptr;
+      d.srcrect = c.src;
+      d.dst = c.dst;
+      d.angle = c.angle;
+      d.has_center = c.has_pivot;
+      d.center = c.pivot;
+      d.flip = c.flip;
+      d.mode = c.mode;
+      d.mod = c.mod;
+      d.has_clip = c.has_clip;
+      d.clip = c.clip;
+      d.target_w = t.w;
+      d.target_h = t.h;
+      pixels = std::min(std::fabs(double(c.dst.w) * double(c.dst.h)), double(t.w) * t.h);
+      return soft::plan_copy(d);
+    }
+    case Kind::fill:
+      pixels = std::min(std::fabs(double(c.x2 - c.x1) * double(c.y2 - c.y1)), double(t.w) * t.h);
+      return soft::plan_fill({c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1}, c.mode, c.mod, c.has_clip,
+                             c.clip, t.w, t.h);
+    case Kind::clear:
+      pixels = double(t.w) * t.h;
+      return soft::plan_clear(c.mod);
+    default:
+      return nullptr;
+  }
+}
+
+// Below this many pixels a run is drawn on the calling thread: waking the others costs more.
+constexpr double SPLIT_PIXELS = 32768;
+
+// Draws the waiting run on the CPU: the target's pixels are read, drawn over and written
+// back. Should SDL refuse to hand them over, the run's draws go to SDL after all.
+void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
+  if (s.run.empty()) return;
+  s.canvas.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
+  const SDL_Rect all{0, 0, t.w, t.h};
+  if (SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, s.canvas.data(), t.w * 4) == 0) {
+    soft::draw_plans(s.run, {s.canvas.data(), t.w, t.h, t.w * 4}, s.run_pixels >= SPLIT_PIXELS);
+    SDL_UpdateTexture(t.tex, nullptr, s.canvas.data(), t.w * 4);
+    s.on_cpu += static_cast<long>(s.run.size());
+  } else {
+    s.cpu = false;
+    for (size_t i : s.run_cmds) send_to_sdl(s.cmds[i], s, r, clip);
+  }
+  s.run.clear();
+  s.run_cmds.clear();
+  s.run_pixels = 0;
+}
+
+}  // namespace
+
 void flush_draws() {
   Queue& s = q();
   if (s.cmds.empty()) return;
@@ -265,63 +429,43 @@ void flush_draws() {
     return;
   }
   find_hidden(s, r);
-  bool clip_known = false, clip_on = false;
-  SDL_Rect clip_now{};
-  auto set_clip = [&](bool on, const SDL_Rect& rect) {
-    if (clip_known && on == clip_on && (!on || SDL_RectEquals(&rect, &clip_now))) return;
-    SDL_RenderSetClipRect(r, on ? &rect : nullptr);
-    clip_known = true;
-    clip_on = on;
-    clip_now = rect;
-  };
+  SdlClip clip;
+  const CpuTarget target = cpu_target(s, r);
   for (size_t i = 0; i < s.cmds.size(); ++i) {
     if (s.hidden[i]) continue;
     const Command& c = s.cmds[i];
-    set_clip(c.has_clip, c.clip);
-    switch (c.kind) {
-      case Kind::copy:
-        SDL_SetTextureBlendMode(c.tex, c.mode);
-        SDL_SetTextureColorMod(c.tex, c.mod.r, c.mod.g, c.mod.b);
-        SDL_SetTextureAlphaMod(c.tex, c.mod.a);
-        SDL_RenderCopyExF(r, c.tex, &c.src, &c.dst, c.angle, c.has_pivot ? &c.pivot : nullptr, c.flip);
-        break;
-      case Kind::geometry:
-        if (c.tex) {
-          SDL_SetTextureBlendMode(c.tex, c.mode);
-          SDL_SetTextureColorMod(c.tex, 255, 255, 255);
-          SDL_SetTextureAlphaMod(c.tex, 255);
-        }
-        SDL_RenderGeometry(r, c.tex, &s.verts[static_cast<size_t>(c.v0)], c.nv,
-                           c.ni > 0 ? &s.indices[static_cast<size_t>(c.i0)] : nullptr, c.ni);
-        break;
-      case Kind::fill:
-      case Kind::outline:
-      case Kind::line: {
-        SDL_SetRenderDrawBlendMode(r, c.mode);
-        SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
-        if (c.kind == Kind::line) {
-          SDL_RenderDrawLine(r, c.x1, c.y1, c.x2, c.y2);
-        } else {
-          SDL_Rect rect{c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1};
-          if (c.kind == Kind::fill) SDL_RenderFillRect(r, &rect);
-          else SDL_RenderDrawRect(r, &rect);
-        }
-        break;
+    if (target.tex) {
+      double pixels = 0;
+      if (std::unique_ptr<soft::Plan> p = cpu_plan(c, target, pixels)) {
+        s.run.push_back(std::move(p));
+        s.run_cmds.push_back(i);
+        s.run_pixels += pixels;
+        continue;
       }
-      case Kind::clear:
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, c.mod.r, c.mod.g, c.mod.b, c.mod.a);
-        SDL_RenderClear(r);
-        break;
+      draw_run(s, r, target, clip);
     }
+    send_to_sdl(c, s, r, clip);
   }
+  draw_run(s, r, target, clip);
   // Back to the draw area of the draws to come.
   SDL_RenderSetClipRect(r, s.has_clip ? &s.clip : nullptr);
   drop_draws();
 }
 
+void set_cpu_drawing(bool on) {
+  flush_draws();
+  q().cpu = on;
+}
+
+bool cpu_drawing() { return q().cpu; }
+
+long draws_on_cpu() { return q().on_cpu; }
+
 void drop_draws() {
   Queue& s = q();
+  s.run.clear();
+  s.run_cmds.clear();
+  s.run_pixels = 0;
   s.cmds.clear();
   s.keep.clear();
   s.verts.clear();

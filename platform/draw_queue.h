@@ -44,6 +44,13 @@ void set_draws_unseen(bool on);
 // unless a test compares against the plain draws.
 void set_draw_shortcuts(bool on);
 bool draw_shortcuts();
+// Drawing on the CPU on the software renderer (platform/soft_draw.h): the same pixels as
+// SDL's, drawn on several threads. On unless TALIVERNE_CPU_DRAW=0 or a test compares it
+// against SDL's own drawing.
+void set_cpu_drawing(bool on);
+bool cpu_drawing();
+// Draws made on the CPU since the start (tests: a scene that should make some).
+long draws_on_cpu();
 // Draws left out since the start (tests: a scene that should hide some).
 long draws_left_out();
 

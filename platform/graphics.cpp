@@ -30,8 +30,11 @@ Texture::~Texture() {
 SDL_Texture* make_static_texture(const uint32_t* px, int w, int h) {
   SDL_Renderer* r = renderer();
   if (!r || w <= 0 || h <= 0) return nullptr;
-  SDL_Texture* t =
-      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  // On the software renderer a streaming picture lets the draws made on the CPU read its
+  // pixels where they are (platform/soft_draw.h); it draws the same as a static one.
+  const SDL_TextureAccess access =
+      renderer_is_software() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, access, w, h);
   if (!t) return nullptr;
   if (SDL_UpdateTexture(t, nullptr, px, w * 4) != 0) {
     SDL_DestroyTexture(t);

@@ -213,38 +213,46 @@ inline void clear_all(const pictures& p) {
 struct outcome {
   size_t differ = 0;  // pixels that differ from the plain draws
   long left_out = 0;  // draws the shortcuts left out
+  long on_cpu = 0;    // draws made on the CPU (software renderer)
 };
 
-// The scene of `seed` drawn plainly and with the shortcuts.
+// The scene of `seed` drawn plainly (every draw by SDL) and with the shortcuts and the
+// drawing on the CPU.
 inline outcome compare(const pictures& p, uint32_t seed, int count) {
   outcome o;
   pf::detail::set_draw_shortcuts(false);
+  pf::detail::set_cpu_drawing(false);
   clear_all(p);
   draw(p, seed, count);
   const std::vector<uint32_t> plain = read_back(p);
   pf::detail::set_draw_shortcuts(true);
-  const long before = pf::detail::draws_left_out();
+  pf::detail::set_cpu_drawing(true);
+  const long before = pf::detail::draws_left_out(), cpu_before = pf::detail::draws_on_cpu();
   clear_all(p);
   draw(p, seed, count);
   const std::vector<uint32_t> quick = read_back(p);
   o.left_out = pf::detail::draws_left_out() - before;
+  o.on_cpu = pf::detail::draws_on_cpu() - cpu_before;
   for (size_t i = 0; i < plain.size() && i < quick.size(); ++i) o.differ += plain[i] != quick[i];
   o.differ += plain.size() != quick.size();
   return o;
 }
 
 // Four seeded scenes drawn plainly and with the shortcuts: no pixel may differ, and the
-// scenes must hide some draws, or the shortcuts were never tried.
+// scenes must hide some draws, or the shortcuts were never tried; on the software
+// renderer most draws must be made on the CPU.
 inline void expect_shortcuts_keep_every_pixel() {
   const pictures p = load_pictures();
   ASSERT_TRUE(p.ok());
-  long left_out = 0;
+  long left_out = 0, on_cpu = 0;
   for (uint32_t seed : {1u, 2u, 3u, 4u}) {
     const outcome o = compare(p, seed, 300);
     EXPECT_EQ(o.differ, 0u) << "seed " << seed;
     left_out += o.left_out;
+    on_cpu += o.on_cpu;
   }
   EXPECT_GT(left_out, 0) << "the scenes hide some draws";
+  if (pf::detail::renderer_is_software()) EXPECT_GT(on_cpu, 300) << "the scenes draw on the CPU";
 }
 
 }  // namespace draw_scene
