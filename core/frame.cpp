@@ -1,6 +1,7 @@
 #include "core/frame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -25,15 +26,18 @@ int env_int(const char* name) {
 // the frames with those numbers as shot_<n>.bmp (in that folder of the program folder)
 // before they are shown. TALIVERNE_SHOW_EVERY=N draws and shows only every N-th frame and
 // the saved ones: a scripted run needs the play and the menus on every frame, but looks
-// only at the frames it saves.
+// only at the frames it saves. TALIVERNE_PIXEL_HASH_OUT=file writes a hash of every shown
+// frame's pixels, a line each, to compare two ways of drawing over a whole run.
 struct frame_seams {
   int end_after = env_int("TALIVERNE_TEST_FRAMES");
   int show_every = env_int("TALIVERNE_SHOW_EVERY");
   std::vector<int> shots;
   std::string shot_dir;
   int frames = 0;
+  FILE* pixel_hashes = nullptr;
   frame_seams() {
     if (const char* d = std::getenv("TALIVERNE_SHOT_DIR")) shot_dir = d;
+    if (const char* h = std::getenv("TALIVERNE_PIXEL_HASH_OUT"); h && *h) pixel_hashes = std::fopen(h, "w");
     if (const char* f = std::getenv("TALIVERNE_SHOT_FRAMES")) {
       std::string s = f;
       size_t i = 0;
@@ -62,6 +66,16 @@ void run_frame_seams() {
   s.frames += 1;
   if (!s.shot_dir.empty() && std::find(s.shots.begin(), s.shots.end(), s.frames) != s.shots.end())
     pf::save_draw_screen_bmp(s.shot_dir + "/shot_" + std::to_string(s.frames) + ".bmp");
+  if (s.pixel_hashes && pf::back_buffer_shown()) {
+    // FNV-1a over the frame as it is about to be shown, less the play's frame-rate figure in
+    // the bottom right corner, which shows the machine's speed.
+    const std::vector<uint32_t> px = pf::read_pixels(0, 0, 1280, 720);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < px.size(); ++i)
+      if (!(i % 1280 >= 1200 && i / 1280 >= 680)) h = (h ^ px[i]) * 1099511628211ull;
+    std::fprintf(s.pixel_hashes, "%d %016llx\n", s.frames, static_cast<unsigned long long>(h));
+    std::fflush(s.pixel_hashes);
+  }
   if (s.end_after > 0 && s.frames > s.end_after) pf::exit_program(0);
 }
 

@@ -696,6 +696,8 @@ void set_back_buffer_shown(bool on) {
   leave_out_unseen_draws();
 }
 
+bool back_buffer_shown() { return !gs().back_unseen; }
+
 int draw_screen() { return gs().target; }
 
 std::vector<uint32_t> read_pixels(int x, int y, int w, int h) {

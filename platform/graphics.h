@@ -63,6 +63,7 @@ void screen_flip();
 // new. The scripted window runs look only at the frames they save; the frames between need
 // their play and menus, not their pictures. Changed only between frames.
 void set_back_buffer_shown(bool on);
+bool back_buffer_shown();
 void clear_draw_screen();
 
 // State that stays set until changed, as in the kit.
