@@ -405,7 +405,8 @@ void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
   if (s.run.empty()) return;
   s.canvas.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
   const SDL_Rect all{0, 0, t.w, t.h};
-  if (SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, s.canvas.data(), t.w * 4) == 0) {
+  const bool fresh = s.run.front()->covers_target();
+  if (fresh || SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, s.canvas.data(), t.w * 4) == 0) {
     soft::draw_plans(s.run, {s.canvas.data(), t.w, t.h, t.w * 4}, s.run_pixels >= SPLIT_PIXELS);
     SDL_UpdateTexture(t.tex, nullptr, s.canvas.data(), t.w * 4);
     s.on_cpu += static_cast<long>(s.run.size());

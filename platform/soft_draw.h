@@ -54,6 +54,9 @@ class Plan {
  public:
   virtual ~Plan() = default;
   virtual void draw_rows(const Pixels& target, int y0, int y1) const = 0;
+  // True when the draw replaces every pixel of the target whatever it held (a clear): the
+  // target's pixels before it need not be read.
+  virtual bool covers_target() const { return false; }
 };
 
 // The plan of a copy, or null when SDL would take a way not reproduced here (the caller

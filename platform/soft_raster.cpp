@@ -27,6 +27,7 @@ class ClearPlan final : public Plan {
   void draw_rows(const Pixels& t, int y0, int y1) const override {
     for (int y = std::max(y0, 0); y < std::min(y1, t.h); ++y) std::fill_n(t.row(y), t.w, argb_);
   }
+  bool covers_target() const override { return true; }
 
  private:
   uint32_t argb_;
