@@ -405,7 +405,8 @@ void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
   if (s.run.empty()) return;
   s.canvas.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
   const SDL_Rect all{0, 0, t.w, t.h};
-  const bool fresh = s.run.front()->covers_target();
+  // SDL's own draws waiting in its queue go first either way.
+  const bool fresh = s.run.front()->covers_target() && SDL_RenderFlush(r) == 0;
   if (fresh || SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, s.canvas.data(), t.w * 4) == 0) {
     soft::draw_plans(s.run, {s.canvas.data(), t.w, t.h, t.w * 4}, s.run_pixels >= SPLIT_PIXELS);
     SDL_UpdateTexture(t.tex, nullptr, s.canvas.data(), t.w * 4);
