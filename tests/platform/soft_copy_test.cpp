@@ -316,4 +316,50 @@ TEST(SoftCopy, MatchesSdlSoftwareRenderer) {
   }
 }
 
+// Filled rectangles: inside, across every edge, outside, empty and negative sizes (SDL
+// fills at least one pixel), every blend mode, colours with alpha 0, 255 and between.
+TEST(SoftFill, MatchesSdlSoftwareRenderer) {
+  const int sizes[][2] = {{97, 61}, {640, 480}};
+  std::mt19937 rng(4904);
+  CopyTestNoise noise(4904);
+  for (const auto& size : sizes) {
+    CopyTestTarget t(size[0], size[1]);
+    ASSERT_NE(t.renderer, nullptr) << SDL_GetError();
+    std::vector<uint32_t> before(t.size()), mine(t.size());
+    const int n = size[0] == 640 ? 150 : 1500;
+    int drawn = 0;
+    for (int i = 0; i < n; ++i) {
+      const int tw = t.w(), th = t.h();
+      SDL_Rect r{static_cast<int>(rng() % (tw + 40)) - 20, static_cast<int>(rng() % (th + 40)) - 20,
+                 static_cast<int>(rng() % (tw + 10)), static_cast<int>(rng() % (th + 10))};
+      if (rng() % 8 == 0) r.w = -static_cast<int>(rng() % 3);
+      if (rng() % 8 == 0) r.h = -static_cast<int>(rng() % 3);
+      if (rng() % 10 == 0) r = SDL_Rect{-5, -5, tw + 10, th + 10};
+      const SDL_BlendMode mode = kCopyModes[rng() % 5];
+      SDL_Color c{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                  static_cast<uint8_t>(rng())};
+      if (rng() % 3 == 0) c.a = rng() % 2 ? 0 : 255;
+      const bool has_clip = rng() % 3 == 0;
+      const SDL_Rect clip{static_cast<int>(rng() % (tw + 20)) - 10, static_cast<int>(rng() % (th + 20)) - 10,
+                          static_cast<int>(rng() % (tw + 10)), static_cast<int>(rng() % (th + 10))};
+      t.fill(noise);
+      std::memcpy(before.data(), t.px(), before.size() * 4);
+      SDL_SetRenderDrawBlendMode(t.renderer, mode);
+      SDL_SetRenderDrawColor(t.renderer, c.r, c.g, c.b, c.a);
+      SDL_RenderSetClipRect(t.renderer, has_clip ? &clip : nullptr);
+      SDL_RenderFillRect(t.renderer, &r);
+      SDL_RenderFlush(t.renderer);
+      const std::unique_ptr<soft::Plan> plan = soft::plan_fill(r, mode, c, has_clip, clip, tw, th);
+      ASSERT_NE(plan, nullptr);
+      if (std::memcmp(before.data(), t.px(), before.size() * 4) != 0) ++drawn;
+      const std::string err = draw_in_bands_and_compare(*plan, t, before, mine, t.px(), rng);
+      ASSERT_EQ(err, "") << "case " << i << ": rect " << r.x << "," << r.y << " " << r.w << "x" << r.h << " mode "
+                         << mode << " colour " << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a)
+                         << " clip " << (has_clip ? "" : "off ") << clip.x << "," << clip.y << " " << clip.w << "x"
+                         << clip.h << " target " << tw << "x" << th;
+    }
+    EXPECT_GT(drawn, n / 3);  // a transparent blend or a white MOD changes nothing
+  }
+}
+
 }  // namespace
