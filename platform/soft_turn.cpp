@@ -13,7 +13,10 @@
 // and MUL SDL fills it with white of alpha 0 and makes that its colour key; the final blit
 // then goes through SDL's slow blitter, which skips every pixel whose colour (any alpha) is
 // the key: for MOD that is a no-op anyway, for MUL covered white pixels are skipped too.
-// Copies with blend mode NONE go through a mask in three passes and are left to SDL.
+// Blend mode NONE goes through three passes: a turned empty mask clears the covered pixels to
+// 0, a blend with colour modulation 0 puts the source's alpha there, an add of the source's
+// colours without alpha puts its colours there: in all, each covered pixel becomes the
+// (modulated) source pixel, uncovered ones stay, which is what is drawn here.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -87,19 +90,30 @@ struct Placement {
 class QuarterPlan final : public Plan {
  public:
   QuarterPlan(const Placement& p, std::vector<int32_t> base, std::vector<int32_t> line)
-      : p_(p), base_(std::move(base)), line_(std::move(line)) {}
+      : p_(p), base_(std::move(base)), line_(std::move(line)) {
+    // Unscaled and unmirrored along the row: the source pixels lie side by side.
+    const int32_t* l = line_.data() + (p_.area.x - p_.ox);
+    side_by_side_ = !p_.skip_white;
+    for (int i = 1; i < p_.area.w && side_by_side_; ++i) side_by_side_ = l[i] == l[0] + i;
+  }
 
   void draw_rows(const Pixels& target, int y0, int y1) const override {
     const int top = std::max(y0, p_.area.y), bottom = std::min(y1, p_.area.y + p_.area.h);
     const int32_t* line = line_.data() + (p_.area.x - p_.ox);
-    for (int y = top; y < bottom; ++y)
-      blend_span(p_.blend, p_.skip_white, target.row(y) + p_.area.x,
-                 p_.tex + base_[static_cast<size_t>(y - p_.oy)], line, p_.area.w);
+    for (int y = top; y < bottom; ++y) {
+      uint32_t* dst = target.row(y) + p_.area.x;
+      const uint32_t* src = p_.tex + base_[static_cast<size_t>(y - p_.oy)];
+      if (side_by_side_)
+        blend_row(p_.blend, dst, src + line[0], nullptr, p_.area.w);
+      else
+        blend_span(p_.blend, p_.skip_white, dst, src, line, p_.area.w);
+    }
   }
 
  private:
   Placement p_;
   std::vector<int32_t> base_, line_;
+  bool side_by_side_ = false;
 };
 
 // Any other angle: SDL steps through the stretched picture in 16.16 fixed point from a start
@@ -181,10 +195,12 @@ std::vector<int32_t> stretch_steps(int first, int n, int len) {
 
 std::unique_ptr<Plan> plan_turned_copy(const CopyDraw& c) {
   using namespace turn_impl;
-  if (c.mode != SDL_BLENDMODE_BLEND && c.mode != SDL_BLENDMODE_ADD && c.mode != SDL_BLENDMODE_MOD &&
-      c.mode != SDL_BLENDMODE_MUL)
-    return nullptr;  // NONE's three passes through a mask, and custom modes: SDL's
+  if (c.mode != SDL_BLENDMODE_NONE && c.mode != SDL_BLENDMODE_BLEND && c.mode != SDL_BLENDMODE_ADD &&
+      c.mode != SDL_BLENDMODE_MOD && c.mode != SDL_BLENDMODE_MUL)
+    return nullptr;  // custom modes
   if (!std::isfinite(c.angle) || std::fabs(c.angle) > 1e8) return nullptr;
+  // Neither turned nor mirrored: SDL_RenderCopyF's way (plan_unturned_copy), not this one.
+  if (c.flip == SDL_FLIP_NONE && static_cast<int>(c.angle / 360) == c.angle / 360) return nullptr;
   if (!c.src.pixels || c.src.w <= 0 || c.src.h <= 0 || c.src.w > 32767 || c.src.h > 32767 ||
       c.src.pitch % 4 != 0)
     return nullptr;

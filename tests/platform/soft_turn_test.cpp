@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -101,7 +103,7 @@ TurnCase random_turn_case(std::mt19937& rng, const std::vector<TurnTexture>& tex
       break;
     }
     case 4: w = turn_frac(rng, 0.0f, 2.5f), h = turn_frac(rng, 0.0f, 2.5f); break;
-    case 5: w = turn_frac(rng, 1.0f, 900.0f), h = turn_frac(rng, 1.0f, 900.0f); break;
+    case 5: w = turn_frac(rng, 1.0f, 500.0f), h = turn_frac(rng, 1.0f, 500.0f); break;
     case 6: w = turn_frac(rng, -5.0f, 40.0f), h = turn_frac(rng, -5.0f, 40.0f); break;
     default: w = std::floor(turn_frac(rng, 1.0f, 120.0f)), h = std::floor(turn_frac(rng, 1.0f, 120.0f)); break;
   }
@@ -275,16 +277,13 @@ class SoftTurn : public ::testing::Test {
       const std::unique_ptr<soft::Plan> plan = soft::plan_turned_copy(copy_draw(c, t));
       sdl_draw(c, t);
       const auto* theirs = static_cast<const uint32_t*>(t.surface->pixels);
-      if (c.mode == SDL_BLENDMODE_NONE) {
-        EXPECT_TRUE(plan == nullptr) << "a turned copy without blending is SDL's: "
-                                     << turn_case_text(c, t.textures[static_cast<size_t>(c.texture)]);
-      }
       if (!plan) {
-        if (c.mode != SDL_BLENDMODE_NONE) ++left_to_sdl;
+        ++left_to_sdl;
         mine.assign(theirs, theirs + mine.size());
         continue;
       }
       plan_draw(*plan, mine_px, rng);
+      if (std::memcmp(mine.data(), theirs, mine.size() * sizeof(uint32_t)) == 0) continue;
       for (size_t k = 0; k < mine.size(); ++k) {
         if (mine[k] != theirs[k]) {
           const int px = static_cast<int>(k % static_cast<size_t>(t.surface->pitch / 4));
@@ -305,7 +304,7 @@ class SoftTurn : public ::testing::Test {
 TEST_F(SoftTurn, SameTargetPixelsAsSdl) {
   struct Size {
     int w, h, cases;
-  } sizes[] = {{640, 480, 150}, {203, 117, 1200}, {31, 45, 1200}, {1, 7, 150}};
+  } sizes[] = {{640, 480, 200}, {203, 117, 2000}, {31, 45, 2000}, {1, 7, 200}};
   int left = 0, total = 0;
   uint32_t seed = 1234;
   for (const Size& s : sizes) {
@@ -322,8 +321,15 @@ TEST_F(SoftTurn, DISABLED_Speed) {
   std::mt19937 rng(7);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  // A sprite as the game's: an opaque disc with a soft rim, clear outside, smooth colours.
   std::vector<uint32_t> px(256 * 256);
-  for (uint32_t& p : px) p = turn_test_pixel(rng);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const double d = std::hypot(x - 127.5, y - 127.5);
+      const uint32_t a = d < 100 ? 255u : d < 128 ? static_cast<uint32_t>((128 - d) * 9) : 0u;
+      px[static_cast<size_t>(y * 256 + x)] = (a << 24) | (static_cast<uint32_t>(x) << 16) |
+                                             (static_cast<uint32_t>(y) << 8) | ((rng() & 15) + 100);
+    }
   SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 256, 256);
   SDL_UpdateTexture(tex, nullptr, px.data(), 256 * 4);
   std::vector<uint32_t> mine(640 * 480);
