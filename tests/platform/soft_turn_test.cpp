@@ -174,6 +174,7 @@ class SoftTurn : public ::testing::Test {
   struct Target {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
+    std::vector<uint32_t> memory;  // the target's pixels, rows wider than the target
     std::vector<TurnTexture> textures;
     ~Target() {
       for (TurnTexture& t : textures) SDL_DestroyTexture(t.tex);
@@ -183,11 +184,14 @@ class SoftTurn : public ::testing::Test {
   };
 
   static void make_target(Target& t, int w, int h, std::mt19937& rng) {
-    t.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    const int pitch_px = w + 3;  // pixels past a row's end must stay as they are
+    t.memory.assign(static_cast<size_t>(pitch_px * h), 0);
+    t.surface = SDL_CreateRGBSurfaceWithFormatFrom(t.memory.data(), w, h, 32, pitch_px * 4,
+                                                   SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(t.surface, nullptr);
     t.renderer = SDL_CreateSoftwareRenderer(t.surface);
     ASSERT_NE(t.renderer, nullptr);
-    const int sizes[][2] = {{1, 1}, {2, 3}, {17, 9}, {64, 64}, {100, 37}, {7, 50}};
+    const int sizes[][2] = {{1, 1}, {2, 3}, {17, 9}, {64, 64}, {100, 37}, {7, 50}, {300, 20}};
     for (const auto& sz : sizes) {
       TurnTexture tt;
       const int pitch_px = sz[0] + 3;  // a pitch wider than the picture
