@@ -210,6 +210,8 @@ std::unique_ptr<Plan> plan_turned_copy(const CopyDraw& c) {
   const SDL_Rect whole{0, 0, c.src.w, c.src.h};
   if (!SDL_IntersectRect(&c.srcrect, &whole, &part)) return std::make_unique<NoDraw>();
 
+  for (float v : {c.dst.x, c.dst.y, c.dst.w, c.dst.h})
+    if (!(std::fabs(v) < 1e9f)) return nullptr;  // beyond int, or not a number
   // What the queue stores: the destination truncated to int, the centre as float.
   const int fx = static_cast<int>(c.dst.x), fy = static_cast<int>(c.dst.y);
   const int W = static_cast<int>(c.dst.w), H = static_cast<int>(c.dst.h);

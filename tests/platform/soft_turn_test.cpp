@@ -319,6 +319,41 @@ TEST_F(SoftTurn, SameTargetPixelsAsSdl) {
   EXPECT_LT(left, total / 100);
 }
 
+// Copies SDL takes another way for, or whose numbers leave int: no plan, the caller asks SDL.
+TEST(SoftTurnLeft, CopiesNotReproducedGiveNoPlan) {
+  std::vector<uint32_t> px(8 * 8, 0x80FF8040u);
+  soft::CopyDraw base;
+  base.src = {px.data(), 8, 8, 8 * 4};
+  base.srcrect = {0, 0, 8, 8};
+  base.dst = {10, 10, 16, 16};
+  base.angle = 30;
+  base.mode = SDL_BLENDMODE_BLEND;
+  base.target_w = 64;
+  base.target_h = 64;
+  ASSERT_NE(soft::plan_turned_copy(base), nullptr);
+  struct Case {
+    const char* what;
+    void (*change)(soft::CopyDraw&);
+  } cases[] = {
+      {"neither turned nor mirrored", [](soft::CopyDraw& d) { d.angle = 720; }},
+      {"a custom blend mode",
+       [](soft::CopyDraw& d) {
+         d.mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+       }},
+      {"an angle that is not a number", [](soft::CopyDraw& d) { d.angle = std::nan(""); }},
+      {"a destination beyond int", [](soft::CopyDraw& d) { d.dst.x = 3e9f; }},
+      {"a destination that is not a number", [](soft::CopyDraw& d) { d.dst.w = std::nanf(""); }},
+      {"a centre far away", [](soft::CopyDraw& d) { d.has_center = true, d.center = {1e7f, 0}; }},
+      {"a destination of gigabytes", [](soft::CopyDraw& d) { d.dst.w = 60000, d.dst.h = 60000; }},
+  };
+  for (const Case& c : cases) {
+    soft::CopyDraw d = base;
+    c.change(d);
+    EXPECT_EQ(soft::plan_turned_copy(d), nullptr) << c.what;
+  }
+}
+
 // Not a test: the plan against SDL on one core, a 256 x 256 sprite turned and scaled onto a
 // 640 x 480 target. Run with --gtest_also_run_disabled_tests in a release build.
 TEST_F(SoftTurn, DISABLED_Speed) {
