@@ -114,8 +114,9 @@ TurnCase random_turn_case(std::mt19937& rng, const std::vector<TurnTexture>& tex
   c.dst.x = turn_frac(rng, -aw * 1.2f - 5.0f, static_cast<float>(tw) + 5.0f);
   c.dst.y = turn_frac(rng, -ah * 1.2f - 5.0f, static_cast<float>(th) + 5.0f);
   if (rng() % 4 == 0) c.dst.x = std::floor(c.dst.x), c.dst.y = std::floor(c.dst.y);
-  switch (rng() % 6) {
+  switch (rng() % 7) {
     case 0: case 1: c.angle = 90.0 * (static_cast<int>(rng() % 17) - 8); break;
+    case 5: c.angle = std::uniform_real_distribution<double>(-1e6, 1e6)(rng); break;
     case 2: c.angle = 90.0 * (static_cast<int>(rng() % 9) - 4) + (rng() % 2 ? 1e-9 : -1e-7); break;
     case 3: c.angle = std::uniform_real_distribution<double>(-1.0, 1.0)(rng); break;
     default: c.angle = std::uniform_real_distribution<double>(-720.0, 720.0)(rng); break;
