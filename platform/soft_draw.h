@@ -68,6 +68,14 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c);
 // Copies that turn or mirror (SDL_RenderCopyEx's way; soft_turn.cpp).
 std::unique_ptr<Plan> plan_turned_copy(const CopyDraw& c);
 
+// SDL_RenderGeometry(renderer, texture, v, nv, idx, ni) on the software renderer: `src` the
+// texture's whole picture (null: no texture), its blend mode `mode`, its colour and alpha
+// modulation neutral (the vertices' colours carry any), clip as above; null when not
+// reproduced (soft_geometry.cpp).
+std::unique_ptr<Plan> plan_geometry(const Pixels* src, SDL_BlendMode mode, const SDL_Vertex* v,
+                                    int nv, const int* idx, int ni, bool has_clip,
+                                    const SDL_Rect& clip, int target_w, int target_h);
+
 // SDL_RenderFillRect(renderer, &rect) with the draw blend mode `mode` and draw colour `c`
 // on the software renderer (clip as above); null when not reproduced.
 std::unique_ptr<Plan> plan_fill(const SDL_Rect& rect, SDL_BlendMode mode, SDL_Color c,
