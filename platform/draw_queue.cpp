@@ -70,6 +70,8 @@ struct Queue {
   std::vector<std::unique_ptr<soft::Plan>> run;
   std::vector<size_t> run_cmds;
   double run_pixels = 0;
+  // Drawing targets read back for the run's draws that copy from them.
+  std::vector<std::pair<SDL_Texture*, std::vector<uint32_t>>> target_reads;
   long on_cpu = 0;
 };
 
@@ -346,29 +348,54 @@ CpuTarget cpu_target(const Queue& s, SDL_Renderer* r) {
   return t;
 }
 
-// The pixels of a picture the software renderer lets us read in place (a streaming one).
-bool source_pixels(SDL_Texture* tex, soft::Pixels& out) {
+// The pixels of a picture as a draw on the CPU reads them. A streaming picture's are read
+// where they are: the software renderer hands out the picture's own pixels and unlocking
+// copies nothing, so they stay put while the texture lives, and the queue keeps it alive.
+// A drawing target's (an off-screen picture, the kept frame) are read back once a run,
+// as they are before the run: nothing in a run draws into another target.
+bool source_pixels(Queue& s, SDL_Renderer* r, SDL_Texture* tex, const CpuTarget& t,
+                   SdlClip& clip, soft::Pixels& out) {
   Uint32 format = 0;
   int access = 0;
-  if (SDL_QueryTexture(tex, &format, &access, &out.w, &out.h) != 0 ||
-      format != SDL_PIXELFORMAT_ARGB8888 || access != SDL_TEXTUREACCESS_STREAMING)
+  if (tex == t.tex || SDL_QueryTexture(tex, &format, &access, &out.w, &out.h) != 0 ||
+      format != SDL_PIXELFORMAT_ARGB8888)
     return false;
-  void* px = nullptr;
-  if (SDL_LockTexture(tex, nullptr, &px, &out.pitch) != 0) return false;
-  // The software renderer hands out the picture's own pixels and unlocking copies nothing:
-  // they stay where they are while the texture lives, and the queue keeps it alive.
-  SDL_UnlockTexture(tex);
-  out.pixels = static_cast<uint32_t*>(px);
-  return out.pixels != nullptr;
+  if (access == SDL_TEXTUREACCESS_STREAMING) {
+    void* px = nullptr;
+    if (SDL_LockTexture(tex, nullptr, &px, &out.pitch) != 0) return false;
+    SDL_UnlockTexture(tex);
+    out.pixels = static_cast<uint32_t*>(px);
+    return out.pixels != nullptr;
+  }
+  if (access != SDL_TEXTUREACCESS_TARGET) return false;
+  for (const auto& [from, px] : s.target_reads)
+    if (from == tex) {
+      out.pixels = const_cast<uint32_t*>(px.data());
+      out.pitch = out.w * 4;
+      return true;
+    }
+  std::vector<uint32_t> px(static_cast<size_t>(out.w) * static_cast<size_t>(out.h));
+  const SDL_Rect all{0, 0, out.w, out.h};
+  // Changing targets loses SDL's clip rectangle: the next draw sent to SDL sets it again.
+  clip.known = false;
+  const bool ok = SDL_SetRenderTarget(r, tex) == 0 &&
+                  SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), out.w * 4) == 0;
+  if (SDL_SetRenderTarget(r, t.tex) != 0) s.cpu = false;
+  if (!ok || !s.cpu) return false;
+  s.target_reads.emplace_back(tex, std::move(px));
+  out.pixels = s.target_reads.back().second.data();
+  out.pitch = out.w * 4;
+  return true;
 }
 
 // The plan of a draw on the CPU, or null when SDL draws it; `pixels` gets a rough count
 // of the pixels it covers.
-std::unique_ptr<soft::Plan> cpu_plan(const Command& c, const CpuTarget& t, double& pixels) {
+std::unique_ptr<soft::Plan> cpu_plan(Queue& s, SDL_Renderer* r, const Command& c, const CpuTarget& t,
+                                     SdlClip& clip, double& pixels) {
   switch (c.kind) {
     case Kind::copy: {
       soft::CopyDraw d;
-      if (!source_pixels(c.tex, d.src)) return nullptr;
+      if (!source_pixels(s, r, c.tex, t, clip, d.src)) return nullptr;
       d.srcrect = c.src;
       d.dst = c.dst;
       d.angle = c.angle;
@@ -418,6 +445,7 @@ void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
   s.run.clear();
   s.run_cmds.clear();
   s.run_pixels = 0;
+  s.target_reads.clear();
 }
 
 }  // namespace
@@ -438,7 +466,7 @@ void flush_draws() {
     const Command& c = s.cmds[i];
     if (target.tex) {
       double pixels = 0;
-      if (std::unique_ptr<soft::Plan> p = cpu_plan(c, target, pixels)) {
+      if (std::unique_ptr<soft::Plan> p = cpu_plan(s, r, c, target, clip, pixels)) {
         s.run.push_back(std::move(p));
         s.run_cmds.push_back(i);
         s.run_pixels += pixels;
@@ -468,6 +496,7 @@ void drop_draws() {
   s.run.clear();
   s.run_cmds.clear();
   s.run_pixels = 0;
+  s.target_reads.clear();
   s.cmds.clear();
   s.keep.clear();
   s.verts.clear();
