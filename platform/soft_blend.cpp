@@ -129,11 +129,19 @@ void general_row(const Blend& b, uint32_t* dst, const uint32_t* src, const int32
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i s4 = load4(src, xmap, i, Mapped);
+    __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
     if constexpr (Op == BlendOp::blend || Op == BlendOp::add) {
       // Wholly transparent source pixels leave the target as it is.
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s4, alpha_bytes), zero)) == 0xFFFF) continue;
+      const __m128i sa = _mm_and_si128(s4, alpha_bytes);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+      if constexpr (Op == BlendOp::blend && !Mod) {
+        // Wholly opaque ones replace it.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha_bytes)) == 0xFFFF) {
+          _mm_storeu_si128(dp, s4);
+          continue;
+        }
+      }
     }
-    __m128i* dp = reinterpret_cast<__m128i*>(dst + i);
     const __m128i d4 = _mm_loadu_si128(dp);
     __m128i sl = _mm_unpacklo_epi8(s4, zero), sh = _mm_unpackhi_epi8(s4, zero);
     if constexpr (Mod) {

@@ -14,6 +14,7 @@
 // and the source column of each target column, and the blitter of the final blit.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/soft_blend.h"
@@ -44,9 +45,15 @@ class RectCopyPlan final : public Plan {
     const int a = ry0 > y0 ? ry0 : y0;
     const int b = ry1 < y1 ? ry1 : y1;
     const int n = x1 - x0;
+    const bool plain = blend.way == Blend::Way::copy;
     for (int y = a; y < b; ++y) {
       const int sy = rows.empty() ? src_y0 + (y - y0) : rows[static_cast<size_t>(y - y0)];
       uint32_t* d = target.row(y) + x0;
+      if (plain && y > a && !rows.empty() && rows[static_cast<size_t>(y - y0 - 1)] == sy) {
+        // A plain stretch repeats the row it just drew from the same source row.
+        std::memcpy(d, target.row(y - 1) + x0, static_cast<size_t>(n) * sizeof(uint32_t));
+        continue;
+      }
       if (cols.empty())
         blend_row(blend, d, src.row(sy) + src_x0, nullptr, n);
       else
