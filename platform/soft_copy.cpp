@@ -129,6 +129,10 @@ bool copy_finite_small(float v) { return std::isfinite(v) && std::fabs(v) < 1.0e
 }  // namespace
 
 std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
+  // SDL_RenderCopyExF takes this way only without mirroring and for whole turns.
+  const double turns = c.angle / 360;
+  if (c.flip != SDL_FLIP_NONE || !(std::fabs(turns) < 2147483647.0) || static_cast<int>(turns) != turns)
+    return nullptr;
   switch (c.mode) {
     case SDL_BLENDMODE_NONE:
     case SDL_BLENDMODE_BLEND:
