@@ -124,6 +124,31 @@ SDL_Rect copy_surface_clip(bool has_clip, const SDL_Rect& clip, int target_w, in
   return out;
 }
 
+// SDL_UpperBlit's clipping of a w x h blit from source (sx, sy) to target (dx, dy) against
+// the surface clip; false when nothing is left.
+struct CopyBlitRect {
+  int sx, sy, w, h, dx, dy;
+};
+bool copy_upper_blit_clip(CopyBlitRect& b, const SDL_Rect& clip) {
+  int d = clip.x - b.dx;
+  if (d > 0) {
+    b.w -= d;
+    b.dx += d;
+    b.sx += d;
+  }
+  d = b.dx + b.w - clip.x - clip.w;
+  if (d > 0) b.w -= d;
+  d = clip.y - b.dy;
+  if (d > 0) {
+    b.h -= d;
+    b.dy += d;
+    b.sy += d;
+  }
+  d = b.dy + b.h - clip.y - clip.h;
+  if (d > 0) b.h -= d;
+  return b.w > 0 && b.h > 0;
+}
+
 bool copy_finite_small(float v) { return std::isfinite(v) && std::fabs(v) < 1.0e9f; }
 
 }  // namespace
@@ -165,33 +190,16 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
   plan->src = c.src;
 
   if (srect.w == drect.w && srect.h == drect.h) {
-    // SDL_UpperBlit's clipping (the source already lies inside the texture).
-    int sx = srect.x, sy = srect.y, w = srect.w, h = srect.h;
-    int dx = drect.x, dy = drect.y;
-    int d = clip.x - dx;
-    if (d > 0) {
-      w -= d;
-      dx += d;
-      sx += d;
-    }
-    d = dx + w - clip.x - clip.w;
-    if (d > 0) w -= d;
-    d = clip.y - dy;
-    if (d > 0) {
-      h -= d;
-      dy += d;
-      sy += d;
-    }
-    d = dy + h - clip.y - clip.h;
-    if (d > 0) h -= d;
-    if (w <= 0 || h <= 0) return std::make_unique<NoPixelsPlan>();
+    // SDL_BlitSurface (the source already lies inside the texture).
+    CopyBlitRect b{srect.x, srect.y, srect.w, srect.h, drect.x, drect.y};
+    if (!copy_upper_blit_clip(b, clip)) return std::make_unique<NoPixelsPlan>();
     plan->blend = choose_blend(c.mode, c.mod, false);
-    plan->x0 = dx;
-    plan->x1 = dx + w;
-    plan->y0 = dy;
-    plan->y1 = dy + h;
-    plan->src_x0 = sx;
-    plan->src_y0 = sy;
+    plan->x0 = b.dx;
+    plan->x1 = b.dx + b.w;
+    plan->y0 = b.dy;
+    plan->y1 = b.dy + b.h;
+    plan->src_x0 = b.sx;
+    plan->src_y0 = b.sy;
     return plan;
   }
 
@@ -204,34 +212,17 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
     if (drect.w > 65535 || drect.h > 65535 ||
         static_cast<int64_t>(drect.w) * drect.h > (int64_t{1} << 28))
       return nullptr;
-    // The blit of the temporary: SDL_UpperBlit from (0, 0) of the whole picture.
-    int sx = 0, sy = 0, w = drect.w, h = drect.h;
-    int dx = drect.x, dy = drect.y;
-    int d = clip.x - dx;
-    if (d > 0) {
-      w -= d;
-      dx += d;
-      sx += d;
-    }
-    d = dx + w - clip.x - clip.w;
-    if (d > 0) w -= d;
-    d = clip.y - dy;
-    if (d > 0) {
-      h -= d;
-      dy += d;
-      sy += d;
-    }
-    d = dy + h - clip.y - clip.h;
-    if (d > 0) h -= d;
-    if (w <= 0 || h <= 0) return std::make_unique<NoPixelsPlan>();
+    // The blit of the whole temporary picture, unscaled.
+    CopyBlitRect b{0, 0, drect.w, drect.h, drect.x, drect.y};
+    if (!copy_upper_blit_clip(b, clip)) return std::make_unique<NoPixelsPlan>();
     plan->blend = choose_blend(c.mode, c.mod, false);
-    plan->x0 = dx;
-    plan->x1 = dx + w;
-    plan->y0 = dy;
-    plan->y1 = dy + h;
+    plan->x0 = b.dx;
+    plan->x1 = b.dx + b.w;
+    plan->y0 = b.dy;
+    plan->y1 = b.dy + b.h;
     // Temporary pixel (tx, ty) holds the stretch's source pixel of the whole srcrect.
-    plan->cols = copy_stretch_map(srect.w, drect.w, sx, sx + w, srect.x);
-    plan->rows = copy_stretch_map(srect.h, drect.h, sy, sy + h, srect.y);
+    plan->cols = copy_stretch_map(srect.w, drect.w, b.sx, b.sx + b.w, srect.x);
+    plan->rows = copy_stretch_map(srect.h, drect.h, b.sy, b.sy + b.h, srect.y);
     return plan;
   }
 
