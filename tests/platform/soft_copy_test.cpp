@@ -312,7 +312,9 @@ TEST(SoftCopy, MatchesSdlSoftwareRenderer) {
         ASSERT_EQ(err, "") << k.name << " case " << i << ": " << describe_copy(c);
       }
       EXPECT_EQ(left_to_sdl, 0) << k.name;
-      if (k.kind != CopyKind::odd) EXPECT_GT(drawn, n / 2) << k.name << ": too few cases draw anything";
+      if (k.kind != CopyKind::odd) {
+        EXPECT_GT(drawn, n / 2) << k.name << ": too few cases draw anything";
+      }
     }
   }
 }
