@@ -14,6 +14,7 @@
 // and the source column of each target column, and the blitter of the final blit.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/soft_blend.h"
@@ -44,9 +45,15 @@ class RectCopyPlan final : public Plan {
     const int a = ry0 > y0 ? ry0 : y0;
     const int b = ry1 < y1 ? ry1 : y1;
     const int n = x1 - x0;
+    const bool plain = blend.way == Blend::Way::copy;
     for (int y = a; y < b; ++y) {
       const int sy = rows.empty() ? src_y0 + (y - y0) : rows[static_cast<size_t>(y - y0)];
       uint32_t* d = target.row(y) + x0;
+      if (plain && y > a && !rows.empty() && rows[static_cast<size_t>(y - y0 - 1)] == sy) {
+        // A plain stretch repeats the row it just drew from the same source row.
+        std::memcpy(d, target.row(y - 1) + x0, static_cast<size_t>(n) * sizeof(uint32_t));
+        continue;
+      }
       if (cols.empty())
         blend_row(blend, d, src.row(sy) + src_x0, nullptr, n);
       else
@@ -117,11 +124,40 @@ SDL_Rect copy_surface_clip(bool has_clip, const SDL_Rect& clip, int target_w, in
   return out;
 }
 
+// SDL_UpperBlit's clipping of a w x h blit from source (sx, sy) to target (dx, dy) against
+// the surface clip; false when nothing is left.
+struct CopyBlitRect {
+  int sx, sy, w, h, dx, dy;
+};
+bool copy_upper_blit_clip(CopyBlitRect& b, const SDL_Rect& clip) {
+  int d = clip.x - b.dx;
+  if (d > 0) {
+    b.w -= d;
+    b.dx += d;
+    b.sx += d;
+  }
+  d = b.dx + b.w - clip.x - clip.w;
+  if (d > 0) b.w -= d;
+  d = clip.y - b.dy;
+  if (d > 0) {
+    b.h -= d;
+    b.dy += d;
+    b.sy += d;
+  }
+  d = b.dy + b.h - clip.y - clip.h;
+  if (d > 0) b.h -= d;
+  return b.w > 0 && b.h > 0;
+}
+
 bool copy_finite_small(float v) { return std::isfinite(v) && std::fabs(v) < 1.0e9f; }
 
 }  // namespace
 
 std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
+  // SDL_RenderCopyExF takes this way only without mirroring and for whole turns.
+  const double turns = c.angle / 360;
+  if (c.flip != SDL_FLIP_NONE || !(std::fabs(turns) < 2147483647.0) || static_cast<int>(turns) != turns)
+    return nullptr;
   switch (c.mode) {
     case SDL_BLENDMODE_NONE:
     case SDL_BLENDMODE_BLEND:
@@ -154,33 +190,16 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
   plan->src = c.src;
 
   if (srect.w == drect.w && srect.h == drect.h) {
-    // SDL_UpperBlit's clipping (the source already lies inside the texture).
-    int sx = srect.x, sy = srect.y, w = srect.w, h = srect.h;
-    int dx = drect.x, dy = drect.y;
-    int d = clip.x - dx;
-    if (d > 0) {
-      w -= d;
-      dx += d;
-      sx += d;
-    }
-    d = dx + w - clip.x - clip.w;
-    if (d > 0) w -= d;
-    d = clip.y - dy;
-    if (d > 0) {
-      h -= d;
-      dy += d;
-      sy += d;
-    }
-    d = dy + h - clip.y - clip.h;
-    if (d > 0) h -= d;
-    if (w <= 0 || h <= 0) return std::make_unique<NoPixelsPlan>();
+    // SDL_BlitSurface (the source already lies inside the texture).
+    CopyBlitRect b{srect.x, srect.y, srect.w, srect.h, drect.x, drect.y};
+    if (!copy_upper_blit_clip(b, clip)) return std::make_unique<NoPixelsPlan>();
     plan->blend = choose_blend(c.mode, c.mod, false);
-    plan->x0 = dx;
-    plan->x1 = dx + w;
-    plan->y0 = dy;
-    plan->y1 = dy + h;
-    plan->src_x0 = sx;
-    plan->src_y0 = sy;
+    plan->x0 = b.dx;
+    plan->x1 = b.dx + b.w;
+    plan->y0 = b.dy;
+    plan->y1 = b.dy + b.h;
+    plan->src_x0 = b.sx;
+    plan->src_y0 = b.sy;
     return plan;
   }
 
@@ -193,34 +212,17 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
     if (drect.w > 65535 || drect.h > 65535 ||
         static_cast<int64_t>(drect.w) * drect.h > (int64_t{1} << 28))
       return nullptr;
-    // The blit of the temporary: SDL_UpperBlit from (0, 0) of the whole picture.
-    int sx = 0, sy = 0, w = drect.w, h = drect.h;
-    int dx = drect.x, dy = drect.y;
-    int d = clip.x - dx;
-    if (d > 0) {
-      w -= d;
-      dx += d;
-      sx += d;
-    }
-    d = dx + w - clip.x - clip.w;
-    if (d > 0) w -= d;
-    d = clip.y - dy;
-    if (d > 0) {
-      h -= d;
-      dy += d;
-      sy += d;
-    }
-    d = dy + h - clip.y - clip.h;
-    if (d > 0) h -= d;
-    if (w <= 0 || h <= 0) return std::make_unique<NoPixelsPlan>();
+    // The blit of the whole temporary picture, unscaled.
+    CopyBlitRect b{0, 0, drect.w, drect.h, drect.x, drect.y};
+    if (!copy_upper_blit_clip(b, clip)) return std::make_unique<NoPixelsPlan>();
     plan->blend = choose_blend(c.mode, c.mod, false);
-    plan->x0 = dx;
-    plan->x1 = dx + w;
-    plan->y0 = dy;
-    plan->y1 = dy + h;
+    plan->x0 = b.dx;
+    plan->x1 = b.dx + b.w;
+    plan->y0 = b.dy;
+    plan->y1 = b.dy + b.h;
     // Temporary pixel (tx, ty) holds the stretch's source pixel of the whole srcrect.
-    plan->cols = copy_stretch_map(srect.w, drect.w, sx, sx + w, srect.x);
-    plan->rows = copy_stretch_map(srect.h, drect.h, sy, sy + h, srect.y);
+    plan->cols = copy_stretch_map(srect.w, drect.w, b.sx, b.sx + b.w, srect.x);
+    plan->rows = copy_stretch_map(srect.h, drect.h, b.sy, b.sy + b.h, srect.y);
     return plan;
   }
 

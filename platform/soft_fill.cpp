@@ -2,11 +2,14 @@
 // blending, SDL_BlendFillRect's ARGB8888 formulas otherwise.
 //
 // Every blended fill changes each channel of a target pixel as a function of that channel
-// alone (the fill's colour is the same everywhere), so a fill is worked out once as four
-// 256-entry tables, one per channel, and each pixel is four look-ups.
+// alone, with the same formula in every channel (the alpha channel's with its own colour
+// value), so four pixels at a time go through SSE2 in 16-bit lanes.
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
+#include "platform/soft_div255.h"
 #include "platform/soft_draw.h"
 
 namespace pf::detail::soft {
@@ -24,26 +27,94 @@ class SolidFillPlan final : public Plan {
   uint32_t colour = 0;
   void draw_rows(const Pixels& target, int y0, int y1) const override {
     const int a = y0 > r.y ? y0 : r.y, b = y1 < r.y + r.h ? y1 : r.y + r.h;
+    const __m128i c4 = _mm_set1_epi32(static_cast<int>(colour));
     for (int y = a; y < b; ++y) {
       uint32_t* d = target.row(y) + r.x;
-      for (int x = 0; x < r.w; ++x) d[x] = colour;
+      int x = 0;
+      for (; x + 4 <= r.w; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), c4);
+      for (; x < r.w; ++x) d[x] = colour;
     }
   }
 };
 
-class TableFillPlan final : public Plan {
+// SDL_BlendFillRect's ARGB8888 operators; `c` is the colour as the operator uses it
+// (premultiplied for blending and adding).
+enum class FillOp : uint8_t { blend, add, mod, mul };
+
+inline unsigned fill_mul(unsigned a, unsigned b) { return a * b / 255; }  // SDL's DRAW_MUL
+
+template <FillOp Op>
+inline uint32_t fill_pixel(uint32_t p, unsigned cr, unsigned cg, unsigned cb, unsigned ca) {
+  unsigned a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  const unsigned inva = 0xFF - ca;
+  if constexpr (Op == FillOp::blend) {
+    r = fill_mul(inva, r) + cr;
+    g = fill_mul(inva, g) + cg;
+    b = fill_mul(inva, b) + cb;
+    a = fill_mul(inva, a) + ca;
+  } else if constexpr (Op == FillOp::add) {
+    r = r + cr > 0xFF ? 0xFF : r + cr;
+    g = g + cg > 0xFF ? 0xFF : g + cg;
+    b = b + cb > 0xFF ? 0xFF : b + cb;
+  } else if constexpr (Op == FillOp::mod) {
+    r = fill_mul(r, cr);
+    g = fill_mul(g, cg);
+    b = fill_mul(b, cb);
+  } else {
+    r = fill_mul(r, cr) + fill_mul(inva, r);
+    g = fill_mul(g, cg) + fill_mul(inva, g);
+    b = fill_mul(b, cb) + fill_mul(inva, b);
+    a = fill_mul(a, ca) + fill_mul(inva, a);
+    if (r > 0xFF) r = 0xFF;
+    if (g > 0xFF) g = 0xFF;
+    if (b > 0xFF) b = 0xFF;
+    if (a > 0xFF) a = 0xFF;
+  }
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Two pixels in 16-bit lanes (B, G, R, A, ...). Lanes the operator leaves alone get a
+// colour that keeps them: mod multiplies the alpha by 255, add adds 0.
+template <FillOp Op>
+inline __m128i fill_half(__m128i d, __m128i colour, __m128i inva) {
+  if constexpr (Op == FillOp::blend) {
+    return _mm_add_epi16(div255_epu16(_mm_mullo_epi16(d, inva)), colour);
+  } else if constexpr (Op == FillOp::mod) {
+    return div255_epu16(_mm_mullo_epi16(d, colour));
+  } else {  // mul: two divisions summed, clamped by the packing
+    return _mm_add_epi16(div255_epu16(_mm_mullo_epi16(d, colour)), div255_epu16(_mm_mullo_epi16(d, inva)));
+  }
+}
+
+template <FillOp Op>
+class BlendFillPlan final : public Plan {
  public:
   SDL_Rect r{};
-  uint8_t ta[256], tr[256], tg[256], tb[256];
+  unsigned cr = 0, cg = 0, cb = 0, ca = 0;
   void draw_rows(const Pixels& target, int y0, int y1) const override {
-    const int a = y0 > r.y ? y0 : r.y, b = y1 < r.y + r.h ? y1 : r.y + r.h;
-    for (int y = a; y < b; ++y) {
+    const int ya = y0 > r.y ? y0 : r.y, yb = y1 < r.y + r.h ? y1 : r.y + r.h;
+    const __m128i zero = _mm_setzero_si128();
+    const short inva = static_cast<short>(0xFF - ca);
+    const short lane_a = static_cast<short>(Op == FillOp::mod ? 0xFF : ca);
+    const __m128i colour = _mm_set_epi16(lane_a, static_cast<short>(cr), static_cast<short>(cg), static_cast<short>(cb),
+                                         lane_a, static_cast<short>(cr), static_cast<short>(cg), static_cast<short>(cb));
+    const __m128i inva_v = _mm_set1_epi16(inva);
+    const __m128i add4 = _mm_set1_epi32(static_cast<int>((cr << 16) | (cg << 8) | cb));
+    for (int y = ya; y < yb; ++y) {
       uint32_t* d = target.row(y) + r.x;
-      for (int x = 0; x < r.w; ++x) {
-        const uint32_t p = d[x];
-        d[x] = (static_cast<uint32_t>(ta[p >> 24]) << 24) | (static_cast<uint32_t>(tr[(p >> 16) & 0xFF]) << 16) |
-               (static_cast<uint32_t>(tg[(p >> 8) & 0xFF]) << 8) | tb[p & 0xFF];
+      int x = 0;
+      for (; x + 4 <= r.w; x += 4) {
+        __m128i* dp = reinterpret_cast<__m128i*>(d + x);
+        const __m128i d4 = _mm_loadu_si128(dp);
+        if constexpr (Op == FillOp::add) {
+          _mm_storeu_si128(dp, _mm_adds_epu8(d4, add4));
+        } else {
+          const __m128i lo = fill_half<Op>(_mm_unpacklo_epi8(d4, zero), colour, inva_v);
+          const __m128i hi = fill_half<Op>(_mm_unpackhi_epi8(d4, zero), colour, inva_v);
+          _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+        }
       }
+      for (; x < r.w; ++x) d[x] = fill_pixel<Op>(d[x], cr, cg, cb, ca);
     }
   }
 };
@@ -58,7 +129,16 @@ bool fill_intersect(const SDL_Rect a, const SDL_Rect b, SDL_Rect& out) {
   return out.w > 0 && out.h > 0;
 }
 
-unsigned fill_mul(unsigned a, unsigned b) { return a * b / 255; }  // SDL's DRAW_MUL
+template <FillOp Op>
+std::unique_ptr<Plan> make_blend_fill(const SDL_Rect& r, unsigned cr, unsigned cg, unsigned cb, unsigned ca) {
+  auto plan = std::make_unique<BlendFillPlan<Op>>();
+  plan->r = r;
+  plan->cr = cr;
+  plan->cg = cg;
+  plan->cb = cb;
+  plan->ca = ca;
+  return plan;
+}
 
 }  // namespace
 
@@ -97,50 +177,15 @@ std::unique_ptr<Plan> plan_fill(const SDL_Rect& rect, SDL_BlendMode mode, SDL_Co
     return plan;
   }
   unsigned cr = c.r, cg = c.g, cb = c.b;
-  const unsigned ca = c.a, inva = 0xFF - ca;
-  if (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD) {
-    cr = fill_mul(cr, ca);
-    cg = fill_mul(cg, ca);
-    cb = fill_mul(cb, ca);
+  const unsigned ca = c.a;
+  switch (mode) {
+    case SDL_BLENDMODE_BLEND:
+      return make_blend_fill<FillOp::blend>(clipped, fill_mul(cr, ca), fill_mul(cg, ca), fill_mul(cb, ca), ca);
+    case SDL_BLENDMODE_ADD:
+      return make_blend_fill<FillOp::add>(clipped, fill_mul(cr, ca), fill_mul(cg, ca), fill_mul(cb, ca), ca);
+    case SDL_BLENDMODE_MOD: return make_blend_fill<FillOp::mod>(clipped, cr, cg, cb, ca);
+    default: return make_blend_fill<FillOp::mul>(clipped, cr, cg, cb, ca);
   }
-  auto plan = std::make_unique<TableFillPlan>();
-  plan->r = clipped;
-  for (unsigned v = 0; v < 256; ++v) {
-    unsigned a = v, rr = v, gg = v, bb = v;
-    switch (mode) {
-      case SDL_BLENDMODE_BLEND:
-        rr = fill_mul(inva, v) + cr;
-        gg = fill_mul(inva, v) + cg;
-        bb = fill_mul(inva, v) + cb;
-        a = fill_mul(inva, v) + ca;
-        break;
-      case SDL_BLENDMODE_ADD:
-        rr = v + cr > 0xFF ? 0xFF : v + cr;
-        gg = v + cg > 0xFF ? 0xFF : v + cg;
-        bb = v + cb > 0xFF ? 0xFF : v + cb;
-        break;
-      case SDL_BLENDMODE_MOD:
-        rr = fill_mul(v, cr);
-        gg = fill_mul(v, cg);
-        bb = fill_mul(v, cb);
-        break;
-      default:  // mul
-        rr = fill_mul(v, cr) + fill_mul(inva, v);
-        gg = fill_mul(v, cg) + fill_mul(inva, v);
-        bb = fill_mul(v, cb) + fill_mul(inva, v);
-        a = fill_mul(v, ca) + fill_mul(inva, v);
-        if (rr > 0xFF) rr = 0xFF;
-        if (gg > 0xFF) gg = 0xFF;
-        if (bb > 0xFF) bb = 0xFF;
-        if (a > 0xFF) a = 0xFF;
-        break;
-    }
-    plan->ta[v] = static_cast<uint8_t>(a);
-    plan->tr[v] = static_cast<uint8_t>(rr);
-    plan->tg[v] = static_cast<uint8_t>(gg);
-    plan->tb[v] = static_cast<uint8_t>(bb);
-  }
-  return plan;
 }
 
 }  // namespace pf::detail::soft

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "platform/soft_blend.h"
+#include "platform/soft_div255.h"
 
 namespace {
 
@@ -166,6 +168,66 @@ TEST(SoftBlend, EverySourceAlphaOverEveryTargetValue) {
               << "mode " << mode << " alpha mod " << mod_alpha << " src alpha " << a << " i " << i;
       }
     }
+}
+
+// The kernels' division by 255 must equal integer division for every 16-bit value.
+TEST(SoftBlend, DivisionBy255IsExactForEvery16BitValue) {
+  for (uint32_t base = 0; base < 65536; base += 8) {
+    alignas(16) uint16_t in[8], out[8];
+    for (uint32_t k = 0; k < 8; ++k) in[k] = static_cast<uint16_t>(base + k);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                    soft::div255_epu16(_mm_load_si128(reinterpret_cast<const __m128i*>(in))));
+    for (uint32_t k = 0; k < 8; ++k) ASSERT_EQ(out[k], (base + k) / 255) << "x = " << base + k;
+  }
+}
+
+// Every (source channel, source alpha, target channel) triple through each blitter,
+// against SDL: the red and green channels of a row of 65536 pixels take every pair of
+// source and target values, and each pixel takes every alpha over 256 rows.
+TEST(SoftBlend, EveryChannelTripleMatchesSdl) {
+  constexpr int kRow = 65536;
+  BlendSurface src(kRow), dst(kRow);
+  std::vector<uint32_t> target(kRow), got(kRow);
+  struct Way {
+    SDL_BlendMode mode;
+    bool scaled;
+  } ways[] = {{SDL_BLENDMODE_NONE, false},  {SDL_BLENDMODE_BLEND, false}, {SDL_BLENDMODE_BLEND, true},
+              {SDL_BLENDMODE_ADD, false}, {SDL_BLENDMODE_MOD, false},   {SDL_BLENDMODE_MUL, false}};
+  std::vector<int32_t> identity(kRow);
+  for (int i = 0; i < kRow; ++i) identity[static_cast<size_t>(i)] = i;
+  for (uint32_t a = 0; a < 256; ++a) {
+    for (uint32_t i = 0; i < kRow; ++i) {
+      // The alpha turns with the pixel so that groups of pixels mix alphas; over the 256
+      // rows each pixel still meets every alpha.
+      src.px()[i] = (((a + i) & 0xFF) << 24) | ((i & 0xFF) << 16) | ((i >> 8) << 8) | ((i * 7) & 0xFF);
+      target[i] = ((i & 0xFF) << 24) | ((i >> 8) << 16) | ((i & 0xFF) << 8) | ((i * 13) & 0xFF);
+    }
+    for (const Way& w : ways) {
+      const SDL_Color white{255, 255, 255, 255};
+      const soft::Blend b = soft::choose_blend(w.mode, white, w.scaled);
+      std::memcpy(dst.px(), target.data(), sizeof(uint32_t) * kRow);
+      std::memcpy(got.data(), target.data(), sizeof(uint32_t) * kRow);
+      SDL_SetSurfaceBlendMode(src.s, w.mode);
+      if (w.scaled) {
+        // A scaled blit of equal sizes steps one source pixel per target pixel; SDL
+        // steps 16.16 from (width << 16), so scale at most 32767 pixels at once.
+        for (int x = 0; x < kRow; x += kRow / 4) {
+          SDL_Rect r{x, 0, kRow / 4, 1}, dr = r;
+          ASSERT_EQ(SDL_LowerBlitScaled(src.s, &r, dst.s, &dr), 0) << SDL_GetError();
+        }
+      } else {
+        SDL_Rect r{0, 0, kRow, 1}, dr = r;
+        ASSERT_EQ(SDL_BlitSurface(src.s, &r, dst.s, &dr), 0) << SDL_GetError();
+      }
+      soft::blend_row(b, got.data(), src.px(), w.scaled ? identity.data() : nullptr, kRow);
+      if (std::memcmp(got.data(), dst.px(), sizeof(uint32_t) * kRow) != 0) {
+        for (int i = 0; i < kRow; ++i)
+          ASSERT_EQ(got[static_cast<size_t>(i)], dst.px()[i])
+              << "mode " << w.mode << " scaled " << w.scaled << " alpha " << a << " pixel " << i << " src "
+              << std::hex << src.px()[i] << " dst " << target[static_cast<size_t>(i)];
+      }
+    }
+  }
 }
 
 }  // namespace

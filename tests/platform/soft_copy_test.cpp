@@ -163,6 +163,7 @@ soft::CopyDraw random_copy(CopyKind kind, std::mt19937& rng, const CopyTestTarge
   c.target_w = t.w();
   c.target_h = t.h();
   c.mode = kCopyModes[rng() % 5];
+  if (rng() % 4 == 0) c.angle = 360.0 * (static_cast<int>(rng() % 5) - 2);  // whole turns copy straight
   if (rng() % 2) c.mod = SDL_Color{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), 255};
   if (rng() % 2) c.mod.a = static_cast<uint8_t>(rng() % 3 == 0 ? 255 - rng() % 3 : rng());
   if (rng() % 3 == 0) {
@@ -264,7 +265,7 @@ void sdl_draw_copy(const CopyTestTarget& t, CopyTestTexture& tex, const soft::Co
   SDL_SetTextureColorMod(tex.texture, c.mod.r, c.mod.g, c.mod.b);
   SDL_SetTextureAlphaMod(tex.texture, c.mod.a);
   SDL_RenderSetClipRect(t.renderer, c.has_clip ? &c.clip : nullptr);
-  SDL_RenderCopyF(t.renderer, tex.texture, &c.srcrect, &c.dst);
+  SDL_RenderCopyExF(t.renderer, tex.texture, &c.srcrect, &c.dst, c.angle, nullptr, SDL_FLIP_NONE);
   SDL_RenderFlush(t.renderer);
 }
 
@@ -311,8 +312,32 @@ TEST(SoftCopy, MatchesSdlSoftwareRenderer) {
         ASSERT_EQ(err, "") << k.name << " case " << i << ": " << describe_copy(c);
       }
       EXPECT_EQ(left_to_sdl, 0) << k.name;
-      if (k.kind != CopyKind::odd) EXPECT_GT(drawn, n / 2) << k.name << ": too few cases draw anything";
+      if (k.kind != CopyKind::odd) {
+        EXPECT_GT(drawn, n / 2) << k.name << ": too few cases draw anything";
+      }
     }
+  }
+}
+
+// Mirrored or turned copies are not this way's.
+TEST(SoftCopy, LeavesTurnsAndMirrorsToTheTurnedWay) {
+  std::vector<uint32_t> px(16, 0xFF00FF00u);
+  soft::CopyDraw c;
+  c.src = soft::Pixels{px.data(), 4, 4, 16};
+  c.srcrect = SDL_Rect{0, 0, 4, 4};
+  c.dst = SDL_FRect{1, 1, 4, 4};
+  c.target_w = c.target_h = 8;
+  const struct {
+    double angle;
+    SDL_RendererFlip flip;
+    bool straight;
+  } cases[] = {{0, SDL_FLIP_NONE, true},        {720, SDL_FLIP_NONE, true},  {-360, SDL_FLIP_NONE, true},
+               {0, SDL_FLIP_HORIZONTAL, false}, {0, SDL_FLIP_VERTICAL, false}, {90, SDL_FLIP_NONE, false},
+               {360.5, SDL_FLIP_NONE, false},   {1e300, SDL_FLIP_NONE, false}};
+  for (const auto& k : cases) {
+    c.angle = k.angle;
+    c.flip = k.flip;
+    EXPECT_EQ(soft::plan_unturned_copy(c) != nullptr, k.straight) << "angle " << k.angle << " flip " << k.flip;
   }
 }
 
