@@ -126,6 +126,7 @@ void general_row(const Blend& b, uint32_t* dst, const uint32_t* src, const int32
   const __m128i zero = _mm_setzero_si128();
   const __m128i alpha_bytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i modv = _mm_set_epi16(b.a, b.r, b.g, b.b, b.a, b.r, b.g, b.b);
+  const bool opaque_replaces = !Mod || b.a == 255;
   int i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i s4 = blend_load4(src, xmap, i, Mapped);
@@ -134,10 +135,15 @@ void general_row(const Blend& b, uint32_t* dst, const uint32_t* src, const int32
       // Wholly transparent source pixels leave the target as it is.
       const __m128i sa = _mm_and_si128(s4, alpha_bytes);
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
-      if constexpr (Op == BlendOp::blend && !Mod) {
-        // Wholly opaque ones replace it.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha_bytes)) == 0xFFFF) {
-          _mm_storeu_si128(dp, s4);
+      if constexpr (Op == BlendOp::blend) {
+        // Wholly opaque ones, their alpha not modulated, replace it (colour-modulated).
+        if (opaque_replaces && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha_bytes)) == 0xFFFF) {
+          if constexpr (Mod) {
+            _mm_storeu_si128(dp, _mm_packus_epi16(blend_mul_div255(_mm_unpacklo_epi8(s4, zero), modv),
+                                                  blend_mul_div255(_mm_unpackhi_epi8(s4, zero), modv)));
+          } else {
+            _mm_storeu_si128(dp, s4);
+          }
           continue;
         }
       }

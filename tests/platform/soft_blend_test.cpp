@@ -100,6 +100,14 @@ TEST(SoftBlend, RowsMatchSdlBlitters) {
             BlendSurface src(sw), dst(dw);
             std::vector<uint32_t> want(static_cast<size_t>(dw)), got;
             for (int i = 0; i < sw; ++i) src.px()[i] = blend_test_pixel(rng);
+            if (round % 3 == 0) {
+              // Runs of wholly clear and wholly opaque pixels, as sprites have.
+              for (int i = 0; i < sw;) {
+                const int run = 1 + static_cast<int>(rng() % 16);
+                const uint32_t alpha = rng() % 3 == 0 ? 0u : rng() % 2 ? 0xFF000000u : (rng() & 0xFF000000u);
+                for (int k = 0; k < run && i < sw; ++k, ++i) src.px()[i] = (src.px()[i] & 0xFFFFFF) | alpha;
+              }
+            }
             for (int i = 0; i < dw; ++i) dst.px()[i] = blend_test_pixel(rng);
             got.assign(dst.px(), dst.px() + dw);
 
