@@ -76,6 +76,8 @@ std::unique_ptr<Plan> plan_geometry(const Pixels* src, SDL_BlendMode mode, const
     for (int i = 0; i < nv; ++i) {
       const float s = v[i].tex_coord.x, t = v[i].tex_coord.y;
       if (s < 0.0f || t < 0.0f || s > 1.0f || t > 1.0f) return std::make_unique<NoGeometryPlan>();
+      // Not a number passes SDL's test, and SDL then truncates it to an int: left to SDL.
+      if (std::isnan(s) || std::isnan(t)) return nullptr;
     }
   }
   if (idx) {

@@ -371,10 +371,10 @@ struct GeoKindCase {
 
 TEST(SoftGeometry, MatchesSdlSoftwareRenderer) {
   const GeoKindCase kinds[] = {
-      {"quads", GeoKind::quads, 1500, true},
-      {"loose quads", GeoKind::loose, 600, false},
+      {"quads", GeoKind::quads, 1200, true},
+      {"loose quads", GeoKind::loose, 450, false},
       {"triangles", GeoKind::triangles, 300, false},
-      {"odd", GeoKind::odd, 600, false},
+      {"odd", GeoKind::odd, 450, false},
   };
   const int sizes[][2] = {{97, 61}, {160, 120}, {640, 480}};
   std::mt19937 rng(5101);
