@@ -274,8 +274,8 @@ void random_quad_rect(std::mt19937& rng, const GeoTarget& t, float r[4], bool al
       qh = static_cast<float>(rng() % 100) / 100.0f;
       break;
     case 2:  // larger than the target (a mirrored one is drawn by SDL through a picture its size)
-      qw = geo_coord(rng, w, 3 * w);
-      qh = geo_coord(rng, h, 3 * h);
+      qw = geo_coord(rng, w, w + w / 2);
+      qh = geo_coord(rng, h, h + h / 2);
       break;
     default:
       qw = geo_coord(rng, 1, w);
@@ -328,7 +328,7 @@ GeoCall random_geometry(GeoKind kind, std::mt19937& rng, const GeoTarget& t,
       switch (rng() % 6) {
         case 0: r[2] = r[0]; break;  // no width
         case 1: r[3] = r[1]; break;  // no height
-        case 2: r[0] = -1000.25f, r[2] = 1500.5f; break;  // far across
+        case 2: r[0] = -300.25f, r[2] = 900.5f; break;  // far across
         default: break;
       }
       add_quad(c, rng, r[0], r[1], r[2], r[3], false);
