@@ -411,6 +411,26 @@ std::unique_ptr<soft::Plan> cpu_plan(Queue& s, SDL_Renderer* r, const Command& c
       pixels = std::min(std::fabs(double(c.dst.w) * double(c.dst.h)), double(t.w) * t.h);
       return soft::plan_copy(d);
     }
+    case Kind::geometry: {
+      // Without a texture the vertices' colours alone are drawn.
+      soft::Pixels src;
+      if (c.tex && !source_pixels(c.tex, src)) return nullptr;
+      const Queue& s = q();
+      pixels = 0;
+      float lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
+      for (int k = 0; k < c.nv; ++k) {
+        const SDL_FPoint p = s.verts[static_cast<size_t>(c.v0 + k)].position;
+        lo_x = k ? std::min(lo_x, p.x) : p.x;
+        hi_x = k ? std::max(hi_x, p.x) : p.x;
+        lo_y = k ? std::min(lo_y, p.y) : p.y;
+        hi_y = k ? std::max(hi_y, p.y) : p.y;
+      }
+      const double area = (double(hi_x) - lo_x) * (double(hi_y) - lo_y);
+      if (area > 0) pixels = std::min(area, double(t.w) * t.h);
+      return soft::plan_geometry(c.tex ? &src : nullptr, c.mode, &s.verts[static_cast<size_t>(c.v0)], c.nv,
+                                 c.ni > 0 ? &s.indices[static_cast<size_t>(c.i0)] : nullptr, c.ni,
+                                 c.has_clip, c.clip, t.w, t.h);
+    }
     case Kind::fill:
       pixels = std::min(std::fabs(double(c.x2 - c.x1) * double(c.y2 - c.y1)), double(t.w) * t.h);
       return soft::plan_fill({c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1}, c.mode, c.mod, c.has_clip,
