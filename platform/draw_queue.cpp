@@ -414,8 +414,7 @@ std::unique_ptr<soft::Plan> cpu_plan(Queue& s, SDL_Renderer* r, const Command& c
     case Kind::geometry: {
       // Without a texture the vertices' colours alone are drawn.
       soft::Pixels src;
-      if (c.tex && !source_pixels(c.tex, src)) return nullptr;
-      const Queue& s = q();
+      if (c.tex && !source_pixels(s, r, c.tex, t, clip, src)) return nullptr;
       pixels = 0;
       float lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
       for (int k = 0; k < c.nv; ++k) {
