@@ -24,12 +24,6 @@ namespace pf::detail::soft {
 
 namespace {
 
-// Draws nothing: a copy that changes no pixel.
-class NoPixelsPlan final : public Plan {
- public:
-  void draw_rows(const Pixels&, int, int) const override {}
-};
-
 // Target pixels [x0, x1) x [y0, y1); target row y takes source row rows[y - y0] (or
 // src_y0 + y - y0 when rows is empty), target column x takes source column
 // cols[x - x0] (or src_x0 + x - x0 when cols is empty).
@@ -174,9 +168,9 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
   // viewport (the whole target).
   SDL_Rect srect;
   if (!copy_intersect(c.srcrect, SDL_Rect{0, 0, c.src.w, c.src.h}, srect))
-    return std::make_unique<NoPixelsPlan>();
+    return plan_nothing();
   const SDL_FRect viewport{0.0f, 0.0f, static_cast<float>(c.target_w), static_cast<float>(c.target_h)};
-  if (!copy_has_intersection_f(c.dst, viewport)) return std::make_unique<NoPixelsPlan>();
+  if (!copy_has_intersection_f(c.dst, viewport)) return plan_nothing();
   // Beyond this SDL's float-to-int conversions and int sums overflow.
   if (!copy_finite_small(c.dst.x) || !copy_finite_small(c.dst.y) || !copy_finite_small(c.dst.w) ||
       !copy_finite_small(c.dst.h))
@@ -192,7 +186,7 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
   if (srect.w == drect.w && srect.h == drect.h) {
     // SDL_BlitSurface (the source already lies inside the texture).
     CopyBlitRect b{srect.x, srect.y, srect.w, srect.h, drect.x, drect.y};
-    if (!copy_upper_blit_clip(b, clip)) return std::make_unique<NoPixelsPlan>();
+    if (!copy_upper_blit_clip(b, clip)) return plan_nothing();
     plan->blend = choose_blend(c.mode, c.mod, false);
     plan->x0 = b.dx;
     plan->x1 = b.dx + b.w;
@@ -203,7 +197,7 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
     return plan;
   }
 
-  if (drect.w <= 0 || drect.h <= 0) return std::make_unique<NoPixelsPlan>();
+  if (drect.w <= 0 || drect.h <= 0) return plan_nothing();
 
   if (drect.x < 0 || drect.y < 0 || drect.x + drect.w > c.target_w || drect.y + drect.h > c.target_h) {
     // Through a temporary picture of the destination's size. SDL fails to stretch into
@@ -214,7 +208,7 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
       return nullptr;
     // The blit of the whole temporary picture, unscaled.
     CopyBlitRect b{0, 0, drect.w, drect.h, drect.x, drect.y};
-    if (!copy_upper_blit_clip(b, clip)) return std::make_unique<NoPixelsPlan>();
+    if (!copy_upper_blit_clip(b, clip)) return plan_nothing();
     plan->blend = choose_blend(c.mode, c.mod, false);
     plan->x0 = b.dx;
     plan->x1 = b.dx + b.w;
@@ -279,7 +273,7 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
                 static_cast<int>(std::round(dst_x1 - dst_x0)), static_cast<int>(std::round(dst_y1 - dst_y0))};
   copy_intersect(SDL_Rect{0, 0, c.src.w, c.src.h}, fsrc, fsrc);
   copy_intersect(clip, fdst, fdst);
-  if (fdst.w == 0 || fdst.h == 0 || fsrc.w <= 0 || fsrc.h <= 0) return std::make_unique<NoPixelsPlan>();
+  if (fdst.w == 0 || fdst.h == 0 || fsrc.w <= 0 || fsrc.h <= 0) return plan_nothing();
   // Past these SDL refuses the blit or its stepping breaks; the clip keeps the
   // destination inside the target, so neither happens on a real target.
   if (fdst.w < 0 || fdst.h < 0 || fdst.w > 65535 || fdst.h > 65535) return nullptr;

@@ -59,6 +59,9 @@ class Plan {
   virtual bool covers_target() const { return false; }
 };
 
+// A plan that draws nothing: a draw that changes no pixel.
+std::unique_ptr<Plan> plan_nothing();
+
 // The plan of a copy, or null when SDL would take a way not reproduced here (the caller
 // then hands the copy to SDL). A copy that changes no pixel gives a plan that draws
 // nothing. The source pixels must stay unchanged and alive while the plan is in use.

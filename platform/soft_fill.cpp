@@ -16,11 +16,6 @@ namespace pf::detail::soft {
 
 namespace {
 
-class NoFillPlan final : public Plan {
- public:
-  void draw_rows(const Pixels&, int, int) const override {}
-};
-
 class SolidFillPlan final : public Plan {
  public:
   SDL_Rect r{};
@@ -165,9 +160,9 @@ std::unique_ptr<Plan> plan_fill(const SDL_Rect& rect, SDL_BlendMode mode, SDL_Co
   // The surface's clip: the clip rectangle within the target, or the whole target.
   const SDL_Rect full{0, 0, target_w, target_h};
   SDL_Rect surface_clip = full;
-  if (has_clip && !fill_intersect(full, clip, surface_clip)) return std::make_unique<NoFillPlan>();
+  if (has_clip && !fill_intersect(full, clip, surface_clip)) return plan_nothing();
   SDL_Rect clipped;
-  if (!fill_intersect(r, surface_clip, clipped)) return std::make_unique<NoFillPlan>();
+  if (!fill_intersect(r, surface_clip, clipped)) return plan_nothing();
 
   if (mode == SDL_BLENDMODE_NONE) {
     auto plan = std::make_unique<SolidFillPlan>();

@@ -15,11 +15,6 @@ namespace pf::detail::soft {
 
 namespace {
 
-class NoGeometryPlan final : public Plan {
- public:
-  void draw_rows(const Pixels&, int, int) const override {}
-};
-
 // The parts of one call, each drawn over the band in the call's order.
 class PartsPlan final : public Plan {
  public:
@@ -70,19 +65,19 @@ std::unique_ptr<Plan> plan_geometry(const Pixels* src, SDL_BlendMode mode, const
                                     const SDL_Rect& clip, int target_w, int target_h) {
   // The calls SDL refuses or that draw nothing.
   const int count = idx ? ni : nv;
-  if (!v || count < 0 || count % 3 != 0 || nv < 3) return std::make_unique<NoGeometryPlan>();
+  if (!v || count < 0 || count % 3 != 0 || nv < 3) return plan_nothing();
   const bool textured = src != nullptr;
   if (textured) {
     for (int i = 0; i < nv; ++i) {
       const float s = v[i].tex_coord.x, t = v[i].tex_coord.y;
-      if (s < 0.0f || t < 0.0f || s > 1.0f || t > 1.0f) return std::make_unique<NoGeometryPlan>();
+      if (s < 0.0f || t < 0.0f || s > 1.0f || t > 1.0f) return plan_nothing();
       // Not a number passes SDL's test, and SDL then truncates it to an int: left to SDL.
       if (std::isnan(s) || std::isnan(t)) return nullptr;
     }
   }
   if (idx) {
     for (int i = 0; i < ni; ++i)
-      if (idx[i] < 0 || idx[i] >= nv) return std::make_unique<NoGeometryPlan>();
+      if (idx[i] < 0 || idx[i] >= nv) return plan_nothing();
   }
   const int texw = textured ? src->w : 0, texh = textured ? src->h : 0;
 
@@ -197,7 +192,7 @@ std::unique_ptr<Plan> plan_geometry(const Pixels* src, SDL_BlendMode mode, const
   }
   // A last triangle not joined to another: SDL draws it by itself.
   if (prev[0] != -1) return nullptr;
-  if (plan->parts.empty()) return std::make_unique<NoGeometryPlan>();
+  if (plan->parts.empty()) return plan_nothing();
   if (plan->parts.size() == 1) return std::move(plan->parts.front());
   return plan;
 }

@@ -113,6 +113,14 @@ BandPool& pool() {
 
 }  // namespace
 
+std::unique_ptr<Plan> plan_nothing() {
+  class Nothing final : public Plan {
+   public:
+    void draw_rows(const Pixels&, int, int) const override {}
+  };
+  return std::make_unique<Nothing>();
+}
+
 std::unique_ptr<Plan> plan_clear(SDL_Color c) {
   return std::make_unique<ClearPlan>(static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
                                      static_cast<uint32_t>(c.g) << 8 | c.b);

@@ -175,11 +175,6 @@ class AnglePlan final : public Plan {
   std::vector<int32_t> col_, row_;
 };
 
-class NoDraw final : public Plan {
- public:
-  void draw_rows(const Pixels&, int, int) const override {}
-};
-
 // Nearest stretch of n source pixels onto len: SDL_SoftStretch's and the scaling blitters'
 // stepping (identical for nearest). The stretched picture's pixel i is source pixel
 // first + result[i].
@@ -208,7 +203,7 @@ std::unique_ptr<Plan> plan_turned_copy(const CopyDraw& c) {
   // The source part, cut to the texture.
   SDL_Rect part;
   const SDL_Rect whole{0, 0, c.src.w, c.src.h};
-  if (!SDL_IntersectRect(&c.srcrect, &whole, &part)) return std::make_unique<NoDraw>();
+  if (!SDL_IntersectRect(&c.srcrect, &whole, &part)) return plan_nothing();
 
   for (float v : {c.dst.x, c.dst.y, c.dst.w, c.dst.h})
     if (!(std::fabs(v) < 1e9f)) return nullptr;  // beyond int, or not a number
@@ -217,7 +212,7 @@ std::unique_ptr<Plan> plan_turned_copy(const CopyDraw& c) {
   const int W = static_cast<int>(c.dst.w), H = static_cast<int>(c.dst.h);
   SDL_FPoint center = c.has_center ? c.center : SDL_FPoint{c.dst.w / 2.0f, c.dst.h / 2.0f};
   // An empty stretched picture turns into an empty (or all colour-keyed) one.
-  if (W <= 0 || H <= 0) return std::make_unique<NoDraw>();
+  if (W <= 0 || H <= 0) return plan_nothing();
   // SDL would allocate pictures of gigabytes here, or refuse to scale.
   if (W > 65535 || H > 65535 || static_cast<int64_t>(W) * H > (int64_t{1} << 26)) return nullptr;
   if (!std::isfinite(center.x) || !std::isfinite(center.y) || std::fabs(center.x) > 16383.0f ||
@@ -271,9 +266,9 @@ std::unique_ptr<Plan> plan_turned_copy(const CopyDraw& c) {
   // the target).
   SDL_Rect bounds{0, 0, c.target_w, c.target_h};
   SDL_Rect clip = bounds;
-  if (c.has_clip && !SDL_IntersectRect(&c.clip, &bounds, &clip)) return std::make_unique<NoDraw>();
+  if (c.has_clip && !SDL_IntersectRect(&c.clip, &bounds, &clip)) return plan_nothing();
   const SDL_Rect box{p.ox, p.oy, rw, rh};
-  if (!SDL_IntersectRect(&box, &clip, &p.area)) return std::make_unique<NoDraw>();
+  if (!SDL_IntersectRect(&box, &clip, &p.area)) return plan_nothing();
 
   const int pitch_px = c.src.pitch / 4;
   const bool flipx = (c.flip & SDL_FLIP_HORIZONTAL) != 0, flipy = (c.flip & SDL_FLIP_VERTICAL) != 0;

@@ -14,77 +14,16 @@
 #include <vector>
 
 #include "platform/soft_draw.h"
+#include "../support/soft_reference.h"
 
 namespace {
 
 namespace soft = pf::detail::soft;
 
-// Quick pixels for big targets (the Mersenne twister is slow under the sanitizers).
-struct CopyTestNoise {
-  uint64_t s;
-  explicit CopyTestNoise(uint64_t seed) : s(seed * 2654435761u + 1) {}
-  uint32_t next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<uint32_t>(s >> 16);
-  }
-  // Alphas 0 and 255 and near them as often as random ones.
-  uint32_t pixel() {
-    const uint32_t v = next();
-    switch (v & 7) {
-      case 0: return v & 0x00FFFFFF;
-      case 1:
-      case 2: return v | 0xFF000000u;
-      case 3: return (v & 0x00FFFFFF) | 0x01000000u;
-      default: return next();
-    }
-  }
-};
-
-// A software renderer drawing into a surface of its own.
-struct CopyTestTarget {
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  CopyTestTarget(int w, int h) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    renderer = SDL_CreateSoftwareRenderer(surface);
-  }
-  ~CopyTestTarget() {
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-  }
-  int w() const { return surface->w; }
-  int h() const { return surface->h; }
-  uint32_t* px() const { return static_cast<uint32_t*>(surface->pixels); }
-  soft::Pixels pixels(uint32_t* p) const { return soft::Pixels{p, w(), h(), surface->pitch}; }
-  // Random pixels, quickly: a window at a random place of a pool of noise twice the size.
-  std::vector<uint32_t> pool;
-  void fill(CopyTestNoise& noise) {
-    const size_t n = static_cast<size_t>(surface->pitch / 4) * h();
-    if (pool.empty()) {
-      pool.resize(2 * n);
-      for (uint32_t& p : pool) p = noise.pixel();
-    }
-    std::memcpy(px(), &pool[noise.next() % n], n * 4);
-  }
-  size_t size() const { return static_cast<size_t>(surface->pitch / 4) * h(); }
-};
-
-struct CopyTestTexture {
-  SDL_Texture* texture = nullptr;
-  std::vector<uint32_t> pixels;
-  int w, h;
-  CopyTestTexture(SDL_Renderer* r, int tw, int th, CopyTestNoise& noise) : w(tw), h(th) {
-    texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, tw, th);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    pixels.resize(static_cast<size_t>(tw) * th);
-    for (uint32_t& p : pixels) p = noise.pixel();
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), tw * 4);
-  }
-  ~CopyTestTexture() { SDL_DestroyTexture(texture); }
-  soft::Pixels src() { return soft::Pixels{pixels.data(), w, h, w * 4}; }
-};
+using CopyTestNoise = soft_reference::Noise;
+using CopyTestTarget = soft_reference::Target;
+using CopyTestTexture = soft_reference::Texture;
+using soft_reference::draw_in_bands_and_compare;
 
 const SDL_BlendMode kCopyModes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
                                     SDL_BLENDMODE_MOD, SDL_BLENDMODE_MUL};
@@ -97,55 +36,6 @@ std::string describe_copy(const soft::CopyDraw& c) {
     << int(c.mod.b) << "," << int(c.mod.a) << " clip " << (c.has_clip ? "" : "off ") << c.clip.x << ","
     << c.clip.y << " " << c.clip.w << "x" << c.clip.h << " target " << c.target_w << "x" << c.target_h;
   return o.str();
-}
-
-// Draws `plan` into `mine` (a copy of `before`, the target as it was before SDL drew) in
-// random bands, checks that a band leaves the rows outside it alone, and compares with
-// SDL's pixels `sdl`. Returns an empty string or what went wrong.
-std::string draw_in_bands_and_compare(const soft::Plan& plan, const CopyTestTarget& t,
-                                      const std::vector<uint32_t>& before, std::vector<uint32_t>& mine,
-                                      const uint32_t* sdl, std::mt19937& rng) {
-  const int h = t.h(), stride = t.surface->pitch / 4;
-  const soft::Pixels target = t.pixels(mine.data());
-  std::vector<int> cuts{0, h};
-  if (rng() % 4 != 0) {
-    const int extra = 1 + static_cast<int>(rng() % 6);
-    for (int i = 0; i < extra; ++i) cuts.push_back(static_cast<int>(rng() % static_cast<unsigned>(h + 1)));
-    if (h > 2) {  // a band of one row
-      const int y = static_cast<int>(rng() % static_cast<unsigned>(h - 1));
-      cuts.push_back(y);
-      cuts.push_back(y + 1);
-    }
-  }
-  std::sort(cuts.begin(), cuts.end());
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-  std::vector<std::pair<int, int>> bands;
-  for (size_t i = 0; i + 1 < cuts.size(); ++i) bands.emplace_back(cuts[i], cuts[i + 1]);
-  std::shuffle(bands.begin(), bands.end(), rng);
-  std::memcpy(mine.data(), before.data(), before.size() * 4);
-  for (size_t b = 0; b < bands.size(); ++b) {
-    plan.draw_rows(target, bands[b].first, bands[b].second);
-    if (b == 0) {
-      // Rows above and below the first band must be as they were.
-      const size_t a = static_cast<size_t>(bands[b].first) * stride, e = static_cast<size_t>(bands[b].second) * stride;
-      if (std::memcmp(mine.data(), before.data(), a * 4) != 0 ||
-          std::memcmp(mine.data() + e, before.data() + e, (mine.size() - e) * 4) != 0)
-        return "band " + std::to_string(bands[b].first) + ".." + std::to_string(bands[b].second) +
-               " changed a row outside it";
-    }
-  }
-  if (std::memcmp(mine.data(), sdl, mine.size() * 4) == 0) return "";
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < t.w(); ++x) {
-      const size_t i = static_cast<size_t>(y) * stride + x;
-      if (mine[i] != sdl[i]) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf, "first difference at (%d, %d): ours %08x, SDL %08x, before %08x", x, y,
-                      mine[i], sdl[i], before[i]);
-        return buf;
-      }
-    }
-  return "";
 }
 
 enum class CopyKind { unscaled, scaled_inside, scaled_crossing, odd };

@@ -17,6 +17,7 @@
 
 #include "platform/soft_blend.h"
 #include "platform/soft_draw.h"
+#include "../support/soft_reference.h"
 
 namespace {
 
@@ -239,21 +240,7 @@ class SoftTurn : public ::testing::Test {
 
   // Draws the plan into `mine` in random bands (sometimes one band), in random order.
   static void plan_draw(const soft::Plan& plan, const soft::Pixels& mine, std::mt19937& rng) {
-    std::vector<int> cuts{0, mine.h};
-    if (rng() % 4 != 0) {
-      const int n = 1 + static_cast<int>(rng() % 6);
-      for (int i = 0; i < n; ++i) {
-        const int y = static_cast<int>(rng() % static_cast<unsigned>(mine.h + 1));
-        cuts.push_back(y);
-        if (rng() % 3 == 0 && y + 1 <= mine.h) cuts.push_back(y + 1);  // a band of one row
-      }
-    }
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    std::vector<std::pair<int, int>> bands;
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) bands.emplace_back(cuts[i], cuts[i + 1]);
-    std::shuffle(bands.begin(), bands.end(), rng);
-    for (const auto& b : bands) plan.draw_rows(mine, b.first, b.second);
+    for (const auto& b : soft_reference::random_bands(mine.h, rng)) plan.draw_rows(mine, b.first, b.second);
   }
 
   static void refill(Target& t, std::vector<uint32_t>& mine, std::mt19937& rng) {
