@@ -70,8 +70,11 @@ struct Queue {
   std::vector<std::unique_ptr<soft::Plan>> run;
   std::vector<size_t> run_cmds;
   double run_pixels = 0;
-  // Drawing targets read back for the run's draws that copy from them.
-  std::vector<std::pair<SDL_Texture*, std::vector<uint32_t>>> target_reads;
+  // Drawing targets read back for the run's draws that copy from them: the first
+  // `target_reads` of `read_buffers` (kept from run to run: a frame may read a whole
+  // screen, and fresh memory costs more than the copy).
+  std::vector<std::pair<SDL_Texture*, std::vector<uint32_t>>> read_buffers;
+  size_t target_reads = 0;
   long on_cpu = 0;
 };
 
@@ -368,13 +371,15 @@ bool source_pixels(Queue& s, SDL_Renderer* r, SDL_Texture* tex, const CpuTarget&
     return out.pixels != nullptr;
   }
   if (access != SDL_TEXTUREACCESS_TARGET) return false;
-  for (const auto& [from, px] : s.target_reads)
-    if (from == tex) {
-      out.pixels = const_cast<uint32_t*>(px.data());
+  for (size_t i = 0; i < s.target_reads; ++i)
+    if (s.read_buffers[i].first == tex) {
+      out.pixels = s.read_buffers[i].second.data();
       out.pitch = out.w * 4;
       return true;
     }
-  std::vector<uint32_t> px(static_cast<size_t>(out.w) * static_cast<size_t>(out.h));
+  if (s.target_reads == s.read_buffers.size()) s.read_buffers.emplace_back();
+  std::vector<uint32_t>& px = s.read_buffers[s.target_reads].second;
+  px.resize(static_cast<size_t>(out.w) * static_cast<size_t>(out.h));
   const SDL_Rect all{0, 0, out.w, out.h};
   // Changing targets loses SDL's clip rectangle: the next draw sent to SDL sets it again.
   clip.known = false;
@@ -382,8 +387,8 @@ bool source_pixels(Queue& s, SDL_Renderer* r, SDL_Texture* tex, const CpuTarget&
                   SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), out.w * 4) == 0;
   if (SDL_SetRenderTarget(r, t.tex) != 0) s.cpu = false;
   if (!ok || !s.cpu) return false;
-  s.target_reads.emplace_back(tex, std::move(px));
-  out.pixels = s.target_reads.back().second.data();
+  s.read_buffers[s.target_reads++].first = tex;
+  out.pixels = px.data();
   out.pitch = out.w * 4;
   return true;
 }
@@ -446,25 +451,32 @@ std::unique_ptr<soft::Plan> cpu_plan(Queue& s, SDL_Renderer* r, const Command& c
 constexpr double SPLIT_PIXELS = 32768;
 
 // Draws the waiting run on the CPU: the target's pixels are read, drawn over and written
-// back. Should SDL refuse to hand them over, the run's draws go to SDL after all.
+// back. A run that covers less than a quarter of its target goes to SDL instead: reading
+// and writing the whole target would cost more than SDL's drawing of so few pixels. So
+// does the run when SDL refuses to hand the pixels over.
 void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
   if (s.run.empty()) return;
-  s.canvas.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
-  const SDL_Rect all{0, 0, t.w, t.h};
-  // SDL's own draws waiting in its queue go first either way.
-  const bool fresh = s.run.front()->covers_target() && SDL_RenderFlush(r) == 0;
-  if (fresh || SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, s.canvas.data(), t.w * 4) == 0) {
-    soft::draw_plans(s.run, {s.canvas.data(), t.w, t.h, t.w * 4}, s.run_pixels >= SPLIT_PIXELS);
-    SDL_UpdateTexture(t.tex, nullptr, s.canvas.data(), t.w * 4);
-    s.on_cpu += static_cast<long>(s.run.size());
-  } else {
-    s.cpu = false;
-    for (size_t i : s.run_cmds) send_to_sdl(s.cmds[i], s, r, clip);
+  bool on_cpu = s.run_pixels >= 0.25 * double(t.w) * double(t.h);
+  if (on_cpu) {
+    s.canvas.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
+    const SDL_Rect all{0, 0, t.w, t.h};
+    // SDL's own draws waiting in its queue go first either way.
+    const bool fresh = s.run.front()->covers_target() && SDL_RenderFlush(r) == 0;
+    on_cpu = fresh || SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, s.canvas.data(), t.w * 4) == 0;
+    if (on_cpu) {
+      soft::draw_plans(s.run, {s.canvas.data(), t.w, t.h, t.w * 4}, s.run_pixels >= SPLIT_PIXELS);
+      SDL_UpdateTexture(t.tex, nullptr, s.canvas.data(), t.w * 4);
+      s.on_cpu += static_cast<long>(s.run.size());
+    } else {
+      s.cpu = false;
+    }
   }
+  if (!on_cpu)
+    for (size_t i : s.run_cmds) send_to_sdl(s.cmds[i], s, r, clip);
   s.run.clear();
   s.run_cmds.clear();
   s.run_pixels = 0;
-  s.target_reads.clear();
+  s.target_reads = 0;
 }
 
 }  // namespace
@@ -515,7 +527,7 @@ void drop_draws() {
   s.run.clear();
   s.run_cmds.clear();
   s.run_pixels = 0;
-  s.target_reads.clear();
+  s.target_reads = 0;
   s.cmds.clear();
   s.keep.clear();
   s.verts.clear();
