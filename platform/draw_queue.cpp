@@ -63,18 +63,23 @@ struct Queue {
   // Scratch of the flush.
   std::vector<char> hidden;
   std::vector<Box> covers;
-  // Drawing on the CPU: the software renderer's target pixels while a run of draws is
-  // drawn here, the run's plans and the draws they stand for.
+  // Drawing on the CPU: a run of draws the CPU can make, with the pixels each covers; the
+  // plans of those drawn so far and the draws they stand for; the software renderer's
+  // target pixels while they are drawn.
   bool cpu = cpu_drawing_wanted();
-  std::vector<uint32_t> canvas;
-  std::vector<std::unique_ptr<soft::Plan>> run;
   std::vector<size_t> run_cmds;
+  std::vector<double> run_pixels_of;
   double run_pixels = 0;
-  // Drawing targets read back for the run's draws that copy from them: the first
+  std::vector<std::unique_ptr<soft::Plan>> plans;
+  std::vector<size_t> planned_cmds;
+  double planned_pixels = 0;
+  std::vector<uint32_t> canvas;
+  // Drawing targets read back for the planned draws that copy from them: the first
   // `target_reads` of `read_buffers` (kept from run to run: a frame may read a whole
   // screen, and fresh memory costs more than the copy).
   std::vector<std::pair<SDL_Texture*, std::vector<uint32_t>>> read_buffers;
   size_t target_reads = 0;
+  bool refuse_reads = false;
   long on_cpu = 0;
 };
 
@@ -337,6 +342,7 @@ void send_to_sdl(const Command& c, const Queue& s, SDL_Renderer* r, SdlClip& cli
 struct CpuTarget {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
+  double area() const { return double(w) * double(h); }
 };
 
 CpuTarget cpu_target(const Queue& s, SDL_Renderer* r) {
@@ -351,56 +357,100 @@ CpuTarget cpu_target(const Queue& s, SDL_Renderer* r) {
   return t;
 }
 
-// The pixels of a picture as a draw on the CPU reads them. A streaming picture's are read
-// where they are: the software renderer hands out the picture's own pixels and unlocking
-// copies nothing, so they stay put while the texture lives, and the queue keeps it alive.
-// A drawing target's (an off-screen picture, the kept frame) are read back once a run,
-// as they are before the run: nothing in a run draws into another target.
-bool source_pixels(Queue& s, SDL_Renderer* r, SDL_Texture* tex, const CpuTarget& t,
-                   SdlClip& clip, soft::Pixels& out) {
+// Whether a draw on the CPU can read the pixels of `tex`: a picture's own (noted when it
+// was made) or an off-screen target's other than the one drawn into.
+bool readable_source(SDL_Texture* tex, const CpuTarget& t) {
   Uint32 format = 0;
   int access = 0;
-  if (tex == t.tex || SDL_QueryTexture(tex, &format, &access, &out.w, &out.h) != 0 ||
+  if (tex == t.tex || SDL_QueryTexture(tex, &format, &access, nullptr, nullptr) != 0 ||
       format != SDL_PIXELFORMAT_ARGB8888)
     return false;
-  if (access == SDL_TEXTUREACCESS_STREAMING) {
-    void* px = nullptr;
-    if (SDL_LockTexture(tex, nullptr, &px, &out.pitch) != 0) return false;
-    SDL_UnlockTexture(tex);
-    out.pixels = static_cast<uint32_t*>(px);
-    return out.pixels != nullptr;
+  return access == SDL_TEXTUREACCESS_TARGET || SDL_GetTextureUserData(tex) != nullptr;
+}
+
+// Whether the CPU can draw `c`, and a rough count of the pixels it covers. Nothing is read
+// or planned yet: a run too small for the CPU goes to SDL without that cost.
+bool cpu_candidate(const Queue& s, const Command& c, const CpuTarget& t, double& pixels) {
+  switch (c.kind) {
+    case Kind::copy:
+      pixels = std::min(std::fabs(double(c.dst.w) * double(c.dst.h)), t.area());
+      return readable_source(c.tex, t);
+    case Kind::geometry: {
+      // Without a texture the vertices' colours alone are drawn.
+      if (c.tex && !readable_source(c.tex, t)) return false;
+      pixels = 0;
+      float lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
+      for (int k = 0; k < c.nv; ++k) {
+        const SDL_FPoint p = s.verts[static_cast<size_t>(c.v0 + k)].position;
+        lo_x = k ? std::min(lo_x, p.x) : p.x;
+        hi_x = k ? std::max(hi_x, p.x) : p.x;
+        lo_y = k ? std::min(lo_y, p.y) : p.y;
+        hi_y = k ? std::max(hi_y, p.y) : p.y;
+      }
+      const double area = (double(hi_x) - lo_x) * (double(hi_y) - lo_y);
+      if (area > 0) pixels = std::min(area, t.area());
+      return true;
+    }
+    case Kind::fill:
+      pixels = std::min(std::fabs(double(c.x2 - c.x1) * double(c.y2 - c.y1)), t.area());
+      return true;
+    case Kind::clear:
+      pixels = t.area();
+      return true;
+    default:
+      return false;
   }
-  if (access != SDL_TEXTUREACCESS_TARGET) return false;
+}
+
+// The pixels of a picture as a draw on the CPU reads them. A picture's are read where they
+// are: the software renderer keeps them in one place while the texture lives, and the queue
+// keeps it alive. An off-screen target's get a buffer of the run, filled when the run is
+// drawn (read_sources), as they are before the run: nothing in a run draws into another
+// target.
+void source_pixels(Queue& s, SDL_Texture* tex, soft::Pixels& out) {
+  int access = 0;
+  SDL_QueryTexture(tex, nullptr, &access, &out.w, &out.h);
+  out.pitch = out.w * 4;
+  if (access != SDL_TEXTUREACCESS_TARGET) {
+    out.pixels = static_cast<uint32_t*>(SDL_GetTextureUserData(tex));
+    return;
+  }
   for (size_t i = 0; i < s.target_reads; ++i)
     if (s.read_buffers[i].first == tex) {
       out.pixels = s.read_buffers[i].second.data();
-      out.pitch = out.w * 4;
-      return true;
+      return;
     }
   if (s.target_reads == s.read_buffers.size()) s.read_buffers.emplace_back();
-  std::vector<uint32_t>& px = s.read_buffers[s.target_reads].second;
+  // Moving the outer vector keeps each buffer's pixels where they are.
+  auto& [read_tex, px] = s.read_buffers[s.target_reads++];
+  read_tex = tex;
   px.resize(static_cast<size_t>(out.w) * static_cast<size_t>(out.h));
-  const SDL_Rect all{0, 0, out.w, out.h};
-  // Changing targets loses SDL's clip rectangle: the next draw sent to SDL sets it again.
-  clip.known = false;
-  const bool ok = SDL_SetRenderTarget(r, tex) == 0 &&
-                  SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), out.w * 4) == 0;
-  if (SDL_SetRenderTarget(r, t.tex) != 0) s.cpu = false;
-  if (!ok || !s.cpu) return false;
-  s.read_buffers[s.target_reads++].first = tex;
   out.pixels = px.data();
-  out.pitch = out.w * 4;
-  return true;
 }
 
-// The plan of a draw on the CPU, or null when SDL draws it; `pixels` gets a rough count
-// of the pixels it covers.
-std::unique_ptr<soft::Plan> cpu_plan(Queue& s, SDL_Renderer* r, const Command& c, const CpuTarget& t,
-                                     SdlClip& clip, double& pixels) {
+// Reads back the off-screen targets the planned draws copy from; false when SDL refuses.
+bool read_sources(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
+  if (s.target_reads == 0) return true;
+  // Changing targets loses SDL's clip rectangle: the next draw sent to SDL sets it again.
+  clip.known = false;
+  bool ok = !s.refuse_reads;
+  for (size_t i = 0; ok && i < s.target_reads; ++i) {
+    auto& [tex, px] = s.read_buffers[i];
+    int w = 0, h = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &w, &h);
+    const SDL_Rect all{0, 0, w, h};
+    ok = SDL_SetRenderTarget(r, tex) == 0 &&
+         SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+  }
+  return SDL_SetRenderTarget(r, t.tex) == 0 && ok;
+}
+
+// The plan of a draw on the CPU, or null when SDL draws it (what the plans leave to SDL).
+std::unique_ptr<soft::Plan> cpu_plan(Queue& s, const Command& c, const CpuTarget& t) {
   switch (c.kind) {
     case Kind::copy: {
       soft::CopyDraw d;
-      if (!source_pixels(s, r, c.tex, t, clip, d.src)) return nullptr;
+      source_pixels(s, c.tex, d.src);
       d.srcrect = c.src;
       d.dst = c.dst;
       d.angle = c.angle;
@@ -413,70 +463,78 @@ std::unique_ptr<soft::Plan> cpu_plan(Queue& s, SDL_Renderer* r, const Command& c
       d.clip = c.clip;
       d.target_w = t.w;
       d.target_h = t.h;
-      pixels = std::min(std::fabs(double(c.dst.w) * double(c.dst.h)), double(t.w) * t.h);
       return soft::plan_copy(d);
     }
     case Kind::geometry: {
-      // Without a texture the vertices' colours alone are drawn.
       soft::Pixels src;
-      if (c.tex && !source_pixels(s, r, c.tex, t, clip, src)) return nullptr;
-      pixels = 0;
-      float lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
-      for (int k = 0; k < c.nv; ++k) {
-        const SDL_FPoint p = s.verts[static_cast<size_t>(c.v0 + k)].position;
-        lo_x = k ? std::min(lo_x, p.x) : p.x;
-        hi_x = k ? std::max(hi_x, p.x) : p.x;
-        lo_y = k ? std::min(lo_y, p.y) : p.y;
-        hi_y = k ? std::max(hi_y, p.y) : p.y;
-      }
-      const double area = (double(hi_x) - lo_x) * (double(hi_y) - lo_y);
-      if (area > 0) pixels = std::min(area, double(t.w) * t.h);
+      if (c.tex) source_pixels(s, c.tex, src);
       return soft::plan_geometry(c.tex ? &src : nullptr, c.mode, &s.verts[static_cast<size_t>(c.v0)], c.nv,
                                  c.ni > 0 ? &s.indices[static_cast<size_t>(c.i0)] : nullptr, c.ni,
                                  c.has_clip, c.clip, t.w, t.h);
     }
     case Kind::fill:
-      pixels = std::min(std::fabs(double(c.x2 - c.x1) * double(c.y2 - c.y1)), double(t.w) * t.h);
       return soft::plan_fill({c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1}, c.mode, c.mod, c.has_clip,
                              c.clip, t.w, t.h);
     case Kind::clear:
-      pixels = double(t.w) * t.h;
       return soft::plan_clear(c.mod);
     default:
       return nullptr;
   }
 }
 
-// Below this many pixels a run is drawn on the calling thread: waking the others costs more.
+// Below this many pixels planned draws are drawn on the calling thread: waking the others
+// costs more. Only small off-screen targets get there: a run on a larger one has a quarter
+// of its pixels.
 constexpr double SPLIT_PIXELS = 32768;
 
-// Draws the waiting run on the CPU: the target's pixels are read, drawn over and written
-// back. A run that covers less than a quarter of its target goes to SDL instead: reading
-// and writing the whole target would cost more than SDL's drawing of so few pixels. So
-// does the run when SDL refuses to hand the pixels over.
-void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
-  if (s.run.empty()) return;
-  bool on_cpu = s.run_pixels >= 0.25 * double(t.w) * double(t.h);
-  if (on_cpu) {
-    s.canvas.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
-    const SDL_Rect all{0, 0, t.w, t.h};
-    // SDL's own draws waiting in its queue go first either way.
-    const bool fresh = s.run.front()->covers_target() && SDL_RenderFlush(r) == 0;
-    on_cpu = fresh || SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, s.canvas.data(), t.w * 4) == 0;
-    if (on_cpu) {
-      soft::draw_plans(s.run, {s.canvas.data(), t.w, t.h, t.w * 4}, s.run_pixels >= SPLIT_PIXELS);
-      SDL_UpdateTexture(t.tex, nullptr, s.canvas.data(), t.w * 4);
-      s.on_cpu += static_cast<long>(s.run.size());
-    } else {
-      s.cpu = false;
-    }
+// Draws the planned draws on the CPU: the target's pixels are read, drawn over and written
+// back. When SDL refuses to hand pixels over, SDL draws them and the drawing on the CPU
+// stops.
+void draw_planned(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
+  if (s.plans.empty()) return;
+  s.canvas.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
+  const SDL_Rect all{0, 0, t.w, t.h};
+  // SDL's own draws waiting in its queue go first either way.
+  const bool fresh = s.plans.front()->covers_target() && SDL_RenderFlush(r) == 0;
+  const bool ok = read_sources(s, r, t, clip) && !s.refuse_reads &&
+                  (fresh || SDL_RenderReadPixels(r, &all, SDL_PIXELFORMAT_ARGB8888, s.canvas.data(), t.w * 4) == 0);
+  if (ok) {
+    soft::draw_plans(s.plans, {s.canvas.data(), t.w, t.h, t.w * 4}, s.planned_pixels >= SPLIT_PIXELS);
+    SDL_UpdateTexture(t.tex, nullptr, s.canvas.data(), t.w * 4);
+    s.on_cpu += static_cast<long>(s.plans.size());
+  } else {
+    s.cpu = false;
+    for (size_t i : s.planned_cmds) send_to_sdl(s.cmds[i], s, r, clip);
   }
-  if (!on_cpu)
-    for (size_t i : s.run_cmds) send_to_sdl(s.cmds[i], s, r, clip);
-  s.run.clear();
-  s.run_cmds.clear();
-  s.run_pixels = 0;
+  s.plans.clear();
+  s.planned_cmds.clear();
+  s.planned_pixels = 0;
   s.target_reads = 0;
+}
+
+// Draws the waiting run. A run that covers less than a quarter of its target goes to SDL:
+// reading and writing the whole target would cost more than SDL's drawing of so few
+// pixels. Otherwise its draws are planned, and those the plans leave to SDL split it.
+void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
+  if (s.run_cmds.empty()) return;
+  const bool on_cpu = s.run_pixels >= 0.25 * t.area();
+  for (size_t k = 0; k < s.run_cmds.size(); ++k) {
+    const Command& c = s.cmds[s.run_cmds[k]];
+    if (on_cpu && s.cpu) {
+      if (std::unique_ptr<soft::Plan> p = cpu_plan(s, c, t)) {
+        s.plans.push_back(std::move(p));
+        s.planned_cmds.push_back(s.run_cmds[k]);
+        s.planned_pixels += s.run_pixels_of[k];
+        continue;
+      }
+      draw_planned(s, r, t, clip);
+    }
+    send_to_sdl(c, s, r, clip);
+  }
+  draw_planned(s, r, t, clip);
+  s.run_cmds.clear();
+  s.run_pixels_of.clear();
+  s.run_pixels = 0;
 }
 
 }  // namespace
@@ -497,9 +555,9 @@ void flush_draws() {
     const Command& c = s.cmds[i];
     if (target.tex) {
       double pixels = 0;
-      if (std::unique_ptr<soft::Plan> p = cpu_plan(s, r, c, target, clip, pixels)) {
-        s.run.push_back(std::move(p));
+      if (cpu_candidate(s, c, target, pixels)) {
         s.run_cmds.push_back(i);
+        s.run_pixels_of.push_back(pixels);
         s.run_pixels += pixels;
         continue;
       }
@@ -522,11 +580,19 @@ bool cpu_drawing() { return q().cpu; }
 
 long draws_on_cpu() { return q().on_cpu; }
 
+void refuse_read_backs(bool on) {
+  flush_draws();
+  q().refuse_reads = on;
+}
+
 void drop_draws() {
   Queue& s = q();
-  s.run.clear();
   s.run_cmds.clear();
+  s.run_pixels_of.clear();
   s.run_pixels = 0;
+  s.plans.clear();
+  s.planned_cmds.clear();
+  s.planned_pixels = 0;
   s.target_reads = 0;
   s.cmds.clear();
   s.keep.clear();

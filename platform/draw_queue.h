@@ -51,6 +51,9 @@ void set_cpu_drawing(bool on);
 bool cpu_drawing();
 // Draws made on the CPU since the start (tests: a scene that should make some).
 long draws_on_cpu();
+// Tests: acts as if SDL refused to hand a target's pixels over, as it may on a renderer
+// that cannot read back.
+void refuse_read_backs(bool on);
 // Draws left out since the start (tests: a scene that should hide some).
 long draws_left_out();
 

@@ -41,6 +41,14 @@ SDL_Texture* make_static_texture(const uint32_t* px, int w, int h) {
     return nullptr;
   }
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  // The software renderer keeps a streaming picture's pixels in one place for its whole
+  // life and unlocking copies nothing: note where they are for the draws on the CPU.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (access == SDL_TEXTUREACCESS_STREAMING && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+    SDL_UnlockTexture(t);
+    if (pitch == w * 4) SDL_SetTextureUserData(t, pixels);
+  }
   return t;
 }
 

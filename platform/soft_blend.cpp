@@ -277,7 +277,10 @@ void blend_row(const Blend& b, uint32_t* dst, const uint32_t* src, const int32_t
       if (xmap) {
         for (int i = 0; i < n; ++i) dst[i] = src[xmap[i]];
       } else {
-        std::memmove(dst, src, static_cast<size_t>(n) * sizeof(uint32_t));
+        // A draw never reads the pixels it draws into (its source is a picture or another
+        // target's read-back), so the rows cannot overlap; memcpy is also far cheaper than
+        // memmove under the address sanitizer, which copies a moved range byte by byte.
+        std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(uint32_t));
       }
       return;
     case Blend::Way::pixel_alpha:

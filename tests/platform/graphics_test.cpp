@@ -583,3 +583,42 @@ TEST_F(PfDrawing, HugeDrawsNeedNoPictureOfTheirSize) {
 TEST_F(PfDrawing, DrawShortcutsKeepEveryPixel) {
   draw_scene::expect_shortcuts_keep_every_pixel();
 }
+
+// When SDL will not hand a target's pixels over, the draws go to SDL, with the same pixels,
+// and the drawing on the CPU stops rather than trying again at every run.
+TEST_F(PfDrawing, RefusedReadBackLeavesTheDrawsToSdl) {
+  if (!pf::detail::renderer_is_software()) GTEST_SKIP() << "only the software renderer reads back";
+  const draw_scene::pictures p = draw_scene::load_pictures();
+  ASSERT_TRUE(p.ok());
+  // Large draws, each enough for the CPU, into the off-screen target and then the back
+  // buffer, which also copies from the off-screen target.
+  auto scene = [&] {
+    pf::set_draw_screen(p.screen);
+    pf::clear_draw_screen();
+    pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+    pf::draw_extend_graph(0, 0, 320, 200, p.alpha, true);
+    pf::set_draw_screen(pf::SCREEN_BACK);
+    pf::set_draw_blend_mode(pf::Blend::alpha, 200);
+    pf::draw_extend_graph(0, 0, 1280, 720, p.opaque, true);
+    pf::draw_extend_graph(100, 100, 1100, 600, p.screen, true);
+    pf::set_draw_blend_mode(pf::Blend::none, 255);
+    return draw_scene::read_back(p);
+  };
+  pf::detail::set_cpu_drawing(false);
+  draw_scene::clear_all(p);
+  const std::vector<uint32_t> plain = scene();
+
+  draw_scene::clear_all(p);
+  pf::detail::set_cpu_drawing(true);
+  pf::detail::refuse_read_backs(true);
+  const long cpu_before = pf::detail::draws_on_cpu();
+  const std::vector<uint32_t> refused = scene();
+  EXPECT_FALSE(pf::detail::cpu_drawing());
+  EXPECT_EQ(pf::detail::draws_on_cpu(), cpu_before);
+  pf::detail::refuse_read_backs(false);
+  pf::detail::set_cpu_drawing(true);
+  ASSERT_EQ(plain.size(), refused.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != refused[i];
+  EXPECT_EQ(differ, 0u);
+}
