@@ -835,10 +835,14 @@ bool gaussian_blur(int handle, int pixel_width, int param) {
     sum += wt;
   }
   for (float& wt : k) wt /= sum;
-  std::vector<uint32_t> all;
+  // Kept from call to call: the ending roll blurs a large picture a dozen times in one
+  // frame, and fresh buffers of its size (zeroed, then faulted in page by page) cost more
+  // than the blur itself.
+  static std::vector<uint32_t> all, a, b;
   if (!e->tex->read(all)) return false;
   const SDL_Rect r = e->rect;
-  std::vector<uint32_t> a(static_cast<size_t>(r.w) * static_cast<size_t>(r.h)), b(a.size());
+  a.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h));
+  b.resize(a.size());
   for (int y = 0; y < r.h; ++y)
     std::memcpy(&a[static_cast<size_t>(y) * static_cast<size_t>(r.w)],
                 &all[static_cast<size_t>(r.y + y) * static_cast<size_t>(e->tex->w) +
