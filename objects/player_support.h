@@ -8,15 +8,15 @@
 #include "core/object.h"
 #include "core/random.h"
 #include "core/sound.h"
-#include "objects/efx.h"   // EFX_EXP_BLOOD, EFX_SPARK
+#include "objects/efx.h"  // EFX_EXP_BLOOD, EFX_SPARK
 #include "objects/efx2.h"
-#include "objects/hud.h"   // HUD_BOMB, HUD_ZANKI
+#include "objects/hud.h"  // HUD_BOMB, HUD_ZANKI
 #include "play_state/game_main.h"
 
 namespace player_detail {
 
-// Effect kinds the player family creates (their behaviours belong to the effects). Declared
-// here, not copied, so that they stay the same names as the effects' own.
+// Effect kinds the player family creates (their behaviours belong to the effects): the
+// effects' own names, not copies, which would clash with them where both are in view.
 using efx2::EFX_JIKI_FLASH;
 using efx2::EFX_EXTEND_RING;
 using efx2::EFX_RECOVER_PARENT;
