@@ -17,7 +17,7 @@ namespace {
 constexpr int FADE_OUT = 99;
 constexpr int LAYER_CHANGE = 1;
 
-const enemy_row rows[] = {
+const enemy_row distant_view_rows[] = {
     {.spc = TK_DISTVIEW, .name = "TK_DISTVIEW"},
 };
 
@@ -31,7 +31,7 @@ struct distview_work {
       : layer_type(e.FF7), pulse(e.FF8), pulse_phase(e.FT1), pulse_wave(e.FT2) {}
 };
 
-float list_at(const std::vector<float>& v, size_t i, float fallback) {
+float distant_view_list_at(const std::vector<float>& v, size_t i, float fallback) {
   return i < v.size() ? v[i] : fallback;
 }
 
@@ -43,7 +43,7 @@ void advance_wave(std::vector<float>& v) {
 
 void update_distview(object_main& e, const enemy_env& env) {
   distview_work w(e);
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, distant_view_rows);
   if (e.STATE == LIVE) {
     const object_chr* owner = e.link.get();
     const float owner_yv = owner != nullptr ? owner->YV : 0.0f;
@@ -53,8 +53,8 @@ void update_distview(object_main& e, const enemy_env& env) {
     if (type == 3 || type == 4) e.YV *= 0.9f;
     e.Y += e.YV;
     const float g = proj_of(e.Z);
-    const float h = list_at(e.draw_y, 0, 0.0f);
-    const float rows = list_at(e.draw_y, 1, 2.0f);
+    const float h = distant_view_list_at(e.draw_y, 0, 0.0f);
+    const float rows = distant_view_list_at(e.draw_y, 1, 2.0f);
     const float edge = (h * 0.5f + 360.0f) * g;
     const float jump = (h - 0.05f) * rows * g;
     if (owner_yv > 0.0f && e.Y > edge) e.Y -= jump;

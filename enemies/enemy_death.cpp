@@ -27,7 +27,7 @@ float random_angle() { return static_cast<float>(rnd::rand() % 1024) * two_pi_f 
 int size_modulus(const object_main& e) { return std::max(1, trunc_int(e.hit_r)); }
 int rand_size(const object_main& e) { return rnd::rand() % size_modulus(e); }
 
-float proj_of(float z) { return (z - 1000.0f) / (view_focal * 360.0f); }
+float proj_at_depth(float z) { return (z - 1000.0f) / (view_focal * 360.0f); }
 float ground_of(const object_main& e) { return screen_depth + enemy_ground_depth(e); }
 
 // One frame of a wreck drifting and sinking; it bounces off the ground `margin` above it.
@@ -233,7 +233,7 @@ void wreck_burning(object_main& e, const explosion_params& rec) {
       f->ANGLE = angle;
       f->Z = e.Z - 0.15f - static_cast<float>(f->ID % 128) * 0.0001f;
       f->SPEED = static_cast<float>(rnd::rand() % (whole / 32 + 1)) + e.hit_r / 32.0f;
-      const float s = static_cast<float>(rnd::rand() % 100 + 100) * 0.01f * proj_of(e.Z);
+      const float s = static_cast<float>(rnd::rand() % 100 + 100) * 0.01f * proj_at_depth(e.Z);
       f->SCALE = rides ? s * 1.5f : s;
       fire_blend(*f);
     }
@@ -307,7 +307,8 @@ void boss_five_fires(object_main& boss, float scale_factor) {
     f->Z = boss.Z - 0.15f;
     f->ANGLE = angle;
     f->blend_kind = 0;
-    f->SCALE = proj_of(boss.Z) * (static_cast<float>(rnd::rand() % 10) * 0.1f + 0.5f) * scale_factor;
+    f->SCALE =
+        proj_at_depth(boss.Z) * (static_cast<float>(rnd::rand() % 10) * 0.1f + 0.5f) * scale_factor;
   }
 }
 
@@ -456,7 +457,7 @@ void boss_end(object_main& boss) {
       flash->X = boss.X;
       flash->Y = boss.Y;
       flash->Z = boss.Z + 1.0f;
-      flash->SCALE = proj_of(boss.Z) * 8.0f;
+      flash->SCALE = proj_at_depth(boss.Z) * 8.0f;
     }
     enemy_play_sound(boss, SOUND_BOMB_02, 1.0f);
     camera_shake(camera_of(boss), 16.0f, 24.0f, 30);

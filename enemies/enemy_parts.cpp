@@ -30,7 +30,7 @@ struct lin {
 // offset: depth_offset := d, Z := caller Z + caller depth_offset (the caller's own depth).
 // absolute: depth_offset := d, Z := caller Z + z.  unset: depth_offset := d, Z untouched.
 enum class depth_from : uint8_t { offset, absolute, unset };
-enum class sheet_from : uint8_t { none, common, stage, caller };
+enum class part_sheet_from : uint8_t { none, common, stage, caller };
 enum class mirror_from : uint8_t { none, e, i, caller };
 // The root list: [caller's 0], [caller's 0, 1], [0, 1, none], [0, none, none], [0, itself].
 enum class root_from : uint8_t { none, c0, c01, c01n, c0nn, self };
@@ -85,7 +85,7 @@ struct part_row {
   int score = 0;
   std::array<int, 3> drops{};
   int sound = 0;
-  sheet_from sheet = sheet_from::none;
+  part_sheet_from sheet = part_sheet_from::none;
   int sheet_index = 0;
   int row = -1;    // -1: left as it is
   int frame = -1;  // -1: left as it is
@@ -381,7 +381,7 @@ void shutter(const spawn_ctx& c) {
 // ---- the set-ups ----
 
 using D = depth_from;
-using S = sheet_from;
+using S = part_sheet_from;
 using M = mirror_from;
 using RT = root_from;
 
@@ -718,7 +718,7 @@ const part_row part_rows[] = {
 
 constexpr int ROW_COUNT = static_cast<int>(sizeof(part_rows) / sizeof(part_rows[0]));
 
-const part_row* find_row(int kind) {
+const part_row* find_part_row(int kind) {
   static const auto index = [] {
     std::array<const part_row*, ENEMY_KIND_COUNT> t{};
     for (const part_row& r : part_rows) {
@@ -847,7 +847,7 @@ object_main* spawn_enemy_part(object_main& caller, object_main* owner, int kind,
     part->Y = owner->Y;
   }
   part->link0 = caller.link0;
-  if (const part_row* r = find_row(kind)) {
+  if (const part_row* r = find_part_row(kind)) {
     const spawn_ctx ctx{*part, caller, index, index % 2, env};
     apply_row(*r, ctx);
   }
@@ -855,7 +855,7 @@ object_main* spawn_enemy_part(object_main& caller, object_main* owner, int kind,
   return part;
 }
 
-bool has_part_setup(int kind) { return find_row(kind) != nullptr; }
+bool has_part_setup(int kind) { return find_part_row(kind) != nullptr; }
 
 int part_setup_count() {
   int n = 0;

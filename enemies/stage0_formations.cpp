@@ -18,7 +18,7 @@ namespace {
 constexpr int FORMATION_SIZE = 5;
 constexpr int WAVES = 7;
 
-const enemy_row rows[] = {
+const enemy_row stage0_formations_rows[] = {
     // Unseen, unhittable and never killed: it leads the five.
     {.spc = TK_ST_00_001, .size = 48.0f, .hit_flags = 0, .sheet = sheet_from::none, .hp = 500,
      .score = 0, .hearts = 0},
@@ -71,7 +71,7 @@ void update_formation(object_main& e, const enemy_env& env) {
     e.Z = screen_depth + 2.0f + static_cast<float>(e.ID % 128) * 0.001f;
     carry_from_map(e);
     e.Y = -872.0f;
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage0_formations_rows);
     e.ANGLE = sign_f(e.X + 0.1f);
     static constexpr int kinds[FORMATION_SIZE] = {TK_ST_00_002, TK_ST_00_002, TK_ST_00_002,
                                                   TK_ST_00_002, TK_ST_00_002};
@@ -128,7 +128,7 @@ struct flier_work {
 void update_formation_flier(object_main& e, const enemy_env& env) {
   const int index = flier_work(e).index;
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage0_formations_rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = env.R * 80 / 100 - index * 8 - 90;
   }
@@ -182,7 +182,7 @@ struct wave_spawner_work {
 
 void update_wave_spawner(object_main& e, const enemy_env& env) {
   wave_spawner_work w(e);
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage0_formations_rows);
   if (e.STATE == LIVE) {
     e.PROJ = proj_of(e.Z);
     e.YV = carrier_yv(e);
@@ -213,7 +213,7 @@ struct weaver_work {
 void update_weaver(object_main& e, const enemy_env& env) {
   weaver_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage0_formations_rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = env.R * 80 / 100 - flier_work(e).index * 8 - 90;
     e.ofs_x = e.X;

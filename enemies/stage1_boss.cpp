@@ -18,12 +18,12 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int PHASE_PAIRS = 2;
+constexpr int STAGE1_BOSS_PHASE_PAIRS = 2;
 constexpr int DEPART = 99;
 
-float plane() { return play_plane(); }
+float stage1_boss_plane() { return play_plane(); }
 
-const enemy_row rows[] = {
+const enemy_row stage1_boss_rows[] = {
     {.spc = TK_ST_01_BOSS, .name = "TK_ST_01_BOSS", .proj_mode = 1, .size = 128.0f,
      .hit_flags = 0, .debris = 3, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 18000,
      .hp_per_r = 50, .hp_per_h = 4000, .hp_ref = 12000, .score = 30000, .hearts = 8,
@@ -40,22 +40,23 @@ const enemy_row rows[] = {
 // ---- body ----
 
 // Work fields of the body.
-struct boss_work {
+struct stage1_boss_work {
   int& pairs_done;   // FF2: attack-and-sink pairs done
   float& top_speed;  // FT1: the speed limit its steering eases toward
   std::vector<work_value>& parts;  // plist1: hip, left shoulder, right shoulder
-  explicit boss_work(object_main& e) : pairs_done(e.FF2), top_speed(e.FT1), parts(e.next_parts()) {}
+  explicit stage1_boss_work(object_main& e)
+      : pairs_done(e.FF2), top_speed(e.FT1), parts(e.next_parts()) {}
 };
 
-void body_set_up(object_main& e, const enemy_env& env) {
-  boss_work w(e);
+void stage1_boss_body_set_up(object_main& e, const enemy_env& env) {
+  stage1_boss_work w(e);
   e.X = -640.0f;
   e.Y = 1024.0f;
-  set_up_winged_body(e, env, rows, TK_ST_01_BOSS_HIP, TK_ST_01_BOSS_SHOULDER, w.pairs_done,
-                     w.top_speed);
+  set_up_winged_body(e, env, stage1_boss_rows, TK_ST_01_BOSS_HIP, TK_ST_01_BOSS_SHOULDER,
+                     w.pairs_done, w.top_speed);
 }
 
-void body_rings(object_main& e, const enemy_env& env) {
+void stage1_boss_body_rings(object_main& e, const enemy_env& env) {
   e.fire_counter += 1;
   const int residue = e.fire_counter % 120;
   if (residue == 40) show_shot_sign(e, 0.0f, 64.0f, 60, 10.0f);
@@ -74,13 +75,13 @@ void body_rings(object_main& e, const enemy_env& env) {
   }
 }
 
-void body_live(object_main& e, const enemy_env& env) {
-  boss_work w(e);
+void stage1_boss_body_live(object_main& e, const enemy_env& env) {
+  stage1_boss_work w(e);
   fade_by_depth(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
-  if (e.MODE >= 1 && e.MODE <= 98) e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1;
-  const float near = plane() + 16.0f;
-  const float ground_limit = plane() + enemy_ground_depth(e) - 64.0f;
+  if (e.MODE >= 1 && e.MODE <= 98) e.hit_flags = e.Z > stage1_boss_plane() + 32.0f ? 2 : 1;
+  const float near = stage1_boss_plane() + 16.0f;
+  const float ground_limit = stage1_boss_plane() + enemy_ground_depth(e) - 64.0f;
   if (e.MODE == 0) {
     swoop_up(e, w.top_speed, 640.0f, -1024.0f, -512.0f);
     const float t = e.CNT >= 120 ? near : ground_limit;
@@ -89,20 +90,20 @@ void body_live(object_main& e, const enemy_env& env) {
     // It sinks to just above the ground for its second phase, where only the shoulders fire.
     const winged_fight fight{.near_sway_y = -256.0f,
                              .near_z = near,
-                             .deep_z = plane() + enemy_ground_depth(e) - 32.0f,
-                             .rounds = PHASE_PAIRS,
+                             .deep_z = stage1_boss_plane() + enemy_ground_depth(e) - 32.0f,
+                             .rounds = STAGE1_BOSS_PHASE_PAIRS,
                              .leave_mode = DEPART};
     const auto rings = [&](bool deep) {
-      if (!deep) body_rings(e, env);
+      if (!deep) stage1_boss_body_rings(e, env);
     };
     if (!winged_body_fight(e, env, fight, w.top_speed, w.pairs_done, rings)) return;
   }
   fly_by_velocity(e);
 }
 
-void update_boss(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
+void update_stage1_boss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage1_boss_body_set_up(e, env);
+  if (e.STATE == LIVE) stage1_boss_body_live(e, env);
   if (e.STATE == DEATH) destroy_stage_boss(e);
 }
 
@@ -111,17 +112,17 @@ void update_boss(object_main& e, const enemy_env& env) {
 constexpr int ARM_SEGMENTS = 10;
 
 // Work fields of a shoulder.
-struct shoulder_work {
+struct stage1_boss_shoulder_work {
   float& sway;        // FT1: its swing about the body's facing
   float& sway_phase;  // FT2: the phase of that swing
   float& ring_turn;   // FT3: the turn of its rings, 0.2 more each ring
   int& body_mode;     // FF3: the body's MODE when it last looked
-  explicit shoulder_work(object_main& e)
+  explicit stage1_boss_shoulder_work(object_main& e)
       : sway(e.FT1), sway_phase(e.FT2), ring_turn(e.FT3), body_mode(e.FF3) {}
 };
 
-void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env) {
-  shoulder_work w(e);
+void stage1_boss_shoulder_fire(object_main& e, const object_main& body, const enemy_env& env) {
+  stage1_boss_shoulder_work w(e);
   const float s = side_sign(e);
   const int fc = e.fire_counter;
   const int R = env.R;
@@ -158,9 +159,10 @@ void shoulder_fire(object_main& e, const object_main& body, const enemy_env& env
   }
 }
 
-void update_shoulder(object_main& e, const enemy_env& env) {
-  shoulder_work w(e);
-  if (e.STATE == SET) set_up_limb(e, env, rows, w.body_mode, TK_ST_01_032, ARM_SEGMENTS);
+void update_stage1_boss_shoulder(object_main& e, const enemy_env& env) {
+  stage1_boss_shoulder_work w(e);
+  if (e.STATE == SET)
+    set_up_limb(e, env, stage1_boss_rows, w.body_mode, TK_ST_01_032, ARM_SEGMENTS);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     fade_by_depth(e);
@@ -171,13 +173,13 @@ void update_shoulder(object_main& e, const enemy_env& env) {
         wake_limb(e, body, w.body_mode);
       } else if (e.MODE == 1) {
         e.CNT += 1;
-        e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1;
+        e.hit_flags = e.Z > stage1_boss_plane() + 32.0f ? 2 : 1;
         if (body->MODE != w.body_mode) {
           e.fire_counter = 0;
           w.body_mode = body->MODE;
         }
         e.fire_counter += 1;
-        shoulder_fire(e, *body, env);
+        stage1_boss_shoulder_fire(e, *body, env);
       }
     }
     limb_on_joint(e, body, s, w.sway_phase, w.sway, -101.0f, 77.0f, -108.0f, -80.0f);
@@ -187,10 +189,11 @@ void update_shoulder(object_main& e, const enemy_env& env) {
 
 // ---- hip ----
 
-constexpr int TAIL_SEGMENTS = 15;
+constexpr int STAGE1_BOSS_TAIL_SEGMENTS = 15;
 
-void update_hip(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_with_chain(e, env, rows, TK_ST_01_033, TAIL_SEGMENTS);
+void update_stage1_boss_hip(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET)
+    set_up_with_chain(e, env, stage1_boss_rows, TK_ST_01_033, STAGE1_BOSS_TAIL_SEGMENTS);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     if (gone_with_owner(e, body)) return;
@@ -206,19 +209,19 @@ void update_hip(object_main& e, const enemy_env& env) {
 // ---- arm and tail segments ----
 
 // Work fields of an arm or tail segment.
-struct segment_work {
+struct stage1_boss_segment_work {
   float& sway;        // FT1: its swing about its base angle
   float& sway_phase;  // FT2: the phase of that swing, 0.15 apart from segment to segment
   float& base;        // FT5: its base angle (from its maker's turn, which becomes the
                       // break-off direction)
-  explicit segment_work(object_main& e) : sway(e.FT1), sway_phase(e.FT2), base(e.FT5) {}
+  explicit stage1_boss_segment_work(object_main& e) : sway(e.FT1), sway_phase(e.FT2), base(e.FT5) {}
 };
 
-void update_segment(object_main& e, const enemy_env& env) {
-  segment_work w(e);
+void update_stage1_boss_segment(object_main& e, const enemy_env& env) {
+  stage1_boss_segment_work w(e);
   const plume_place place(e, e.SPC == TK_ST_01_033);
   if (e.STATE == SET) {
-    set_up_plume_segment(e, env, rows, place, w.base, w.sway_phase);
+    set_up_plume_segment(e, env, stage1_boss_rows, place, w.base, w.sway_phase);
     e.main_f1 = 0.0f;
   }
   object_main* owner = enemy_owner(e);
@@ -238,9 +241,9 @@ void update_segment(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage1_boss() {
-  register_enemy_kind(TK_ST_01_BOSS, update_boss);
-  register_enemy_kind(TK_ST_01_BOSS_SHOULDER, update_shoulder);
-  register_enemy_kind(TK_ST_01_BOSS_HIP, update_hip);
-  register_enemy_kind(TK_ST_01_032, update_segment);
-  register_enemy_kind(TK_ST_01_033, update_segment);
+  register_enemy_kind(TK_ST_01_BOSS, update_stage1_boss);
+  register_enemy_kind(TK_ST_01_BOSS_SHOULDER, update_stage1_boss_shoulder);
+  register_enemy_kind(TK_ST_01_BOSS_HIP, update_stage1_boss_hip);
+  register_enemy_kind(TK_ST_01_032, update_stage1_boss_segment);
+  register_enemy_kind(TK_ST_01_033, update_stage1_boss_segment);
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr int EFX_SMOKE_PUFF = EFX_058;
 constexpr float NEAR_OFFSET = 16.0f;
 
-const enemy_row rows[] = {
+const enemy_row stage1_midboss_rows[] = {
     {.spc = TK_ST_01_MIDBOSS, .name = "TK_ST_01_MIDBOSS", .proj_mode = 1, .size = 128.0f,
      .hit_flags = 0, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 10000, .hp_per_h = 2000,
      .hp_ref = 10000, .score = 20000, .hearts = 8, .coins = 8, .medals = 4, .boxes = 1,
@@ -38,26 +38,26 @@ const enemy_row rows[] = {
 // ---- body ----
 
 // Work fields of the body.
-struct midboss_work {
+struct stage1_midboss_work {
   float& top_speed;  // FT1: the speed limit its steering eases toward
   std::vector<work_value>& parts;  // plist1: head, left wing, right wing
-  explicit midboss_work(object_main& e) : top_speed(e.FT1), parts(e.next_parts()) {}
+  explicit stage1_midboss_work(object_main& e) : top_speed(e.FT1), parts(e.next_parts()) {}
 };
 
-void body_set_up(object_main& e, const enemy_env& env) {
+void stage1_midboss_body_set_up(object_main& e, const enemy_env& env) {
   e.ofs_x = e.X;
   e.ofs_y = e.Y;
   e.ANGLE = 1.5f * pi_f;
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.turn = e.ANGLE;
   e.SPEED = 8.0f;
-  midboss_work(e).top_speed = 8.0f;
+  stage1_midboss_work(e).top_speed = 8.0f;
   e.ZV = 0.0f;
-  set_up_with_parts(e, env, rows, {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING},
-                    {0, 0, 1});
+  set_up_with_parts(e, env, stage1_midboss_rows,
+                    {TK_ST_01_027, TK_ST_01_MIDBOSS_WING, TK_ST_01_MIDBOSS_WING}, {0, 0, 1});
 }
 
-void body_fire(object_main& e, const enemy_env& env) {
+void stage1_midboss_body_fire(object_main& e, const enemy_env& env) {
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   const int residue = fc % 180;
@@ -94,8 +94,8 @@ void body_fire(object_main& e, const enemy_env& env) {
   }
 }
 
-void body_live(object_main& e, const enemy_env& env) {
-  midboss_work w(e);
+void stage1_midboss_body_live(object_main& e, const enemy_env& env) {
+  stage1_midboss_work w(e);
   fade_by_depth(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
   const float sx = station_x(e);
@@ -109,7 +109,7 @@ void body_live(object_main& e, const enemy_env& env) {
   } else if (e.MODE == 1) {
     e.CNT += 1;
     fight_sway(e, env, w.top_speed, 0.01f, env.player_x, -320.0f);
-    body_fire(e, env);
+    stage1_midboss_body_fire(e, env);
     if (e.CNT >= 1801) start_mode(e, 2);
   } else if (e.MODE == 2) {
     head_off_downward(e, w.top_speed, sx);
@@ -119,8 +119,8 @@ void body_live(object_main& e, const enemy_env& env) {
   e.Y += e.YV;
 }
 
-void body_death(object_main& e) {
-  midboss_work w(e);
+void stage1_midboss_body_death(object_main& e) {
+  stage1_midboss_work w(e);
   if (e.MODE == 0) start_big_wreck(e);
   if (e.MODE == 1) {
     drift_wreck_away(e, w.top_speed, 120, 16.0f, -10000.0f);
@@ -130,16 +130,16 @@ void body_death(object_main& e) {
   }
 }
 
-void update_midboss(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) body_death(e);
+void update_stage1_midboss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage1_midboss_body_set_up(e, env);
+  if (e.STATE == LIVE) stage1_midboss_body_live(e, env);
+  if (e.STATE == DEATH) stage1_midboss_body_death(e);
 }
 
 // ---- head ----
 
-void update_head(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+void update_stage1_midboss_head(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) set_up_enemy(e, env, stage1_midboss_rows);
   const object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE && owner != nullptr) {
     e.ANGLE = owner->ANGLE;
@@ -157,7 +157,7 @@ void update_head(object_main& e, const enemy_env& env) {
 
 // ---- wings ----
 
-void wing_fire(object_main& e, const enemy_env& env) {
+void stage1_midboss_wing_fire(object_main& e, const enemy_env& env) {
   const float s = side_sign(e);
   const int fc = e.fire_counter;
   const int residue = fc % 180;
@@ -187,8 +187,8 @@ void wing_fire(object_main& e, const enemy_env& env) {
   }
 }
 
-void update_wing(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+void update_stage1_midboss_wing(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) set_up_enemy(e, env, stage1_midboss_rows);
   object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE) {
     copy_owner_flash(e);
@@ -202,7 +202,7 @@ void update_wing(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 1) {
       e.CNT += 1;
       e.fire_counter += 1;
-      wing_fire(e, env);
+      stage1_midboss_wing_fire(e, env);
     }
     if (e.MODE != 99 && owner != nullptr) {
       e.ANGLE = owner->ANGLE;
@@ -233,7 +233,7 @@ struct missile_work {
   explicit missile_work(object_main& e) : spin(e.FT4) {}
 };
 
-void update_missile(object_main& e, const enemy_env& env) {
+void update_stage1_midboss_missile(object_main& e, const enemy_env& env) {
   missile_work w(e);
   if (e.STATE == SET) {
     e.anim_frame = 0;
@@ -242,7 +242,7 @@ void update_missile(object_main& e, const enemy_env& env) {
     e.rot = e.ANGLE + pi_f / 2.0f;
     w.spin = static_cast<float>(2 * (e.seg_index() % 2) - 1) * 0.3f;
     e.turn = e.ANGLE;
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage1_midboss_rows);
     ride_contact_bullet(e);
   }
   if (e.STATE == LIVE) {
@@ -312,8 +312,8 @@ void drift_broken_part(object_main& part, float sink) {
 }
 
 void register_stage1_midboss() {
-  register_enemy_kind(TK_ST_01_MIDBOSS, update_midboss);
-  register_enemy_kind(TK_ST_01_027, update_head);
-  register_enemy_kind(TK_ST_01_MIDBOSS_WING, update_wing);
-  register_enemy_kind(TK_ST_01_019, update_missile);
+  register_enemy_kind(TK_ST_01_MIDBOSS, update_stage1_midboss);
+  register_enemy_kind(TK_ST_01_027, update_stage1_midboss_head);
+  register_enemy_kind(TK_ST_01_MIDBOSS_WING, update_stage1_midboss_wing);
+  register_enemy_kind(TK_ST_01_019, update_stage1_midboss_missile);
 }

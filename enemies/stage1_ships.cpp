@@ -17,7 +17,7 @@ constexpr int SOLID_BELOW = 192;  // chip codes below this are land
 constexpr int SAIL_FRAMES_02 = 480;
 
 // Both go by the first one's name.
-const enemy_row rows[] = {
+const enemy_row stage1_ships_rows[] = {
     {.spc = TK_ST_01_SHIP_M, .name = "TK_ST_01_SHIP_M", .proj_mode = 2, .size = 32.0f,
      .size_at_depth = true, .hit_flags = 0, .debris = 5, .sheet = sheet_from::enemy,
      .sheet_row = 5, .hp = 200, .hp_ref = 500, .score = 2000, .hearts = 1, .coins = 1,
@@ -36,12 +36,14 @@ struct ship_script {
   float sink;
 };
 
-const ship_script scripts[] = {
+const ship_script stage1_ships_scripts[] = {
     {TK_ST_01_SHIP_M, 8.0f, 192.0f, 424.0f},
     {TK_ST_01_SHIP_M_02, 10.0f, 256.0f, 616.0f},
 };
 
-const ship_script& script_of(int spc) { return spc == TK_ST_01_SHIP_M ? scripts[0] : scripts[1]; }
+const ship_script& stage1_ships_script_of(int spc) {
+  return spc == TK_ST_01_SHIP_M ? stage1_ships_scripts[0] : stage1_ships_scripts[1];
+}
 
 // Work fields of a ship.
 struct ship_work {
@@ -62,13 +64,13 @@ bool on_screen(const object_main& e) {
   return sy > -360.0f;
 }
 
-void set_up(object_main& e, const enemy_env& env) {
+void stage1_ships_set_up(object_main& e, const enemy_env& env) {
   const int param = e.aux13 == 255 ? 4 : e.aux13;
   ship_work(e).wait_seconds = (param >> 4) & 15;
   e.ANGLE = wrap_angle(static_cast<float>(param & 15) / 16.0f * two_pi_f);
   if (e.ANGLE >= two_pi_f) e.ANGLE = 0.0f;
   follow_carrier_depth(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage1_ships_rows);
   e.SPEED = 0.0f;
 }
 
@@ -119,9 +121,9 @@ void sail(object_main& e, const ship_script& r) {
 }
 
 void update_ship(object_main& e, const enemy_env& env) {
-  const ship_script& r = script_of(e.SPC);
+  const ship_script& r = stage1_ships_script_of(e.SPC);
   ship_work w(e);
-  if (e.STATE == SET) set_up(e, env);
+  if (e.STATE == SET) stage1_ships_set_up(e, env);
   if (e.STATE == LIVE) {
     e.rot = e.ANGLE + pi_f / 2.0f;
     fade_by_depth(e);

@@ -17,11 +17,11 @@ using namespace enemy_kit;
 namespace {
 
 constexpr int STAGE2_BOSS_SHEET = 4;  // the stage script loads the boss picture here
-constexpr int TAIL_LENGTH = 16;
+constexpr int STAGE2_BOSS_TAIL_LENGTH = 16;
 constexpr int WALK_IN = 0, FIRST_ATTACK = 1, SECOND_ATTACK = 2, WALK_AWAY = 98;
 constexpr int PART_HEAD = 0, PART_TAIL = 1, PART_POD_0 = 2, PART_POD_1 = 3;
 
-const enemy_row rows[] = {
+const enemy_row stage2_boss_rows[] = {
     {.spc = TK_ST_02_BOSS, .name = "TK_ST_02_BOSS", .proj_mode = 1, .size = 128.0f,
      .hit_flags = 6, .hp = 12000, .hp_per_r = 40, .hp_per_h = 4000, .hp_ref = 12000,
      .score = 50000, .hearts = 10, .coins = 10, .medals = 8, .boxes = 2},
@@ -32,19 +32,19 @@ const enemy_row rows[] = {
     {.spc = TK_ST_02_048, .name = "TK_ST_02_048", .proj_mode = 1, .shadow = true},
 };
 
-void fade_far(object_main& e) { fade_by_depth_far(e); }
+void stage2_boss_fade_far(object_main& e) { fade_by_depth_far(e); }
 
 // ---- body TK_ST_02_BOSS ----
 
 // Work fields of the body (the legs read step_flag, and root through their own root list).
-struct boss_work {
+struct stage2_boss_work {
   int& step_flag;      // FF1: 0 or 1; the legs whose step group equals it step
   float& sway_phase;   // FT1: + 0.05 a frame
   float& sway;         // FT2: cos(sway_phase) x 0.1, added to the facing
   float& sweep;        // FT3: the turn of the twin fans, + 0.4 a volley
   std::vector<work_value>& parts;  // plist1: head, first tail segment, pod 0, pod 1
   std::vector<work_value>& root;   // plist2: [0] the body itself (every leg's root)
-  explicit boss_work(object_main& e)
+  explicit stage2_boss_work(object_main& e)
       : step_flag(e.FF1), sway_phase(e.FT1), sway(e.FT2), sweep(e.FT3), parts(e.next_parts()),
         root(e.chain()) {}
 };
@@ -53,9 +53,9 @@ struct boss_work {
 // it), parts[0] the leg record template, seg_count/seg_index the tail's chain length and
 // the body's place in it (0).
 
-void body_set_up(object_main& e, const enemy_env& env) {
-  boss_work w(e);
-  set_up_enemy(e, env, rows);
+void stage2_boss_body_set_up(object_main& e, const enemy_env& env) {
+  stage2_boss_work w(e);
+  set_up_enemy(e, env, stage2_boss_rows);
   e.ANGLE = 1.5f * pi_f;
   e.turn = e.ANGLE;
   e.Z = screen_depth + enemy_ground_depth(e) - 128.0f;
@@ -74,7 +74,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
     if (p != nullptr) w.parts[size_t(slot)] = work_value(static_cast<object_chr*>(p));
   };
   keep(PART_HEAD, spawn_enemy_part(e, &e, TK_ST_02_046, 0));
-  e.seg_count() = TAIL_LENGTH;
+  e.seg_count() = STAGE2_BOSS_TAIL_LENGTH;
   e.seg_index() = 0;
   keep(PART_TAIL, spawn_enemy_part(e, &e, TK_ST_02_048, 0));
   keep(PART_POD_0, spawn_enemy_part(e, &e, TK_ST_02_047, 0));
@@ -107,7 +107,7 @@ struct fan_shape {
 };
 
 void twin_fans(object_main& e, float mx, float my, const fan_shape& f) {
-  boss_work w(e);
+  stage2_boss_work w(e);
   for (int k = 0; k < 2; ++k) {
     const float base = static_cast<float>(2 * k - 1) * w.sweep + e.ANGLE;
     for (int i = 0; i < f.rows; ++i) {
@@ -133,7 +133,7 @@ void body_muzzle(const object_main& e, float& x, float& y) {
 }
 
 void body_attacks(object_main& e, const enemy_env& env) {
-  boss_work w(e);
+  stage2_boss_work w(e);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   const int R = env.R;
@@ -190,9 +190,9 @@ void walk(object_main& e, float tx, float ty, float leash, float turn_limit, flo
                      max_speed, 0.2f, 0.3f);
 }
 
-void body_live(object_main& e, const enemy_env& env) {
-  boss_work w(e);
-  fade_far(e);
+void stage2_boss_body_live(object_main& e, const enemy_env& env) {
+  stage2_boss_work w(e);
+  stage2_boss_fade_far(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
   if (e.CNT % 25 == 0) w.step_flag = 1 - w.step_flag;
   w.sway_phase = wrap_angle(w.sway_phase + 0.05f);
@@ -251,8 +251,8 @@ void body_live(object_main& e, const enemy_env& env) {
   e.Y += e.YV + (play != nullptr ? play->scroll_speed : 0.0f);
 }
 
-void body_death(object_main& e) {
-  boss_work w(e);
+void stage2_boss_body_death(object_main& e) {
+  stage2_boss_work w(e);
   e.hit_r = 256.0f;
   if (e.CNT % 40 == 0) w.step_flag = 1 - w.step_flag;
   if (e.CNT % 2 == 0) {
@@ -265,10 +265,10 @@ void body_death(object_main& e) {
   destroy_boss(e);
 }
 
-void update_boss(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) body_death(e);
+void update_stage2_boss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage2_boss_body_set_up(e, env);
+  if (e.STATE == LIVE) stage2_boss_body_live(e, env);
+  if (e.STATE == DEATH) stage2_boss_body_death(e);
 }
 
 // ---- head TK_ST_02_046 ----
@@ -284,7 +284,7 @@ struct head_work {
 
 constexpr int HEAD_TARGET = 99;
 
-void head_fire(object_main& e, const enemy_env& env) {
+void stage2_boss_head_fire(object_main& e, const enemy_env& env) {
   const int fc = e.fire_counter;
   const float dist = 70.0f * e.SCALE;
   if (shot_sign_due(fc, 120)) show_shot_sign(e, 0.0f, dist, 90, 10.0f);
@@ -303,14 +303,14 @@ void head_fire(object_main& e, const enemy_env& env) {
   }
 }
 
-void update_head(object_main& e, const enemy_env& env) {
+void update_stage2_boss_head(object_main& e, const enemy_env& env) {
   object_main* body = enemy_owner(e);
   head_work w(e);
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage2_boss_rows);
   if (e.STATE == LIVE) {
     if (grave_if_owner_gone(e, body)) return;
     copy_owner_flash(e);
-    fade_far(e);
+    stage2_boss_fade_far(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       if (body->MODE >= 1) {
@@ -320,7 +320,7 @@ void update_head(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 1) {
       e.CNT += 1;
       e.fire_counter += 1;
-      head_fire(e, env);
+      stage2_boss_head_fire(e, env);
     }
     // The neck.
     e.PROJ = proj_of(e.Z);
@@ -424,10 +424,10 @@ void pod_shells(object_main& e, const enemy_env& env) {
   }
 }
 
-void update_pod(object_main& e, const enemy_env& env) {
+void update_stage2_boss_pod(object_main& e, const enemy_env& env) {
   object_main* body = enemy_owner(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage2_boss_rows);
     gun_pod_work(e).launcher = 0;
   }
   if (e.STATE == LIVE) {
@@ -436,7 +436,7 @@ void update_pod(object_main& e, const enemy_env& env) {
       return;
     }
     e.rot = e.ANGLE + pi_f / 2.0f;
-    fade_far(e);
+    stage2_boss_fade_far(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       if (body->MODE >= 1) {
@@ -481,22 +481,22 @@ void update_pod(object_main& e, const enemy_env& env) {
 // ---- tail TK_ST_02_048 ----
 
 // Work fields of a tail segment.
-struct tail_work {
+struct stage2_boss_tail_work {
   int& segment;  // seg_index (FF8): 1 to 16 along the tail (seg_count, FF7: 16)
   float& wag;    // FT2: wag phase of the first segment, + 0.05 a frame
-  explicit tail_work(object_main& e) : segment(e.seg_index()), wag(e.FT2) {}
+  explicit stage2_boss_tail_work(object_main& e) : segment(e.seg_index()), wag(e.FT2) {}
 };
 // Besides: SPEED the link length (x SCALE from the first frame; 4 once broken off), link
 // the segment before (the first segment's: the body).
 
 constexpr int TAIL_BROKEN = 99;
 
-void update_tail(object_main& e, const enemy_env& env) {
-  tail_work w(e);
+void update_stage2_boss_tail(object_main& e, const enemy_env& env) {
+  stage2_boss_tail_work w(e);
   object_main* owner = enemy_owner(e);
   const bool first = w.segment == 1;
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage2_boss_rows);
     e.SPEED *= e.SCALE;
     w.wag = 0.0f;
   }
@@ -504,7 +504,7 @@ void update_tail(object_main& e, const enemy_env& env) {
     if (grave_if_owner_gone(e, owner)) return;
     e.rot = e.ANGLE + pi_f / 2.0f;
     copy_owner_flash(e);
-    fade_far(e);
+    stage2_boss_fade_far(e);
     if (e.MODE != TAIL_BROKEN) {
       if (owner->STATE == DEATH) {
         e.MODE = TAIL_BROKEN;
@@ -539,11 +539,11 @@ void update_tail(object_main& e, const enemy_env& env) {
 
 }  // namespace
 
-int stage2_boss_step_flag(object_main& body) { return boss_work(body).step_flag; }
+int stage2_boss_step_flag(object_main& body) { return stage2_boss_work(body).step_flag; }
 
 void register_stage2_boss() {
-  register_enemy_kind(TK_ST_02_BOSS, update_boss);
-  register_enemy_kind(TK_ST_02_046, update_head);
-  register_enemy_kind(TK_ST_02_047, update_pod);
-  register_enemy_kind(TK_ST_02_048, update_tail);
+  register_enemy_kind(TK_ST_02_BOSS, update_stage2_boss);
+  register_enemy_kind(TK_ST_02_046, update_stage2_boss_head);
+  register_enemy_kind(TK_ST_02_047, update_stage2_boss_pod);
+  register_enemy_kind(TK_ST_02_048, update_stage2_boss_tail);
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int COMMON_SHEET = 0;  // the stage's common enemy sheet
 
-const enemy_row rows[] = {
+const enemy_row stage2_ground_rows[] = {
     // Every block; the foot's hit flags and scale are its own (below).
     {.spc = TK_ST_02_039, .name = "TK_ST_02_039", .proj_mode = 1, .hp = 1000000, .shadow = true},
     {.spc = TK_ST_02_040, .name = "TK_ST_02_040", .proj_mode = 1, .size = 110.0f, .hit_flags = 0,
@@ -75,7 +75,7 @@ void tower_set_up(object_main& e, const enemy_env& env) {
   }
   e.hit_r = 192.0f * e.SCALE;
   e.sheet = enemy_stage_sheet(e, COMMON_SHEET);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage2_ground_rows);
   if (!foot) return;
   e.sheet_row = 5;
   e.anim_frame = 0;
@@ -138,9 +138,9 @@ void update_tower(object_main& e, const enemy_env& env) {
 // ---- carrier TK_ST_02_040 ----
 
 // Work fields of the carrier.
-struct carrier_work {
+struct stage2_ground_carrier_work {
   float& top_speed;  // FT1: the speed cap its steering eases toward
-  explicit carrier_work(object_main& e) : top_speed(e.FT1) {}
+  explicit stage2_ground_carrier_work(object_main& e) : top_speed(e.FT1) {}
 };
 // Besides: ofs_x, ofs_y the start point on the play plane, ofs_z its depth offset (serial
 // mod 128 x 0.001), turn the heading the steering turns (ANGLE is only the facing), GROUP
@@ -148,8 +148,8 @@ struct carrier_work {
 
 constexpr int CARRIER_RISE = 0, CARRIER_HOVER = 1, CARRIER_LEAVE = 2;
 
-void carrier_set_up(object_main& e, const enemy_env& env) {
-  carrier_work w(e);
+void stage2_ground_carrier_set_up(object_main& e, const enemy_env& env) {
+  stage2_ground_carrier_work w(e);
   e.sheet = enemy_stage_sheet(e, COMMON_SHEET);
   e.sheet_row = 7;
   e.anim_frame = 0;
@@ -165,7 +165,7 @@ void carrier_set_up(object_main& e, const enemy_env& env) {
   e.Z = screen_depth + ground_depth(e) - 64.0f + e.ofs_z;
   e.ANGLE = pi_f / 2.0f;
   e.rot = e.ANGLE + pi_f / 2.0f;
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage2_ground_rows);
   spawn_enemy_part(e, &e, TK_ST_02_041, 0);
   spawn_enemy_part(e, &e, TK_ST_02_041, 1);
   attach_zako_gauge(e);
@@ -173,8 +173,8 @@ void carrier_set_up(object_main& e, const enemy_env& env) {
   set_off_for_start(e, w.top_speed, 8.0f);
 }
 
-void carrier_live(object_main& e, const enemy_env& env) {
-  carrier_work w(e);
+void stage2_ground_carrier_live(object_main& e, const enemy_env& env) {
+  stage2_ground_carrier_work w(e);
   fade_by_depth(e);
   const float tx = station_x(e);
   if (e.MODE == CARRIER_RISE) {
@@ -208,19 +208,19 @@ void carrier_live(object_main& e, const enemy_env& env) {
   fly_apart(e);
 }
 
-void update_carrier(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) carrier_set_up(e, env);
-  if (e.STATE == LIVE) carrier_live(e, env);
+void update_stage2_ground_carrier(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage2_ground_carrier_set_up(e, env);
+  if (e.STATE == LIVE) stage2_ground_carrier_live(e, env);
   if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 0.0f, 1, 0, 0, 4), 1);
 }
 
 // ---- pod TK_ST_02_041 ----
 
 // Work fields of a pod.
-struct pod_work {
+struct stage2_ground_pod_work {
   float& ring_turn;  // FT1: how far its rings have turned (+ 0.3 a volley, mirrored by s)
   float& spin;       // FT4: its spin rate once broken off (start_break_off)
-  explicit pod_work(object_main& e) : ring_turn(e.FT1), spin(e.FT4) {}
+  explicit stage2_ground_pod_work(object_main& e) : ring_turn(e.FT1), spin(e.FT4) {}
 };
 // Besides: flip_x its side (index mod 2; side_sign is s), turn the break-off direction,
 // link the carrier.
@@ -228,7 +228,7 @@ struct pod_work {
 constexpr int POD_BROKEN = 99;
 
 void pod_fire(object_main& e, const enemy_env& env) {
-  pod_work w(e);
+  stage2_ground_pod_work w(e);
   const int a = 24 - (env.R * 16) / 100 - env.H * 4;
   const int q = a + 2;
   const int fc = e.fire_counter;
@@ -255,11 +255,11 @@ void pod_fire(object_main& e, const enemy_env& env) {
   }
 }
 
-void update_pod(object_main& e, const enemy_env& env) {
+void update_stage2_ground_pod(object_main& e, const enemy_env& env) {
   object_main* carrier = enemy_owner(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
-    pod_work(e).ring_turn = 0.0f;
+    set_up_enemy(e, env, stage2_ground_rows);
+    stage2_ground_pod_work(e).ring_turn = 0.0f;
   }
   if (e.STATE == LIVE) {
     fade_by_depth(e);
@@ -291,6 +291,6 @@ void update_pod(object_main& e, const enemy_env& env) {
 
 void register_stage2_ground() {
   register_enemy_kind(TK_ST_02_039, update_tower);
-  register_enemy_kind(TK_ST_02_040, update_carrier);
-  register_enemy_kind(TK_ST_02_041, update_pod);
+  register_enemy_kind(TK_ST_02_040, update_stage2_ground_carrier);
+  register_enemy_kind(TK_ST_02_041, update_stage2_ground_pod);
 }

@@ -19,12 +19,12 @@ namespace {
 
 constexpr int PLANTED = 0, STEPPING = 1, LANDED = 2;
 
-const enemy_row rows[] = {
+const enemy_row stage2_legs_rows[] = {
     {.spc = TK_ST_02_049, .name = "TK_ST_02_049"},
     {.spc = TK_ST_02_050, .name = "TK_ST_02_050", .shadow = true},
 };
 
-void fade_far(object_main& e) { fade_by_depth_far(e); }
+void stage2_legs_fade_far(object_main& e) { fade_by_depth_far(e); }
 
 // The body every leg object keeps as its root (plist2[0], the spawner's root list).
 object_main* leg_root(const object_main& e) {
@@ -42,19 +42,19 @@ const leg_record& record_of(const object_main& e) {
 // ---- foot TK_ST_02_049 ----
 
 // Work fields of a foot.
-struct foot_work {
+struct stage2_legs_foot_work {
   int& step_group;  // FF2: it steps while the body's step flag equals this
   int& footstep;    // FF3: 1 plays the rumble when it lands
   int& touches;     // FF4: how often the current step has reached its target
   std::vector<work_value>& root;  // plist2: [0] the body
-  explicit foot_work(object_main& e)
+  explicit stage2_legs_foot_work(object_main& e)
       : step_group(e.FF2), footstep(e.FF3), touches(e.FF4), root(e.plist2) {}
 };
 // Besides: flip_x its side (index mod 2; side_sign is s), aux1, aux2 the hip point, ofs_x,
 // ofs_y the knee point, turn the heading of a step, parts[0] the leg record.
 
-void foot_set_up(object_main& e, const enemy_env& env, const object_main* body) {
-  set_up_enemy(e, env, rows);
+void stage2_legs_foot_set_up(object_main& e, const enemy_env& env, const object_main* body) {
+  set_up_enemy(e, env, stage2_legs_rows);
   const leg_record& r = record_of(e);
   e.sheet_row = r.foot_row;
   for (int i = 0; i < 2; ++i) {
@@ -90,11 +90,11 @@ void dust(object_main& e, float heading) {
   }
 }
 
-void foot_live(object_main& e, object_main& body) {
-  foot_work w(e);
+void stage2_legs_foot_live(object_main& e, object_main& body) {
+  stage2_legs_foot_work w(e);
   const leg_record& r = record_of(e);
   const float s = side_sign(e);
-  fade_far(e);
+  stage2_legs_fade_far(e);
   copy_owner_flash(e);
   // Hip and knee.
   const float hip_g = r.hip_angle * s + body.ANGLE;
@@ -170,12 +170,12 @@ void foot_live(object_main& e, object_main& body) {
   }
 }
 
-void update_foot(object_main& e, const enemy_env& env) {
+void update_stage2_legs_foot(object_main& e, const enemy_env& env) {
   object_main* body = leg_root(e);
-  if (e.STATE == SET) foot_set_up(e, env, body);
+  if (e.STATE == SET) stage2_legs_foot_set_up(e, env, body);
   if (e.STATE == LIVE) {
     if (grave_if_owner_gone(e, body)) return;
-    foot_live(e, *body);
+    stage2_legs_foot_live(e, *body);
   }
   if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(20, 424.0f, 1, 0, 0, 0), 1);
 }
@@ -186,19 +186,19 @@ void update_foot(object_main& e, const enemy_env& env) {
 // Besides: flip_x the foot's side, parts[0] the leg record (a copy of the foot's),
 // plist2[0] the root (the body), link the foot.
 
-void update_segment(object_main& e, const enemy_env& env) {
+void update_stage2_legs_segment(object_main& e, const enemy_env& env) {
   object_main* foot = enemy_owner(e);
   const object_main* body = leg_root(e);
   const leg_record& r = record_of(e);
   const bool shin = segment_index(e) == 1;
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage2_legs_rows);
     e.sheet_row = shin ? r.shin_row : r.thigh_row;
     if (foot != nullptr) e.bright = foot->bright;
   }
   if (e.STATE == LIVE) {
     if (grave_if_owner_gone(e, foot)) return;
-    fade_far(e);
+    stage2_legs_fade_far(e);
     copy_owner_flash(e);
     const float fx = shin ? foot->X : foot->aux1;
     const float fy = shin ? foot->Y : foot->aux2;
@@ -234,13 +234,13 @@ void set_up_leg(object_main& foot, const object_main& body, int pair, int index)
   r.lower_half = 50.0f * body.SCALE;
   r.knee_sign = 1.0f;
   r.depth_offset = 10.0f;
-  foot_work w(foot);
+  stage2_legs_foot_work w(foot);
   w.step_group = index;
   w.footstep = 1;
   foot.SCALE = body.SCALE;
 }
 
 void register_stage2_legs() {
-  register_enemy_kind(TK_ST_02_049, update_foot);
-  register_enemy_kind(TK_ST_02_050, update_segment);
+  register_enemy_kind(TK_ST_02_049, update_stage2_legs_foot);
+  register_enemy_kind(TK_ST_02_050, update_stage2_legs_segment);
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float FACING = 1.5f * pi_f;  // up the screen
 
-const enemy_row rows[] = {
+const enemy_row stage2_midboss_rows[] = {
     {.spc = TK_ST_02_MIDBOSS, .name = "TK_ST_02_MIDBOSS", .proj_mode = 1, .size = 128.0f,
      .hit_flags = 0, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 9000, .hp_per_r = 50,
      .hp_per_h = 4000, .hp_ref = 10000, .score = 40000, .hearts = 8, .coins = 8, .medals = 4,
@@ -29,17 +29,17 @@ const enemy_row rows[] = {
 // ---- body TK_ST_02_MIDBOSS ----
 
 // Work fields of the body.
-struct midboss_work {
+struct stage2_midboss_work {
   float& top_speed;  // FT1: the speed cap its steering eases toward
   float& sway;       // FT2: sway phase, advanced by a random amount each frame
   float& lean;       // FT3: the tilt of its facing by its x speed and the sway
-  explicit midboss_work(object_main& e) : top_speed(e.FT1), sway(e.FT2), lean(e.FT3) {}
+  explicit stage2_midboss_work(object_main& e) : top_speed(e.FT1), sway(e.FT2), lean(e.FT3) {}
 };
 // Besides: ofs_x, ofs_y the start point, turn the heading the steering turns, SCALE its
 // PROJ at set-up (every turret and flame offset is multiplied by it).
 
-void body_set_up(object_main& e, const enemy_env& env) {
-  midboss_work w(e);
+void stage2_midboss_body_set_up(object_main& e, const enemy_env& env) {
+  stage2_midboss_work w(e);
   e.PROJ = proj_of(e.Z);
   e.Y = e.PROJ * 616.0f;
   e.ofs_x = e.X;
@@ -48,7 +48,8 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.anim_frame = 0;
   e.SCALE = e.PROJ;
-  set_up_with_parts(e, env, rows, {TK_ST_02_043, TK_ST_02_044, TK_ST_02_044}, {0, 0, 1});
+  set_up_with_parts(e, env, stage2_midboss_rows, {TK_ST_02_043, TK_ST_02_044, TK_ST_02_044},
+                    {0, 0, 1});
   e.ZV = 0.0f;
   w.top_speed = 8.0f;
   w.sway = 0.0f;
@@ -103,8 +104,8 @@ void body_flames(object_main& e) {
   }
 }
 
-void body_live(object_main& e, const enemy_env& env) {
-  midboss_work w(e);
+void stage2_midboss_body_live(object_main& e, const enemy_env& env) {
+  stage2_midboss_work w(e);
   fade_by_depth(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
   const float r1 = static_cast<float>(rnd::rand() % 10 - 5) * 0.01f;
@@ -140,8 +141,8 @@ void body_live(object_main& e, const enemy_env& env) {
 }
 
 // Tumbling and falling down the screen while the destruction plays.
-void body_death(object_main& e) {
-  midboss_work w(e);
+void stage2_midboss_body_death(object_main& e) {
+  stage2_midboss_work w(e);
   const float r1 = static_cast<float>(rnd::rand() % 10 - 5) * 0.03f;
   const float r2 = static_cast<float>(rnd::rand() % 8) * 0.01f;
   e.hit_r = 320.0f;
@@ -154,10 +155,10 @@ void body_death(object_main& e) {
   destroy_boss(e);
 }
 
-void update_midboss(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) body_death(e);
+void update_stage2_midboss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage2_midboss_body_set_up(e, env);
+  if (e.STATE == LIVE) stage2_midboss_body_live(e, env);
+  if (e.STATE == DEATH) stage2_midboss_body_death(e);
 }
 
 // ---- turrets TK_ST_02_043 (main) and TK_ST_02_044 (sides) ----
@@ -171,7 +172,7 @@ void projected(const object_main& e, float& x, float& y) { carry(e, e.X, e.Y, x,
 
 // ANGLE toward the player by at most `step`, then back toward the body's ANGLE + PI by at
 // most 0.002 (the turrets face the way the body does not).
-void aim(object_main& e, const object_main& body, const enemy_env& env, float step) {
+void stage2_midboss_aim(object_main& e, const object_main& body, const enemy_env& env, float step) {
   float px = 0.0f;
   float py = 0.0f;
   projected(e, px, py);
@@ -187,7 +188,7 @@ bool turret_in_view(const object_main& e, float margin) {
 }
 
 // A muzzle `dist` straight ahead of the turret, carried to the play plane.
-void projected_muzzle(const object_main& e, float dist, float& x, float& y) {
+void stage2_midboss_projected_muzzle(const object_main& e, float dist, float& x, float& y) {
   carried_muzzle(e, 0.0f, dist, x, y);
 }
 
@@ -197,7 +198,7 @@ void turret_wait(object_main& e, const object_main& body, const enemy_env& env) 
   if (e.CNT < 61) {
     e.ANGLE = body.ANGLE;
   } else {
-    aim(e, body, env, 0.03f);
+    stage2_midboss_aim(e, body, env, 0.03f);
   }
   if (body.MODE >= 1) {
     start_mode(e, 1);
@@ -215,7 +216,7 @@ void main_turret_fire(object_main& e, const enemy_env& env) {
   if (fc % 200 == 180 && turret_in_view(e, 64.0f)) {
     sound(e, SE_SHOT_GABON);
     volley_plan v;
-    projected_muzzle(e, shell_dist, v.x, v.y);
+    stage2_midboss_projected_muzzle(e, shell_dist, v.x, v.y);
     v.bullet_kind = EB_SPLIT;
     v.aim = e.ANGLE;
     v.rows = (R / 35) * 2 + H * 2 + 1;
@@ -231,7 +232,7 @@ void main_turret_fire(object_main& e, const enemy_env& env) {
     if (fc % 180 == 60 && turret_in_view(e, 256.0f)) {
       sound(e, SE_SHOT_DOSIN);
       volley_plan v;
-      projected_muzzle(e, ring_dist, v.x, v.y);
+      stage2_midboss_projected_muzzle(e, ring_dist, v.x, v.y);
       v.ring = true;
       v.aim = e.ANGLE;
       v.rows = R / 20 + H * 5 + 16;
@@ -254,7 +255,7 @@ void side_turret_fire(object_main& e, const enemy_env& env) {
   if (fc % interval == 60 && turret_in_view(e, 64.0f)) {
     sound(e, SE_SHOT_DON);
     volley_plan v;
-    projected_muzzle(e, dist, v.x, v.y);
+    stage2_midboss_projected_muzzle(e, dist, v.x, v.y);
     v.aim = e.ANGLE;
     v.rows = (R / 35) * 2 + H * 2 + 5;
     v.columns = R / 40 + 1;
@@ -268,9 +269,9 @@ void side_turret_fire(object_main& e, const enemy_env& env) {
 
 // Shared by both turrets: first frame, the two MODEs, and leaving with the body.
 template <bool Main>
-void update_turret(object_main& e, const enemy_env& env) {
+void update_stage2_midboss_turret(object_main& e, const enemy_env& env) {
   object_main* body = enemy_owner(e);
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage2_midboss_rows);
   if (e.STATE != LIVE) {
     if (e.STATE == DEATH) e.set_object_state(GRAVE);
     return;
@@ -285,7 +286,7 @@ void update_turret(object_main& e, const enemy_env& env) {
     turret_wait(e, *body, env);
   } else if (e.MODE == 1) {
     e.CNT += 1;
-    aim(e, *body, env, Main ? 0.005f : 0.04f);
+    stage2_midboss_aim(e, *body, env, Main ? 0.005f : 0.04f);
     e.fire_counter += 1;
     if (Main) {
       main_turret_fire(e, env);
@@ -311,7 +312,7 @@ void update_turret(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage2_midboss() {
-  register_enemy_kind(TK_ST_02_MIDBOSS, update_midboss);
-  register_enemy_kind(TK_ST_02_043, update_turret<true>);
-  register_enemy_kind(TK_ST_02_044, update_turret<false>);
+  register_enemy_kind(TK_ST_02_MIDBOSS, update_stage2_midboss);
+  register_enemy_kind(TK_ST_02_043, update_stage2_midboss_turret<true>);
+  register_enemy_kind(TK_ST_02_044, update_stage2_midboss_turret<false>);
 }

@@ -16,7 +16,7 @@ using namespace enemy_kit;
 
 namespace {
 
-const enemy_row rows[] = {
+const enemy_row stage3_craft_rows[] = {
     {.spc = TK_ST_03_BIG, .name = "TK_ST_03_BIG", .proj_mode = 1, .size = 64.0f, .hit_flags = 0,
      .sheet = sheet_from::stage, .sheet_row = 0, .hp = 1200, .hp_ref = 1200, .score = 10000,
      .hearts = 4, .coins = 4, .medals = 1, .explosion_sound = SE_BOMB_02, .kill_value = 10,
@@ -64,9 +64,9 @@ void guns_down_rule(object_main& e) {
 
 // ---- big craft ----
 
-void big_set_up(object_main& e, const enemy_env& env) {
+void stage3_craft_big_set_up(object_main& e, const enemy_env& env) {
   armoured_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage3_craft_rows);
   e.ofs_z = static_cast<float>(e.ID % 128) * 0.001f;
   carry_from_map(e);
   e.Y = 1000.0f;
@@ -88,7 +88,7 @@ void big_set_up(object_main& e, const enemy_env& env) {
   e.hit_r = e.hit_r * e.SCALE;
 }
 
-void big_ring(object_main& e, const enemy_env& env) {
+void stage3_craft_big_ring(object_main& e, const enemy_env& env) {
   const int R = env.R;
   const int H = env.H;
   e.fire_counter += 1;
@@ -134,7 +134,7 @@ void big_live(object_main& e, const enemy_env& env) {
     const float p = (e.CNT / 90) % 2 == 0 ? -1.0f : 1.0f;
     const float ty = static_cast<float>(((e.CNT / 50) % 2) * 16) - 160.0f;
     steer(e, e.ofs_x + 16.0f * p, ty, 0.05f, 1.0f, w.top_speed, 0.9f, 0.1f, 64.0f, 1.1f);
-    big_ring(e, env);
+    stage3_craft_big_ring(e, env);
     if (e.CNT > (env.R / 20) * 60 + 600) start_mode(e, 2);
   } else if (e.MODE == 2) {
     e.CNT += 1;
@@ -148,7 +148,7 @@ void big_live(object_main& e, const enemy_env& env) {
 }
 
 void update_big(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) big_set_up(e, env);
+  if (e.STATE == SET) stage3_craft_big_set_up(e, env);
   if (e.STATE == LIVE) big_live(e, env);
   if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 0.0f, 1, 0, 8, 8), 2);
 }
@@ -156,7 +156,7 @@ void update_big(object_main& e, const enemy_env& env) {
 void update_big_wing(object_main& e, const enemy_env& env) {
   armoured_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage3_craft_rows);
     e.next_parts().assign(4, work_value(nullptr));
     mount_gun(e, 0, 0, 15.0f, -16.0f);
     mount_gun(e, 1, 1, -34.0f, -16.0f);
@@ -202,7 +202,7 @@ void big_gun_fire(object_main& e, const enemy_env& env) {
 
 void update_big_gun(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage3_craft_rows);
     e.hit_r = e.hit_r * e.SCALE;
   }
   const object_main* parent = enemy_owner(e);
@@ -226,7 +226,7 @@ struct thin_work {
 void update_thin(object_main& e, const enemy_env& env) {
   thin_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage3_craft_rows);
     e.ofs_z = static_cast<float>(e.ID % 128) * 0.001f;
     carry_from_map(e);
     const float half = e.parent != nullptr ? e.parent->view_width : 384.0f;
@@ -291,7 +291,7 @@ void thin_arm_fire(object_main& e, const enemy_env& env) {
 }
 
 void update_thin_arm(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage3_craft_rows);
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     e.rot = e.ANGLE + pi_f / 2.0f;

@@ -20,7 +20,7 @@ using namespace enemy_kit;
 
 namespace {
 
-const enemy_row rows[] = {
+const enemy_row stage3_midboss_rows[] = {
     {.spc = TK_ST_03_MIDBOSS, .name = "TK_ST_03_MIDBOSS", .proj_mode = 1, .size = 128.0f,
      .hit_flags = 0, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 8000, .hp_per_r = 50,
      .hp_per_h = 4000, .hp_ref = 8000, .score = 50000, .hearts = 8, .coins = 8, .medals = 4,
@@ -43,7 +43,7 @@ const enemy_row rows[] = {
 // Parts fade from 100 in front of the play plane.
 void fade_part(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
 
-const object_main* root_of(object_main& e) {
+const object_main* stage3_midboss_root_of(object_main& e) {
   return e.chain().empty() ? nullptr : static_cast<const object_main*>(e.chain()[0].main());
 }
 // A part whose owner has left the pool goes with it.
@@ -78,27 +78,28 @@ bool wait_then_fire(object_main& e, const object_main* owner, const enemy_env& e
 // ---- body ----
 
 // Work fields of the body.
-struct midboss_work {
+struct stage3_midboss_work {
   float& top_speed;  // FT1: the speed limit its steering eases toward
-  explicit midboss_work(object_main& e) : top_speed(e.FT1) {}
+  explicit stage3_midboss_work(object_main& e) : top_speed(e.FT1) {}
 };
 
-void body_set_up(object_main& e, const enemy_env& env) {
+void stage3_midboss_body_set_up(object_main& e, const enemy_env& env) {
   e.ofs_x = e.X;
   e.ofs_y = e.Y;
   e.Z = play_plane() + 384.0f;
   e.ANGLE = 1.5f * pi_f;
   e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
   e.chain().assign(1, work_value(static_cast<object_chr*>(&e)));
-  set_up_with_parts(e, env, rows, {TK_ST_03_MIDBOSS_ROPE, TK_ST_03_MIDBOSS_TANK}, {0, 0});
+  set_up_with_parts(e, env, stage3_midboss_rows, {TK_ST_03_MIDBOSS_ROPE, TK_ST_03_MIDBOSS_TANK},
+                    {0, 0});
   e.ZV = 0.0f;
-  midboss_work(e).top_speed = 8.0f;
+  stage3_midboss_work(e).top_speed = 8.0f;
   e.SPEED = 8.0f;
   e.turn = e.ANGLE;
 }
 
-void body_live(object_main& e, const enemy_env& env) {
-  midboss_work w(e);
+void stage3_midboss_body_live(object_main& e, const enemy_env& env) {
+  stage3_midboss_work w(e);
   fade_part(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
   if (e.MODE == 0) {
@@ -126,12 +127,15 @@ void body_live(object_main& e, const enemy_env& env) {
   e.Y += e.YV;
 }
 
-int size_modulus(const object_main& e) { return trunc_int(e.hit_r) > 0 ? trunc_int(e.hit_r) : 1; }
+int stage3_midboss_size_modulus(const object_main& e) {
+  return trunc_int(e.hit_r) > 0 ? trunc_int(e.hit_r) : 1;
+}
 
 // One flame thrown down from the drifting wreck, then maybe a bang.
 void wreck_flame(object_main& e) {
   const float a = pi_f / 2.0f + static_cast<float>(rnd::rand() % 31 - 15) * 0.03f;
-  const float r = static_cast<float>(rnd::rand() % size_modulus(e)) * 0.8f + e.hit_r * 0.2f;
+  const float r =
+      static_cast<float>(rnd::rand() % stage3_midboss_size_modulus(e)) * 0.8f + e.hit_r * 0.2f;
   if (e.parent != nullptr) {
     if (object_main* f = e.parent->create_main(EFX, EFX_EXP_FIRE)) {
       f->X = e.X + fcos(a) * r;
@@ -148,8 +152,8 @@ void wreck_flame(object_main& e) {
   if (pick == 1) enemy_play_sound(e, SE_BOMB_SHELL, 0.7f);
 }
 
-void body_death(object_main& e) {
-  midboss_work w(e);
+void stage3_midboss_body_death(object_main& e) {
+  stage3_midboss_work w(e);
   fade_part(e);
   if (e.MODE == 0) {
     start_big_wreck(e);
@@ -173,16 +177,16 @@ void body_death(object_main& e) {
   if (e.CNT % 3 == 0) e.rot += static_cast<float>(rnd::rand() % 31 - 15) * 0.015f;
 }
 
-void update_midboss(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) body_death(e);
+void update_stage3_midboss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage3_midboss_body_set_up(e, env);
+  if (e.STATE == LIVE) stage3_midboss_body_live(e, env);
+  if (e.STATE == DEATH) stage3_midboss_body_death(e);
 }
 
 // ---- rope ----
 
 void update_rope(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage3_midboss_rows);
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     part_look(e);
@@ -234,7 +238,8 @@ void tank_fire(object_main& e, const enemy_env& env) {
 void update_tank(object_main& e, const enemy_env& env) {
   tank_work w(e);
   if (e.STATE == SET)
-    set_up_with_parts(e, env, rows, {TK_ST_03_MIDBOSS_BOOSTER, TK_ST_03_MIDBOSS_BOOSTER}, {0, 1});
+    set_up_with_parts(e, env, stage3_midboss_rows,
+                      {TK_ST_03_MIDBOSS_BOOSTER, TK_ST_03_MIDBOSS_BOOSTER}, {0, 1});
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     part_look(e);
@@ -265,7 +270,7 @@ void update_tank(object_main& e, const enemy_env& env) {
 // A part held at a mirrored offset from its owner; breaks off when the body dies.
 void hang_or_break(object_main& e, float dx, float dy, float dz, int fall_frames) {
   const object_main* owner = enemy_owner(e);
-  const object_main* root = root_of(e);
+  const object_main* root = stage3_midboss_root_of(e);
   if (e.MODE == 99) {
     drift_off(e, 0.1f, fall_frames);
     return;
@@ -279,9 +284,10 @@ void hang_or_break(object_main& e, float dx, float dy, float dz, int fall_frames
   else if (owner_gone(owner)) e.set_object_state(GRAVE);
 }
 
-void update_booster(object_main& e, const enemy_env& env) {
+void update_stage3_midboss_booster(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_with_parts(e, env, rows, {TK_ST_03_MIDBOSS_WING, TK_ST_03_MIDBOSS_CRYSTAL}, {0, 0});
+    set_up_with_parts(e, env, stage3_midboss_rows,
+                      {TK_ST_03_MIDBOSS_WING, TK_ST_03_MIDBOSS_CRYSTAL}, {0, 0});
     if (object_main* flame = create_efx(e.parent, EFX_BOOSTER_01)) {
       flame->link = obj_link(static_cast<object_chr*>(&e));
       flame->target = e.target;
@@ -301,8 +307,8 @@ void update_booster(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(180, 424.0f, 1, 0, 0, 0), 0);
 }
 
-void update_wing(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_with_parts(e, env, rows, {TK_ST_03_MIDBOSS_GUN}, {0});
+void update_stage3_midboss_wing(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) set_up_with_parts(e, env, stage3_midboss_rows, {TK_ST_03_MIDBOSS_GUN}, {0});
   const object_main* booster = enemy_owner(e);
   if (e.STATE == LIVE) {
     part_look(e);
@@ -316,7 +322,7 @@ void update_wing(object_main& e, const enemy_env& env) {
 
 // Death or grave with the body or the part's owner; true when it left LIVE.
 bool dies_with(object_main& e, const object_main* owner) {
-  if (in_state(root_of(e), DEATH) || in_state(owner, DEATH)) {
+  if (in_state(stage3_midboss_root_of(e), DEATH) || in_state(owner, DEATH)) {
     e.set_object_state(DEATH);
     return true;
   }
@@ -348,7 +354,7 @@ void crystal_fire(object_main& e, const enemy_env& env) {
 }
 
 void update_crystal(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage3_midboss_rows);
   const object_main* booster = enemy_owner(e);
   if (e.STATE == LIVE) {
     part_look(e);
@@ -369,7 +375,7 @@ struct gun_work {
   explicit gun_work(object_main& e) : laser(e.next_parts()) {}
 };
 
-void end_laser(object_main& e) { end_laser_bar(gun_work(e).laser, bar_end::live); }
+void stage3_midboss_end_laser(object_main& e) { end_laser_bar(gun_work(e).laser, bar_end::live); }
 
 void gun_aim_and_fire(object_main& e, const enemy_env& env) {
   gun_work w(e);
@@ -394,15 +400,15 @@ void gun_aim_and_fire(object_main& e, const enemy_env& env) {
     if (e.CNT >= 61) {
       start_mode(e, 1);
       e.fire_counter = -120;
-      end_laser(e);
+      stage3_midboss_end_laser(e);
     }
   }
 }
 
-void update_gun(object_main& e, const enemy_env& env) {
+void update_stage3_midboss_gun(object_main& e, const enemy_env& env) {
   gun_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage3_midboss_rows);
     w.laser.assign(1, work_value(nullptr));
   }
   const object_main* wing = enemy_owner(e);
@@ -428,11 +434,11 @@ void update_gun(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage3_midboss() {
-  register_enemy_kind(TK_ST_03_MIDBOSS, update_midboss);
+  register_enemy_kind(TK_ST_03_MIDBOSS, update_stage3_midboss);
   register_enemy_kind(TK_ST_03_MIDBOSS_ROPE, update_rope);
   register_enemy_kind(TK_ST_03_MIDBOSS_TANK, update_tank);
-  register_enemy_kind(TK_ST_03_MIDBOSS_BOOSTER, update_booster);
-  register_enemy_kind(TK_ST_03_MIDBOSS_WING, update_wing);
+  register_enemy_kind(TK_ST_03_MIDBOSS_BOOSTER, update_stage3_midboss_booster);
+  register_enemy_kind(TK_ST_03_MIDBOSS_WING, update_stage3_midboss_wing);
   register_enemy_kind(TK_ST_03_MIDBOSS_CRYSTAL, update_crystal);
-  register_enemy_kind(TK_ST_03_MIDBOSS_GUN, update_gun);
+  register_enemy_kind(TK_ST_03_MIDBOSS_GUN, update_stage3_midboss_gun);
 }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int EFX_TRAIL_PUFF = EFX_058;
 
-const enemy_row rows[] = {
+const enemy_row stage3_rotorcraft_rows[] = {
     {.spc = TK_ST_03_HELI_S_ROOT, .name = "TK_ST_03_HELI_S_ROOT", .size = 48.0f, .hit_flags = 0,
      .sheet = sheet_from::none, .hp = 500, .score = 0, .hearts = 0},
     {.spc = TK_ST_03_HELI_S, .name = "TK_ST_03_HELI_S", .proj_mode = 1, .kill_value = 1},
@@ -50,9 +50,9 @@ const enemy_row rows[] = {
 
 
 // Work fields every steering rotor craft uses.
-struct craft_work {
+struct stage3_rotorcraft_craft_work {
   float& top_speed;  // FT1: the speed limit handed to the steering, eased toward a value
-  explicit craft_work(object_main& e) : top_speed(e.FT1) {}
+  explicit stage3_rotorcraft_craft_work(object_main& e) : top_speed(e.FT1) {}
 };
 
 // ---- rotor ----
@@ -69,8 +69,8 @@ void mount_rotor(object_main& owner, int row, float dx, float dy, float scale) {
   r->SCALE = scale;
 }
 
-void update_rotor(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+void update_stage3_rotorcraft_rotor(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) set_up_enemy(e, env, stage3_rotorcraft_rows);
   const object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE) {
     fade_by_depth(e);
@@ -102,7 +102,7 @@ struct leader_work {
 void update_squad_leader(object_main& e, const enemy_env& env) {
   leader_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage3_rotorcraft_rows);
     e.Z = play_plane() + 2.0f + static_cast<float>(e.ID % 128) * 0.001f;
     carry_from_map(e);
     e.Y = -872.0f;
@@ -181,7 +181,7 @@ void squad_ship_fire(object_main& e, const enemy_env& env) {
 void update_squad_ship(object_main& e, const enemy_env& env) {
   squad_ship_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage3_rotorcraft_rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = -30 - w.index * 8;  // the four ships never fire in step
     mount_rotor(e, 14, 0.0f, 0.0f, 1.0f);
@@ -242,7 +242,7 @@ void update_squad_ship(object_main& e, const enemy_env& env) {
 enum class weapon { missiles, none, ring };
 
 // How each gunship rises, fights and leaves.
-struct gunship_script {
+struct stage3_rotorcraft_gunship_script {
   int spc;
   float start_y;
   float angle;
@@ -259,7 +259,7 @@ struct gunship_script {
   weapon gun;
 };
 
-const gunship_script scripts[] = {
+const stage3_rotorcraft_gunship_script stage3_rotorcraft_scripts[] = {
     {TK_ST_03_HELI_M, 1000.0f, pi_f / 2.0f, 1.0f, 0.1f, 0.05f, -320.0f, 16.0f, 0.03f, -200.0f,
      240, 2560.0f, 0, weapon::missiles},
     {TK_ST_03_HELI_L, 1000.0f, 1.5f * pi_f, 1.5f, 0.1f, 0.03f, -320.0f, 32.0f, 0.005f, -260.0f,
@@ -268,14 +268,15 @@ const gunship_script scripts[] = {
      -2560.0f, 1, weapon::ring},
 };
 
-const gunship_script* script_of(int spc) {
-  for (const gunship_script& s : scripts)
+const stage3_rotorcraft_gunship_script* stage3_rotorcraft_script_of(int spc) {
+  for (const stage3_rotorcraft_gunship_script& s : stage3_rotorcraft_scripts)
     if (s.spc == spc) return &s;
   return nullptr;
 }
 
-void gunship_set_up(object_main& e, const enemy_env& env, const gunship_script& g) {
-  set_up_enemy(e, env, rows);
+void gunship_set_up(object_main& e, const enemy_env& env,
+                    const stage3_rotorcraft_gunship_script& g) {
+  set_up_enemy(e, env, stage3_rotorcraft_rows);
   e.ofs_z = static_cast<float>(e.ID % 128) * 0.001f;
   carry_from_map(e);
   e.Y = g.start_y;
@@ -295,7 +296,7 @@ void gunship_set_up(object_main& e, const enemy_env& env, const gunship_script& 
   }
   attach_zako_gauge(e);
   e.register_shadow();
-  set_off_for_start(e, craft_work(e).top_speed, 8.0f);
+  set_off_for_start(e, stage3_rotorcraft_craft_work(e).top_speed, 8.0f);
 }
 
 void missile_volleys(object_main& e, const enemy_env& env) {
@@ -360,8 +361,8 @@ bool hover_ring(object_main& e, const enemy_env& env) {
   return true;
 }
 
-void gunship_live(object_main& e, const enemy_env& env, const gunship_script& g) {
-  craft_work w(e);
+void gunship_live(object_main& e, const enemy_env& env, const stage3_rotorcraft_gunship_script& g) {
+  stage3_rotorcraft_craft_work w(e);
   fade_by_depth(e);
   const float sx = station_x(e);
   if (e.MODE == 0) {
@@ -394,8 +395,8 @@ void gunship_live(object_main& e, const enemy_env& env, const gunship_script& g)
   fly_apart(e);
 }
 
-void update_gunship(object_main& e, const enemy_env& env) {
-  const gunship_script* g = script_of(e.SPC);
+void update_stage3_rotorcraft_gunship(object_main& e, const enemy_env& env) {
+  const stage3_rotorcraft_gunship_script* g = stage3_rotorcraft_script_of(e.SPC);
   if (g == nullptr) return;
   if (e.STATE == SET) gunship_set_up(e, env, *g);
   if (e.STATE == LIVE) gunship_live(e, env, *g);
@@ -404,8 +405,8 @@ void update_gunship(object_main& e, const enemy_env& env) {
 
 // ---- tails and shoulders ----
 
-void update_tail(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+void update_stage3_rotorcraft_tail(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) set_up_enemy(e, env, stage3_rotorcraft_rows);
   const object_main* body = enemy_owner(e);
   const float length = e.SPC == TK_ST_03_HELI_M_TAIL ? 112.0f : 139.0f;
   if (e.STATE == LIVE) {
@@ -421,7 +422,7 @@ void update_tail(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
 }
 
-void shoulder_fire(object_main& e, const enemy_env& env) {
+void stage3_rotorcraft_shoulder_fire(object_main& e, const enemy_env& env) {
   const int R = env.R;
   e.fire_counter += 1;
   float off = 0.0f;
@@ -449,16 +450,16 @@ void shoulder_fire(object_main& e, const enemy_env& env) {
   fire_volley(e, v);
 }
 
-void update_shoulder(object_main& e, const enemy_env& env) {
+void update_stage3_rotorcraft_shoulder(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage3_rotorcraft_rows);
     mount_rotor(e, 14, 4.0f, 23.0f, 2.0f);
   }
   const object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     fade_by_depth(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
-    mounted_gun_frame(e, body, [&] { shoulder_fire(e, env); });
+    mounted_gun_frame(e, body, [&] { stage3_rotorcraft_shoulder_fire(e, env); });
     ride_mirrored(e, body, -111.0f * e.SCALE, 22.0f * e.SCALE, e.ofs_z);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
@@ -477,13 +478,13 @@ void missile_move(object_main& e, float limit) {
   e.Z = clamp_f(low, e.Z, play_plane() + 10000.0f);
 }
 
-void update_missile(object_main& e, const enemy_env& env) {
+void update_stage3_rotorcraft_missile(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
     e.anim_frame = 0;
     e.SCALE = 1.0f;
     e.rot = e.ANGLE + pi_f / 2.0f;
     e.main_f1 = 0.0f;  // shooting it scores nothing
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage3_rotorcraft_rows);
     ride_contact_bullet(e);
   }
   if (e.STATE == LIVE) {
@@ -511,12 +512,12 @@ void update_missile(object_main& e, const enemy_env& env) {
 void register_stage3_rotorcraft() {
   register_enemy_kind(TK_ST_03_HELI_S_ROOT, update_squad_leader);
   register_enemy_kind(TK_ST_03_HELI_S, update_squad_ship);
-  register_enemy_kind(TK_ST_03_ROTER, update_rotor);
-  register_enemy_kind(TK_ST_03_HELI_M, update_gunship);
-  register_enemy_kind(TK_ST_03_HELI_L, update_gunship);
-  register_enemy_kind(TK_ST_03_HOVER, update_gunship);
-  register_enemy_kind(TK_ST_03_HELI_M_TAIL, update_tail);
-  register_enemy_kind(TK_ST_03_HELI_L_TAIL, update_tail);
-  register_enemy_kind(TK_ST_03_HELI_L_SHOULDER, update_shoulder);
-  register_enemy_kind(TK_ST_03_020, update_missile);
+  register_enemy_kind(TK_ST_03_ROTER, update_stage3_rotorcraft_rotor);
+  register_enemy_kind(TK_ST_03_HELI_M, update_stage3_rotorcraft_gunship);
+  register_enemy_kind(TK_ST_03_HELI_L, update_stage3_rotorcraft_gunship);
+  register_enemy_kind(TK_ST_03_HOVER, update_stage3_rotorcraft_gunship);
+  register_enemy_kind(TK_ST_03_HELI_M_TAIL, update_stage3_rotorcraft_tail);
+  register_enemy_kind(TK_ST_03_HELI_L_TAIL, update_stage3_rotorcraft_tail);
+  register_enemy_kind(TK_ST_03_HELI_L_SHOULDER, update_stage3_rotorcraft_shoulder);
+  register_enemy_kind(TK_ST_03_020, update_stage3_rotorcraft_missile);
 }

@@ -18,10 +18,10 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int PHASE_PAIRS = 3;
-constexpr int LEAVE = 99;
+constexpr int STAGE4_BOSS_PHASE_PAIRS = 3;
+constexpr int STAGE4_BOSS_LEAVE = 99;
 
-const enemy_row rows[] = {
+const enemy_row stage4_boss_rows[] = {
     {.spc = TK_ST_04_BOSS, .proj_mode = 1, .size = 128.0f, .hit_flags = 0,
      .sheet = sheet_from::boss, .sheet_row = 0, .hp = 25000, .hp_per_h = 4000, .hp_ref = 10000,
      .score = 60000, .hearts = 8, .coins = 8, .medals = 4, .boxes = 2,
@@ -35,28 +35,32 @@ const enemy_row rows[] = {
      .shadow = true},
 };
 
-float plane() { return play_plane(); }
+float stage4_boss_plane() { return play_plane(); }
 
 // Darkens with depth: full near the camera, dark at twice the ground depth.
-void boss_fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
+void stage4_boss_fade(object_main& e) {
+  depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+}
 
-void hit_mask_by_depth(object_main& e) { e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1; }
+void stage4_boss_hit_mask_by_depth(object_main& e) {
+  e.hit_flags = e.Z > stage4_boss_plane() + 32.0f ? 2 : 1;
+}
 
 // ---- body ----
 
 // Work fields of the body.
-struct body_work {
+struct stage4_boss_body_work {
   float& top_speed;  // FT1: the speed limit its steering eases toward
   int& volleys;      // FF2: volleys in the current firing cycle
   int& pairs_done;   // FF3: deep phases finished (0 to 3)
   std::vector<work_value>& parts;  // plist1: forward gun, left pod, right pod
-  explicit body_work(object_main& e)
+  explicit stage4_boss_body_work(object_main& e)
       : top_speed(e.FT1), volleys(e.FF2), pairs_done(e.FF3), parts(e.next_parts()) {}
 };
 
-void body_set_up(object_main& e, const enemy_env& env) {
-  body_work w(e);
-  place_swooping_boss(e, env, find_row(rows, e.SPC));
+void stage4_boss_body_set_up(object_main& e, const enemy_env& env) {
+  stage4_boss_body_work w(e);
+  place_swooping_boss(e, env, find_row(stage4_boss_rows, e.SPC));
   static constexpr int kinds[3] = {TK_ST_04_076, TK_ST_04_077, TK_ST_04_077};
   static constexpr int index[3] = {0, 0, 1};
   spawn_parts(e, kinds, index);
@@ -65,14 +69,14 @@ void body_set_up(object_main& e, const enemy_env& env) {
   w.pairs_done = 0;
 }
 
-void body_rings(object_main& e, const enemy_env& env) {
-  body_work w(e);
+void stage4_boss_body_rings(object_main& e, const enemy_env& env) {
+  stage4_boss_body_work w(e);
   e.fire_counter += 1;
   fire_double_rings(e, env, 80.0f, w.volleys, SE_SHOT_DOSIN);
 }
 
 void body_serpents(object_main& e, const enemy_env& env) {
-  body_work w(e);
+  stage4_boss_body_work w(e);
   e.fire_counter += 1;
   if (w.volleys >= 3) return;
   const int residue = e.fire_counter % 185;
@@ -86,17 +90,17 @@ void body_serpents(object_main& e, const enemy_env& env) {
   fire_serpents(e, mx, my, env.R / 30 + env.H * 2 + 4, 80, 0.08f, 20.0f);
 }
 
-void body_live(object_main& e, const enemy_env& env) {
-  body_work w(e);
-  boss_fade(e);
+void stage4_boss_body_live(object_main& e, const enemy_env& env) {
+  stage4_boss_body_work w(e);
+  stage4_boss_fade(e);
   e.rot = e.ANGLE + pi_f / 2.0f;
-  if (e.MODE >= 1 && e.MODE <= 98) hit_mask_by_depth(e);
+  if (e.MODE >= 1 && e.MODE <= 98) stage4_boss_hit_mask_by_depth(e);
   const float ground = enemy_ground_depth(e);
   if (e.MODE == 0) {
     swoop_in_and_settle(e, w.top_speed);
   } else if (e.MODE == 1) {
     near_plane_fight(e, env, w.top_speed);
-    body_rings(e, env);
+    stage4_boss_body_rings(e, env);
     if (e.CNT >= 961) {
       start_mode(e, 2);
       e.fire_counter = -120;
@@ -111,7 +115,7 @@ void body_live(object_main& e, const enemy_env& env) {
     const float tx = clamp_f(-360.0f, 128.0f * p, 360.0f);
     const float ty = static_cast<float>((e.CNT / 100) % 2) * 64.0f - 256.0f;
     steer(e, tx, ty, 0.1f, 2.0f, w.top_speed, 0.3f, 0.2f, 128.0f, 0.9f);
-    const float d = plane() + ground - 256.0f;
+    const float d = stage4_boss_plane() + ground - 256.0f;
     hold_depth(e, d, true);
     body_serpents(e, env);
     if (e.CNT >= 736) {
@@ -119,9 +123,9 @@ void body_live(object_main& e, const enemy_env& env) {
       e.fire_counter = -120;
       w.volleys = 0;
       w.pairs_done += 1;
-      if (w.pairs_done >= PHASE_PAIRS) e.MODE = LEAVE;
+      if (w.pairs_done >= STAGE4_BOSS_PHASE_PAIRS) e.MODE = STAGE4_BOSS_LEAVE;
     }
-  } else if (e.MODE == LEAVE) {
+  } else if (e.MODE == STAGE4_BOSS_LEAVE) {
     if (leave_downward(e, w.top_speed)) return;
   }
   e.X += e.XV;
@@ -129,23 +133,25 @@ void body_live(object_main& e, const enemy_env& env) {
   e.Z += e.ZV;
 }
 
-void update_boss(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
+void update_stage4_boss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage4_boss_body_set_up(e, env);
+  if (e.STATE == LIVE) stage4_boss_body_live(e, env);
   if (e.STATE == DEATH) destroy_stage_boss(e);
 }
 
 // The body every part reads: the first entry of its root list.
-object_main* root_body(const object_main& e) { return e.plist2.empty() ? nullptr : e.plist2[0].main(); }
+object_main* stage4_boss_root_body(const object_main& e) {
+  return e.plist2.empty() ? nullptr : e.plist2[0].main();
+}
 
 // ---- forward gun ----
 
 void update_forward_gun(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage4_boss_rows);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     if (gone_with_owner(e, body)) return;
-    boss_fade(e);
+    stage4_boss_fade(e);
     face_as_owner(e, *body);
     if (front_gun_ready(e, *body)) fire_front_gun_fans(e, env, 2);
     ride_ahead_of_owner(e, *body, 233.0f);
@@ -161,7 +167,7 @@ void update_forward_gun(object_main& e, const enemy_env& env) {
 float start_part_frame(object_main& e, float dx, float dy, float& off, float& dist) {
   depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
   e.rot = e.ANGLE + pi_f / 2.0f;
-  hit_mask_by_depth(e);
+  stage4_boss_hit_mask_by_depth(e);
   const float s = side_sign(e);
   mirrored_offset(s, dx, dy, off, dist);
   return s;
@@ -175,15 +181,16 @@ void part_burst(object_main& e) {
 // ---- arm pods ----
 
 // Work fields of an arm pod.
-struct pod_work {
+struct stage4_boss_pod_work {
   float& ring_turn;  // FT3: the turn of its bursts, 0.2 more each burst
   int& speed_step;   // FF2: 0 to 6, one more each near-phase burst
   std::vector<work_value>& parts;  // plist1: its laser gun
-  explicit pod_work(object_main& e) : ring_turn(e.FT3), speed_step(e.FF2), parts(e.next_parts()) {}
+  explicit stage4_boss_pod_work(object_main& e)
+      : ring_turn(e.FT3), speed_step(e.FF2), parts(e.next_parts()) {}
 };
 
 void pod_burst(object_main& e, const enemy_env& env, float off, float dist, bool near_phase) {
-  pod_work w(e);
+  stage4_boss_pod_work w(e);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   const int cycle = near_phase ? 20 : 32;
@@ -201,10 +208,10 @@ void pod_burst(object_main& e, const enemy_env& env, float off, float dist, bool
                     env.R / 30 + 1, 8.0f + step + hard_speed(env));
 }
 
-void update_pod(object_main& e, const enemy_env& env) {
-  pod_work w(e);
+void update_stage4_boss_pod(object_main& e, const enemy_env& env) {
+  stage4_boss_pod_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_boss_rows);
     attach_zako_gauge(e);
     static constexpr int kinds[1] = {TK_ST_04_078};
     static constexpr int index[1] = {0};
@@ -239,15 +246,15 @@ void update_pod(object_main& e, const enemy_env& env) {
 
 // ---- laser guns ----
 
-void update_laser_gun(object_main& e, const enemy_env& env) {
+void update_stage4_boss_laser_gun(object_main& e, const enemy_env& env) {
   laser_gun_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_boss_rows);
     w.laser.assign(1, work_value(nullptr));
     attach_zako_gauge(e);
   }
   object_main* pod = enemy_owner(e);
-  const object_main* body = root_body(e);
+  const object_main* body = stage4_boss_root_body(e);
   if (e.STATE == LIVE) {
     float off = 0.0f;
     float dist = 0.0f;
@@ -286,8 +293,8 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage4_boss() {
-  register_enemy_kind(TK_ST_04_BOSS, update_boss);
+  register_enemy_kind(TK_ST_04_BOSS, update_stage4_boss);
   register_enemy_kind(TK_ST_04_076, update_forward_gun);
-  register_enemy_kind(TK_ST_04_077, update_pod);
-  register_enemy_kind(TK_ST_04_078, update_laser_gun);
+  register_enemy_kind(TK_ST_04_077, update_stage4_boss_pod);
+  register_enemy_kind(TK_ST_04_078, update_stage4_boss_laser_gun);
 }

@@ -23,10 +23,10 @@ namespace {
 constexpr int SHOULDER_FEATHERS = 10;
 constexpr int HIP_FEATHERS = 15;
 constexpr int FIGHT_CYCLES = 2;
-constexpr int LEAVE = 99;
-constexpr int BULLET_LIFE = 300;
+constexpr int STAGE4_MIDBOSS_LEAVE = 99;
+constexpr int STAGE4_MIDBOSS_BULLET_LIFE = 300;
 
-const enemy_row rows[] = {
+const enemy_row stage4_midboss_rows[] = {
     // The body still names itself after the stage-1 boss it was drawn from.
     {.spc = TK_ST_04_MIDBOSS, .name = "TK_ST_01_BOSS", .proj_mode = 1, .size = 128.0f,
      .hit_flags = 0, .debris = 3, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 14000,
@@ -41,10 +41,12 @@ const enemy_row rows[] = {
     {.spc = TK_ST_04_098, .proj_mode = 1, .explosion_sound = SE_BOMB_00},
 };
 
-float plane() { return play_plane(); }
+float stage4_midboss_plane() { return play_plane(); }
 
 // Deep below the plane its hits score half.
-void hit_mask_by_depth(object_main& e) { e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1; }
+void stage4_midboss_hit_mask_by_depth(object_main& e) {
+  e.hit_flags = e.Z > stage4_midboss_plane() + 32.0f ? 2 : 1;
+}
 
 // A ring of EB_NORMAL rows x columns from (x, y), turned by `aim`, 18 fast, 3 frames apart.
 void midboss_ring(object_main& e, float x, float y, float aim, int rows_n, int columns) {
@@ -58,7 +60,7 @@ void midboss_ring(object_main& e, float x, float y, float aim, int rows_n, int c
   v.speed = 18.0f;
   v.delay_step = 3;
   v.look = 8;
-  v.life = BULLET_LIFE;
+  v.life = STAGE4_MIDBOSS_BULLET_LIFE;
   v.glow_and_scroll = true;
   fire_volley(e, v);
 }
@@ -66,19 +68,20 @@ void midboss_ring(object_main& e, float x, float y, float aim, int rows_n, int c
 // ---- body ----
 
 // Work fields of the body.
-struct body_work {
+struct stage4_midboss_body_work {
   float& top_speed;  // FT1: the speed limit its steering eases toward
   int& cycles;       // FF2: fights (plane and deep) finished
   std::vector<work_value>& parts;  // plist1: hip, left shoulder, right shoulder
-  explicit body_work(object_main& e) : top_speed(e.FT1), cycles(e.FF2), parts(e.next_parts()) {}
+  explicit stage4_midboss_body_work(object_main& e)
+      : top_speed(e.FT1), cycles(e.FF2), parts(e.next_parts()) {}
 };
 
-void body_set_up(object_main& e, const enemy_env& env) {
-  body_work w(e);
+void stage4_midboss_body_set_up(object_main& e, const enemy_env& env) {
+  stage4_midboss_body_work w(e);
   e.X = 8.0f;
   e.Y = 1024.0f;
-  e.Z = plane() + 660.0f;
-  set_up_enemy(e, env, rows);
+  e.Z = stage4_midboss_plane() + 660.0f;
+  set_up_enemy(e, env, stage4_midboss_rows);
   static constexpr int kinds[3] = {TK_ST_04_MIDBOSS_HIP, TK_ST_04_MIDBOSS_SHOULDER,
                                    TK_ST_04_MIDBOSS_SHOULDER};
   static constexpr int index[3] = {0, 0, 1};
@@ -88,7 +91,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
 }
 
 // The sign at 40 and the ring at 100 of every 120 frames.
-void body_fire(object_main& e, const enemy_env& env, bool deep) {
+void stage4_midboss_body_fire(object_main& e, const enemy_env& env, bool deep) {
   e.fire_counter += 1;
   const int residue = e.fire_counter % 120;
   if (residue == 40) show_shot_sign(e, 0.0f, 64.0f, 60, 10.0f);
@@ -102,26 +105,26 @@ void body_fire(object_main& e, const enemy_env& env, bool deep) {
   midboss_ring(e, mx, my, e.ANGLE, env.R / 80 + 6 * env.H + 16, env.R / 30 + 3);
 }
 
-void body_live(object_main& e, const enemy_env& env) {
-  body_work w(e);
+void stage4_midboss_body_live(object_main& e, const enemy_env& env) {
+  stage4_midboss_body_work w(e);
   depth_fade_alpha(e, 0.0f, 1024.0f);
   e.rot = e.ANGLE + pi_f / 2.0f;
-  if (e.MODE >= 1 && e.MODE <= 98) hit_mask_by_depth(e);
+  if (e.MODE >= 1 && e.MODE <= 98) stage4_midboss_hit_mask_by_depth(e);
   if (e.MODE == 0) {
     e.CNT += 1;
     ease(w.top_speed, 12.0f, 0.1f);
     steer(e, 0.0f, -400.0f, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
     turn_angle_to(e, e.Y > 0.0f ? e.turn : pi_f / 2.0f, 0.03f);
-    const float deep = plane() + 660.0f;
-    const float near = plane() + 16.0f;
+    const float deep = stage4_midboss_plane() + 660.0f;
+    const float near = stage4_midboss_plane() + 16.0f;
     const float zt = e.CNT < 120 ? deep : near;
     if (settle_to_depth(e, zt, deep, near, 241)) e.hit_flags = 1;
   } else if (e.MODE == 1) {
     e.CNT += 1;
     fight_sway(e, env, w.top_speed, 0.002f, env.player_x, -200.0f);
-    const float zt = plane() + 16.0f;
+    const float zt = stage4_midboss_plane() + 16.0f;
     hold_depth(e, zt);
-    body_fire(e, env, false);
+    stage4_midboss_body_fire(e, env, false);
     if (e.CNT >= 601) {
       start_mode(e, 2);
       e.fire_counter = -120;
@@ -129,16 +132,16 @@ void body_live(object_main& e, const enemy_env& env) {
   } else if (e.MODE == 2) {
     e.CNT += 1;
     fight_sway(e, env, w.top_speed, 0.002f, 0.0f, -160.0f);
-    const float zt = plane() + 300.0f;
+    const float zt = stage4_midboss_plane() + 300.0f;
     hold_depth(e, zt, true);
-    body_fire(e, env, true);
+    stage4_midboss_body_fire(e, env, true);
     if (e.CNT >= 601) {
       start_mode(e, 1);
       e.fire_counter = -120;
       w.cycles += 1;
-      if (w.cycles >= FIGHT_CYCLES) e.MODE = LEAVE;
+      if (w.cycles >= FIGHT_CYCLES) e.MODE = STAGE4_MIDBOSS_LEAVE;
     }
-  } else if (e.MODE == LEAVE) {
+  } else if (e.MODE == STAGE4_MIDBOSS_LEAVE) {
     // ZV keeps its last value while it leaves.
     if (leave_downward(e, w.top_speed)) return;
   }
@@ -147,26 +150,26 @@ void body_live(object_main& e, const enemy_env& env) {
   e.Z += e.ZV;
 }
 
-void update_midboss(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
+void update_stage4_midboss(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage4_midboss_body_set_up(e, env);
+  if (e.STATE == LIVE) stage4_midboss_body_live(e, env);
   if (e.STATE == DEATH) destroy_boss(e);
 }
 
 // ---- shoulders ----
 
 // Work fields of a shoulder.
-struct shoulder_work {
+struct stage4_midboss_shoulder_work {
   float& swing;        // FT1: its rocking about the body's facing
   float& swing_phase;  // FT2: the phase of that rocking
   float& ring_turn;    // FT3: the turn of its spiral rings, 0.1 more each ring
   int& body_mode;      // FF3: the body's MODE when the shoulder last changed its own
-  explicit shoulder_work(object_main& e)
+  explicit stage4_midboss_shoulder_work(object_main& e)
       : swing(e.FT1), swing_phase(e.FT2), ring_turn(e.FT3), body_mode(e.FF3) {}
 };
 
 void shoulder_spirals(object_main& e, const enemy_env& env, float off, float dist) {
-  shoulder_work w(e);
+  stage4_midboss_shoulder_work w(e);
   const int fc = e.fire_counter;
   if (fc < 1) return;
   if (fc % 300 == 1) {
@@ -186,7 +189,7 @@ void shoulder_spirals(object_main& e, const enemy_env& env, float off, float dis
 }
 
 void shoulder_serpents(object_main& e, const enemy_env& env, float off, float dist) {
-  shoulder_work w(e);
+  stage4_midboss_shoulder_work w(e);
   const int fc = e.fire_counter;
   if (fc < 1) return;
   if (fc % 150 == 1) show_shot_sign(e, off, dist, 60, 10.0f);
@@ -199,10 +202,10 @@ void shoulder_serpents(object_main& e, const enemy_env& env, float off, float di
   fire_serpents(e, mx, my, env.R / 30 + 2 * env.H + 4, 60, -0.08f * side_sign(e), 30.0f);
 }
 
-void update_shoulder(object_main& e, const enemy_env& env) {
-  shoulder_work w(e);
+void update_stage4_midboss_shoulder(object_main& e, const enemy_env& env) {
+  stage4_midboss_shoulder_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_midboss_rows);
     w.body_mode = 0;
     spawn_chain(e, TK_ST_04_097, SHOULDER_FEATHERS);
   }
@@ -221,7 +224,7 @@ void update_shoulder(object_main& e, const enemy_env& env) {
         // Spiral rings and serpents take turns, switching whenever the body changes phase.
         const bool spirals = e.MODE == 1;
         e.CNT += 1;
-        hit_mask_by_depth(e);
+        stage4_midboss_hit_mask_by_depth(e);
         e.fire_counter += 1;
         if (spirals)
           shoulder_spirals(e, env, off, dist);
@@ -242,9 +245,9 @@ void update_shoulder(object_main& e, const enemy_env& env) {
 
 // ---- hip ----
 
-void update_hip(object_main& e, const enemy_env& env) {
+void update_stage4_midboss_hip(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_midboss_rows);
     spawn_chain(e, TK_ST_04_098, HIP_FEATHERS);
   }
   object_main* body = enemy_owner(e);
@@ -288,7 +291,7 @@ void update_feather(object_main& e, const enemy_env& env) {
   const int half = e.seg_count() / 2;
   const int c = hip ? std::abs(index - half) : index;
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_midboss_rows);
     w.fan = e.turn;
     w.swing_phase = static_cast<float>(c) * 0.15f;
   }
@@ -322,9 +325,9 @@ void update_feather(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage4_midboss() {
-  register_enemy_kind(TK_ST_04_MIDBOSS, update_midboss);
-  register_enemy_kind(TK_ST_04_MIDBOSS_SHOULDER, update_shoulder);
-  register_enemy_kind(TK_ST_04_MIDBOSS_HIP, update_hip);
+  register_enemy_kind(TK_ST_04_MIDBOSS, update_stage4_midboss);
+  register_enemy_kind(TK_ST_04_MIDBOSS_SHOULDER, update_stage4_midboss_shoulder);
+  register_enemy_kind(TK_ST_04_MIDBOSS_HIP, update_stage4_midboss_hip);
   register_enemy_kind(TK_ST_04_097, update_feather);
   register_enemy_kind(TK_ST_04_098, update_feather);
 }

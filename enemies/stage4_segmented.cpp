@@ -21,7 +21,7 @@ namespace {
 constexpr int CHAIN_LINKS = 7;
 constexpr float LINK_TURN = 0.003f;
 
-const enemy_row rows[] = {
+const enemy_row stage4_segmented_rows[] = {
     {.spc = TK_ST_04_BIG_03, .name = "TK_ST_04_BIG_03", .proj_mode = 1, .size = 160.0f,
      .hit_flags = 0, .debris = 1, .hp = 1500, .hp_ref = 1500, .score = 12000, .hearts = 4,
      .coins = 1, .medals = 1, .explosion_sound = SE_BOMB_02, .push = 0.2f},
@@ -51,13 +51,13 @@ void head_course(object_main& e) {
   e.YV = e.SPEED * fsin(e.ANGLE);
 }
 
-void weave(object_main& e, float step) {
+void stage4_segmented_weave(object_main& e, float step) {
   chain_work w(e);
   w.wave = wrap_angle(w.wave + step);
   w.swing = fsin(w.wave) * 0.1f;
 }
 
-void head_fire(object_main& e, const enemy_env& env) {
+void stage4_segmented_head_fire(object_main& e, const enemy_env& env) {
   e.fire_counter += 1;
   const int interval = clamp_int(61, 90 - 120 * env.H, 65535);
   const int fc = e.fire_counter;
@@ -75,10 +75,10 @@ void head_fire(object_main& e, const enemy_env& env) {
   fire_volley(e, v);
 }
 
-void update_head(object_main& e, const enemy_env& env) {
+void update_stage4_segmented_head(object_main& e, const enemy_env& env) {
   chain_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_segmented_rows);
     e.sheet = enemy_source_sheet(e, 0);
     e.sheet_row = 3;
     e.ofs_z = static_cast<float>(e.ID % 128) * 0.001f;
@@ -107,7 +107,7 @@ void update_head(object_main& e, const enemy_env& env) {
     depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
     if (e.MODE == 0) {
       e.CNT += 1;
-      weave(e, 0.1f);
+      stage4_segmented_weave(e, 0.1f);
       head_course(e);
       if (e.Y < e.PROJ * 40.0f) {
         start_mode(e, 1);
@@ -116,13 +116,13 @@ void update_head(object_main& e, const enemy_env& env) {
     } else if (e.MODE == 1) {
       e.CNT += 1;
       ease(e.SPEED, 2.0f, 0.1f);
-      weave(e, 0.03f);
+      stage4_segmented_weave(e, 0.03f);
       head_course(e);
-      head_fire(e, env);
+      stage4_segmented_head_fire(e, env);
       if (e.Y < e.PROJ * -360.0f) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
-      weave(e, 0.1f);
+      stage4_segmented_weave(e, 0.1f);
       e.SPEED += 0.1f;
       head_course(e);
       if (e.Y < -1384.0f) {
@@ -141,7 +141,7 @@ void update_link(object_main& e, const enemy_env& env) {
   chain_work w(e);
   object_main* owner = enemy_owner(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_segmented_rows);
     if (owner != nullptr && !owner->plist2.empty()) e.plist2.assign(1, owner->plist2[0]);
     if (e.seg_index() < e.seg_count()) {
       static constexpr int kinds[2] = {TK_ST_04_BIG_03_ARM, TK_ST_04_BIG_03_ARM};
@@ -203,10 +203,10 @@ void arm_fire(object_main& e, const enemy_env& env) {
   fire_volley(e, v);
 }
 
-void update_arm(object_main& e, const enemy_env& env) {
+void update_stage4_segmented_arm(object_main& e, const enemy_env& env) {
   chain_work w(e);
   object_main* owner = enemy_owner(e);
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage4_segmented_rows);
   if (e.STATE == LIVE) {
     depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
     e.rot = e.ANGLE + pi_f / 2.0f;
@@ -245,7 +245,7 @@ void update_arm(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage4_segmented() {
-  register_enemy_kind(TK_ST_04_BIG_03, update_head);
+  register_enemy_kind(TK_ST_04_BIG_03, update_stage4_segmented_head);
   register_enemy_kind(TK_ST_04_BIG_03_BODY, update_link);
-  register_enemy_kind(TK_ST_04_BIG_03_ARM, update_arm);
+  register_enemy_kind(TK_ST_04_BIG_03_ARM, update_stage4_segmented_arm);
 }

@@ -18,11 +18,11 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int BULLET_LIFE = 300;
+constexpr int STAGE4_SMALL_BULLET_LIFE = 300;
 constexpr int HOPPERS = 4;
 constexpr int DIVERS = 5;
 
-const enemy_row rows[] = {
+const enemy_row stage4_small_rows[] = {
     {.spc = TK_ST_04_079, .size = 50.0f, .hit_flags = 0, .hp = 200, .hp_ref = 200, .score = 2000,
      .hearts = 1, .coins = 0, .explosion_sound = SE_BOMB_00},
     {.spc = TK_ST_04_080, .size = 50.0f, .hit_flags = 1, .hp = 100, .hp_ref = 100, .score = 2000,
@@ -57,7 +57,7 @@ void small_fan(object_main& e, float aim, int rows_n, float spread, int columns,
   v.speed = speed;
   v.delay_step = delay;
   v.look = 8;
-  v.life = BULLET_LIFE;
+  v.life = STAGE4_SMALL_BULLET_LIFE;
   v.glow_and_scroll = true;
   sound(e, SE_SHOT_LASER);
   fire_volley(e, v);
@@ -78,7 +78,7 @@ float placed_direction(int param) {
   return wrap_angle(static_cast<float>(((p % 16) + 16) % 16) / 16.0f * two_pi_f);
 }
 
-void turret_fire(object_main& e, const enemy_env& env, int interval) {
+void stage4_small_turret_fire(object_main& e, const enemy_env& env, int interval) {
   e.fire_counter += 1;
   const int r = e.fire_counter % interval;
   if (r == 1) show_shot_sign(e, 0.0f, 60.0f, 30, 4.0f);
@@ -86,11 +86,11 @@ void turret_fire(object_main& e, const enemy_env& env, int interval) {
     small_fan(e, e.ANGLE, (env.R / 70) * 2 + env.H * 2 + 1, 0.4f, env.R / 30 + 6, 20.0f, 3);
 }
 
-void update_turret(object_main& e, const enemy_env& env) {
+void update_stage4_small_turret(object_main& e, const enemy_env& env) {
   turret_work w(e);
   const bool popup = e.SPC == TK_ST_04_080;
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_small_rows);
     use_stage_sheet(e, popup ? 8 : 7, static_cast<int>(rnd::rand() % 2));
     e.flip_x = static_cast<int>(rnd::rand() % 2);
     const float jitter = static_cast<float>(e.ID % 128) * 0.00001f;
@@ -119,14 +119,14 @@ void update_turret(object_main& e, const enemy_env& env) {
       }
     } else if (e.MODE == 1 && !popup) {
       e.CNT += 1;
-      turret_fire(e, env, clamp_int(31, 80 - 60 * env.H, 65535));
+      stage4_small_turret_fire(e, env, clamp_int(31, 80 - 60 * env.H, 65535));
     } else if (e.MODE == 1) {
       // Rising out of the floor.
       w.radius_target = 20.0f;
       if (fabs_f(w.radius - w.radius_target) < 3.0f) start_mode(e, 2);
     } else if (e.MODE == 2) {
       e.CNT += 1;
-      turret_fire(e, env, 80);
+      stage4_small_turret_fire(e, env, 80);
       if (e.CNT > 208 - env.R / 2) {
         e.fire_counter = 0;
         start_mode(e, 3);
@@ -154,7 +154,7 @@ void update_spawner(object_main& e, const enemy_env& env) {
   const bool divers = e.SPC == TK_ST_04_083;
   if (e.STATE == SET) {
     if (divers) e.Z = play_plane() + 2.0f + e.ofs_z;
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_small_rows);
     e.sheet = nullptr;
     e.sheet_row = 0;
     e.flip_x = static_cast<int>(rnd::rand() % 2);
@@ -222,7 +222,7 @@ void aimed_fan(object_main& e, const enemy_env& env, int interval, float speed, 
 
 void update_hopper(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_small_rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = -60 - 8 * spawn_work(e).count;
   }
@@ -251,7 +251,7 @@ void update_hopper(object_main& e, const enemy_env& env) {
 
 void update_diver(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_small_rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = -3 * spawn_work(e).count;
     e.YV = 4.0f;
@@ -317,7 +317,7 @@ void block_shells(object_main& e) {
 
 void update_block(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage4_small_rows);
     use_stage_sheet(e, 10, static_cast<int>(rnd::rand() % 4));
     e.flip_x = static_cast<int>(rnd::rand() % 2);
     e.Z = carrier_z(e) - 1.0f - static_cast<float>(e.ID % 128) * 0.00001f;
@@ -343,8 +343,8 @@ void update_block(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage4_small() {
-  register_enemy_kind(TK_ST_04_079, update_turret);
-  register_enemy_kind(TK_ST_04_080, update_turret);
+  register_enemy_kind(TK_ST_04_079, update_stage4_small_turret);
+  register_enemy_kind(TK_ST_04_080, update_stage4_small_turret);
   register_enemy_kind(TK_ST_04_081, update_spawner);
   register_enemy_kind(TK_ST_04_083, update_spawner);
   register_enemy_kind(TK_ST_04_082, update_hopper);

@@ -17,9 +17,9 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int BULLET_LIFE = 300;
+constexpr int STAGE4_STEERED_BULLET_LIFE = 300;
 
-const enemy_row rows[] = {
+const enemy_row stage4_steered_rows[] = {
     {.spc = TK_ST_04_MID_01, .name = "TK_ST_04_MID_01", .proj_mode = 1, .size = 75.0f,
      .hit_flags = 0, .debris = 1, .hp = 700, .hp_ref = 700, .score = 5000, .hearts = 2, .coins = 1,
      .explosion_sound = SE_BOMB_00, .kill_value = 5, .push = 2.0f, .gauge = gauge_from::zako},
@@ -43,10 +43,10 @@ int sheet_row_of(int spc) {
 }
 
 // Work fields of the steered craft.
-struct craft_work {
+struct stage4_steered_craft_work {
   float& top_speed;  // FT1: the speed limit its steering eases toward
   std::vector<work_value>& lasers;  // plist1 (the big craft from above): its two live lasers
-  explicit craft_work(object_main& e) : top_speed(e.FT1), lasers(e.next_parts()) {}
+  explicit stage4_steered_craft_work(object_main& e) : top_speed(e.FT1), lasers(e.next_parts()) {}
 };
 
 // The twin muzzles of an offset: angle offsets -alpha (s = 0) and +alpha (s = 1), distance d.
@@ -71,18 +71,18 @@ void twin_salvo(object_main& e, float alpha, float d, bool ring, int rows_n, int
     v.speed = speed;
     v.delay_step = 3;
     v.look = 8;
-    v.life = BULLET_LIFE;
+    v.life = STAGE4_STEERED_BULLET_LIFE;
     v.glow_and_scroll = true;
     fire_volley(e, v);
   }
 }
 
-void twin_signs(object_main& e, float alpha, float d) {
+void stage4_steered_twin_signs(object_main& e, float alpha, float d) {
   show_shot_sign(e, alpha, d, 60, 10.0f);
   show_shot_sign(e, -alpha, d, 60, 10.0f);
 }
 
-void aim(object_main& e, const enemy_env& env, bool hold, float step) {
+void stage4_steered_aim(object_main& e, const enemy_env& env, bool hold, float step) {
   if (!hold) turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), step);
 }
 
@@ -97,8 +97,8 @@ int twin_cycle(object_main& e, const enemy_env& env, float dx, float dy, int cyc
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   const int phase = fc % cycle;
-  aim(e, env, phase > 60 && phase < hold_end, turn);
-  if (fc >= 1 && phase == 1) twin_signs(e, alpha, d);
+  stage4_steered_aim(e, env, phase > 60 && phase < hold_end, turn);
+  if (fc >= 1 && phase == 1) stage4_steered_twin_signs(e, alpha, d);
   return phase;
 }
 
@@ -110,9 +110,9 @@ bool depth_rise(object_main& e) {
 }
 
 void set_up_craft(object_main& e, const enemy_env& env) {
-  craft_work w(e);
+  stage4_steered_craft_work w(e);
   const bool rising = e.SPC == TK_ST_04_MID_01 || e.SPC == TK_ST_04_BIG_02;
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage4_steered_rows);
   e.sheet = enemy_source_sheet(e, 0);
   e.sheet_row = sheet_row_of(e.SPC);
   if (rising) {
@@ -135,7 +135,7 @@ void set_up_craft(object_main& e, const enemy_env& env) {
 }
 
 void leave_upward(object_main& e) {
-  craft_work w(e);
+  stage4_steered_craft_work w(e);
   e.CNT += 1;
   turn_angle_to(e, pi_f / 2.0f, 0.01f);
   ease(w.top_speed, 16.0f, 0.1f);
@@ -156,7 +156,7 @@ void mid_fight(object_main& e, const enemy_env& env, float speed) {
 }
 
 void update_mid_rising(object_main& e, const enemy_env& env) {
-  craft_work w(e);
+  stage4_steered_craft_work w(e);
   if (e.STATE == SET) set_up_craft(e, env);
   if (e.STATE == LIVE) {
     depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
@@ -191,7 +191,7 @@ void update_mid_rising(object_main& e, const enemy_env& env) {
 // ---- 86 and 88: keep to their place on the map ----
 
 void update_map_craft(object_main& e, const enemy_env& env) {
-  craft_work w(e);
+  stage4_steered_craft_work w(e);
   const bool big = e.SPC == TK_ST_04_BIG_01_F;
   if (e.STATE == SET) set_up_craft(e, env);
   if (e.STATE == LIVE) {
@@ -241,14 +241,14 @@ void update_map_craft(object_main& e, const enemy_env& env) {
 
 // ---- 89: comes from above with lasers and a ring weapon ----
 
-void drop_laser(craft_work& w, int s) {
+void drop_laser(stage4_steered_craft_work& w, int s) {
   if (s >= static_cast<int>(w.lasers.size())) return;
   if (object_main* bar = w.lasers[size_t(s)].main()) bar->set_object_state(DEATH);
   w.lasers[size_t(s)] = work_value(nullptr);
 }
 
 void big_fight(object_main& e, const enemy_env& env) {
-  craft_work w(e);
+  stage4_steered_craft_work w(e);
   float alpha = 0.0f;
   float d = 0.0f;
   const int phase = twin_cycle(e, env, -151.0f, -200.0f, 180, 140, 0.015f, alpha, d);
@@ -283,7 +283,7 @@ void big_fight(object_main& e, const enemy_env& env) {
 }
 
 void update_big_from_above(object_main& e, const enemy_env& env) {
-  craft_work w(e);
+  stage4_steered_craft_work w(e);
   if (e.STATE == SET) set_up_craft(e, env);
   if (e.STATE == LIVE) {
     depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);

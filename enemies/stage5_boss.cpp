@@ -18,10 +18,10 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr float MUZZLE = 64.0f;
+constexpr float STAGE5_BOSS_MUZZLE = 64.0f;
 constexpr int PART_LIST = 16;
 
-const enemy_row rows[] = {
+const enemy_row stage5_boss_rows[] = {
     {.spc = TK_ST_05_BOSS, .name = "TK_ST_05_BOSS---------", .proj_mode = 1, .size = 70.0f,
      .hit_flags = 0, .debris = 2, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 12000,
      .hp_per_r = 50, .hp_per_h = 4000, .hp_ref = 12000, .score = 70000, .hearts = 8,
@@ -49,21 +49,25 @@ struct boss5_work {
 };
 // Besides: turn is the heading its steering turns, plist2[0] the root (itself).
 
-object_main* breast_of(boss5_work& w) { return w.parts.empty() ? nullptr : w.parts[0].main(); }
-
-// The point 64 ahead along ANGLE, carried to the play plane.
-void projected_muzzle(const object_main& e, float& x, float& y) {
-  carried_muzzle(e, 0.0f, MUZZLE, x, y);
+object_main* stage5_boss_breast_of(boss5_work& w) {
+  return w.parts.empty() ? nullptr : w.parts[0].main();
 }
 
-object_main* shot(object_main& e, float x, float y, float angle, float speed, int delay,
+// The point 64 ahead along ANGLE, carried to the play plane.
+void stage5_boss_projected_muzzle(const object_main& e, float& x, float& y) {
+  carried_muzzle(e, 0.0f, STAGE5_BOSS_MUZZLE, x, y);
+}
+
+object_main* stage5_boss_shot(object_main& e, float x, float y, float angle, float speed, int delay,
                   int look, int life) {
   object_main* b = fire_one(e, EB_NORMAL, x, y, angle, speed, delay, look);
   if (b != nullptr && life >= 0) b->tail2 = life;
   return b;
 }
 
-void sign(object_main& e, int lead, float size) { show_shot_sign(e, 0.0f, MUZZLE, lead, size); }
+void sign(object_main& e, int lead, float size) {
+  show_shot_sign(e, 0.0f, STAGE5_BOSS_MUZZLE, lead, size);
+}
 
 // A new phase (MODE) from its first frame: CNT, the dash count and the sub-phase back to 0,
 // the fire counter at `first_count`.
@@ -74,9 +78,9 @@ void begin_phase(object_main& e, boss5_work& w, int mode, int first_count) {
   e.fire_counter = first_count;
 }
 
-void set_up(object_main& e, const enemy_env& env) {
+void stage5_boss_set_up(object_main& e, const enemy_env& env) {
   boss5_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage5_boss_rows);
   e.X = 0.0f;
   e.Y = -1600.0f;
   e.Z = play_plane() + 1.0f;
@@ -99,7 +103,7 @@ void added_attack(object_main& e, const enemy_env& env) {
   if (c <= 180 || e.CNT % 4 != 0) return;
   float mx = 0.0f;
   float my = 0.0f;
-  projected_muzzle(e, mx, my);
+  stage5_boss_projected_muzzle(e, mx, my);
   sound(e, SE_SHOT_DON);
   const float aim = angle_to(mx, my, env.player_x, env.player_y);
   for (int i = 0; i < 2; ++i)
@@ -108,8 +112,8 @@ void added_attack(object_main& e, const enemy_env& env) {
       const int v = rnd::rand();
       const float a = aim + static_cast<float>(centred_offset(7, j)) * 0.2f +
                       static_cast<float>((u % 21 - 10) * i) * 0.02f;
-      shot(e, mx, my, a, static_cast<float>(v % 10) * 0.5f + 16.0f + hard_speed(env), 2 * i, 0,
-           480);
+      stage5_boss_shot(e, mx, my, a, static_cast<float>(v % 10) * 0.5f + 16.0f + hard_speed(env),
+                       2 * i, 0, 480);
     }
 }
 
@@ -140,7 +144,7 @@ void mode_spirals(object_main& e, boss5_work& w, const enemy_env& env) {
       w.spiral += 0.05f;
       float mx = 0.0f;
       float my = 0.0f;
-      projected_muzzle(e, mx, my);
+      stage5_boss_projected_muzzle(e, mx, my);
       sound(e, SE_SHOT_DOSIN);
       const float speed = static_cast<float>(env.R / 10 + 8) + hard_speed(env);
       for (int si = 0; si < 2; ++si) {
@@ -148,7 +152,7 @@ void mode_spirals(object_main& e, boss5_work& w, const enemy_env& env) {
         for (int j = 0; j <= env.R / 20 + 1; ++j)
           for (int l = 0; l < 3; ++l) {
             const float a = w.spiral * s + e.ANGLE + two_pi_f * static_cast<float>(l) / 3.0f * s;
-            if (object_main* b = shot(e, mx, my, a, speed, 2 * j, 4, 480))
+            if (object_main* b = stage5_boss_shot(e, mx, my, a, speed, 2 * j, 4, 480))
               b->anim_frame = (j + 1) % 8;
           }
       }
@@ -169,11 +173,12 @@ void mode_dashes(object_main& e, boss5_work& w, const enemy_env& env) {
       w.spiral += 0.2f;
       float mx = 0.0f;
       float my = 0.0f;
-      projected_muzzle(e, mx, my);
+      stage5_boss_projected_muzzle(e, mx, my);
       sound(e, SE_SHOT_DOSYU);
       const float speed = static_cast<float>(env.R / 10 + 8) + hard_speed(env);
       for (int si = 0; si < 2; ++si)
-        shot(e, mx, my, e.ANGLE + pi_f + w.spiral * static_cast<float>(2 * si - 1), speed, 0, 4, -1);
+        stage5_boss_shot(e, mx, my, e.ANGLE + pi_f + w.spiral * static_cast<float>(2 * si - 1),
+                         speed, 0, 4, -1);
     }
     e.XV = clamp_f(-8.0f, e.XV + clamp_f(-1.5f, clamp_f(-700.0f, env.player_x, 700.0f) - e.X, 1.5f),
                    8.0f);
@@ -218,13 +223,14 @@ void mode_fans(object_main& e, boss5_work& w, const enemy_env& env) {
     if (e.fire_counter % 480 > 120 && e.fire_counter % 3 == 0) {
       float mx = 0.0f;
       float my = 0.0f;
-      projected_muzzle(e, mx, my);
+      stage5_boss_projected_muzzle(e, mx, my);
       sound(e, SE_SHOT_GUN);
       const int n = (env.R / 30) * 2 + 11;
       const float speed = static_cast<float>(env.R / 20 + 16) + hard_speed(env);
       for (int i = 0; i < n; ++i)
-        shot(e, mx, my, (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.4f + e.ANGLE,
-             speed, 0, 0, -1);
+        stage5_boss_shot(
+            e, mx, my, (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * 0.4f + e.ANGLE,
+            speed, 0, 0, -1);
     }
     if (e.fire_counter >= 241) {
       e.fire_counter = 0;
@@ -290,12 +296,13 @@ void mode_streams(object_main& e, boss5_work& w, const enemy_env& env) {
       w.spiral = wrap_angle(w.spiral + 0.2f);
       float mx = 0.0f;
       float my = 0.0f;
-      projected_muzzle(e, mx, my);
+      stage5_boss_projected_muzzle(e, mx, my);
       sound(e, SE_SHOT_GUN);
       const float speed = static_cast<float>(env.R / 10 + 8) + hard_speed(env);
       for (int si = 0; si < 2; ++si)
         for (int j = 0; j <= env.R / 30; ++j)
-          shot(e, mx, my, w.spiral * static_cast<float>(2 * si - 1) + e.ANGLE, speed, 2 * j, 0, 480);
+          stage5_boss_shot(e, mx, my, w.spiral * static_cast<float>(2 * si - 1) + e.ANGLE, speed,
+                           2 * j, 0, 480);
     }
   }
   if (e.CNT >= 601) {
@@ -304,7 +311,9 @@ void mode_streams(object_main& e, boss5_work& w, const enemy_env& env) {
   }
 }
 
-void end_lasers(boss5_work& w) { end_laser_bar(w.parts, bar_end::not_gone, 1, w.parts.size()); }
+void stage5_boss_end_lasers(boss5_work& w) {
+  end_laser_bar(w.parts, bar_end::not_gone, 1, w.parts.size());
+}
 
 void mode_laser_star(object_main& e, boss5_work& w, const enemy_env& env) {
   e.CNT += 1;
@@ -322,7 +331,7 @@ void mode_laser_star(object_main& e, boss5_work& w, const enemy_env& env) {
       sound(e, SE_THUNDER);
       float mx = 0.0f;
       float my = 0.0f;
-      projected_muzzle(e, mx, my);
+      stage5_boss_projected_muzzle(e, mx, my);
       // The part list holds 15 lasers at most.
       const int n = std::min(env.R / 30 + env.H * 4 + 7, PART_LIST - 1);
       for (int l = 0; l < n; ++l) {
@@ -338,18 +347,18 @@ void mode_laser_star(object_main& e, boss5_work& w, const enemy_env& env) {
     start_mode(e, 9);
     e.fire_counter = -60;
     w.cycles += 1;
-    end_lasers(w);
+    stage5_boss_end_lasers(w);
   }
 }
 
 void update_boss5(object_main& e, const enemy_env& env) {
   boss5_work w(e);
-  if (e.STATE == SET) set_up(e, env);
+  if (e.STATE == SET) stage5_boss_set_up(e, env);
   if (e.STATE == LIVE) {
     depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
     e.rot = e.ANGLE - pi_f / 2.0f;
     if (e.MODE < 4) {
-      const object_main* breast = breast_of(w);
+      const object_main* breast = stage5_boss_breast_of(w);
       if (breast != nullptr && breast->STATE == DEATH) {
         begin_phase(e, w, 8, 0);
         w.cycles = 0;

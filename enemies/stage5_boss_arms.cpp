@@ -20,7 +20,7 @@ namespace {
 
 
 // Size, HP, score, drops, sheet, joints and depth offsets come from the part spawner.
-const enemy_row rows[] = {
+const enemy_row stage5_boss_arms_rows[] = {
     {.spc = TK_ST_05_BOSS_SHOULDER, .name = "TK_ST_05_BOSS_SHOULDER", .proj_mode = 1,
      .hit_flags = 5, .debris = 2, .explosion_sound = SE_BOMB_01, .kill_value = 10,
      .gauge = gauge_from::zako, .shadow = true},
@@ -36,7 +36,7 @@ const enemy_row rows[] = {
 };
 
 // Work fields of the arm pieces.
-struct arm_work {
+struct stage5_boss_arms_work {
   int& last_hp;         // FF1: HP seen last frame
   int& step;            // FF3: the body's sub-phase, copied in MODE 2 and 3
   int& volleys;         // FF4: the shoulder's volleys in this phase
@@ -48,7 +48,7 @@ struct arm_work {
   float& dash_sign;     // FT3: the body's dash sign, copied
   float& swing_base;    // FT8: the resting angle of the upper arm, forearm and hand
   std::vector<work_value>& lasers;  // plist1: shoulder and hand, three laser bullets
-  explicit arm_work(object_main& e)
+  explicit stage5_boss_arms_work(object_main& e)
       : last_hp(e.FF1), step(e.FF3), volleys(e.FF4), last_root_mode(e.FF5), beam_timer(e.FF6),
         seen_step(e.FF9), swing(e.FT1), swing_value(e.FT2), dash_sign(e.FT3), swing_base(e.FT8),
         lasers(e.plist1) {}
@@ -56,17 +56,21 @@ struct arm_work {
 // Besides: draw_x/draw_y the joint offsets, ofs_z the depth offset, FT9 the depth-fade
 // factor, flip_x the side, plist2 the root list [body, breast].
 
-object_main* root_of(const object_main& e) { return e.plist2.empty() ? nullptr : e.plist2[0].main(); }
-object_main* breast_of(const object_main& e) {
+object_main* stage5_boss_arms_root_of(const object_main& e) {
+  return e.plist2.empty() ? nullptr : e.plist2[0].main();
+}
+object_main* stage5_boss_arms_breast_of(const object_main& e) {
   return e.plist2.size() < 2 ? nullptr : e.plist2[1].main();
 }
-float side_of(const object_main& e) { return static_cast<float>(1 - 2 * e.flip_x); }
+float stage5_boss_arms_side_of(const object_main& e) {
+  return static_cast<float>(1 - 2 * e.flip_x);
+}
 float jitter(int scale_thousandths) {
   return static_cast<float>(rnd::rand() % 20 - 10) * static_cast<float>(scale_thousandths) * 0.001f;
 }
 
-void end_lasers(object_main& e) {
-  arm_work w(e);
+void stage5_boss_arms_end_lasers(object_main& e) {
+  stage5_boss_arms_work w(e);
   end_laser_bar(w.lasers, bar_end::not_gone, 0, w.lasers.size());
 }
 
@@ -76,11 +80,11 @@ void shoulder_muzzle(float& a, float& r) {
   a += pi_f / 2.0f;
 }
 
-void set_up(object_main& e, const enemy_env& env) {
-  arm_work w(e);
-  set_up_enemy(e, env, rows);
+void stage5_boss_arms_set_up(object_main& e, const enemy_env& env) {
+  stage5_boss_arms_work w(e);
+  set_up_enemy(e, env, stage5_boss_arms_rows);
   e.main_f1 = 1.0f;
-  const object_main* root = root_of(e);
+  const object_main* root = stage5_boss_arms_root_of(e);
   e.MODE = root != nullptr ? root->MODE : 0;
   w.last_root_mode = e.MODE;
   w.last_hp = e.hp_max;
@@ -97,7 +101,7 @@ void set_up(object_main& e, const enemy_env& env) {
 
 // Three lasers from the point r along a + ANGLE, fanned by heading.
 void fire_lasers(object_main& e, float a, float r, float target_a, float h0, float h_step) {
-  arm_work w(e);
+  stage5_boss_arms_work w(e);
   sound(e, SE_THUNDER);
   for (int k = 0; k < 3; ++k) {
     object_main* l = launch_laser_bar(
@@ -111,7 +115,7 @@ void fire_lasers(object_main& e, float a, float r, float target_a, float h0, flo
 
 // The body's dash (MODE 2) as an arm sees it: its step and dash sign copied; true on the
 // side the body dashes toward.
-bool follow_dash(arm_work& w, const object_main& root, float s) {
+bool follow_dash(stage5_boss_arms_work& w, const object_main& root, float s) {
   w.step = root.FF3;
   w.dash_sign = root.FT3;
   return sign_f(w.dash_sign) == sign_f(s);
@@ -119,8 +123,8 @@ bool follow_dash(arm_work& w, const object_main& root, float s) {
 
 void shoulder(object_main& e, const object_main& owner, const object_main* root,
               const enemy_env& env) {
-  arm_work w(e);
-  const float s = side_of(e);
+  stage5_boss_arms_work w(e);
+  const float s = stage5_boss_arms_side_of(e);
   const float ao = owner.ANGLE;
   float a = 0.0f;
   float r = 0.0f;
@@ -199,7 +203,7 @@ void shoulder(object_main& e, const object_main& owner, const object_main* root,
       turn_angle_to(e, ao + 0.2f * pi_f * s, 0.3f);
       w.beam_timer += 1;
       if (w.beam_timer == 6) fire_lasers(e, a, r, a + pi_f, 0.0f, 0.6f);
-      if (w.beam_timer == 121) end_lasers(e);
+      if (w.beam_timer == 121) stage5_boss_arms_end_lasers(e);
     } else {
       turn_angle_to(e, ao + 0.2f * s, 0.01f);
     }
@@ -209,7 +213,7 @@ void shoulder(object_main& e, const object_main& owner, const object_main* root,
 // The swing of an upper arm or forearm about its resting angle while the body waits, flies
 // or fights in place (MODE 0, 98, 1), followed at `fight_rate` while it fights. True when it
 // swung.
-bool rest_swing(object_main& e, arm_work& w, float s, float ao, float fight_rate) {
+bool rest_swing(object_main& e, stage5_boss_arms_work& w, float s, float ao, float fight_rate) {
   if (e.MODE != 0 && e.MODE != 98 && e.MODE != 1) return false;
   w.swing = wrap_angle(w.swing + 0.02f);
   w.swing_value = fcos(w.swing) * 0.4f;
@@ -218,8 +222,8 @@ bool rest_swing(object_main& e, arm_work& w, float s, float ao, float fight_rate
 }
 
 void upper_arm(object_main& e, const object_main& owner, const object_main* root) {
-  arm_work w(e);
-  const float s = side_of(e);
+  stage5_boss_arms_work w(e);
+  const float s = stage5_boss_arms_side_of(e);
   const float ao = owner.ANGLE;
   if (rest_swing(e, w, s, ao, 0.02f)) return;
   if (e.MODE == 2 && root != nullptr) {
@@ -242,8 +246,8 @@ void upper_arm(object_main& e, const object_main& owner, const object_main* root
 }
 
 void forearm(object_main& e, const object_main& owner, const object_main* root) {
-  arm_work w(e);
-  const float s = side_of(e);
+  stage5_boss_arms_work w(e);
+  const float s = stage5_boss_arms_side_of(e);
   const float ao = owner.ANGLE;
   if (rest_swing(e, w, s, ao, 0.03f)) return;
   if (e.MODE == 2 && root != nullptr) {
@@ -283,8 +287,8 @@ void forearm(object_main& e, const object_main& owner, const object_main* root) 
 }
 
 void hand(object_main& e, const object_main& owner, const object_main* root) {
-  arm_work w(e);
-  const float s = side_of(e);
+  stage5_boss_arms_work w(e);
+  const float s = stage5_boss_arms_side_of(e);
   w.swing = wrap_angle(w.swing + 0.03f);
   w.swing_value = fcos(w.swing) * 0.1f;
   e.ANGLE = (w.swing_value - 0.2f * pi_f) * s + owner.ANGLE;
@@ -301,22 +305,22 @@ void hand(object_main& e, const object_main& owner, const object_main* root) {
       a += pi_f / 2.0f;
       fire_lasers(e, a, r, a, -0.2f * pi_f * s, 0.7f);
     }
-    if (w.beam_timer == 121) end_lasers(e);
+    if (w.beam_timer == 121) stage5_boss_arms_end_lasers(e);
   }
 }
 
-void update_arm(object_main& e, const enemy_env& env) {
-  arm_work w(e);
-  if (e.STATE == SET) set_up(e, env);
+void update_stage5_boss_arms(object_main& e, const enemy_env& env) {
+  stage5_boss_arms_work w(e);
+  if (e.STATE == SET) stage5_boss_arms_set_up(e, env);
   const object_main* owner = enemy_owner(e);
-  object_main* root = root_of(e);
+  object_main* root = stage5_boss_arms_root_of(e);
   if (e.STATE == LIVE) {
     e.CNT += 1;
     // A sixth of the damage goes on to the breast.
     if (e.hp < w.last_hp) {
       const int d = (w.last_hp - e.hp) / 6;
       w.last_hp = e.hp;
-      object_main* breast = breast_of(e);
+      object_main* breast = stage5_boss_arms_breast_of(e);
       if (breast != nullptr && breast->STATE == LIVE) {
         const bool passes = e.SPC == TK_ST_05_BOSS_HAND ? breast->hp >= 2 : breast->hp > d + 1;
         if (passes) breast->hp -= d;
@@ -328,7 +332,8 @@ void update_arm(object_main& e, const enemy_env& env) {
       w.last_root_mode = e.MODE;
       e.CNT = 0;
       w.volleys = 0;
-      if (e.SPC == TK_ST_05_BOSS_SHOULDER || e.SPC == TK_ST_05_BOSS_HAND) end_lasers(e);
+      if (e.SPC == TK_ST_05_BOSS_SHOULDER || e.SPC == TK_ST_05_BOSS_HAND)
+        stage5_boss_arms_end_lasers(e);
       if (e.SPC == TK_ST_05_BOSS_ARM_F) {
         w.step = root->FF3;
         w.seen_step = w.step;
@@ -353,7 +358,7 @@ void update_arm(object_main& e, const enemy_env& env) {
     float a1 = 0.0f;
     float r1 = 0.0f;
     vector_to_polar(a1, r1, e.draw_x.size() < 2 ? 0.0f : e.draw_x[1], e.draw_y.size() < 2 ? 0.0f : e.draw_y[1]);
-    const float s = side_of(e);
+    const float s = stage5_boss_arms_side_of(e);
     const float hx = owner->X + r0 * fcos((a0 - pi_f / 2.0f) * s + owner->ANGLE);
     const float hy = owner->Y + r0 * fsin((a0 - pi_f / 2.0f) * s + owner->ANGLE);
     e.X = hx + r1 * fcos((a1 + pi_f / 2.0f) * s + e.ANGLE);
@@ -366,7 +371,8 @@ void update_arm(object_main& e, const enemy_env& env) {
     }
   }
   if (e.STATE == DEATH) {
-    if (e.SPC == TK_ST_05_BOSS_SHOULDER || e.SPC == TK_ST_05_BOSS_HAND) end_lasers(e);
+    if (e.SPC == TK_ST_05_BOSS_SHOULDER || e.SPC == TK_ST_05_BOSS_HAND)
+      stage5_boss_arms_end_lasers(e);
     explode_and_fire_back(e, make_explosion(60, 424.0f, 1, 0, 0, 0), 1);
   }
 }
@@ -375,5 +381,5 @@ void update_arm(object_main& e, const enemy_env& env) {
 
 void register_stage5_boss_arms() {
   for (int spc : {TK_ST_05_BOSS_SHOULDER, TK_ST_05_BOSS_ARM_U, TK_ST_05_BOSS_ARM_F, TK_ST_05_BOSS_HAND})
-    register_enemy_kind(spc, update_arm);
+    register_enemy_kind(spc, update_stage5_boss_arms);
 }

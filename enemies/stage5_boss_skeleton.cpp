@@ -17,7 +17,7 @@ using namespace enemy_kit;
 namespace {
 
 // Size, HP, score, drops, sheet, joint offsets and depth offsets come from the part spawner.
-const enemy_row rows[] = {
+const enemy_row stage5_boss_skeleton_rows[] = {
     {.spc = TK_ST_05_BOSS_BREAST, .name = "TK_ST_05_BOSS_BREAST", .proj_mode = 1, .hit_flags = 5,
      .debris = 2, .explosion_sound = SE_BOMB_01, .gauge = gauge_from::boss, .shadow = true},
     {.spc = TK_ST_05_BOSS_WAIST, .name = "TK_ST_05_BOSS_WAIST", .proj_mode = 1, .hit_flags = 0,
@@ -47,20 +47,20 @@ struct skeleton_work {
 // Besides: draw_x/draw_y hold the hinge and centre offsets, ofs_z the depth offset, FT9 the
 // depth-fade factor, flip_x the side of the legs, plist2 the root list [body, breast].
 
-object_main* root_of(const object_main& e) {
+object_main* stage5_boss_skeleton_root_of(const object_main& e) {
   return e.plist2.empty() ? nullptr : e.plist2[0].main();
 }
 
-float side_of(const object_main& e) {
+float stage5_boss_skeleton_side_of(const object_main& e) {
   const bool leg = e.SPC == TK_ST_05_BOSS_THIGH || e.SPC == TK_ST_05_BOSS_SHIN;
   return leg ? static_cast<float>(1 - 2 * e.flip_x) : -1.0f;
 }
 
-void set_up(object_main& e, const enemy_env& env) {
+void stage5_boss_skeleton_set_up(object_main& e, const enemy_env& env) {
   skeleton_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage5_boss_skeleton_rows);
   e.main_f1 = 1.0f;
-  const object_main* root = root_of(e);
+  const object_main* root = stage5_boss_skeleton_root_of(e);
   e.MODE = root != nullptr ? root->MODE : 0;
   w.last_root_mode = e.MODE;
   if (e.SPC == TK_ST_05_BOSS_BREAST) {
@@ -89,7 +89,7 @@ void breast_live(object_main& e, const object_main& owner) {
   e.X += e.XV;
   e.Y += e.YV;
   e.Z = owner.Z + 16.0f;
-  const object_main* root = root_of(e);
+  const object_main* root = stage5_boss_skeleton_root_of(e);
   if (root != nullptr && root->MODE != w.last_root_mode) {
     if (e.MODE == 0 && e.hit_flags != 1) e.hit_flags = 1;
     e.MODE = root->MODE;
@@ -148,14 +148,14 @@ void pod_salvo(object_main& e, const enemy_env& env) {
   }
 }
 
-void pod_live(object_main& e, const object_main& owner, const enemy_env& env) {
+void stage5_boss_skeleton_pod_live(object_main& e, const object_main& owner, const enemy_env& env) {
   skeleton_work w(e);
   e.ANGLE = owner.ANGLE;
   follow_arm_target(e, -1.0f, 1.0f);
   e.X += e.XV;
   e.Y += e.YV;
   e.Z = owner.Z + 32.0f;
-  const object_main* root = root_of(e);
+  const object_main* root = stage5_boss_skeleton_root_of(e);
   if (root == nullptr) return;
   if (e.MODE == 0) {
     e.CNT += 1;
@@ -185,7 +185,7 @@ void pod_live(object_main& e, const object_main& owner, const enemy_env& env) {
 
 void update_skeleton(object_main& e, const enemy_env& env) {
   skeleton_work w(e);
-  if (e.STATE == SET) set_up(e, env);
+  if (e.STATE == SET) stage5_boss_skeleton_set_up(e, env);
   const object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE) {
     e.CNT += 1;
@@ -205,17 +205,18 @@ void update_skeleton(object_main& e, const enemy_env& env) {
         break;
       case TK_ST_05_BOSS_THIGH:
         w.swing = wrap_angle(w.swing + 0.03f);
-        turn_angle_to(e, pi_f / 2.0f + 0.1f * pi_f * side_of(e), 0.08f);
-        follow_arm_target(e, side_of(e), 6.0f);
+        turn_angle_to(e, pi_f / 2.0f + 0.1f * pi_f * stage5_boss_skeleton_side_of(e), 0.08f);
+        follow_arm_target(e, stage5_boss_skeleton_side_of(e), 6.0f);
         break;
       case TK_ST_05_BOSS_SHIN:
         w.swing = wrap_angle(w.swing + 0.04f);
-        turn_angle_to(e, fcos(w.swing) * 0.1f * side_of(e) + owner->ANGLE, 0.3f);
-        follow_arm_target(e, side_of(e), 6.0f);
+        turn_angle_to(e, fcos(w.swing) * 0.1f * stage5_boss_skeleton_side_of(e) + owner->ANGLE,
+                      0.3f);
+        follow_arm_target(e, stage5_boss_skeleton_side_of(e), 6.0f);
         e.Z = owner->Z + 24.0f;
         break;
       case TK_ST_05_BOSS_BP:
-        if (e.MODE < 90) pod_live(e, *owner, env);
+        if (e.MODE < 90) stage5_boss_skeleton_pod_live(e, *owner, env);
         break;
       default: break;
     }

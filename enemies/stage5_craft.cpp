@@ -18,9 +18,9 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int TAIL_SEGMENTS = 16;
+constexpr int STAGE5_CRAFT_TAIL_SEGMENTS = 16;
 
-const enemy_row rows[] = {
+const enemy_row stage5_craft_rows[] = {
     {.spc = TK_ST_05_MID_01, .name = "TK_ST_04_MID_01_F", .proj_mode = 1, .size = 75.0f,
      .hit_flags = 0, .debris = 1, .sheet = sheet_from::stage, .sheet_row = 4, .hp = 600,
      .hp_per_r = 2, .hp_ref = 600, .score = 5000, .hearts = 3, .coins = 2, .medals = 1,
@@ -74,7 +74,7 @@ constexpr mid_script mid_scripts[] = {
     {TK_ST_05_MID_05, 8.0f, 1.2f, 0.5f, 2.0f},
 };
 
-const mid_script& script_of(int spc) {
+const mid_script& stage5_craft_script_of(int spc) {
   for (const mid_script& s : mid_scripts)
     if (s.spc == spc) return s;
   return mid_scripts[0];
@@ -96,7 +96,7 @@ void twin_gun(float gx, float gy, float scale, int k, float& offset, float& dist
   dist *= scale;
 }
 
-void twin_signs(object_main& e, float gx, float gy, float scale, int lead) {
+void stage5_craft_twin_signs(object_main& e, float gx, float gy, float scale, int lead) {
   for (int k = 0; k < 2; ++k) {
     float off = 0.0f;
     float dist = 0.0f;
@@ -131,7 +131,7 @@ void swinging_pairs(object_main& e, float gx, float gy, float swing, float speed
 
 void mid_set_up(object_main& e, const enemy_env& env) {
   mid_work w(e);
-  const mid_script& s = script_of(e.SPC);
+  const mid_script& s = stage5_craft_script_of(e.SPC);
   e.Z = play_plane() + s.depth + e.ofs_z;
   e.PROJ = proj_of(e.Z);
   e.SCALE = s.scale > 0.0f ? s.scale : e.PROJ;
@@ -143,7 +143,7 @@ void mid_set_up(object_main& e, const enemy_env& env) {
   e.ANGLE = s.angle * pi_f;
   w.top_speed = e.SPEED = s.speed;
   e.ZV = 0.0f;
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage5_craft_rows);
   if (e.SPC == TK_ST_05_MID_04 || e.SPC == TK_ST_05_MID_05) w.last_hp = e.hp;
   e.rot = wrap_angle(pi_f / 2.0f + e.ANGLE);
   e.turn = angle_to(e.X, e.Y, e.ofs_x, e.ofs_y);
@@ -178,7 +178,7 @@ void mid_01(object_main& e, const enemy_env& env, float ax, float ay) {
   const int fc = e.fire_counter;
   const bool burst = in_burst(fc, env);
   turn_angle_to(e, to_player, burst ? 0.004f : 0.04f);
-  if (fc >= 1 && fc % 120 == 1) twin_signs(e, -39.0f, -87.0f, 1.0f, 60);
+  if (fc >= 1 && fc % 120 == 1) stage5_craft_twin_signs(e, -39.0f, -87.0f, 1.0f, 60);
   if (!burst || fc % 4 != 0 || !in_view(e, e.X, e.Y, 128.0f)) return;
   sound(e, SE_SHOT_DON);
   for (int k = 0; k < 2; ++k) {
@@ -220,7 +220,7 @@ void mid_02(object_main& e, const enemy_env& env, float ax, float ay) {
   turn_angle_to(e, pi_f / 2.0f, 0.04f);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
-  if (fc >= 1 && fc % 120 == 1) twin_signs(e, -98.0f, -64.0f, 1.0f, 60);
+  if (fc >= 1 && fc % 120 == 1) stage5_craft_twin_signs(e, -98.0f, -64.0f, 1.0f, 60);
   if (!in_burst(fc, env) || fc % 3 != 0 || !in_view(e, e.X, e.Y, 128.0f)) return;
   sound(e, SE_SHOT_GUN);
   swinging_pairs(e, -98.0f, -64.0f, 0.03f, 24.0f + hard_speed(env), 300, false);
@@ -276,7 +276,7 @@ void mid_03(object_main& e, const enemy_env& env) {
     e.fire_counter += 1;
     const int fc = e.fire_counter;
     const int interval = clamp_int(61, 120 - 10 * env.H, 65535);
-    if (fc >= 1 && fc % interval == 1) twin_signs(e, -80.0f, -137.0f, e.SCALE, 60);
+    if (fc >= 1 && fc % interval == 1) stage5_craft_twin_signs(e, -80.0f, -137.0f, e.SCALE, 60);
     if (fc % interval == 60 && in_view(e, e.X, e.Y, 128.0f)) arrowheads(e, env);
     if (e.CNT > 3 * env.R + 240) start_mode(e, 2);
   }
@@ -311,7 +311,7 @@ void mid_hover(object_main& e, const enemy_env& env, float ax, float ay) {
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   if (!nose) {
-    if (fc >= 1 && fc % 60 == 1) twin_signs(e, -98.0f, -64.0f, 1.0f, 30);
+    if (fc >= 1 && fc % 60 == 1) stage5_craft_twin_signs(e, -98.0f, -64.0f, 1.0f, 30);
     const int r = fc % 60;
     if (r > 30 && r < 46 && fc % 3 == 0 && in_view(e, e.X, e.Y, 128.0f)) {
       sound(e, SE_SHOT_GUN);
@@ -395,9 +395,9 @@ struct big_work {
         link(e.SPEED), joint_x(e.ofs_x), joint_y(e.ofs_y) {}
 };
 
-void big_set_up(object_main& e, const enemy_env& env) {
+void stage5_craft_big_set_up(object_main& e, const enemy_env& env) {
   big_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage5_craft_rows);
   e.ofs_z = static_cast<float>(e.ID % 128) * 0.001f;
   e.Z = play_plane() + 600.0f + e.ofs_z;
   e.PROJ = proj_of(e.Z);
@@ -407,7 +407,7 @@ void big_set_up(object_main& e, const enemy_env& env) {
   e.SCALE = 1.5f;
   e.ANGLE = 1.5f * pi_f;
   e.rot = wrap_angle(pi_f / 2.0f + e.ANGLE);
-  e.seg_count() = TAIL_SEGMENTS;
+  e.seg_count() = STAGE5_CRAFT_TAIL_SEGMENTS;
   e.seg_index() = 0;
   w.scale_base = e.SCALE;
   spawn_enemy_part(e, &e, TK_ST_05_BIG_01_TAIL, 0);
@@ -416,7 +416,7 @@ void big_set_up(object_main& e, const enemy_env& env) {
   e.SPEED = 6.0f;
 }
 
-void big_ring(object_main& e, const enemy_env& env) {
+void stage5_craft_big_ring(object_main& e, const enemy_env& env) {
   float cx = 0.0f;
   float cy = 0.0f;
   carry(e, e.X, e.Y, cx, cy);
@@ -440,7 +440,7 @@ void big_ring(object_main& e, const enemy_env& env) {
   fire_volley(e, v);
 }
 
-void weave(object_main& e, float phase_step, float amplitude) {
+void stage5_craft_weave(object_main& e, float phase_step, float amplitude) {
   big_work w(e);
   w.weave_phase = wrap_angle(w.weave_phase + phase_step);
   w.weave = fsin(w.weave_phase) * amplitude;
@@ -448,12 +448,12 @@ void weave(object_main& e, float phase_step, float amplitude) {
 }
 
 void update_big_craft(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) big_set_up(e, env);
+  if (e.STATE == SET) stage5_craft_big_set_up(e, env);
   if (e.STATE == LIVE) {
     fade_by_depth(e);
     if (e.MODE == 0) {
       e.CNT += 1;
-      weave(e, 0.08f, 0.2f);
+      stage5_craft_weave(e, 0.08f, 0.2f);
       const float zt = play_plane() + 160.0f + e.ofs_z;
       if (e.CNT >= 121) {
         e.ZV = clamp_f(-6.0f, e.ZV + clamp_f(-1.0f, zt - e.Z, 1.0f), 6.0f);
@@ -470,17 +470,17 @@ void update_big_craft(object_main& e, const enemy_env& env) {
     if (e.MODE == 1) {
       e.CNT += 1;
       e.SPEED += clamp_f(-0.1f, 1.0f - e.SPEED, 0.1f);
-      weave(e, 0.08f, 0.1f);
+      stage5_craft_weave(e, 0.08f, 0.1f);
       e.fire_counter += 1;
       const int fc = e.fire_counter;
       const int interval = clamp_int(61, 90 - 60 * env.H, 65535);
       if (fc % interval == 1) show_shot_sign(e, 0.0f, 34.0f, 60, 10.0f);
-      if (fc % interval == 60) big_ring(e, env);
+      if (fc % interval == 60) stage5_craft_big_ring(e, env);
       if (e.Y < -360.0f) start_mode(e, 2);
     }
     if (e.MODE == 2) {
       e.CNT += 1;
-      weave(e, 0.1f, 0.1f);
+      stage5_craft_weave(e, 0.1f, 0.1f);
       e.SPEED = clamp_f(0.0f, e.SPEED + 0.1f, 16.0f);
     }
     e.XV = e.SPEED * fcos(e.ANGLE);
@@ -494,7 +494,7 @@ void update_big_craft(object_main& e, const enemy_env& env) {
 void update_big_tail(object_main& e, const enemy_env& env) {
   big_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage5_craft_rows);
     if (e.seg_index() == 1) w.link = 48.0f;
   }
   if (e.STATE == LIVE) {

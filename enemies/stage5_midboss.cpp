@@ -22,13 +22,13 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int TAIL_LENGTH = 16;
+constexpr int STAGE5_MIDBOSS_TAIL_LENGTH = 16;
 constexpr int LEG_ROWS = 4;
 constexpr int BREAK_UP = 99;
 constexpr int STINGER_IDLE = 98;
 
-const enemy_row rows[] = {
-    // Its parts are made before its gauge and shadow (see body_set_up).
+const enemy_row stage5_midboss_rows[] = {
+    // Its parts are made before its gauge and shadow (see stage5_midboss_body_set_up).
     {.spc = TK_ST_05_MIDBOSS_01, .proj_mode = 1, .size = 128.0f, .hit_flags = 6, .debris = 2,
      .sheet = sheet_from::boss, .sheet_row = 0, .hp = 8000, .hp_per_r = 50, .hp_per_h = 4000,
      .hp_ref = 8000, .score = 50000, .hearts = 10, .coins = 10, .medals = 8, .boxes = 1,
@@ -49,29 +49,29 @@ constexpr enemy_row stinger_row = {
 // A sign that flips every n frames of the counter.
 float flip_every(int cnt, int n) { return static_cast<float>(2 * ((cnt / n) % 2) - 1); }
 
-object_main* root_of(object_main& e) {
+object_main* stage5_midboss_root_of(object_main& e) {
   return e.chain().empty() ? nullptr : e.chain()[0].main();
 }
 
-void fade_far(object_main& e, float factor) {
+void stage5_midboss_fade_far(object_main& e, float factor) {
   depth_fade_alpha(e, 0.0f, factor * enemy_ground_depth(e));
 }
 
 // ---- body ----
 
 // Work fields of the body.
-struct body_work {
+struct stage5_midboss_body_work {
   float& deviation;  // FT1: how far its facing may stray from straight down
   int& step;         // FF1: the step flag the legs step by (0 or 1)
   float& fade;       // FT9: depth fade factor (the far limit is this x the ground depth)
   std::vector<work_value>& parts;  // plist1: [1] first tail segment, [2], [3] laser bars
   std::vector<work_value>& root;   // plist2: [0] itself
-  explicit body_work(object_main& e)
+  explicit stage5_midboss_body_work(object_main& e)
       : deviation(e.FT1), step(e.FF1), fade(e.FT9), parts(e.next_parts()), root(e.chain()) {}
 };
 
 // Work fields of a foot (the leg record sits in parts[0]).
-struct foot_work {
+struct stage5_midboss_foot_work {
   int& group;      // FF2: the step group; it steps while the body's step flag equals it
   int& footstep;   // FF3: footstep sound flag (0: none)
   int& touches;    // FF4: frames it has lain on its step target
@@ -80,18 +80,18 @@ struct foot_work {
   float& knee_x;   // ofs_x, ofs_y: the knee
   float& knee_y;
   float& fade;     // FT9: depth fade factor
-  explicit foot_work(object_main& e)
+  explicit stage5_midboss_foot_work(object_main& e)
       : group(e.FF2), footstep(e.FF3), touches(e.FF4), hip_x(e.FT5), hip_y(e.FT6),
         knee_x(e.ofs_x), knee_y(e.ofs_y), fade(e.FT9) {}
 };
 
-struct hip_row {
+struct stage5_midboss_hip_row {
   float x, y;
 };
-constexpr hip_row hips[LEG_ROWS] = {{36.0f, -122.0f}, {44.0f, -101.0f}, {55.0f, -71.0f},
-                                    {57.0f, -37.0f}};
+constexpr stage5_midboss_hip_row stage5_midboss_hips[LEG_ROWS] = {
+    {36.0f, -122.0f}, {44.0f, -101.0f}, {55.0f, -71.0f}, {57.0f, -37.0f}};
 
-void make_legs(object_main& e) {
+void stage5_midboss_make_legs(object_main& e) {
   leg_record tmpl{};
   tmpl.foot_row = -1;
   tmpl.thigh_row = 5;
@@ -102,7 +102,7 @@ void make_legs(object_main& e) {
     for (int s = 0; s < 2; ++s) {
       object_main* foot = spawn_enemy_part(e, &e, TK_ST_05_124, s);
       if (foot == nullptr) continue;
-      foot_work f(*foot);
+      stage5_midboss_foot_work f(*foot);
       const float leg_scale = 1.2f + 0.2f * static_cast<float>(r);
       f.group = r % 2 == s ? 1 : 0;
       f.footstep = 0;
@@ -110,7 +110,7 @@ void make_legs(object_main& e) {
       leg_record rec = tmpl;
       float a = 0.0f;
       float d = 0.0f;
-      vector_to_polar(a, d, hips[r].x, hips[r].y);
+      vector_to_polar(a, d, stage5_midboss_hips[r].x, stage5_midboss_hips[r].y);
       rec.hip_distance = d * e.SCALE;
       rec.hip_angle = a + pi_f / 2.0f;
       rec.upper_half = 96.0f * leg_scale;
@@ -124,10 +124,10 @@ void make_legs(object_main& e) {
   }
 }
 
-void body_set_up(object_main& e, const enemy_env& env) {
-  body_work w(e);
+void stage5_midboss_body_set_up(object_main& e, const enemy_env& env) {
+  stage5_midboss_body_work w(e);
   e.ANGLE = pi_f / 2.0f;
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage5_midboss_rows);
   e.main_f1 = 0.5f;
   e.PROJ = proj_of(e.Z);
   e.SCALE = e.PROJ;
@@ -136,13 +136,13 @@ void body_set_up(object_main& e, const enemy_env& env) {
   w.deviation = 0.3f;
   w.fade = 8.0f;
   w.parts.assign(8, work_value(nullptr));
-  e.seg_count() = TAIL_LENGTH;
+  e.seg_count() = STAGE5_MIDBOSS_TAIL_LENGTH;
   e.seg_index() = 0;
   if (object_main* tail = spawn_enemy_part(e, &e, TK_ST_05_125, 0))
     w.parts[1] = work_value(static_cast<object_chr*>(tail));
   spawn_enemy_part(e, &e, TK_ST_05_127, 0);
   spawn_enemy_part(e, &e, TK_ST_05_127, 1);
-  make_legs(e);
+  stage5_midboss_make_legs(e);
   e.gauge_value = 10;
   attach_boss_gauge(e);
   e.register_shadow();
@@ -150,8 +150,8 @@ void body_set_up(object_main& e, const enemy_env& env) {
   e.MODE = 0;
 }
 
-void face_player(object_main& e, const enemy_env& env, float v) {
-  body_work w(e);
+void stage5_midboss_face_player(object_main& e, const enemy_env& env, float v) {
+  stage5_midboss_body_work w(e);
   turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
   w.deviation += clamp_f(-0.005f, v - w.deviation, 0.005f);
   const float d = angle_diff(pi_f / 2.0f, e.ANGLE);
@@ -173,7 +173,7 @@ void body_gun(const object_main& e, int k, float& offset, float& dist) {
 }
 
 void body_lasers(object_main& e, const enemy_env& env) {
-  body_work w(e);
+  stage5_midboss_body_work w(e);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   const int r = fc % 360;
@@ -208,14 +208,14 @@ void body_lasers(object_main& e, const enemy_env& env) {
   }
 }
 
-void body_live(object_main& e, const enemy_env& env) {
-  body_work w(e);
-  fade_far(e, w.fade);
+void stage5_midboss_body_live(object_main& e, const enemy_env& env) {
+  stage5_midboss_body_work w(e);
+  stage5_midboss_fade_far(e, w.fade);
   e.rot = pi_f / 2.0f + e.ANGLE;
   if (e.CNT % 18 == 0) w.step ^= 1;
   if (e.MODE == 0) {
     e.CNT += 1;
-    face_player(e, env, 0.2f);
+    stage5_midboss_face_player(e, env, 0.2f);
     if (e.CNT < 120) {
       walk_to(e, 128.0f * flip_every(e.CNT, 80), 64.0f * flip_every(e.CNT, 100) + 400.0f, 0.03f,
               2.0f, 8.0f, 0.1f, 0.2f, 16000.0f);
@@ -228,7 +228,7 @@ void body_live(object_main& e, const enemy_env& env) {
   if (e.MODE == 1) {
     e.CNT += 1;
     if (e.CNT >= 241) e.hit_flags = 2;
-    face_player(e, env, 0.1f);
+    stage5_midboss_face_player(e, env, 0.1f);
     const float tx = clamp_f(-800.0f, 128.0f * flip_every(e.CNT, 160) + env.player_x, 800.0f);
     const float ty =
         clamp_f(-1400.0f, env.player_y - 400.0f + 256.0f * flip_every(e.CNT, 130), -400.0f);
@@ -247,8 +247,8 @@ void body_live(object_main& e, const enemy_env& env) {
   e.Y += e.YV + play_scroll_y(e);
 }
 
-void body_death(object_main& e) {
-  body_work w(e);
+void stage5_midboss_body_death(object_main& e) {
+  stage5_midboss_body_work w(e);
   if (e.CNT % 40 == 0) w.step ^= 1;
   if (e.CNT % 2 == 0) {
     // The dying body lurches round the centre.
@@ -260,17 +260,18 @@ void body_death(object_main& e) {
   destroy_boss(e);
 }
 
-void update_body(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
-  if (e.STATE == DEATH) body_death(e);
+void update_stage5_midboss_body(object_main& e, const enemy_env& env) {
+  if (e.STATE == SET) stage5_midboss_body_set_up(e, env);
+  if (e.STATE == LIVE) stage5_midboss_body_live(e, env);
+  if (e.STATE == DEATH) stage5_midboss_body_death(e);
 }
 
 // ---- legs ----
 
 float leg_side(const object_main& e) { return static_cast<float>(2 * e.flip_x - 1); }
 
-void hip_point(const object_main& body, const object_main& foot, float& x, float& y) {
+void stage5_midboss_hip_point(const object_main& body, const object_main& foot, float& x,
+                              float& y) {
   const leg_record& r = foot.parts[0];
   const float a = body.ANGLE + leg_side(foot) * r.hip_angle;
   x = body.X + r.hip_distance * fcos(a);
@@ -279,14 +280,14 @@ void hip_point(const object_main& body, const object_main& foot, float& x, float
 
 void rest_point(const object_main& body, const object_main& foot, float& x, float& y) {
   const leg_record& r = foot.parts[0];
-  hip_point(body, foot, x, y);
+  stage5_midboss_hip_point(body, foot, x, y);
   const float a = body.ANGLE + leg_side(foot) * r.rest_angle;
   x += r.rest_distance * fcos(a);
   y += r.rest_distance * fsin(a);
 }
 
-void foot_set_up(object_main& e, const enemy_env& env, object_main& body) {
-  set_up_enemy(e, env, rows);
+void stage5_midboss_foot_set_up(object_main& e, const enemy_env& env, object_main& body) {
+  set_up_enemy(e, env, stage5_midboss_rows);
   if (e.parts.empty()) e.parts.assign(1, leg_record{});
   const leg_record& r = e.parts[0];
   e.sheet_row = r.foot_row;
@@ -302,11 +303,11 @@ void foot_set_up(object_main& e, const enemy_env& env, object_main& body) {
   e.bright = body.bright;
 }
 
-void foot_live(object_main& e, object_main& body) {
-  foot_work f(e);
+void stage5_midboss_foot_live(object_main& e, object_main& body) {
+  stage5_midboss_foot_work f(e);
   const leg_record& r = e.parts[0];
   const float s = leg_side(e);
-  hip_point(body, e, f.hip_x, f.hip_y);
+  stage5_midboss_hip_point(body, e, f.hip_x, f.hip_y);
   const float l = r.upper_half;
   place_knee(e, f.hip_x, f.hip_y, l, s * r.knee_sign, f.knee_x, f.knee_y);
   if (distance(e.X, e.Y, f.hip_x, f.hip_y) > 4.0f * l * 0.95f) {
@@ -317,7 +318,7 @@ void foot_live(object_main& e, object_main& body) {
   float tx = 0.0f;
   float ty = 0.0f;
   rest_point(body, e, tx, ty);
-  leg_gait(e, body_work(body).step, f.group, f.touches, tx, ty, r.max_step);
+  leg_gait(e, stage5_midboss_body_work(body).step, f.group, f.touches, tx, ty, r.max_step);
   e.X += e.XV + play_scroll_x(e);
   e.Y += e.YV + play_scroll_y(e);
   e.Z = body.Z + r.depth_offset;
@@ -328,40 +329,40 @@ void foot_live(object_main& e, object_main& body) {
   if (body.STATE == DEATH) e.bright = body.bright;
 }
 
-void update_foot(object_main& e, const enemy_env& env) {
-  object_main* body = root_of(e);
+void update_stage5_midboss_foot(object_main& e, const enemy_env& env) {
+  object_main* body = stage5_midboss_root_of(e);
   if (e.STATE == SET) {
     if (body == nullptr) {
-      set_up_enemy(e, env, rows);
+      set_up_enemy(e, env, stage5_midboss_rows);
     } else {
-      foot_set_up(e, env, *body);
+      stage5_midboss_foot_set_up(e, env, *body);
     }
   }
   if (e.STATE == LIVE) {
     if (body == nullptr || body->STATE == GRAVE || body->STATE == EMPTY || e.parts.empty()) {
       e.set_object_state(GRAVE);
     } else {
-      foot_live(e, *body);
+      stage5_midboss_foot_live(e, *body);
     }
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
 }
 
-void update_leg_segment(object_main& e, const enemy_env& env) {
+void update_stage5_midboss_leg_segment(object_main& e, const enemy_env& env) {
   object_main* foot = enemy_owner(e);
-  object_main* body = root_of(e);
+  object_main* body = stage5_midboss_root_of(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage5_midboss_rows);
     if (e.parts.empty()) e.parts.assign(1, leg_record{});
     e.sheet_row = e.seg_index() == 0 ? e.parts[0].thigh_row : e.parts[0].shin_row;
     if (foot != nullptr) e.bright = foot->bright;
   }
   if (e.STATE == LIVE) {
-    fade_far(e, e.FT9);
+    stage5_midboss_fade_far(e, e.FT9);
     if (foot == nullptr || foot->STATE == GRAVE || foot->STATE == EMPTY) {
       e.set_object_state(GRAVE);
     } else {
-      foot_work f(*foot);
+      stage5_midboss_foot_work f(*foot);
       const bool thigh = e.seg_index() == 0;
       const float ax = thigh ? f.hip_x : foot->X;
       const float ay = thigh ? f.hip_y : foot->Y;
@@ -381,7 +382,7 @@ void update_leg_segment(object_main& e, const enemy_env& env) {
 // ---- tail ----
 
 // Work fields of a tail segment and the stinger.
-struct tail_work {
+struct stage5_midboss_tail_work {
   int& body_mode;    // FF1: the body's MODE as last seen
   int& volleys;      // FF2 (stinger): volleys fired in the current 240-frame cycle
   float& target_x;   // FT5, FT6: the steering target, kept when there is no next segment
@@ -389,7 +390,7 @@ struct tail_work {
   float& link;       // ofs_y: its link length
   float& fade;       // FT9: depth fade factor
   std::vector<work_value>& next;  // plist1: [0] the next segment (none for the stinger)
-  explicit tail_work(object_main& e)
+  explicit stage5_midboss_tail_work(object_main& e)
       : body_mode(e.FF1), volleys(e.FF2), target_x(e.FT5), target_y(e.FT6), link(e.ofs_y),
         fade(e.FT9), next(e.next_parts()) {}
 };
@@ -397,9 +398,9 @@ struct tail_work {
 bool is_stinger(object_main& e) { return e.seg_index() >= e.seg_count(); }
 
 void tail_set_up(object_main& e, const enemy_env& env, const object_main* body) {
-  tail_work w(e);
+  stage5_midboss_tail_work w(e);
   if (!is_stinger(e)) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage5_midboss_rows);
   } else {
     set_up_enemy_with(e, env, &stinger_row);
   }
@@ -428,7 +429,7 @@ void tail_move(object_main& e, object_main* owner, object_main* body) {
 }
 
 void segment_live(object_main& e, object_main& owner, object_main& body) {
-  tail_work w(e);
+  stage5_midboss_tail_work w(e);
   object_main* next = w.next.empty() ? nullptr : w.next[0].main();
   if (e.MODE != BREAK_UP) {
     float ax = 0.0f;
@@ -499,7 +500,7 @@ void stinger_volley(object_main& e, const enemy_env& env) {
 }
 
 void stinger_live(object_main& e, const enemy_env& env, object_main& owner, object_main& body) {
-  tail_work w(e);
+  stage5_midboss_tail_work w(e);
   if (e.MODE != BREAK_UP) {
     const float ax = owner.X + 24.0f * e.SCALE * fcos(owner.ANGLE);
     const float ay = owner.Y + 24.0f * e.SCALE * fsin(owner.ANGLE);
@@ -562,16 +563,16 @@ void stinger_live(object_main& e, const enemy_env& env, object_main& owner, obje
   }
 }
 
-void update_tail(object_main& e, const enemy_env& env) {
+void update_stage5_midboss_tail(object_main& e, const enemy_env& env) {
   object_main* owner = enemy_owner(e);
-  object_main* body = root_of(e);
+  object_main* body = stage5_midboss_root_of(e);
   if (e.STATE == SET) tail_set_up(e, env, body);
   if (e.STATE == LIVE) {
     if (owner == nullptr || body == nullptr) {
       e.set_object_state(GRAVE);
     } else {
       copy_owner_flash(e);
-      fade_far(e, tail_work(e).fade);
+      stage5_midboss_fade_far(e, stage5_midboss_tail_work(e).fade);
       if (is_stinger(e)) {
         stinger_live(e, env, *owner, *body);
       } else {
@@ -589,19 +590,19 @@ void update_tail(object_main& e, const enemy_env& env) {
 // ---- arms ----
 
 // Work fields of the arm parts.
-struct arm_work {
+struct stage5_midboss_arm_work {
   float& sway;    // FT1: the sway phase
   float& bend;    // FT2: forearm and claw: its angle against its owner's
   float& rest;    // FT3: the rest angle its sway swings round
   float& length;  // FT4: upper arm and forearm: its length to the next joint
   float& fade;    // FT9: depth fade factor
-  explicit arm_work(object_main& e)
+  explicit stage5_midboss_arm_work(object_main& e)
       : sway(e.FT1), bend(e.FT2), rest(e.FT3), length(e.FT4), fade(e.FT9) {}
 };
 
 void arm_set_up(object_main& e, const enemy_env& env, const object_main* owner) {
-  arm_work w(e);
-  set_up_enemy(e, env, rows);
+  stage5_midboss_arm_work w(e);
+  set_up_enemy(e, env, stage5_midboss_rows);
   if (e.SPC == TK_ST_05_127) spawn_enemy_part(e, &e, TK_ST_05_126, 0);
   if (e.SPC == TK_ST_05_126) spawn_enemy_part(e, &e, TK_ST_05_128, 0);
   if (e.SPC == TK_ST_05_128) {
@@ -641,7 +642,7 @@ void claw_fire(object_main& e, const enemy_env& env, float s) {
 }
 
 void arm_sway(object_main& e, const object_main& owner, const object_main& body) {
-  arm_work w(e);
+  stage5_midboss_arm_work w(e);
   const float s = side_sign(e);
   if (e.SPC == TK_ST_05_127) {
     e.CNT += 1;
@@ -660,7 +661,7 @@ void arm_sway(object_main& e, const object_main& owner, const object_main& body)
 }
 
 void claw_live(object_main& e, const enemy_env& env, const object_main& owner) {
-  arm_work w(e);
+  stage5_midboss_arm_work w(e);
   const float s = side_sign(e);
   e.CNT += 1;
   if (e.MODE == 1) {
@@ -682,7 +683,7 @@ void claw_live(object_main& e, const enemy_env& env, const object_main& owner) {
 
 // Where the part hangs on its owner.
 void arm_place(object_main& e, const object_main& owner) {
-  arm_work w(e);
+  stage5_midboss_arm_work w(e);
   const float s = side_sign(e);
   float a = 0.0f;
   float d = 0.0f;
@@ -718,16 +719,16 @@ void arm_place(object_main& e, const object_main& owner) {
   }
 }
 
-void update_arm(object_main& e, const enemy_env& env) {
+void update_stage5_midboss_arm(object_main& e, const enemy_env& env) {
   object_main* owner = enemy_owner(e);
-  object_main* body = root_of(e);
+  object_main* body = stage5_midboss_root_of(e);
   if (e.STATE == SET) arm_set_up(e, env, owner);
   if (e.STATE == LIVE) {
     if (owner == nullptr || body == nullptr || owner->STATE == GRAVE || owner->STATE == EMPTY) {
       e.set_object_state(GRAVE);
     } else {
       copy_owner_flash(e);
-      fade_far(e, arm_work(e).fade);
+      stage5_midboss_fade_far(e, stage5_midboss_arm_work(e).fade);
       if (e.MODE == BREAK_UP) {
         // Torn off: it spins away and then bursts.
         spin_fall_random_step(e, 0.01f, 4.0f, 20);
@@ -754,11 +755,11 @@ void update_arm(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage5_midboss() {
-  register_enemy_kind(TK_ST_05_MIDBOSS_01, update_body);
-  register_enemy_kind(TK_ST_05_124, update_foot);
-  register_enemy_kind(TK_ST_05_123, update_leg_segment);
-  register_enemy_kind(TK_ST_05_125, update_tail);
-  register_enemy_kind(TK_ST_05_126, update_arm);
-  register_enemy_kind(TK_ST_05_127, update_arm);
-  register_enemy_kind(TK_ST_05_128, update_arm);
+  register_enemy_kind(TK_ST_05_MIDBOSS_01, update_stage5_midboss_body);
+  register_enemy_kind(TK_ST_05_124, update_stage5_midboss_foot);
+  register_enemy_kind(TK_ST_05_123, update_stage5_midboss_leg_segment);
+  register_enemy_kind(TK_ST_05_125, update_stage5_midboss_tail);
+  register_enemy_kind(TK_ST_05_126, update_stage5_midboss_arm);
+  register_enemy_kind(TK_ST_05_127, update_stage5_midboss_arm);
+  register_enemy_kind(TK_ST_05_128, update_stage5_midboss_arm);
 }

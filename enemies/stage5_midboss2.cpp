@@ -18,12 +18,10 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int SE_THUNDER = 57;
-constexpr int SE_LASER_CHARGE = 76;
 constexpr float REAR_DISTANCE = 218.0f;
-constexpr float MUZZLE = 94.0f;
+constexpr float STAGE5_MIDBOSS2_MUZZLE = 94.0f;
 
-const enemy_row rows[] = {
+const enemy_row stage5_midboss2_rows[] = {
     {.spc = TK_ST_05_MIDBOSS_02, .name = "TK_ST_05_MIDBOSS_02", .proj_mode = 1, .size = 90.0f,
      .hit_flags = 0, .debris = 2, .sheet = sheet_from::boss, .sheet_row = 10, .hp = 18000,
      .hp_per_r = 50, .hp_per_h = 4000, .hp_ref = 18500, .score = 50000, .hearts = 8,
@@ -41,9 +39,11 @@ const enemy_row rows[] = {
 };
 
 // The brightness cap every kind of the family writes each LIVE frame.
-void fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
+void stage5_midboss2_fade(object_main& e) {
+  depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+}
 
-object_main* root_of(const object_main& e) {
+object_main* stage5_midboss2_root_of(const object_main& e) {
   return e.plist2.empty() ? nullptr : e.plist2[0].main();
 }
 
@@ -70,9 +70,9 @@ struct midboss2_work {
 };
 // Besides: turn is the heading its steering turns, plist2[0] the root (itself).
 
-void body_set_up(object_main& e, const enemy_env& env) {
+void stage5_midboss2_body_set_up(object_main& e, const enemy_env& env) {
   midboss2_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage5_midboss2_rows);
   e.main_f1 = 1.0f;
   e.Z = play_plane() + 480.0f;
   start_big_body(e, w.speed_cap);
@@ -174,9 +174,9 @@ void body_leave(object_main& e, midboss2_work& w) {
 
 void update_midboss2(object_main& e, const enemy_env& env) {
   midboss2_work w(e);
-  if (e.STATE == SET) body_set_up(e, env);
+  if (e.STATE == SET) stage5_midboss2_body_set_up(e, env);
   if (e.STATE == LIVE) {
-    fade(e);
+    stage5_midboss2_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (e.MODE >= 1) e.hit_flags = fabs_f(play_plane() + 64.0f - e.Z) < 96.0f ? 1 : 2;
     switch (e.MODE) {
@@ -208,7 +208,7 @@ struct midboss2_part_work {
 // Besides: flip_x is the side (side_sign), ofs_z the depth offset, plist2[0] the root.
 
 void part_set_up(object_main& e, const enemy_env& env) {
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage5_midboss2_rows);
   e.main_f1 = (e.SPC == TK_ST_05_133) ? 1.0f : 0.5f;
   if (e.SPC == TK_ST_05_130) {
     static constexpr int kinds[2] = {TK_ST_05_131, TK_ST_05_132};
@@ -241,11 +241,13 @@ void take_place(object_main& e, const object_main& owner) {
   e.Z = owner.Z + e.ofs_z;
 }
 
-void end_laser(object_main& e) { end_laser_bar(midboss2_part_work(e).laser, bar_end::not_gone); }
+void stage5_midboss2_end_laser(object_main& e) {
+  end_laser_bar(midboss2_part_work(e).laser, bar_end::not_gone);
+}
 
 // MODE 99 from the owner's death. The side pieces spin either way, faster; the turrets and
 // the rear piece one way.
-void break_off(object_main& e, const object_main& owner) {
+void stage5_midboss2_break_off(object_main& e, const object_main& owner) {
   midboss2_part_work w(e);
   e.MODE = 99;
   e.CNT = 0;
@@ -264,7 +266,7 @@ void break_off(object_main& e, const object_main& owner) {
   e.hit_flags = e.SPC == TK_ST_05_133 ? 2 : 0;
 }
 
-void fly_off(object_main& e, int last) {
+void stage5_midboss2_fly_off(object_main& e, int last) {
   midboss2_part_work w(e);
   e.CNT += 1;
   e.XV = fcos(w.fly_off) * e.SPEED;
@@ -278,23 +280,24 @@ void fly_off(object_main& e, int last) {
   if (e.CNT >= last) e.set_object_state(DEATH);
 }
 
-void turret_fire(object_main& e, const enemy_env& env) {
+void stage5_midboss2_turret_fire(object_main& e, const enemy_env& env) {
   midboss2_part_work w(e);
   e.CNT += 1;
   e.fire_counter += 1;
   if (e.fire_counter < 1) return;
   const int c = e.fire_counter % 360;
-  if (c == 1 || c == 120) show_shot_sign(e, 0.0f, MUZZLE, 60, 4.0f);
+  if (c == 1 || c == 120) show_shot_sign(e, 0.0f, STAGE5_MIDBOSS2_MUZZLE, 60, 4.0f);
   if (c >= 2 && c < 40 && e.fire_counter % 8 == 0) sound(e, SE_LASER_CHARGE);
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, 0.0f, MUZZLE, mx, my);
+  muzzle_point(e, 0.0f, STAGE5_MIDBOSS2_MUZZLE, mx, my);
   if (c == 60) {
     sound(e, SE_THUNDER);
-    if (object_main* l = launch_laser_bar(e, {.x = mx, .y = my, .attach_dist = MUZZLE}))
+    if (object_main* l =
+            launch_laser_bar(e, {.x = mx, .y = my, .attach_dist = STAGE5_MIDBOSS2_MUZZLE}))
       w.laser.assign(1, work_value(static_cast<object_chr*>(l)));
   }
-  if (c == env.R / 2 + 120) end_laser(e);
+  if (c == env.R / 2 + 120) stage5_midboss2_end_laser(e);
   if (c > 180 && c < 240 && e.fire_counter % 3 == 0) {
     w.sweep = wrap_angle(w.sweep + 0.25f);
     sound(e, SE_SHOT_DON);
@@ -314,11 +317,11 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
   midboss2_part_work w(e);
   if (e.STATE == SET) part_set_up(e, env);
   object_main* owner = enemy_owner(e);
-  const object_main* root = root_of(e);
+  const object_main* root = stage5_midboss2_root_of(e);
   const bool rear = e.SPC == TK_ST_05_133;
   const bool turret = e.SPC == TK_ST_05_132;
   if (e.STATE == LIVE) {
-    fade(e);
+    stage5_midboss2_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
     if (rear) {
       if (owner != nullptr) e.ANGLE = owner->ANGLE;
@@ -326,7 +329,8 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
       copy_owner_flash(e);
       if (e.MODE == 0 && owner != nullptr && owner->MODE != 0) e.MODE = 1;
       if (owner != nullptr) take_place(e, *owner);
-      if (e.MODE != 99 && owner != nullptr && owner->STATE == DEATH) break_off(e, *owner);
+      if (e.MODE != 99 && owner != nullptr && owner->STATE == DEATH)
+        stage5_midboss2_break_off(e, *owner);
       if (e.MODE == 99) {
         e.CNT += 1;
         if (owner != nullptr) e.bright = owner->bright;
@@ -349,9 +353,9 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
         } else if (root != nullptr && root->MODE == 2) {
           start_mode(e, 2);
           w.sweep = 0.0f;
-          end_laser(e);
+          stage5_midboss2_end_laser(e);
         } else if (root != nullptr && root->MODE == 1) {
-          turret_fire(e, env);
+          stage5_midboss2_turret_fire(e, env);
         } else {
           e.CNT += 1;
         }
@@ -365,17 +369,17 @@ void update_midboss2_part(object_main& e, const enemy_env& env) {
       if (e.MODE != 99) {
         if (grave_if_owner_gone(e, owner)) return;
         take_place(e, *owner);
-        if (owner->STATE == DEATH) break_off(e, *owner);
+        if (owner->STATE == DEATH) stage5_midboss2_break_off(e, *owner);
       }
       if (e.MODE == 99) {
-        if (turret) end_laser(e);
-        fly_off(e, e.SPC == TK_ST_05_130 ? 41 : 21);
+        if (turret) stage5_midboss2_end_laser(e);
+        stage5_midboss2_fly_off(e, e.SPC == TK_ST_05_130 ? 41 : 21);
       }
     }
     if (rear && e.STATE == LIVE && is_gone(owner)) e.set_object_state(GRAVE);
   }
   if (e.STATE == DEATH) {
-    if (turret) end_laser(e);
+    if (turret) stage5_midboss2_end_laser(e);
     explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
     if (!rear) fire_revenge_bullets(e, 1);
   }

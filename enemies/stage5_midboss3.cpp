@@ -16,7 +16,7 @@ using namespace enemy_kit;
 
 namespace {
 
-const enemy_row rows[] = {
+const enemy_row stage5_midboss3_rows[] = {
     {.spc = TK_ST_05_MIDBOSS_03, .name = "TK_ST_05_MIDBOSS_03", .proj_mode = 1, .size = 90.0f,
      .hit_flags = 0, .debris = 2, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 10000,
      .hp_per_r = 50, .hp_per_h = 7000, .hp_ref = 10500, .score = 50000, .hearts = 8,
@@ -35,9 +35,11 @@ const enemy_row rows[] = {
      .explosion_sound = SE_BOMB_00, .kill_value = 0, .gauge = gauge_from::zako, .shadow = true},
 };
 
-void fade(object_main& e, float k) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * k); }
+void stage5_midboss3_fade(object_main& e, float k) {
+  depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * k);
+}
 
-object_main* root_of(const object_main& e) {
+object_main* stage5_midboss3_root_of(const object_main& e) {
   return e.plist2.empty() ? nullptr : e.plist2[0].main();
 }
 
@@ -58,9 +60,9 @@ void body_muzzle_polar(float& a, float& r) {
   a -= pi_f / 2.0f;
 }
 
-void body_set_up(object_main& e, const enemy_env& env) {
+void stage5_midboss3_body_set_up(object_main& e, const enemy_env& env) {
   midboss3_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage5_midboss3_rows);
   e.X = 0.0f;
   e.Y = -1024.0f;
   e.Z = play_plane() + 1.0f;
@@ -73,7 +75,7 @@ void body_set_up(object_main& e, const enemy_env& env) {
   spawn_parts(e, kinds, index);
 }
 
-void body_rings(object_main& e, const enemy_env& env) {
+void stage5_midboss3_body_rings(object_main& e, const enemy_env& env) {
   e.fire_counter += 1;
   float a = 0.0f;
   float r = 0.0f;
@@ -108,9 +110,9 @@ void body_rings(object_main& e, const enemy_env& env) {
 
 void update_midboss3(object_main& e, const enemy_env& env) {
   midboss3_work w(e);
-  if (e.STATE == SET) body_set_up(e, env);
+  if (e.STATE == SET) stage5_midboss3_body_set_up(e, env);
   if (e.STATE == LIVE) {
-    fade(e, 2.0f);
+    stage5_midboss3_fade(e, 2.0f);
     e.rot = e.ANGLE - pi_f / 2.0f;
     if (e.MODE == 0) {
       e.CNT += 1;
@@ -133,7 +135,7 @@ void update_midboss3(object_main& e, const enemy_env& env) {
       steer(e, tx, ty, 0.1f, 2.0f, w.speed_cap, 0.3f, 0.2f);
       const float zt = play_plane() + 8.0f;
       hold_depth(e, zt);
-      body_rings(e, env);
+      stage5_midboss3_body_rings(e, env);
       if (e.CNT >= 3961) {
         start_mode(e, 99);
         e.fire_counter = -10;
@@ -155,7 +157,7 @@ void update_midboss3(object_main& e, const enemy_env& env) {
 void update_hanging(object_main& e, const enemy_env& env) {
   const bool upper = e.SPC == TK_ST_05_135;
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage5_midboss3_rows);
     if (upper) {
       static constexpr int kinds[7] = {TK_ST_05_137, TK_ST_05_137, TK_ST_05_139, TK_ST_05_139,
                                        TK_ST_05_139, TK_ST_05_139, TK_ST_05_136};
@@ -170,7 +172,7 @@ void update_hanging(object_main& e, const enemy_env& env) {
   object_main* owner = enemy_owner(e);
   if (e.STATE == LIVE) {
     e.CNT += 1;
-    fade(e, 0.5f);
+    stage5_midboss3_fade(e, 0.5f);
     e.ANGLE = pi_f / 2.0f;
     e.hit_flags = 0;  // never hit
     if (owner != nullptr) {
@@ -211,7 +213,7 @@ void update_hanging(object_main& e, const enemy_env& env) {
 // ---- swinging arms TK_ST_05_137 (chain arms), TK_ST_05_138 (body arms), guns TK_ST_05_139 ----
 
 // Work fields of the arms and guns.
-struct swing_work {
+struct stage5_midboss3_swing_work {
   float& phase;    // FT1: the swing phase, advanced every frame
   float& base;     // FT3: the resting angle relative to the owner
   float& hinge_x;  // ofs_x, ofs_y: where it is hinged on its owner
@@ -219,14 +221,14 @@ struct swing_work {
   float& pivot_x;  // aux1, aux2: from the hinge to its centre
   float& pivot_y;
   int& pair;       // FF8 (seg_index): a gun's pair, 0 to 2
-  explicit swing_work(object_main& e)
+  explicit stage5_midboss3_swing_work(object_main& e)
       : phase(e.FT1), base(e.FT3), hinge_x(e.ofs_x), hinge_y(e.ofs_y), pivot_x(e.aux1),
         pivot_y(e.aux2), pair(e.seg_index()) {}
 };
 // Besides: flip_x is the side (index mod 2), ofs_z the depth offset, plist2[0] the root.
 
-void swing(object_main& e, const object_main& owner, float step, float amplitude) {
-  swing_work w(e);
+void stage5_midboss3_swing(object_main& e, const object_main& owner, float step, float amplitude) {
+  stage5_midboss3_swing_work w(e);
   w.phase = wrap_angle(w.phase + step);
   const float ev = (fcos(w.phase) * amplitude + w.base) * side_sign(e);
   turn_angle_to(e, owner.ANGLE + pi_f + ev, 0.1f);
@@ -234,7 +236,7 @@ void swing(object_main& e, const object_main& owner, float step, float amplitude
 
 // Hinge on the owner (not turning with it), centre along ANGLE from the hinge.
 void place_limb(object_main& e, const object_main& owner) {
-  swing_work w(e);
+  stage5_midboss3_swing_work w(e);
   const float s = side_sign(e);
   float a1 = 0.0f;
   float r1 = 0.0f;
@@ -252,8 +254,8 @@ void place_limb(object_main& e, const object_main& owner) {
 }
 
 void limb_set_up(object_main& e, const enemy_env& env) {
-  swing_work w(e);
-  set_up_enemy(e, env, rows);
+  stage5_midboss3_swing_work w(e);
+  set_up_enemy(e, env, stage5_midboss3_rows);
   if (const object_main* owner = enemy_owner(e)) e.ANGLE = owner->ANGLE + w.base;
   e.anim_frame = 0;
   if (e.SPC == TK_ST_05_137) e.blend_kind = 1;  // the chain arms glow
@@ -261,7 +263,7 @@ void limb_set_up(object_main& e, const enemy_env& env) {
 }
 
 void gun_fire(object_main& e, const enemy_env& env) {
-  swing_work w(e);
+  stage5_midboss3_swing_work w(e);
   e.fire_counter += 1;
   const float s = side_sign(e);
   float a = 0.0f;
@@ -293,24 +295,24 @@ void gun_fire(object_main& e, const enemy_env& env) {
 void update_limb(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) limb_set_up(e, env);
   object_main* owner = enemy_owner(e);
-  const object_main* root = root_of(e);
+  const object_main* root = stage5_midboss3_root_of(e);
   const bool gun = e.SPC == TK_ST_05_139;
   const float step = gun ? 0.05f : (e.SPC == TK_ST_05_137 ? 1.0f : 0.04f);
   if (e.STATE == LIVE) {
-    fade(e, 1.0f);
+    stage5_midboss3_fade(e, 1.0f);
     copy_owner_flash(e);
     if (grave_if_owner_gone(e, owner)) return;
     const bool root_fights = root != nullptr && root->MODE != 0;
     if (e.MODE == 0) {
       e.CNT += 1;
-      swing(e, *owner, step, gun ? 0.3f : (e.SPC == TK_ST_05_137 ? 0.3f : 0.2f));
+      stage5_midboss3_swing(e, *owner, step, gun ? 0.3f : (e.SPC == TK_ST_05_137 ? 0.3f : 0.2f));
       if (root_fights) {
         start_mode(e, 1);
         e.hit_flags = gun ? 2 : 0;
       }
     } else if (e.MODE == 1) {
       e.CNT += 1;
-      swing(e, *owner, step, gun ? 0.5f : (e.SPC == TK_ST_05_137 ? 0.3f : 0.2f));
+      stage5_midboss3_swing(e, *owner, step, gun ? 0.5f : (e.SPC == TK_ST_05_137 ? 0.3f : 0.2f));
       if (gun) gun_fire(e, env);
     }
     place_limb(e, *owner);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int DRONES = 6;
 
-const enemy_row rows[] = {
+const enemy_row stage5_small_rows[] = {
     {.spc = TK_ST_05_TURRET_S, .name = "TK_ST_00_TURRET_S", .proj_mode = 2, .size = 48.0f,
      .hit_flags = 2, .debris = 4, .sheet = sheet_from::stage, .sheet_row = 7, .hp = 100,
      .hp_per_r = 3, .hp_ref = 100, .score = 2000, .hearts = 2, .coins = 1,
@@ -42,9 +42,9 @@ const enemy_row rows[] = {
 // ---- ground turrets ----
 
 // Work fields of the large turret.
-struct turret_l_work {
+struct stage5_small_turret_l_work {
   float& sweep;  // FT1: the angle of its two streams, 0.4 more each volley
-  explicit turret_l_work(object_main& e) : sweep(e.FT1) {}
+  explicit stage5_small_turret_l_work(object_main& e) : sweep(e.FT1) {}
 };
 
 void small_turret_fire(object_main& e, const enemy_env& env) {
@@ -69,7 +69,7 @@ void small_turret_fire(object_main& e, const enemy_env& env) {
 // side and column: the copies the volley could stack on the same point would only fill
 // the bullet pool.
 void large_turret_fire(object_main& e, const enemy_env& env) {
-  turret_l_work w(e);
+  stage5_small_turret_l_work w(e);
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   if (fc % 14 == 1) show_shot_sign(e, 0.0f, 0.0f, 12, 2.0f);
@@ -93,13 +93,13 @@ void large_turret_fire(object_main& e, const enemy_env& env) {
   }
 }
 
-void update_turret(object_main& e, const enemy_env& env) {
+void update_stage5_small_turret(object_main& e, const enemy_env& env) {
   const bool large = e.SPC == TK_ST_05_TURRET_L;
   if (e.STATE == SET) {
     follow_carrier_depth(e);
     e.ANGLE = pi_f / 2.0f;
     e.rot = e.ANGLE - pi_f / 2.0f;
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage5_small_rows);
     e.bright = 0.5f;
   }
   if (e.STATE == LIVE) {
@@ -107,7 +107,7 @@ void update_turret(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       if (e.Y > e.PROJ * -296.0f) {
         start_mode(e, 1);
-        if (large) turret_l_work(e).sweep = 0.0f;
+        if (large) stage5_small_turret_l_work(e).sweep = 0.0f;
       }
     }
     if (e.MODE == 1) {
@@ -168,7 +168,7 @@ void update_wall_gun(object_main& e, const enemy_env& env) {
     if (e.aux13 == 255) e.aux13 = 0;
     e.ANGLE = wall_facing(e.aux13);
     w.ring = w.ring_target = 16.0f;
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage5_small_rows);
   }
   if (e.STATE == LIVE) {
     float ax = 0.0f;
@@ -200,7 +200,7 @@ void update_wall_gun(object_main& e, const enemy_env& env) {
 
 void update_swarm(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage5_small_rows);
     // Every drone gets the drone count as its index, so the six start on one point.
     for (int k = 0; k < DRONES; ++k) spawn_enemy_part(e, &e, TK_ST_05_105, DRONES);
   }
@@ -267,7 +267,7 @@ void push_drones_apart(object_main& e) {
 void update_drone(object_main& e, const enemy_env& env) {
   drone_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage5_small_rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = -4 * w.index;
     e.turn = e.ANGLE;
@@ -306,8 +306,8 @@ void update_drone(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage5_small() {
-  register_enemy_kind(TK_ST_05_TURRET_S, update_turret);
-  register_enemy_kind(TK_ST_05_TURRET_L, update_turret);
+  register_enemy_kind(TK_ST_05_TURRET_S, update_stage5_small_turret);
+  register_enemy_kind(TK_ST_05_TURRET_L, update_stage5_small_turret);
   register_enemy_kind(TK_ST_05_111, update_wall_gun);
   register_enemy_kind(TK_ST_05_118, update_wall_gun);
   register_enemy_kind(TK_ST_05_106, update_swarm);

@@ -24,7 +24,7 @@ constexpr int LET_GO = 99;  // the face and jaws after the body's blast
 
 // Size, HP, score, drops, rows, attach offsets and depth offsets of the parts come from the
 // part spawner; the body's sheet is entry 2 of the stage's list (set by the behaviour).
-const enemy_row rows[] = {
+const enemy_row stage6_boss1_rows[] = {
     {.spc = TK_ST_06_BOSS, .name = "TK_ST_06_BOSS", .proj_mode = 1, .size = 128.0f,
      .hit_flags = 0, .hp = 10000, .hp_ref = 10500, .score = 800000, .hearts = 8, .coins = 8,
      .medals = 8, .boxes = 2, .explosion_sound = SE_BOMB_00, .kill_value = 20, .push = 2.0f,
@@ -44,9 +44,11 @@ const enemy_row rows[] = {
 };
 
 // Every part of this boss darkens with depth the same way.
-void boss_fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
+void stage6_boss1_fade(object_main& e) {
+  depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+}
 
-object_main* root_body(const object_main& e) {
+object_main* stage6_boss1_root_body(const object_main& e) {
   return e.plist2.empty() ? nullptr : e.plist2[0].main();
 }
 
@@ -73,8 +75,8 @@ void follow(object_main& e, const object_main& owner, float s = 1.0f) {
 // A point at the boss's depth carried to the play plane.
 void carried(const object_main& e, float x, float y, float& cx, float& cy) { carry(e, x, y, cx, cy); }
 
-object_main* shot(object_main& e, int kind, float x, float y, float angle, float speed, int delay,
-                  int look) {
+object_main* stage6_boss1_shot(object_main& e, int kind, float x, float y, float angle, float speed,
+                               int delay, int look) {
   return fire_one(e, kind, x, y, angle, speed, delay, look);
 }
 
@@ -105,9 +107,9 @@ struct face_boss_work {
 };
 // Besides: plist2[0] is the root (itself), read by every part.
 
-void body_set_up(object_main& e, const enemy_env& env) {
+void stage6_boss1_body_set_up(object_main& e, const enemy_env& env) {
   face_boss_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_boss1_rows);
   e.sheet = enemy_stage_sheet(e, 2);
   e.sheet_row = 0;
   e.X = 0.0f;
@@ -142,7 +144,7 @@ void scattered_ways(object_main& e, const enemy_env& env, float mx, float my, fl
                       static_cast<float>(rnd::rand() % 50 - 25) * 0.01f;
       const float v = static_cast<float>(rnd::rand() % speed_spread) + base +
                       1.2f * static_cast<float>(k) + hard_speed(env);
-      shot(e, EB_NORMAL, mx, my, a, v, 0, 0);
+      stage6_boss1_shot(e, EB_NORMAL, mx, my, a, v, 0, 0);
     }
 }
 
@@ -172,9 +174,9 @@ void body_barrage(object_main& e, const enemy_env& env) {
   scattered_ways(e, env, mx, my, angle_to(mx, my, env.player_x, env.player_y), 9, 3, 20, 6.0f);
 }
 
-void body_live(object_main& e, const enemy_env& env) {
+void stage6_boss1_body_live(object_main& e, const enemy_env& env) {
   face_boss_work w(e);
-  boss_fade(e);
+  stage6_boss1_fade(e);
   w.life += 1;
   e.CNT += 1;
   if (e.MODE == 0 && e.CNT >= 121) start_mode(e, 1);
@@ -193,10 +195,10 @@ void body_live(object_main& e, const enemy_env& env) {
   if (e.MODE == 1 && w.life >= 4501 && e.CNT % 8 == 0) body_barrage(e, env);
 }
 
-void update_body(object_main& e, const enemy_env& env) {
+void update_stage6_boss1_body(object_main& e, const enemy_env& env) {
   face_boss_work w(e);
-  if (e.STATE == SET) body_set_up(e, env);
-  if (e.STATE == LIVE) body_live(e, env);
+  if (e.STATE == SET) stage6_boss1_body_set_up(e, env);
+  if (e.STATE == LIVE) stage6_boss1_body_live(e, env);
   if (e.STATE == DEATH) {
     e.X = w.hold_x;
     e.Y = w.hold_y;
@@ -242,7 +244,7 @@ void eye_fan(object_main& e, const enemy_env& env, float r, float mx, float my) 
   const int m = env.R / 30 + 2;
   for (int i = 0; i < n; ++i)
     for (int k = 0; k < m; ++k)
-      shot(e, EB_NORMAL, mx, my,
+      stage6_boss1_shot(e, EB_NORMAL, mx, my,
            e.ANGLE + static_cast<float>(centred_offset(n, i)) * (0.75f * pi_f / static_cast<float>(n)),
            static_cast<float>(env.R) * 0.1f + 8.0f + hard_speed(env), 3 * k, 0);
 }
@@ -256,7 +258,7 @@ void eye_homing_ring(object_main& e, const enemy_env& env, float r, float mx, fl
   for (int i = 0; i < n; ++i)
     for (int k = 0; k < m; ++k) {
       const float fk = static_cast<float>(k);
-      object_main* b = shot(e, EB_076, mx, my,
+      object_main* b = stage6_boss1_shot(e, EB_076, mx, my,
                             two_pi_f * static_cast<float>(i) / static_cast<float>(n) + e.ANGLE,
                             1.2f * fk + 7.0f + hard_speed(env), 0, 7);
       homing_flight(b, 30, 20 * k + 80, 0.06f, fk + 8.0f, -0.2f, 0.1f);
@@ -276,7 +278,7 @@ void eye_double_rings(object_main& e, const enemy_env& env, float r, float mx, f
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < n; ++i)
       for (int k = 0; k < m; ++k)
-        shot(e, EB_NORMAL, mx, my,
+        stage6_boss1_shot(e, EB_NORMAL, mx, my,
              two_pi_f * static_cast<float>(i) / static_cast<float>(n) + e.ANGLE +
                  static_cast<float>(2 * j - 1) * w.spiral,
              1.2f * static_cast<float>(k) + 6.0f + static_cast<float>(env.R) * 0.05f + hard_speed(env),
@@ -292,13 +294,13 @@ void eye_barrage(object_main& e, const enemy_env& env, float mx, float my) {
 void update_gun_eye(object_main& e, const enemy_env& env) {
   gun_eye_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_boss1_rows);
     w.life = 0;
   }
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     if (grave_if_owner_gone(e, body)) return;
-    boss_fade(e);
+    stage6_boss1_fade(e);
     copy_owner_flash(e);
     w.life += 1;
     if (e.MODE == 0) {
@@ -332,7 +334,9 @@ struct laser_eye_work {
 };
 // Besides: flip_x its side (0 right, 1 left of the face's centre line).
 
-void end_laser(object_main& e) { end_laser_bar(laser_eye_work(e).laser, bar_end::live_or_set); }
+void stage6_boss1_end_laser(object_main& e) {
+  end_laser_bar(laser_eye_work(e).laser, bar_end::live_or_set);
+}
 
 void fire_laser(object_main& e) {
   laser_eye_work w(e);
@@ -358,24 +362,24 @@ void laser_cycle(object_main& e, const object_main& body, const enemy_env& env) 
   if (fc >= 1 && c == 1) show_shot_sign(e, 0.0f, 20.0f, 180, 16.0f);
   if (c >= 2 && c < 160 && fc % 8 == 0) sound(e, SE_LASER_CHARGE);
   if (c == 180) fire_laser(e);
-  if (c == env.R / 3 + 210) end_laser(e);
+  if (c == env.R / 3 + 210) stage6_boss1_end_laser(e);
 }
 
 void update_laser_eye(object_main& e, const enemy_env& env) {
   laser_eye_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_boss1_rows);
     w.laser.assign(1, work_value(nullptr));
   }
   object_main* face = enemy_owner(e);
-  const object_main* body = root_body(e);
+  const object_main* body = stage6_boss1_root_body(e);
   if (e.STATE == LIVE) {
     if (is_gone(face) || is_gone(body)) {
-      end_laser(e);
+      stage6_boss1_end_laser(e);
       e.set_object_state(GRAVE);
       return;
     }
-    boss_fade(e);
+    stage6_boss1_fade(e);
     copy_owner_flash(e);
     if (e.MODE == 0) {
       open_with_body(e, *face, *body, -180);
@@ -386,7 +390,7 @@ void update_laser_eye(object_main& e, const enemy_env& env) {
     follow(e, *face, side_sign(e));
     e.rot = static_cast<float>(e.flip_x) * pi_f + e.ANGLE;
     if (face->STATE == DEATH) {
-      end_laser(e);
+      stage6_boss1_end_laser(e);
       e.set_object_state(DEATH);
     }
   }
@@ -425,7 +429,7 @@ void jaw_barrage(object_main& e, const enemy_env& env) {
   for (int i = 0; i < 5; ++i)
     for (int k = 0; k < 2; ++k) {
       const float fk = static_cast<float>(k);
-      object_main* b = shot(e, EB_076, mx, my,
+      object_main* b = stage6_boss1_shot(e, EB_076, mx, my,
                             two_pi_f * static_cast<float>(i) / 5.0f + e.ANGLE,
                             1.2f * fk + 10.0f + hard_speed(env), 0, 7);
       homing_flight(b, 30, 10 * k + 180, 0.12f, fk + 16.0f, -0.3f, 0.1f);
@@ -450,9 +454,9 @@ void face_set_up(object_main& e, const object_main* owner) {
 void update_face_part(object_main& e, const enemy_env& env) {
   jaw_work w(e);
   object_main* owner = enemy_owner(e);
-  const object_main* body = root_body(e);
+  const object_main* body = stage6_boss1_root_body(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_boss1_rows);
     if (e.SPC == TK_ST_06_BOSS_FACE) face_set_up(e, owner);
     if (e.SPC == TK_ST_06_BOSS_JAW_U) {
       if (owner != nullptr) follow(e, *owner);
@@ -465,7 +469,7 @@ void update_face_part(object_main& e, const enemy_env& env) {
     }
   }
   if (e.STATE == LIVE) {
-    boss_fade(e);
+    stage6_boss1_fade(e);
     if (e.SPC == TK_ST_06_BOSS_JAW) w.life += 1;
     if (e.MODE == LET_GO) {
       if (e.SPC == TK_ST_06_BOSS_FACE) let_go(e, 121, 241);
@@ -513,7 +517,7 @@ void update_face_part(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage6_boss1() {
-  register_enemy_kind(TK_ST_06_BOSS, update_body);
+  register_enemy_kind(TK_ST_06_BOSS, update_stage6_boss1_body);
   register_enemy_kind(TK_ST_06_BOSS_EYE_B, update_gun_eye);
   register_enemy_kind(TK_ST_06_BOSS_EYE, update_laser_eye);
   for (int spc : {TK_ST_06_BOSS_BROW, TK_ST_06_BOSS_FACE, TK_ST_06_BOSS_JAW_U, TK_ST_06_BOSS_JAW})

@@ -18,7 +18,7 @@ namespace {
 constexpr int TURRET_BASES = 4;
 
 // Sheets, rows, HP, score and drops of the turret pieces come from the part spawner.
-const enemy_row rows[] = {
+const enemy_row stage6_boss1_floor_rows[] = {
     {.spc = TK_ST_06_BOSS_BASE, .name = "TK_ST_06_BOSS_BASE", .proj_mode = 1, .hit_flags = 0,
      .debris = 1, .explosion_sound = SE_BOMB_00, .shadow = true},
     {.spc = TK_ST_06_BOSS_FLOOR, .name = "TK_ST_06_BOSS_FLOOR", .proj_mode = 2, .hit_flags = 0,
@@ -31,7 +31,7 @@ const enemy_row rows[] = {
      .explosion_sound = SE_BOMB_00, .kill_value = 10, .gauge = gauge_from::zako},
 };
 
-object_main* root_body(const object_main& e) {
+object_main* stage6_boss1_floor_root_body(const object_main& e) {
   return e.plist2.empty() ? nullptr : e.plist2[0].main();
 }
 
@@ -47,7 +47,7 @@ void scroll_scenery(object_main& e, float far_factor) {
 
 void update_scenery(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_boss1_floor_rows);
     const object_main* owner = enemy_owner(e);
     if (e.SPC == TK_ST_06_BOSS_BASE) {
       // Behind the face; the floor is made here so that it starts where the base stands.
@@ -91,14 +91,14 @@ void update_turret_base(object_main& e, const enemy_env& env) {
   turret_base_work w(e);
   if (e.STATE == SET) {
     e.PROJ = proj_of(e.Z);
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_boss1_floor_rows);
     e.main_f1 = 0.5f;
     w.turret_gone = 0;
     static constexpr int kinds[1] = {TK_ST_06_BOSS_TURRET};
     static constexpr int index[1] = {0};
     spawn_parts(e, kinds, index);
   }
-  const object_main* body = root_body(e);
+  const object_main* body = stage6_boss1_floor_root_body(e);
   if (e.STATE == LIVE) {
     e.PROJ = proj_of(e.Z);
     e.rot = e.ANGLE;
@@ -141,7 +141,7 @@ void turret_volley(object_main& e, const enemy_env& env, float r) {
   fire_volley(e, v);
 }
 
-void turret_fire(object_main& e, const enemy_env& env) {
+void stage6_boss1_floor_turret_fire(object_main& e, const enemy_env& env) {
   e.CNT += 1;
   e.fire_counter += 1;
   const int fc = e.fire_counter;
@@ -158,10 +158,10 @@ void turret_fire(object_main& e, const enemy_env& env) {
   if (fc >= 1 && c > 60 && c < 92 && fc % 20 == 1) turret_volley(e, env, r);
 }
 
-void update_turret(object_main& e, const enemy_env& env) {
+void update_stage6_boss1_floor_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
     e.PROJ = proj_of(e.Z);
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_boss1_floor_rows);
     e.main_f1 = 0.5f;
     e.SPEED = 0.0f;
   }
@@ -182,7 +182,7 @@ void update_turret(object_main& e, const enemy_env& env) {
         e.fire_counter = -120;
       }
     } else {
-      turret_fire(e, env);
+      stage6_boss1_floor_turret_fire(e, env);
     }
     e.PROJ = proj_of(e.Z);
     e.X = base->X + (fcos(base->ANGLE) + 25.0f * fcos(e.ANGLE)) * e.PROJ;
@@ -199,5 +199,5 @@ void register_stage6_boss1_floor() {
   register_enemy_kind(TK_ST_06_BOSS_BASE, update_scenery);
   register_enemy_kind(TK_ST_06_BOSS_FLOOR, update_scenery);
   register_enemy_kind(TK_ST_06_BOSS_TURRET_BASE, update_turret_base);
-  register_enemy_kind(TK_ST_06_BOSS_TURRET, update_turret);
+  register_enemy_kind(TK_ST_06_BOSS_TURRET, update_stage6_boss1_floor_turret);
 }

@@ -21,10 +21,10 @@ using namespace enemy_kit;
 namespace {
 
 constexpr int BROKEN_OFF = 99;  // a wing spinning away, the front gun after the body's death
-constexpr float MUZZLE = 80.0f;
+constexpr float STAGE6_BOSS2_MUZZLE = 80.0f;
 
 // HP, score, drops, rows and depth offsets of the parts come from the part spawner.
-const enemy_row rows[] = {
+const enemy_row stage6_boss2_rows[] = {
     {.spc = TK_ST_06_BOSS_02, .name = "TK_ST_06_BOSS_02", .proj_mode = 1, .size = 128.0f,
      .hit_flags = 0, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 28000, .hp_ref = 12000,
      .score = 20000, .hearts = 8, .coins = 8, .medals = 4, .explosion_sound = SE_BOMB_00,
@@ -37,13 +37,17 @@ const enemy_row rows[] = {
      .kill_value = 5, .gauge = gauge_from::zako, .shadow = true},
 };
 
-float plane() { return play_plane(); }
+float stage6_boss2_plane() { return play_plane(); }
 
 // Darkens with depth: full near the camera, dark at twice the ground depth.
-void boss_fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
+void stage6_boss2_fade(object_main& e) {
+  depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+}
 
 // Deep below the play plane player shots score half on it.
-void hit_mask_by_depth(object_main& e) { e.hit_flags = e.Z > plane() + 32.0f ? 2 : 1; }
+void stage6_boss2_hit_mask_by_depth(object_main& e) {
+  e.hit_flags = e.Z > stage6_boss2_plane() + 32.0f ? 2 : 1;
+}
 
 // ---- body ----
 
@@ -56,9 +60,9 @@ struct boss2_work {
 };
 // Besides: turn is the heading its steering turns; plist2[0] the root (itself).
 
-void body_set_up(object_main& e, const enemy_env& env) {
+void stage6_boss2_body_set_up(object_main& e, const enemy_env& env) {
   boss2_work w(e);
-  place_swooping_boss(e, env, find_row(rows, e.SPC));
+  place_swooping_boss(e, env, find_row(stage6_boss2_rows, e.SPC));
   start_big_body(e, w.top_speed);
   w.volleys = 0;
   static constexpr int kinds[3] = {TK_ST_06_178, TK_ST_06_179, TK_ST_06_179};
@@ -69,11 +73,11 @@ void body_set_up(object_main& e, const enemy_env& env) {
 // From CNT 1801 of the fight: aimed 7 x 3 sprays every eighth frame, 449 frames of 480.
 void body_spray(object_main& e, const enemy_env& env) {
   const int residue = e.fire_counter % 480;
-  if (residue == 1) show_shot_sign(e, 0.0f, MUZZLE, 30, 10.0f);
+  if (residue == 1) show_shot_sign(e, 0.0f, STAGE6_BOSS2_MUZZLE, 30, 10.0f);
   if (residue <= 30 || e.fire_counter % 8 != 1) return;
   float mx = 0.0f;
   float my = 0.0f;
-  muzzle_point(e, 0.0f, MUZZLE, mx, my);
+  muzzle_point(e, 0.0f, STAGE6_BOSS2_MUZZLE, mx, my);
   sound(e, SE_SHOT_DON);
   const float aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
   for (int i = 0; i < 7; ++i)
@@ -92,17 +96,17 @@ void body_fight(object_main& e, const enemy_env& env) {
   near_plane_fight(e, env, w.top_speed);
   e.fire_counter += 1;
   // Two rings 20 frames apart every 180 frames, the second wider and turned a half step more.
-  fire_double_rings(e, env, MUZZLE, w.volleys, SE_SHOT_DON);
+  fire_double_rings(e, env, STAGE6_BOSS2_MUZZLE, w.volleys, SE_SHOT_DON);
   if (e.CNT >= 1801) body_spray(e, env);
 }
 
-void update_body(object_main& e, const enemy_env& env) {
+void update_stage6_boss2_body(object_main& e, const enemy_env& env) {
   boss2_work w(e);
-  if (e.STATE == SET) body_set_up(e, env);
+  if (e.STATE == SET) stage6_boss2_body_set_up(e, env);
   if (e.STATE == LIVE) {
-    boss_fade(e);
+    stage6_boss2_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE >= 1) hit_mask_by_depth(e);
+    if (e.MODE >= 1) stage6_boss2_hit_mask_by_depth(e);
     if (e.MODE == 0)
       swoop_in_and_settle(e, w.top_speed);
     else
@@ -117,11 +121,11 @@ void update_body(object_main& e, const enemy_env& env) {
 // ---- front gun ----
 
 void update_front_gun(object_main& e, const enemy_env& env) {
-  if (e.STATE == SET) set_up_enemy(e, env, rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage6_boss2_rows);
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     if (grave_if_owner_gone(e, body)) return;
-    if (e.MODE != BROKEN_OFF) boss_fade(e);
+    if (e.MODE != BROKEN_OFF) stage6_boss2_fade(e);
     face_as_owner(e, *body);
     if (front_gun_ready(e, *body)) fire_front_gun_fans(e, env, 0);
     ride_ahead_of_owner(e, *body, 233.0f);  // MODE 99 is BROKEN_OFF
@@ -159,10 +163,10 @@ void wing_ring(object_main& e, const enemy_env& env) {
                     8.0f + static_cast<float>(w.speed_add) + hard_speed(env));
 }
 
-void update_wing(object_main& e, const enemy_env& env) {
+void update_stage6_boss2_wing(object_main& e, const enemy_env& env) {
   wing_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_boss2_rows);
     static constexpr int kinds[1] = {TK_ST_06_180};
     static constexpr int index[1] = {0};
     spawn_parts(e, kinds, index);
@@ -170,9 +174,9 @@ void update_wing(object_main& e, const enemy_env& env) {
   object_main* body = enemy_owner(e);
   if (e.STATE == LIVE) {
     if (grave_if_owner_gone(e, body)) return;
-    boss_fade(e);
+    stage6_boss2_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE != 0) hit_mask_by_depth(e);
+    if (e.MODE != 0) stage6_boss2_hit_mask_by_depth(e);
     if (e.MODE == 0) {
       e.CNT += 1;
       e.hit_flags = 0;
@@ -198,10 +202,10 @@ void update_wing(object_main& e, const enemy_env& env) {
 
 // Besides: flip_x its wing's side; plist1 its laser bar (laser_gun_work).
 
-void update_laser_gun(object_main& e, const enemy_env& env) {
+void update_stage6_boss2_laser_gun(object_main& e, const enemy_env& env) {
   laser_gun_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_boss2_rows);
     w.laser.assign(1, work_value(nullptr));
   }
   object_main* wing = enemy_owner(e);
@@ -211,9 +215,9 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
       e.set_object_state(GRAVE);
       return;
     }
-    boss_fade(e);
+    stage6_boss2_fade(e);
     e.rot = e.ANGLE + pi_f / 2.0f;
-    if (e.MODE != 0) hit_mask_by_depth(e);
+    if (e.MODE != 0) stage6_boss2_hit_mask_by_depth(e);
     const float s = side_sign(e);
     float off = 0.0f;
     float dist = 0.0f;
@@ -236,8 +240,8 @@ void update_laser_gun(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_stage6_boss2() {
-  register_enemy_kind(TK_ST_06_BOSS_02, update_body);
+  register_enemy_kind(TK_ST_06_BOSS_02, update_stage6_boss2_body);
   register_enemy_kind(TK_ST_06_178, update_front_gun);
-  register_enemy_kind(TK_ST_06_179, update_wing);
-  register_enemy_kind(TK_ST_06_180, update_laser_gun);
+  register_enemy_kind(TK_ST_06_179, update_stage6_boss2_wing);
+  register_enemy_kind(TK_ST_06_180, update_stage6_boss2_laser_gun);
 }

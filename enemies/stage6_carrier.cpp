@@ -18,12 +18,12 @@ using namespace enemy_kit;
 
 namespace {
 
-constexpr int FALLING = 98;
+constexpr int STAGE6_CARRIER_FALLING = 98;
 constexpr int LEAVING = 99;
 constexpr int WINGS = 4;
 constexpr int LEGS = 6;
 
-const enemy_row rows[] = {
+const enemy_row stage6_carrier_rows[] = {
     {.spc = TK_ST_06_156, .proj_mode = 1, .size = 90.0f, .hit_flags = 1, .sheet = sheet_from::stage,
      .sheet_row = 3, .hp = 1500, .hp_ref = 1500, .score = 15000, .hearts = 5, .coins = 5,
      .medals = 1, .explosion_sound = SE_BOMB_02, .kill_value = 8, .push = 2.0f,
@@ -40,31 +40,32 @@ const enemy_row rows[] = {
      .shadow = true},
 };
 
-object_main* root_of(object_main& e) {
+object_main* stage6_carrier_root_of(object_main& e) {
   return e.chain().empty() ? nullptr : e.chain()[0].main();
 }
 
-void fade_ground(object_main& e, float factor) {
+void stage6_carrier_fade_ground(object_main& e, float factor) {
   depth_fade_alpha(e, 0.0f, factor * enemy_ground_depth(e));
 }
 
 // ---- body ----
 
 // Work fields of the body.
-struct carrier_work {
+struct stage6_carrier_work {
   float& top_speed;  // FT1: the steering's speed cap
   float& start_x;    // ofs_x: the placement's x offset, where it hovers about
   std::vector<work_value>& root;  // plist2: [0] itself
-  explicit carrier_work(object_main& e) : top_speed(e.FT1), start_x(e.ofs_x), root(e.chain()) {}
+  explicit stage6_carrier_work(object_main& e)
+      : top_speed(e.FT1), start_x(e.ofs_x), root(e.chain()) {}
 };
 
-void carrier_set_up(object_main& e, const enemy_env& env) {
-  carrier_work w(e);
+void stage6_carrier_set_up(object_main& e, const enemy_env& env) {
+  stage6_carrier_work w(e);
   e.X = 0.0f;
   e.Y = -1500.0f;
   e.Z = play_plane() + 8.0f + e.ofs_z;
   e.ZV = 0.0f;
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_carrier_rows);
   w.top_speed = 4.0f;
   e.SPEED = 4.0f;
   e.ANGLE = pi_f / 2.0f;
@@ -75,9 +76,9 @@ void carrier_set_up(object_main& e, const enemy_env& env) {
   spawn_enemy_part(e, &e, TK_ST_06_160, 1);
 }
 
-void carrier_live(object_main& e) {
-  carrier_work w(e);
-  fade_ground(e, 2.0f);
+void stage6_carrier_live(object_main& e) {
+  stage6_carrier_work w(e);
+  stage6_carrier_fade_ground(e, 2.0f);
   e.rot = e.ANGLE - pi_f / 2.0f;
   if (e.MODE == 0) {
     e.CNT += 1;
@@ -112,10 +113,10 @@ void carrier_live(object_main& e) {
   push_apart_enemies(e);
 }
 
-void update_carrier(object_main& e, const enemy_env& env) {
+void update_stage6_carrier(object_main& e, const enemy_env& env) {
   if (e.parent == nullptr) return;
-  if (e.STATE == SET) carrier_set_up(e, env);
-  if (e.STATE == LIVE) carrier_live(e);
+  if (e.STATE == SET) stage6_carrier_set_up(e, env);
+  if (e.STATE == LIVE) stage6_carrier_live(e);
   if (e.STATE == DEATH) explode_and_fire_back(e, make_explosion(60, 0.0f, 1, 0, 4, 8), 2);
 }
 
@@ -128,7 +129,7 @@ struct hanging_work {
 };
 
 void pod_set_up(object_main& e, const enemy_env& env) {
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_carrier_rows);
   if (e.SPC != TK_ST_06_157) return;
   for (int i = 0; i < WINGS; ++i) spawn_enemy_part(e, &e, TK_ST_06_159, i);
   for (int i = 0; i < LEGS; ++i) spawn_enemy_part(e, &e, TK_ST_06_161, i);
@@ -155,17 +156,17 @@ void gun_pod_fire(object_main& e, const enemy_env& env) {
   fire_volley(e, v);
 }
 
-void pod_live(object_main& e, const enemy_env& env) {
+void stage6_carrier_pod_live(object_main& e, const enemy_env& env) {
   hanging_work w(e);
   object_main* owner = enemy_owner(e);
-  object_main* body = root_of(e);
+  object_main* body = stage6_carrier_root_of(e);
   const bool gun = e.SPC == TK_ST_06_158;
   e.CNT += 1;
-  if (e.MODE == 0 || e.MODE == FALLING) e.CNT += 1;
-  fade_ground(e, 0.5f);
+  if (e.MODE == 0 || e.MODE == STAGE6_CARRIER_FALLING) e.CNT += 1;
+  stage6_carrier_fade_ground(e, 0.5f);
   if (e.MODE == 0 && owner != nullptr && owner->MODE != 0) start_mode(e, 1);
-  if (gun || e.MODE != FALLING) e.ANGLE = pi_f / 2.0f;
-  if (e.MODE != FALLING && owner != nullptr) {
+  if (gun || e.MODE != STAGE6_CARRIER_FALLING) e.ANGLE = pi_f / 2.0f;
+  if (e.MODE != STAGE6_CARRIER_FALLING && owner != nullptr) {
     const float h = gun ? 189.0f : 84.0f;
     const float slack = gun ? 4.0f : 16.0f;
     const float ax = owner->X * e.SCALE;
@@ -185,13 +186,13 @@ void pod_live(object_main& e, const enemy_env& env) {
     e.set_object_state(GRAVE);
     return;
   }
-  if (body->STATE == DEATH && e.MODE != FALLING) {
-    e.MODE = FALLING;
+  if (body->STATE == DEATH && e.MODE != STAGE6_CARRIER_FALLING) {
+    e.MODE = STAGE6_CARRIER_FALLING;
     e.CNT = 0;
     e.hit_flags = 2;
     w.spin = static_cast<float>(rnd::rand() % 15 - 7) * 0.002f;
   }
-  if (e.MODE == FALLING) {
+  if (e.MODE == STAGE6_CARRIER_FALLING) {
     e.X += e.XV;
     e.Y += e.YV;
     e.rot = wrap_angle(e.rot + w.spin);
@@ -201,24 +202,24 @@ void pod_live(object_main& e, const enemy_env& env) {
   if (gun && e.MODE == 1) gun_pod_fire(e, env);
 }
 
-void update_pod(object_main& e, const enemy_env& env) {
+void update_stage6_carrier_pod(object_main& e, const enemy_env& env) {
   if (e.parent == nullptr) return;
   if (e.STATE == SET) pod_set_up(e, env);
-  if (e.STATE == LIVE) pod_live(e, env);
+  if (e.STATE == LIVE) stage6_carrier_pod_live(e, env);
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
 }
 
 // ---- wings, fins and legs ----
 
 // Work fields of the swinging members.
-struct swing_work {
+struct stage6_carrier_swing_work {
   float& phase;     // FT1: swing phase
   float& base;      // FT3: swing base angle
   float& attach_x;  // ofs_x, ofs_y: where it hangs on its owner, in picture units
   float& attach_y;
   float& pivot_x;   // aux1, aux2: from its hinge to its centre, in picture units
   float& pivot_y;
-  explicit swing_work(object_main& e)
+  explicit stage6_carrier_swing_work(object_main& e)
       : phase(e.FT1), base(e.FT3), attach_x(e.ofs_x), attach_y(e.ofs_y), pivot_x(e.aux1),
         pivot_y(e.aux2) {}
 };
@@ -239,27 +240,27 @@ const swing_rule& rule_of(int spc) {
 }
 
 void swing_set_up(object_main& e, const enemy_env& env) {
-  swing_work w(e);
-  set_up_enemy(e, env, rows);
+  stage6_carrier_swing_work w(e);
+  set_up_enemy(e, env, stage6_carrier_rows);
   if (const object_main* owner = enemy_owner(e)) e.ANGLE = owner->ANGLE + w.base;
   if (e.SPC == TK_ST_06_159) e.blend_kind = 1;
 }
 
 void swing_live(object_main& e) {
-  swing_work w(e);
+  stage6_carrier_swing_work w(e);
   const swing_rule& rule = rule_of(e.SPC);
   object_main* owner = enemy_owner(e);
   if (is_gone(owner)) {
     e.set_object_state(GRAVE);
     return;
   }
-  fade_ground(e, 1.0f);
+  stage6_carrier_fade_ground(e, 1.0f);
   copy_owner_flash(e);
   const float s = side_sign(e);
   w.phase = wrap_angle(w.phase + rule.step);
   const float sw = (fcos(w.phase) * rule.amplitude + w.base) * s;
   e.ANGLE = turn_toward_angle(e.ANGLE, owner->ANGLE + pi_f + sw, 0.1f);
-  const object_main* body = root_of(e);
+  const object_main* body = stage6_carrier_root_of(e);
   if (e.MODE == 0 && body != nullptr && body->MODE != 0) {
     start_mode(e, 1);
     if (e.SPC != TK_ST_06_161) e.hit_flags = 0;
@@ -294,9 +295,9 @@ int carrier_ring_directions(int R, int H) { return (R / 20) * 2 + H * 4 + 6; }
 int carrier_ring_depth(int R) { return R / 20 + 2; }
 
 void register_stage6_carrier() {
-  register_enemy_kind(TK_ST_06_156, update_carrier);
-  register_enemy_kind(TK_ST_06_157, update_pod);
-  register_enemy_kind(TK_ST_06_158, update_pod);
+  register_enemy_kind(TK_ST_06_156, update_stage6_carrier);
+  register_enemy_kind(TK_ST_06_157, update_stage6_carrier_pod);
+  register_enemy_kind(TK_ST_06_158, update_stage6_carrier_pod);
   register_enemy_kind(TK_ST_06_159, update_swinging);
   register_enemy_kind(TK_ST_06_160, update_swinging);
   register_enemy_kind(TK_ST_06_161, update_swinging);

@@ -27,7 +27,7 @@ constexpr float SHUTTER_HALF_H = 64.0f;
 constexpr int HATCH_OPEN = 7;
 constexpr int HATCH_WRECK = 8;
 
-const enemy_row rows[] = {
+const enemy_row stage6_floor_rows[] = {
     {.spc = TK_ST_06_FLOOR_TURRET_S, .name = "TK_ST_06_FLOOR_TURRET_S", .proj_mode = 2,
      .size = 48.0f, .hit_flags = 2, .debris = 1, .sheet = sheet_from::stage, .sheet_row = 9,
      .hp = 200, .hp_per_r = 5, .hp_ref = 200, .score = 1000, .hearts = 3, .coins = 3,
@@ -42,7 +42,7 @@ const enemy_row rows[] = {
      .score = 0, .hearts = 0, .explosion_sound = SE_BOMB_00, .kill_value = 0, .push = 2.0f},
 };
 
-void fade_ground(object_main& e, float factor) {
+void stage6_floor_fade_ground(object_main& e, float factor) {
   depth_fade_alpha(e, 0.0f, factor * enemy_ground_depth(e));
 }
 
@@ -53,7 +53,7 @@ void turret_set_up(object_main& e, const enemy_env& env, float rot) {
   follow_carrier_depth(e);
   e.ANGLE = pi_f / 2.0f;
   e.rot = rot;
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_floor_rows);
   e.main_f1 = 1.0f;
   e.bright = 0.8f;
 }
@@ -80,7 +80,7 @@ void update_floor_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) turret_set_up(e, env, 0.0f);
   if (e.STATE == LIVE) {
     follow_carrier_depth(e);
-    fade_ground(e, 3.0f);
+    stage6_floor_fade_ground(e, 3.0f);
     if (e.MODE == 0 && e.Y > e.PROJ * -296.0f) start_mode(e, 1);
     if (e.MODE == 1) {
       e.CNT += 1;
@@ -102,7 +102,7 @@ bool hatch_step(object_main& e, int dir) {
   return false;
 }
 
-void hatch_fire(object_main& e, const enemy_env& env) {
+void stage6_floor_hatch_fire(object_main& e, const enemy_env& env) {
   e.fire_counter += 1;
   const int fc = e.fire_counter;
   if (fc % 3600 == 1) show_shot_sign(e, 0.0f, 0.0f, 28, 8.0f);
@@ -121,7 +121,7 @@ void update_hatch_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) turret_set_up(e, env, pi_f);
   if (e.STATE == LIVE) {
     follow_carrier_depth(e);
-    fade_ground(e, 3.0f);
+    stage6_floor_fade_ground(e, 3.0f);
     if (e.MODE == 0 && e.Y > e.PROJ * -360.0f) {
       e.CNT = hatch_first_wait_start(e.aux13);
       e.MODE = 1;
@@ -140,7 +140,7 @@ void update_hatch_turret(object_main& e, const enemy_env& env) {
     }
     if (e.MODE == 3) {
       e.CNT += 1;
-      hatch_fire(e, env);
+      stage6_floor_hatch_fire(e, env);
       if (e.CNT >= 31) {
         e.CNT = 0;
         e.fire_counter = 0;
@@ -183,7 +183,7 @@ struct shutter_work {
 
 void shutter_set_up(object_main& e, const enemy_env& env) {
   shutter_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_floor_rows);
   e.sheet = enemy_stage_sheet(e, 1);
   e.main_f1 = 0.0f;
   w.variant = e.aux13 == 1 ? 1 : 0;
@@ -284,7 +284,7 @@ void swallow_shots(object_main& e) {
 
 void shutter_live(object_main& e) {
   shutter_work w(e);
-  fade_ground(e, 2.0f);
+  stage6_floor_fade_ground(e, 2.0f);
   if (e.MODE == 0) {
     e.CNT += 1;
     if (e.Y > (w.variant != 0 ? -616.0f : -360.0f)) start_mode(e, 1);

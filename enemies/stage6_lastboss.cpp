@@ -32,7 +32,7 @@ constexpr int RING_LOOK = 7;
 constexpr float UP = 1.5f * pi_f;
 constexpr float DOWN = 0.5f * pi_f;
 
-const enemy_row rows[] = {
+const enemy_row stage6_lastboss_rows[] = {
     {.spc = TK_ST_06_TAP, .name = "TK_ST_06_TAP", .proj_mode = 1, .size = 50.0f, .hit_flags = 6,
      .debris = 2, .sheet = sheet_from::boss, .sheet_row = 0, .hp = 20000, .hp_per_r = 50,
      .hp_ref = 8000, .score = 100000, .hearts = 0, .coins = 0, .medals = 16, .boxes = 2,
@@ -87,13 +87,14 @@ void nose_signs(object_main& e, int lead, float size) {
   show_shot_sign(e, -guns().a, guns().r, lead, size);
 }
 
-object_main* shot(object_main& e, int kind, float x, float y, float angle, float speed, int look) {
+object_main* stage6_lastboss_shot(object_main& e, int kind, float x, float y, float angle,
+                                  float speed, int look) {
   return fire_one(e, kind, x, y, angle, speed, 0, look);
 }
 
 // A nose-gun bullet: its life follows the rank and it may come from off the screen.
 void nose_shot(object_main& e, const enemy_env& env, float x, float y, float angle, float speed) {
-  if (object_main* b = shot(e, EB_NORMAL, x, y, angle, speed, NOSE_LOOK)) {
+  if (object_main* b = stage6_lastboss_shot(e, EB_NORMAL, x, y, angle, speed, NOSE_LOOK)) {
     b->tail2 = bullet_life(env);
     b->FT9 = BULLET_LEAVE_MARGIN;
   }
@@ -124,7 +125,7 @@ void set_up_body(object_main& e, const enemy_env& env) {
   tap_work w(e);
   // The parts copy the root list when they are made.
   e.plist2.assign({work_value(static_cast<object_chr*>(&e))});
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_lastboss_rows);
   e.X = 0.0f;
   e.Y = 872.0f;
   e.Z = play_plane() + 16.0f;
@@ -296,8 +297,8 @@ void fire_homing_rings(object_main& e) {
   float my = 0.0f;
   gun_muzzle(e, 1, mx, my);
   for (int j = 0; j < 6; ++j) {
-    object_main* b =
-        shot(e, EB_076, mx, my, e.ANGLE + two_pi_f * static_cast<float>(j) / 6.0f, 10.0f, RING_LOOK);
+    object_main* b = stage6_lastboss_shot(
+        e, EB_076, mx, my, e.ANGLE + two_pi_f * static_cast<float>(j) / 6.0f, 10.0f, RING_LOOK);
     if (b == nullptr) continue;
     b->FF2 = 30;     // slowing until this frame
     b->FF3 = 120;    // homing until this frame
@@ -387,7 +388,7 @@ void seek_depth(object_main& e, float zt, float step) { e.ZV += clamp_f(-step, z
 
 void set_up_wreck(object_main& e, const enemy_env& env) {
   tap_wreck_work w(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_lastboss_rows);
   e.anim_frame = 1;
   e.main_f1 = 0.5f;  // hits on it score half
   w.live_frames = 0;
@@ -505,7 +506,7 @@ void report_finished(const object_main& e) {
   if (stage != nullptr && stage->FF6 == 0) stage->FF6 = 1;
 }
 
-void fly_off(object_main& e, tap_wreck_work& w) {
+void stage6_lastboss_fly_off(object_main& e, tap_wreck_work& w) {
   e.CNT += 1;
   ease(w.speed_cap, 4.0f, 0.3f);
   const float zt = play_plane() + 200.0f;
@@ -565,7 +566,7 @@ void update_tap_wreck(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) drift_after_player(e, w, env);
     if (e.MODE == 1) pause_between_rams(e, w, env);
     if (e.MODE == 2) ram(e, w, env);
-    if (e.MODE == 3) fly_off(e, w);
+    if (e.MODE == 3) stage6_lastboss_fly_off(e, w);
     burn(e);
   }
   if (e.STATE == DEATH) {

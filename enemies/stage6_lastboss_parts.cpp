@@ -31,11 +31,11 @@ constexpr int BODY_SHEDS = 3;
 constexpr int BODY_NOSE_GUNS = 4;
 constexpr int BODY_HUNTS = 5;
 
-constexpr int FALLING = 99;
+constexpr int STAGE6_LASTBOSS_PARTS_FALLING = 99;
 
 // Every part: its kind's name, its look in death, projected, and its small gauge. What
 // differs (size, hit points, score, sheet row, mount) the spawner gave it.
-const enemy_row rows[] = {
+const enemy_row stage6_lastboss_parts_rows[] = {
     // The hover unit makes its own parts before its gauge.
     {.spc = TK_ST_06_TAP_HOVER, .name = "TK_ST_06_TAP_HOVER", .proj_mode = 1, .hit_flags = 6,
      .debris = 2, .explosion_sound = SE_BOMB_01},
@@ -64,12 +64,12 @@ struct tap_part_work {
 };
 // Besides: plist2[0] is the body, whose MODE gives every part its phase.
 
-const object_main* root_of(const object_main& e) {
+const object_main* stage6_lastboss_parts_root_of(const object_main& e) {
   return e.plist2.empty() ? nullptr : e.plist2[0].main();
 }
 // The body's phase, or -1 while it is not LIVE (dying, gone).
 int body_mode(const object_main& e) {
-  const object_main* root = root_of(e);
+  const object_main* root = stage6_lastboss_parts_root_of(e);
   return root != nullptr && root->STATE == LIVE ? root->MODE : -1;
 }
 
@@ -87,11 +87,12 @@ void mount_facing_owner(object_main& e, const object_main& owner) {
 }
 
 // The part leaves the body: it drifts away from it, spinning.
-void break_off(object_main& e, float speed) {
+void stage6_lastboss_parts_break_off(object_main& e, float speed) {
   tap_part_work w(e);
-  start_mode(e, FALLING);
+  start_mode(e, STAGE6_LASTBOSS_PARTS_FALLING);
   w.spin = static_cast<float>(rnd::rand() % 15 - 7) * 0.002f;
-  if (const object_main* root = root_of(e)) e.ANGLE = angle_to(root->X, root->Y, e.X, e.Y);
+  if (const object_main* root = stage6_lastboss_parts_root_of(e))
+    e.ANGLE = angle_to(root->X, root->Y, e.X, e.Y);
   e.SPEED = speed;
 }
 
@@ -121,13 +122,16 @@ void follow_owner_state(object_main& e, const object_main* owner) {
 }
 
 void set_up_part(object_main& e, const enemy_env& env) {
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_lastboss_parts_rows);
   e.main_f1 = 0.0f;  // hits on a part score nothing; its kill pays its score value
 }
 
-void fade(object_main& e) { depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f); }
+void stage6_lastboss_parts_fade(object_main& e) {
+  depth_fade_alpha(e, -100.0f, enemy_ground_depth(e) * 2.0f);
+}
 
-object_main* shot(object_main& e, float x, float y, float angle, float speed, int look) {
+object_main* stage6_lastboss_parts_shot(object_main& e, float x, float y, float angle, float speed,
+                                        int look) {
   return fire_one(e, EB_NORMAL, x, y, angle, speed, 0, look);
 }
 
@@ -140,7 +144,7 @@ struct tap_wing_work {
 };
 
 // Five arms of n bullets every 16 frames, turning.
-void wing_fire(object_main& e, const enemy_env& env) {
+void stage6_lastboss_parts_wing_fire(object_main& e, const enemy_env& env) {
   tap_wing_work w(e);
   if (body_mode(e) == BODY_SHEDS) e.fire_counter = -120;
   e.fire_counter += 1;
@@ -161,7 +165,8 @@ void wing_fire(object_main& e, const enemy_env& env) {
       const float fi = static_cast<float>(i);
       const float a = e.ANGLE + w.spiral + two_pi_f * static_cast<float>(m) / 5.0f + 0.02f * fi;
       const float speed = 6.0f + 0.1f * fi + 0.1f * static_cast<float>(env.R) + hard_speed(env);
-      if (object_main* b = shot(e, mx, my, a, speed, WING_LOOK)) b->tail2 = bullet_life(env);
+      if (object_main* b = stage6_lastboss_parts_shot(e, mx, my, a, speed, WING_LOOK))
+        b->tail2 = bullet_life(env);
     }
 }
 
@@ -194,7 +199,7 @@ void tail_fire(object_main& e, const enemy_env& env) {
       const float a = around + e.ANGLE + static_cast<float>(2 * k - 1) * w.ring_turn +
                       static_cast<float>(k) * pi_f;
       for (int j = 0; j < m; ++j)
-        shot(e, mx + 64.0f * fcos(around), my + 64.0f * fsin(around), a,
+        stage6_lastboss_parts_shot(e, mx + 64.0f * fcos(around), my + 64.0f * fsin(around), a,
              3.0f + 0.5f * static_cast<float>(j) + 0.05f * static_cast<float>(env.R) +
                  hard_speed(env),
              TAIL_LOOK);
@@ -222,7 +227,7 @@ void set_up_armoured(object_main& e, const enemy_env& env) {
 void update_armoured(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_armoured(e, env);
   if (e.STATE == LIVE) {
-    fade(e);
+    stage6_lastboss_parts_fade(e);
     const object_main* owner = enemy_owner(e);
     if (e.MODE == 0) {
       e.CNT += 1;
@@ -234,14 +239,15 @@ void update_armoured(object_main& e, const enemy_env& env) {
     }
     if (e.MODE == 1) {
       e.CNT += 1;
-      if (e.SPC == TK_ST_06_TAP_WING) wing_fire(e, env);
+      if (e.SPC == TK_ST_06_TAP_WING) stage6_lastboss_parts_wing_fire(e, env);
       if (e.SPC == TK_ST_06_TAP_TAIL) tail_fire(e, env);
     }
-    if (e.MODE != FALLING) {
+    if (e.MODE != STAGE6_LASTBOSS_PARTS_FALLING) {
       if (owner != nullptr) mount_facing_owner(e, *owner);
-      if (body_mode(e) == BODY_HUNTS) break_off(e, e.SPC == TK_ST_06_TAP_TAIL ? 2.0f : 4.0f);
+      if (body_mode(e) == BODY_HUNTS)
+        stage6_lastboss_parts_break_off(e, e.SPC == TK_ST_06_TAP_TAIL ? 2.0f : 4.0f);
     }
-    if (e.MODE == FALLING) fall_away(e);
+    if (e.MODE == STAGE6_LASTBOSS_PARTS_FALLING) fall_away(e);
     follow_owner_state(e, owner);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(60, 424.0f, 1, 0, 0, 0));
@@ -260,22 +266,22 @@ void light_flame(object_main& e, float length) {
 }
 
 // A booster rides its owner until the body sheds it; only then can it be shot.
-void update_booster(object_main& e, const enemy_env& env) {
+void update_stage6_lastboss_parts_booster(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
     set_up_part(e, env);
     light_flame(e, e.SPC == TK_ST_06_TAP_BOOSTER_S ? 30.0f : 160.0f);
   }
   if (e.STATE == LIVE) {
-    fade(e);
+    stage6_lastboss_parts_fade(e);
     const object_main* owner = enemy_owner(e);
-    if (e.MODE < FALLING) {
+    if (e.MODE < STAGE6_LASTBOSS_PARTS_FALLING) {
       if (owner != nullptr) mount_facing_owner(e, *owner);
       if (body_mode(e) >= BODY_SHEDS) {
-        break_off(e, 4.0f);
+        stage6_lastboss_parts_break_off(e, 4.0f);
         e.hit_flags = 2;
       }
     }
-    if (e.MODE == FALLING) fall_away(e);
+    if (e.MODE == STAGE6_LASTBOSS_PARTS_FALLING) fall_away(e);
     follow_owner_state(e, owner);
   }
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(120, 424.0f, 1, 0, 0, 0));
@@ -284,10 +290,10 @@ void update_booster(object_main& e, const enemy_env& env) {
 // ---------------------------------------------------------------- rotor and laser gun
 
 // The rotor spins on the hover unit, falls with it and is never struck.
-void update_rotor(object_main& e, const enemy_env& env) {
+void update_stage6_lastboss_parts_rotor(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) set_up_part(e, env);
   if (e.STATE == LIVE) {
-    fade(e);
+    stage6_lastboss_parts_fade(e);
     e.rot = wrap_angle(e.rot + 0.5f);
     const object_main* owner = enemy_owner(e);
     if (owner != nullptr) {
@@ -345,14 +351,14 @@ void gun_cycle(object_main& e, tap_gun_work& w, const enemy_env& env) {
   if (fc >= 1 && c == 300 + env.R / 3) gun_cut_laser(w);
 }
 
-void update_gun(object_main& e, const enemy_env& env) {
+void update_stage6_lastboss_parts_gun(object_main& e, const enemy_env& env) {
   tap_gun_work w(e);
   if (e.STATE == SET) {
     set_up_part(e, env);
     w.laser.assign(1, work_value(nullptr));
   }
   if (e.STATE == LIVE) {
-    fade(e);
+    stage6_lastboss_parts_fade(e);
     e.rot = wrap_angle(e.ANGLE + pi_f / 2.0f);
     if (e.MODE == 0) {
       e.CNT += 1;
@@ -380,8 +386,8 @@ void register_stage6_lastboss_parts() {
   register_enemy_kind(TK_ST_06_TAP_HOVER, update_armoured);
   register_enemy_kind(TK_ST_06_TAP_WING, update_armoured);
   register_enemy_kind(TK_ST_06_TAP_TAIL, update_armoured);
-  register_enemy_kind(TK_ST_06_TAP_BOOSTER_S, update_booster);
-  register_enemy_kind(TK_ST_06_TAP_BOOSTER_L, update_booster);
-  register_enemy_kind(TK_ST_06_TAP_ROTER, update_rotor);
-  register_enemy_kind(TK_ST_06_TAP_GUN, update_gun);
+  register_enemy_kind(TK_ST_06_TAP_BOOSTER_S, update_stage6_lastboss_parts_booster);
+  register_enemy_kind(TK_ST_06_TAP_BOOSTER_L, update_stage6_lastboss_parts_booster);
+  register_enemy_kind(TK_ST_06_TAP_ROTER, update_stage6_lastboss_parts_rotor);
+  register_enemy_kind(TK_ST_06_TAP_GUN, update_stage6_lastboss_parts_gun);
 }

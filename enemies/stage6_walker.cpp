@@ -24,7 +24,7 @@ constexpr int LEG_PAIRS = 4;
 constexpr int GAIT_FRAMES = 18;
 constexpr float FAN_REACH = 138.0f;
 
-const enemy_row rows[] = {
+const enemy_row stage6_walker_rows[] = {
     // The walker's size is set at its depth (75 x SCALE, SCALE = PROJ) by the behaviour.
     {.spc = TK_ST_06_153, .proj_mode = 1, .hit_flags = 6, .sheet = sheet_from::stage,
      .sheet_row = 0, .hp = 2000, .hp_ref = 2000, .score = 15000, .hearts = 5, .coins = 5,
@@ -34,7 +34,7 @@ const enemy_row rows[] = {
     {.spc = TK_ST_06_154},
 };
 
-object_main* root_of(object_main& e) {
+object_main* stage6_walker_root_of(object_main& e) {
   return e.chain().empty() ? nullptr : e.chain()[0].main();
 }
 
@@ -54,13 +54,13 @@ struct walker_work {
         root(e.chain()) {}
 };
 
-struct hip_row {
+struct stage6_walker_hip_row {
   float x, y, scale;
 };
-constexpr hip_row hips[LEG_PAIRS] = {
+constexpr stage6_walker_hip_row stage6_walker_hips[LEG_PAIRS] = {
     {35.0f, -92.0f, 0.9f}, {39.0f, -69.0f, 1.0f}, {35.0f, -49.0f, 0.9f}, {26.0f, -26.0f, 0.8f}};
 
-void make_legs(object_main& e) {
+void stage6_walker_make_legs(object_main& e) {
   leg_record tmpl{};
   tmpl.foot_row = -1;
   tmpl.thigh_row = 1;
@@ -71,12 +71,12 @@ void make_legs(object_main& e) {
     for (int j = 0; j < 2; ++j) {
       object_main* leg = spawn_enemy_part(e, &e, TK_ST_06_155, j);
       if (leg == nullptr) continue;
-      const float leg_scale = e.SCALE * hips[i].scale;
+      const float leg_scale = e.SCALE * stage6_walker_hips[i].scale;
       leg->SCALE = leg_scale;
       leg->FF2 = walker_step_group(i, j);
       float a = 0.0f;
       float r = 0.0f;
-      vector_to_polar(a, r, hips[i].x, hips[i].y);
+      vector_to_polar(a, r, stage6_walker_hips[i].x, stage6_walker_hips[i].y);
       leg_record rec = tmpl;
       rec.hip_distance = r * e.SCALE;
       rec.hip_angle = a + pi_f / 2.0f;
@@ -99,7 +99,7 @@ void walker_set_up(object_main& e, const enemy_env& env) {
   e.SCALE = e.PROJ;
   e.ANGLE = pi_f / 2.0f;
   e.turn = e.ANGLE;
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_walker_rows);
   e.hit_r = 75.0f * e.SCALE;
   e.main_f1 = 0.5f;
   e.SPEED = 12.0f;
@@ -111,10 +111,10 @@ void walker_set_up(object_main& e, const enemy_env& env) {
   e.MODE = 0;
   w.root.assign(4, work_value(nullptr));
   w.root[0] = work_value(static_cast<object_chr*>(&e));
-  make_legs(e);
+  stage6_walker_make_legs(e);
 }
 
-void face_player(object_main& e, const enemy_env& env, float swing_to) {
+void stage6_walker_face_player(object_main& e, const enemy_env& env, float swing_to) {
   walker_work w(e);
   e.ANGLE = turn_toward_angle(e.ANGLE, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.002f);
   w.swing += clamp_f(-0.005f, swing_to - w.swing, 0.005f);
@@ -176,7 +176,7 @@ void walker_live(object_main& e, const enemy_env& env) {
     e.CNT += 1;
     if (e.CNT >= 121) e.hit_flags = 2;
     ease(w.top_speed, 8.0f, 0.1f);
-    face_player(e, env, 0.1f);
+    stage6_walker_face_player(e, env, 0.1f);
     const float tx = w.start_x + 64.0f * alternate_sign(e.CNT, 70);
     const float ty = -250.0f + 64.0f * alternate_sign(e.CNT, 90);
     steer(e, tx, ty, 0.1f, 1.0f, w.top_speed, 0.5f, 0.4f, 128.0f, 1.1f);
@@ -185,7 +185,7 @@ void walker_live(object_main& e, const enemy_env& env) {
   if (e.MODE == 1) {
     e.CNT += 1;
     ease(w.top_speed, 8.0f, 0.1f);
-    face_player(e, env, 0.3f);
+    stage6_walker_face_player(e, env, 0.3f);
     if (e.CNT >= 121) w.sink += 3.0f;
     const float tx = w.start_x + 256.0f * alternate_sign(e.CNT, 60);
     const float ty = -450.0f + 64.0f * alternate_sign(e.CNT, 40) + w.sink;
@@ -221,7 +221,7 @@ void update_walker(object_main& e, const enemy_env& env) {
 // ---- legs ----
 
 // Work fields of a leg (its foot; the leg record sits in parts[0]).
-struct leg_work {
+struct stage6_walker_leg_work {
   int& group;     // FF2: its step group; it steps while the gait phase equals it
   int& touches;   // FF4: frames it has lain on its rest point
   float& hip_x;   // FT5, FT6: the hip point
@@ -229,12 +229,12 @@ struct leg_work {
   float& knee_x;  // ofs_x, ofs_y: the knee point
   float& knee_y;
   float& fade;    // FT9: depth fade factor of its segments
-  explicit leg_work(object_main& e)
+  explicit stage6_walker_leg_work(object_main& e)
       : group(e.FF2), touches(e.FF4), hip_x(e.FT5), hip_y(e.FT6), knee_x(e.ofs_x),
         knee_y(e.ofs_y), fade(e.FT9) {}
 };
 
-void hip_point(const object_main& body, const object_main& leg, float& x, float& y) {
+void stage6_walker_hip_point(const object_main& body, const object_main& leg, float& x, float& y) {
   const leg_record& r = leg.parts[0];
   const float a = wrap_angle(r.hip_angle * side_sign(leg) + body.ANGLE);
   x = body.X + r.hip_distance * fcos(a);
@@ -249,7 +249,7 @@ void rest_offset(const object_main& body, const object_main& leg, float& x, floa
 }
 
 void leg_set_up(object_main& e, const enemy_env& env, const object_main& body) {
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, stage6_walker_rows);
   if (e.parts.empty()) e.parts.assign(1, leg_record{});
   e.sheet_row = e.parts[0].foot_row;
   for (int k = 0; k < 2; ++k) {
@@ -265,10 +265,10 @@ void leg_set_up(object_main& e, const enemy_env& env, const object_main& body) {
 }
 
 void leg_live(object_main& e, const object_main& body) {
-  leg_work f(e);
+  stage6_walker_leg_work f(e);
   const leg_record& r = e.parts[0];
   const int gait = body.FF1;
-  hip_point(body, e, f.hip_x, f.hip_y);
+  stage6_walker_hip_point(body, e, f.hip_x, f.hip_y);
   const float l = r.upper_half;
   place_knee(e, f.hip_x, f.hip_y, l, side_sign(e) * r.knee_sign, f.knee_x, f.knee_y);
   const float reach = 0.95f * 4.0f * l;
@@ -279,7 +279,7 @@ void leg_live(object_main& e, const object_main& body) {
   }
   float tx = 0.0f;
   float ty = 0.0f;
-  hip_point(body, e, tx, ty);
+  stage6_walker_hip_point(body, e, tx, ty);
   rest_offset(body, e, tx, ty);
   leg_gait(e, gait, f.group, f.touches, tx, ty, r.max_step);
   e.X += e.XV + play_scroll_x(e);
@@ -292,11 +292,11 @@ void leg_live(object_main& e, const object_main& body) {
   if (body.STATE == DEATH) e.bright = body.bright;
 }
 
-void update_leg(object_main& e, const enemy_env& env) {
-  object_main* body = root_of(e);
+void update_stage6_walker_leg(object_main& e, const enemy_env& env) {
+  object_main* body = stage6_walker_root_of(e);
   if (e.STATE == SET) {
     if (body == nullptr) {
-      set_up_enemy(e, env, rows);
+      set_up_enemy(e, env, stage6_walker_rows);
     } else {
       leg_set_up(e, env, *body);
     }
@@ -311,11 +311,11 @@ void update_leg(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, 424.0f, 1, 0, 0, 0));
 }
 
-void update_leg_segment(object_main& e, const enemy_env& env) {
+void update_stage6_walker_leg_segment(object_main& e, const enemy_env& env) {
   object_main* leg = enemy_owner(e);
-  object_main* body = root_of(e);
+  object_main* body = stage6_walker_root_of(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, stage6_walker_rows);
     if (e.parts.empty()) e.parts.assign(1, leg_record{});
     e.sheet_row = e.seg_index() == 1 ? e.parts[0].shin_row : e.parts[0].thigh_row;
     if (leg != nullptr) e.bright = leg->bright;
@@ -325,7 +325,7 @@ void update_leg_segment(object_main& e, const enemy_env& env) {
     if (is_gone(leg)) {
       e.set_object_state(GRAVE);
     } else {
-      const leg_work f(*leg);
+      const stage6_walker_leg_work f(*leg);
       const bool shin = e.seg_index() == 1;
       const float ax = shin ? leg->X : f.hip_x;
       const float ay = shin ? leg->Y : f.hip_y;
@@ -354,6 +354,6 @@ int stage6_fire_interval(int H) { return clamp_int(61, 240 - H * 120, 65535); }
 
 void register_stage6_walker() {
   register_enemy_kind(TK_ST_06_153, update_walker);
-  register_enemy_kind(TK_ST_06_155, update_leg);
-  register_enemy_kind(TK_ST_06_154, update_leg_segment);
+  register_enemy_kind(TK_ST_06_155, update_stage6_walker_leg);
+  register_enemy_kind(TK_ST_06_154, update_stage6_walker_leg_segment);
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int SOLID_SHIELDED = 5;  // shots glance off, bombs do nothing, the player bounces
 
-const enemy_row rows[] = {
+const enemy_row tutorial_enemies_rows[] = {
     {.spc = TK_TUTORIAL_192, .name = "TK_TUTORIAL_192", .proj_mode = 1, .size = 24.0f,
      .hit_flags = SOLID_SHIELDED, .sheet = sheet_from::enemy, .sheet_row = 0, .score = 10,
      .hearts = 0, .explosion_sound = SE_BOMB_00, .push = 4.0f, .shadow = true},
@@ -85,7 +85,9 @@ void report_result(object_main& e, int divisor) {
 }
 
 // +1 or -1 by (CNT / period) mod 2.
-float weave(int cnt, int period) { return static_cast<float>((cnt / period) % 2 * 2 - 1); }
+float tutorial_enemies_weave(int cnt, int period) {
+  return static_cast<float>((cnt / period) % 2 * 2 - 1);
+}
 
 // Climbs away; GRAVE once off the screen.
 void climb_away(object_main& e) {
@@ -108,7 +110,7 @@ void hold_start(object_main& e) {
 // The sprayer and the practice targets: held at the start, then 16 fast.
 void set_up_held_flier(object_main& e, const enemy_env& env, float& top_speed) {
   hold_start(e);
-  set_up_enemy(e, env, rows);
+  set_up_enemy(e, env, tutorial_enemies_rows);
   top_speed = 16.0f;
   e.SPEED = 16.0f;
 }
@@ -135,7 +137,7 @@ void update_rammer(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
     const int preset_hp = e.hp;
     hold_start(e);
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, tutorial_enemies_rows);
     e.hp_max = 20000;
     e.hp = preset_hp;
   }
@@ -180,9 +182,10 @@ void update_sprayer(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       ease(w.top_speed, 12.0f, 0.1f);
-      const float tx = clamp_f(-128.0f, env.player_x + 32.0f * weave(e.CNT, 120), 128.0f);
-      steer(e, tx, 32.0f * weave(e.CNT, 60) - 192.0f, 0.1f, 2.0f, w.top_speed, 0.8f, 0.9f,
-            128.0f, 0.95f);
+      const float tx =
+          clamp_f(-128.0f, env.player_x + 32.0f * tutorial_enemies_weave(e.CNT, 120), 128.0f);
+      steer(e, tx, 32.0f * tutorial_enemies_weave(e.CNT, 60) - 192.0f, 0.1f, 2.0f, w.top_speed,
+            0.8f, 0.9f, 128.0f, 0.95f);
       e.fire_counter += 1;
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.1f);
       const int residue = e.fire_counter % SPRAY_INTERVAL;
@@ -221,8 +224,9 @@ void update_target(object_main& e, const enemy_env& env) {
     if (e.MODE == 0) {
       e.CNT += 1;
       ease(w.top_speed, t->top_speed, 0.1f);
-      steer(e, env.player_x + 96.0f * weave(e.CNT, 120), 32.0f * weave(e.CNT, 60) + t->station_y,
-            0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.95f);
+      steer(e, env.player_x + 96.0f * tutorial_enemies_weave(e.CNT, 120),
+            32.0f * tutorial_enemies_weave(e.CNT, 60) + t->station_y, 0.1f, 2.0f, w.top_speed, 0.5f,
+            0.3f, 128.0f, 0.95f);
       if (e.CNT >= 361) start_mode(e, 1);
     } else {
       climb_away(e);
@@ -248,7 +252,7 @@ void update_tutorial_gunship(object_main& e, const enemy_env& env) {
     e.ANGLE = pi_f / 2.0f;
     e.rot = pi_f / 2.0f + e.ANGLE;
     w.top_speed = 16.0f;
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, tutorial_enemies_rows);
   }
   if (e.STATE == LIVE) {
     const float sx = station_x(e);
@@ -301,7 +305,7 @@ void update_big_flier(object_main& e, const enemy_env& env) {
     e.X = first ? -1600.0f * sign_f(e.ofs_x) : 1000.0f * sign_f(e.ofs_x);
     e.Y = first ? 0.0f : 512.0f;
     e.Z = play_plane() + (first ? 256.0f : 320.0f) + jitter;
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, tutorial_enemies_rows);
     set_off_down_for_start(e, w.top_speed);
   }
   if (e.STATE == LIVE) {
@@ -324,7 +328,7 @@ void update_big_flier(object_main& e, const enemy_env& env) {
         e.ANGLE = turn_toward_angle(e.ANGLE, angle_to(e.X, e.Y, env.player_x, env.player_y),
                                     0.005f);
       ease(w.top_speed, 4.0f, 0.1f);
-      const float ty = first ? -256.0f + 32.0f * weave(e.CNT, 100)
+      const float ty = first ? -256.0f + 32.0f * tutorial_enemies_weave(e.CNT, 100)
                              : -192.0f + 64.0f * static_cast<float>((e.CNT / 100) % 2);
       steer(e, sx, ty, 0.1f, 2.0f, w.top_speed, 0.5f, 0.3f, 128.0f, 0.9f);
       e.fire_counter += 1;

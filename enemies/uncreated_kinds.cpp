@@ -26,7 +26,7 @@ constexpr int STAGE_LEAVING = 99;
 constexpr int PANEL_FADING = 1;
 constexpr int PANEL_HIDDEN = 4;
 
-const enemy_row rows[] = {
+const enemy_row uncreated_kinds_rows[] = {
     {.spc = TK_EX_190, .size = 48.0f, .hit_flags = 0, .sheet = sheet_from::none,
      .sheet_row = -1, .hp = 500, .score = 0},
     // The spawner gave the satellite its size, hit points, score, sound and look.
@@ -63,19 +63,19 @@ void turned(float x, float y, float a, float& ox, float& oy) {
 // ---- the spinning carrier and its satellites ----
 
 // Work fields of the carrier.
-struct carrier_work {
+struct uncreated_kinds_carrier_work {
   float& top_speed;  // FT1: the speed limit of its steering, eased per phase
   float& fall;       // FT2: its falling speed in the last phase
   float& spin;       // FT3: the turn of its draw rotation a frame
   float& spin_sign;  // ANGLE: +1 or -1, the side it came in from
-  explicit carrier_work(object_main& e)
+  explicit uncreated_kinds_carrier_work(object_main& e)
       : top_speed(e.FT1), fall(e.FT2), spin(e.FT3), spin_sign(e.ANGLE) {}
 };
 
-void update_carrier(object_main& e, const enemy_env& env) {
-  carrier_work w(e);
+void update_uncreated_kinds_carrier(object_main& e, const enemy_env& env) {
+  uncreated_kinds_carrier_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, uncreated_kinds_rows);
     e.Z = play_plane() + 2.0f + static_cast<float>(e.ID % 128) * 0.001f;
     e.ofs_x = e.X;
     e.ofs_y = e.Y;
@@ -132,7 +132,7 @@ void update_satellite(object_main& e, const enemy_env& env) {
   satellite_work w(e);
   if (e.STATE == SET) {
     e.ANGLE = pi_f / 2.0f;
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, uncreated_kinds_rows);
   }
   if (e.STATE == LIVE) {
     const object_main* carrier = enemy_owner(e);
@@ -359,7 +359,7 @@ void update_panel(object_main& e, const enemy_env& env) {
   const object_chr* owner = e.link.get();
   const object_scene* stage = enemy_stage(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, uncreated_kinds_rows);
     if (e.SPC == TK_EX_204) {
       e.alpha = 1.0f;
       w.owner_mode = owner != nullptr ? owner->MODE : 0;
@@ -430,7 +430,7 @@ void update_hub(object_main& e, const enemy_env& env) {
   hub_work w(e);
   const object_chr* owner = e.link.get();
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, uncreated_kinds_rows);
     if (e.parts.empty()) e.parts = {limb(0), limb(1)};
     e.next_parts().clear();
     const int limbs = static_cast<int>(std::min<size_t>(e.parts.size(), 2));
@@ -468,7 +468,7 @@ void update_hub(object_main& e, const enemy_env& env) {
 }
 
 // Work fields of a leg (its segments read hip, knee and foot from it).
-struct leg_work {
+struct uncreated_kinds_leg_work {
   int& limb;      // FF1: the hub's limb record it was made from
   int& planted;   // FF2: 1 while the foot stands
   float& foot_x;  // FT1, FT2: where the foot is
@@ -477,13 +477,13 @@ struct leg_work {
   float& knee_y;
   float& hip_x;   // FT5, FT6: the hip on the hub
   float& hip_y;
-  explicit leg_work(object_main& e)
+  explicit uncreated_kinds_leg_work(object_main& e)
       : limb(e.FF1), planted(e.FF2), foot_x(e.FT1), foot_y(e.FT2), knee_x(e.FT3), knee_y(e.FT4),
         hip_x(e.FT5), hip_y(e.FT6) {}
 };
 
 void place_leg(object_main& e, const object_main& hub, const leg_record& r) {
-  leg_work w(e);
+  uncreated_kinds_leg_work w(e);
   const float s = side_sign(e);
   w.hip_x = hub.X + r.hip_distance * fcos(hub.ANGLE + s * r.hip_angle);
   w.hip_y = hub.Y + r.hip_distance * fsin(hub.ANGLE + s * r.hip_angle);
@@ -512,11 +512,11 @@ void place_leg(object_main& e, const object_main& hub, const leg_record& r) {
   e.Z = hub.Z + r.depth_offset;
 }
 
-void update_leg(object_main& e, const enemy_env& env) {
-  leg_work w(e);
+void update_uncreated_kinds_leg(object_main& e, const enemy_env& env) {
+  uncreated_kinds_leg_work w(e);
   object_main* hub = enemy_owner(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, uncreated_kinds_rows);
     const leg_record r = e.parts.empty() ? leg_record{} : e.parts[0];
     e.sheet_row = r.foot_row;
     w.planted = 1;
@@ -574,16 +574,16 @@ void update_leg(object_main& e, const enemy_env& env) {
 }
 
 // Work fields of a segment.
-struct segment_work {
+struct uncreated_kinds_segment_work {
   int& lower;  // FF1: 0 the thigh (hip to knee), 1 the shin (knee to foot)
-  explicit segment_work(object_main& e) : lower(e.FF1) {}
+  explicit uncreated_kinds_segment_work(object_main& e) : lower(e.FF1) {}
 };
 
-void update_segment(object_main& e, const enemy_env& env) {
-  segment_work w(e);
+void update_uncreated_kinds_segment(object_main& e, const enemy_env& env) {
+  uncreated_kinds_segment_work w(e);
   object_main* leg = enemy_owner(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, uncreated_kinds_rows);
     const leg_record r = e.parts.empty() ? leg_record{} : e.parts[0];
     e.sheet_row = w.lower != 0 ? r.shin_row : r.thigh_row;
   }
@@ -591,7 +591,7 @@ void update_segment(object_main& e, const enemy_env& env) {
     if (is_dead_or_gone(leg)) {
       e.set_object_state(DEATH);
     } else {
-      leg_work l(*leg);
+      uncreated_kinds_leg_work l(*leg);
       const float x1 = w.lower != 0 ? l.knee_x : l.hip_x;
       const float y1 = w.lower != 0 ? l.knee_y : l.hip_y;
       const float x2 = w.lower != 0 ? l.foot_x : l.knee_x;
@@ -612,7 +612,7 @@ void update_segment(object_main& e, const enemy_env& env) {
 void update_follower(object_main& e, const enemy_env& env) {
   object_main* owner = enemy_owner(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, rows);
+    set_up_enemy(e, env, uncreated_kinds_rows);
     if (owner != nullptr) {
       e.Z = owner->Z - 0.5f;
       e.bright = owner->bright;
@@ -636,11 +636,11 @@ void update_follower(object_main& e, const enemy_env& env) {
 }  // namespace
 
 void register_uncreated_kinds() {
-  register_enemy_kind(TK_EX_190, update_carrier);
+  register_enemy_kind(TK_EX_190, update_uncreated_kinds_carrier);
   register_enemy_kind(TK_EX_191, update_satellite);
   for (const panel_script& p : panel_scripts) register_enemy_kind(p.spc, update_panel);
   register_enemy_kind(TK_EX_214, update_hub);
-  register_enemy_kind(TK_EX_215, update_leg);
-  register_enemy_kind(TK_EX_216, update_segment);
+  register_enemy_kind(TK_EX_215, update_uncreated_kinds_leg);
+  register_enemy_kind(TK_EX_216, update_uncreated_kinds_segment);
   register_enemy_kind(TK_EX_217, update_follower);
 }

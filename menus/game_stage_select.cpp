@@ -5,19 +5,19 @@
 
 #include "core/game_loop.h"
 #include "platform/graphics.h"
+#include "play_state/game_main.h"
 
 namespace {
 
 constexpr int MODE_VERY_HARD = 2;
 constexpr int MODE_GENOCIDE_HARD = 3;
-constexpr int MODE_MHN_HARD = 4;
+constexpr int STAGE_SELECT_MODE_MHN_HARD = 4;
 constexpr int MODE_EXTRA_GENOCIDE = 6;
 constexpr int MODE_SCORE_ATTACK = 8;
 constexpr int RANK_ROW = 7;
 constexpr int SCORE_ATTACK_GRID_ROW = 8;
 constexpr int EXTRA_GENOCIDE_GRID_ROW = 9;
 constexpr int LOOP_MAX = 4;
-constexpr int RANK_MAX = 100;
 constexpr int RANK_HOLD_FRAMES = 30;
 
 void bright(int r, int g, int b) { pf::set_draw_bright(r, g, b); }
@@ -124,7 +124,7 @@ void game_stage_select::update() {
     if (menu_back()) {
       fade_state = 2;
       return_scene = next_scene;
-      if (g.game_mode == MODE_VERY_HARD || g.game_mode == MODE_MHN_HARD) {
+      if (g.game_mode == MODE_VERY_HARD || g.game_mode == STAGE_SELECT_MODE_MHN_HARD) {
         next_scene = SCENE_PREPARE;
       } else if (g.game_mode == MODE_GENOCIDE_HARD || g.game_mode == MODE_SCORE_ATTACK) {
         next_scene = SCENE_SELECT_CHARACTER;

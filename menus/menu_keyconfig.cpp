@@ -24,7 +24,7 @@ struct keyconfig_label {
   int gap;
 };
 // Three blocks: RESET, the menu actions, the play actions, and the way out below them.
-constexpr keyconfig_label LABELS[KEYCONFIG_ROWS] = {
+constexpr keyconfig_label KEYCONFIG_LABELS[KEYCONFIG_ROWS] = {
     {"RESET", 0, 0},    {"OK", 1, 16},      {"BACK", 2, 16},         {"CANCEL", 3, 16},
     {"DELETE", 4, 16},  {"ATTACK", 5, 32},  {"VoBurn", 6, 32},       {"---", 7, 32},
     {"---", 8, 32},     {"---", 9, 32},     {"PAUSE", 10, 32},       {"---", 11, 32},
@@ -62,8 +62,8 @@ void menu_keyconfig::init() {
   rows.assign(KEYCONFIG_ROWS, list_item{});
   for (int i = 0; i < KEYCONFIG_ROWS; ++i) {
     list_item& r = rows[static_cast<size_t>(i)];
-    r.label = LABELS[i].label;
-    r.extra[ROW_OFFSET] = LABELS[i].step * row_height + LABELS[i].gap;
+    r.label = KEYCONFIG_LABELS[i].label;
+    r.extra[ROW_OFFSET] = KEYCONFIG_LABELS[i].step * row_height + KEYCONFIG_LABELS[i].gap;
   }
   load_list_text("list_config_key.txt");
   pf::set_font_size(g.font_size);

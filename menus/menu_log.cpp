@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* const HUB_LABELS[menu_log::ROWS] = {"MANUAL", "STORY",      "RESULT",
+constexpr const char* const LOG_HUB_LABELS[menu_log::ROWS] = {"MANUAL", "STORY",      "RESULT",
                                                           "MEDAL",  "SCORE NAME", "BACK"};
 
 }  // namespace
@@ -22,7 +22,7 @@ void menu_log::init() {
   item_count = ROWS;
   rows.assign(ROWS, list_item{});
   load_list_text("list_play_log.txt");
-  for (int i = 0; i < ROWS; ++i) rows[static_cast<size_t>(i)].label = HUB_LABELS[i];
+  for (int i = 0; i < ROWS; ++i) rows[static_cast<size_t>(i)].label = LOG_HUB_LABELS[i];
   pf::set_font_size(g.font_size);
 }
 

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr float TWO_PI_F = 6.28318531f;
+constexpr float PREPARE_TWO_PI_F = 6.28318531f;
 constexpr int EQUIPPED = 3;
 
 // The inventory item in weapon slot s, or null when the slot names none.
-const equip_item* equipped_item(const game_loop& g, int s) {
+const equip_item* slot_item(const game_loop& g, int s) {
   const int i = g.save_data.weapon_slots[static_cast<size_t>(s)];
   if (i < 0 || i >= static_cast<int>(g.save_data.inventory.size())) return nullptr;
   return &g.save_data.inventory[static_cast<size_t>(i)];
@@ -41,7 +41,7 @@ int support_load(const game_loop& g, int k) {
 int prepare_score_rate(const game_loop& g) {
   long long load = 100;
   for (int s = 0; s < EQUIPPED; ++s)
-    if (const equip_item* it = equipped_item(g, s)) load += it->LV;
+    if (const equip_item* it = slot_item(g, s)) load += it->LV;
   for (int k = 0; k < save::SUPPORT_SLOTS; ++k)
     load += static_cast<long long>(g.save_data.support_levels[static_cast<size_t>(k)]) * support_load(g, k);
   // A damaged save could bring the sum to zero or below; show 0 rather than divide by it.
@@ -131,7 +131,7 @@ void menu_prepare::draw() {
 
   int rec[3] = {0, 0, 0};
   for (int s = 0; s < EQUIPPED; ++s) {
-    const equip_item* it = equipped_item(g, s);
+    const equip_item* it = slot_item(g, s);
     if (!it) continue;
     rec[0] += it->RecAuto;
     rec[1] += it->RecChip;
@@ -176,7 +176,7 @@ void menu_prepare::draw() {
 
   if (g.found_new != 0 && loadout_sheets[2]) {
     blink_angle += 0.1f;
-    while (blink_angle >= TWO_PI_F) blink_angle -= TWO_PI_F;
+    while (blink_angle >= PREPARE_TWO_PI_F) blink_angle -= PREPARE_TWO_PI_F;
     const float b = (fcos(blink_angle) + 1.0f) * 0.5f + 0.5f;
     blend_draw_rotated(loadout_sheets[2]->cell(0, 0), false, static_cast<float>(x + 256),
                        static_cast<float>(y + 24 + h), 1.0f, 0.0f, clamp_f(0.5f, b, 1.0f) * alpha,

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* READ_ERROR_TEXT = "ファイル読み込みエラー";
 constexpr const char* READ_ERROR_CAPTION = "エラー";
-constexpr int LIST_ROWS = 16;
+constexpr int REPLAY_LIST_ROWS = 16;
 
 // The overwrite question, in the look of the confirmation windows.
 constexpr int CONFIRM_X = 320;
@@ -24,7 +24,7 @@ constexpr int CONFIRM_H = 160;
 constexpr const char* CONFIRM_TITLE = "Replay Overwrite";
 constexpr const char* CONFIRM_ROWS[2] = {"OK", "CANCEL"};
 
-void set_bright(int v) { pf::set_draw_bright(v, v, v); }
+void replay_set_bright(int v) { pf::set_draw_bright(v, v, v); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void menu_replay::init() {
   frame_counter = 0;
   fade_state = 0;
   timer = SAVE_TIMEOUT;
-  rows.assign(LIST_ROWS, list_item{});
+  rows.assign(REPLAY_LIST_ROWS, list_item{});
   rows[0].label = "CANCEL";
   scan_slots();
 }
@@ -91,16 +91,16 @@ void menu_replay::draw() {
 }
 
 void menu_replay::draw_slot_list(int x, int y) const {
-  set_bright(cursor == 0 ? 255 : 100);
+  replay_set_bright(cursor == 0 ? 255 : 100);
   draw_bitmap_text(x, y + 32, rows[0].label, 2);
-  set_bright(255);
+  replay_set_bright(255);
   draw_bitmap_text(x, y + 80, replay_list_heading(), 0);
   for (int i = 1; i <= REPLAY_SLOT_COUNT; ++i) {
     const size_t k = static_cast<size_t>(i - 1);
-    set_bright(cursor == i ? 255 : 100);
+    replay_set_bright(cursor == i ? 255 : 100);
     draw_bitmap_text(x, y + 88 + row_height * i, replay_slot_line(slot_headers[k], slot_names[k]), 0);
   }
-  set_bright(255);
+  replay_set_bright(255);
 }
 
 bool menu_replay::common_input() {
@@ -224,12 +224,12 @@ void menu_replay_save::draw() {
   if (confirm_slot == 0) return;
   draw_frame(CONFIRM_X, CONFIRM_Y, CONFIRM_W, CONFIRM_H);
   set_alpha_blend();
-  set_bright(255);
+  replay_set_bright(255);
   draw_glyphs_plain(CONFIRM_TITLE, 2, CONFIRM_X + 32, CONFIRM_Y + 32, 32);
   for (int i = 0; i < 2; ++i) {
-    set_bright(confirm_cursor == i ? 255 : 100);
+    replay_set_bright(confirm_cursor == i ? 255 : 100);
     draw_glyphs_plain(CONFIRM_ROWS[i], 2, CONFIRM_X + 80, CONFIRM_Y + 48 + (i + 1) * 40, 32);
   }
-  set_bright(255);
+  replay_set_bright(255);
   draw_glyphs_plain(">", 2, CONFIRM_X + 48, CONFIRM_Y + 48 + (confirm_cursor + 1) * 40, 32);
 }

@@ -417,7 +417,7 @@ void menu_shop_weapon::draw() {
 // ---- hub ----
 
 namespace {
-const char* const HUB_LABELS[3] = {"Weapon", "Suport Item", "Back"};
+const char* const SHOP_HUB_LABELS[3] = {"Weapon", "Suport Item", "Back"};
 enum hub_row : int { HUB_WEAPON = 0, HUB_SUPPORT = 1, HUB_BACK = 2 };
 }  // namespace
 
@@ -428,7 +428,7 @@ void menu_shop_select::init() {
   input_word = 0;
   item_count = 3;
   rows.assign(3, list_item{});
-  for (int i = 0; i < 3; ++i) rows[static_cast<size_t>(i)].label = HUB_LABELS[i];
+  for (int i = 0; i < 3; ++i) rows[static_cast<size_t>(i)].label = SHOP_HUB_LABELS[i];
   pf::set_font_size(g.font_size);
 }
 

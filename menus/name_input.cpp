@@ -15,7 +15,7 @@
 namespace {
 
 constexpr float PI_F = 3.14159265f;
-constexpr float TWO_PI_F = 6.28318531f;
+constexpr float NAME_INPUT_TWO_PI_F = 6.28318531f;
 
 float toward(float v, float target, float step) {
   if (v < target) return std::min(v + step, target);
@@ -26,7 +26,7 @@ float toward(float v, float target, float step) {
 float projection_factor() { return 1.0f / ftan(PI_F / 6.0f); }
 
 float random_heading() {
-  return static_cast<float>(rnd::rand() % 1024) * TWO_PI_F / 1024.0f;
+  return static_cast<float>(rnd::rand() % 1024) * NAME_INPUT_TWO_PI_F / 1024.0f;
 }
 
 }  // namespace
@@ -34,12 +34,12 @@ float random_heading() {
 void name_glyph_step(name_glyph& g) {
   if (g.mode == 0) {
     float d = angle_to(g.x, g.y, g.target_x, g.target_y) - g.heading;
-    if (d > PI_F) d -= TWO_PI_F;
-    if (d < -PI_F) d += TWO_PI_F;
+    if (d > PI_F) d -= NAME_INPUT_TWO_PI_F;
+    if (d < -PI_F) d += NAME_INPUT_TWO_PI_F;
     d = clamp_f(-0.3f, d, 0.3f);
     g.heading += d;
-    while (g.heading < 0.0f) g.heading += TWO_PI_F;
-    while (g.heading > TWO_PI_F) g.heading -= TWO_PI_F;
+    while (g.heading < 0.0f) g.heading += NAME_INPUT_TWO_PI_F;
+    while (g.heading > NAME_INPUT_TWO_PI_F) g.heading -= NAME_INPUT_TWO_PI_F;
     const float dy = g.y - g.target_y;
     const float dx = g.x - g.target_x;
     const float dist = fsqrt(dy * dy + dx * dx);

@@ -11,7 +11,7 @@ constexpr int RSD_ST_02 = 1;
 constexpr int RSD_ST_03 = 2;
 constexpr int RSD_NO_CONTINUE = 10;
 constexpr int PLAY_HOURS = 3;
-constexpr int MODE_MHN_HARD = 4;
+constexpr int CHARACTER_MODE_MHN_HARD = 4;
 
 struct character_item {
   const char* label;
@@ -36,7 +36,7 @@ std::vector<int> unlocked_character_rows(const game_loop& g) {
 void choose_character(game_loop& g, int character) {
   g.character = character;
   return_scene = next_scene;
-  if (g.game_mode == MODE_MHN_HARD) {
+  if (g.game_mode == CHARACTER_MODE_MHN_HARD) {
     g.sel_stage = 1;
     g.sel_section = 0;
     g.continues_used = 0;

@@ -9,7 +9,7 @@ namespace {
 // Play actions 0 to 7; the menu actions do not choose.
 constexpr int PLAY_ACTION_MASK = 0xFF0;
 
-void set_bright(int level) { pf::set_draw_bright(level, level, level); }
+void device_set_bright(int level) { pf::set_draw_bright(level, level, level); }
 
 }  // namespace
 
@@ -28,21 +28,21 @@ void select_input_device::draw() {
   const game_loop& g = loop();
   pf::set_draw_bright(64, 64, 64);
   draw_common_background();
-  set_bright(255);
+  device_set_bright(255);
   draw_glyphs("Select Input Device", 2, 80, 80, 32);
   const int pads[2] = {g.button_sheet ? g.button_sheet->cell(0, 0) : -1,
                        g.button_sheet ? g.button_sheet->cell(0, 1) : -1};
-  set_bright(column == POS_X_INPUT ? 255 : 128);
+  device_set_bright(column == POS_X_INPUT ? 255 : 128);
   blend_draw_rotated(pads[0], false, 320.0f, 360.0f, 2.0f, 0.0f, alpha, BLEND_ALPHA);
   draw_glyphs(rows[0].label, 5, 136, 504, 16);
   draw_glyphs(rows[2].label, 5, 136, 536, 16);
-  set_bright(column == POS_MIDDLE ? 255 : 128);
+  device_set_bright(column == POS_MIDDLE ? 255 : 128);
   draw_glyphs("<-  ->", 5, 552, 376, 16);
-  set_bright(column == POS_DIRECT_INPUT ? 255 : 128);
+  device_set_bright(column == POS_DIRECT_INPUT ? 255 : 128);
   blend_draw_rotated(pads[1], false, 960.0f, 360.0f, 2.0f, 0.0f, alpha, BLEND_ALPHA);
   draw_glyphs(rows[1].label, 5, 776, 504, 16);
   draw_glyphs(rows[2].label, 5, 776, 536, 16);
-  set_bright(255);
+  device_set_bright(255);
 }
 
 void select_input_device::update() {

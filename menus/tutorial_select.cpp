@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int LIST_ROWS = 10;
+constexpr int LESSON_LIST_ROWS = 10;
 // The labels end in tabs, which the bitmap font draws as blank glyphs.
-const char* const LABELS[TUTORIAL_LESSONS + 1] = {
+const char* const LESSON_LABELS[TUTORIAL_LESSONS + 1] = {
     "1 : Basics\t\t\t\t\t\t",  "2 : Attack\t\t\t\t\t\t", "3 : Recover\t\t\t\t\t",
     "4 : Rank\t\t\t\t\t\t\t",  "5 : Item\t\t\t\t\t\t\t", "6 : Enemy Attack\t",
     "7 : Practice\t\t\t\t\t", "Back\t\t\t\t\t\t\t\t\t\t",
@@ -22,8 +22,8 @@ void tutorial_select::init() {
   set_list_layout(128, 96, 40);
   line_height = g.font_size * 14 / 10;
   column = 0;
-  rows.assign(LIST_ROWS, list_item{});
-  for (int i = 0; i <= TUTORIAL_LESSONS; ++i) rows[static_cast<size_t>(i)].label = LABELS[i];
+  rows.assign(LESSON_LIST_ROWS, list_item{});
+  for (int i = 0; i <= TUTORIAL_LESSONS; ++i) rows[static_cast<size_t>(i)].label = LESSON_LABELS[i];
   load_list_text("list_tutorial.txt");
   pf::set_font_size(g.font_size);
   item_count = TUTORIAL_LESSONS + 1;

@@ -18,7 +18,7 @@ constexpr int SNAKE_RING = 64;
 constexpr int SNAKE_RING_BASE = 4;  // draw_x/draw_y entries before the ring
 constexpr int SNAKE_LENGTH = 18;
 
-sprite_sheet* bullet_sheet_of(const object_main& b) {
+sprite_sheet* bar_sheet_of(const object_main& b) {
   return b.parent != nullptr ? b.parent->bullet_sheet : nullptr;
 }
 
@@ -31,7 +31,7 @@ float list_value(const std::vector<float>& v, int i) {
 // The set-up both carriers share: harmless, their size kept in tail1, no turn yet.
 void carrier_setup(object_main& b, int row, int blend) {
   b.STATE = LIVE;
-  b.sheet = bullet_sheet_of(b);
+  b.sheet = bar_sheet_of(b);
   b.sheet_row = row;
   b.blend_kind = blend;
   b.hit_r = b.SCALE * 8.0f;
@@ -158,7 +158,7 @@ void place_bar_bullet(object_main& b, const object_chr& k) {
 void eb_087(object_main& b) {
   if (b.STATE == SET) {
     b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
+    b.sheet = bar_sheet_of(b);
     b.sheet_row = 31;
     b.blend_kind = 1;
     b.hit_r = 8.0f;
@@ -250,7 +250,7 @@ void eb_089(object_main& b) {
   if (b.STATE == SET) {
     b.proj_mode = 1;
     b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
+    b.sheet = bar_sheet_of(b);
     b.sheet_row = 9;
     b.blend_kind = 1;
     b.hit_r = b.SCALE * 8.0f;
@@ -314,7 +314,7 @@ void eb_092(object_main& b) {
   if (b.STATE == SET) {
     b.proj_mode = 1;
     b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
+    b.sheet = bar_sheet_of(b);
     b.sheet_row = 31;
     b.blend_kind = 1;
     b.FF1 = 24;
@@ -362,7 +362,7 @@ void eb_093(object_main& b) {
     b.proj_mode = 1;
     b.draw_kind = 1;
     b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
+    b.sheet = bar_sheet_of(b);
     b.sheet_row = 24;
     b.blend_kind = 0;
     b.anim_frame = 1;

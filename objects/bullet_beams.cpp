@@ -29,7 +29,7 @@ namespace {
 constexpr int SOUND_BURNER_2 = 31;
 constexpr int BEAM_ROW_DEATH = 18;
 
-sprite_sheet* bullet_sheet_of(const object_main& b) {
+sprite_sheet* beam_sheet_of(const object_main& b) {
   return b.parent != nullptr ? b.parent->bullet_sheet : nullptr;
 }
 
@@ -42,7 +42,7 @@ object_main* make_efx(const object_main& from, int spc, float x, float y) {
   return e;
 }
 
-float random_turn() { return two_pi_f * static_cast<float>(rnd::rand() % 1024) / 1024.0f; }
+float beam_random_turn() { return two_pi_f * static_cast<float>(rnd::rand() % 1024) / 1024.0f; }
 
 object_main* next_link(const object_main& b) {
   return b.plist1.empty() ? nullptr : b.plist1[0].main();
@@ -56,7 +56,7 @@ object_main* root_of(const object_main& b) {
 void eb_004(object_main& b) {
   if (b.STATE == SET) {
     b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
+    b.sheet = beam_sheet_of(b);
     b.sheet_row = 18;
     b.anim_frame = 0;
     b.blend_kind = 1;
@@ -164,7 +164,7 @@ void add_beam_effect(object_main& root, int spc, float depth_step, const root_ki
 
 void setup_root(object_main& b, const root_kind& k) {
   b.STATE = LIVE;
-  b.sheet = bullet_sheet_of(b);
+  b.sheet = beam_sheet_of(b);
   if (const object_chr* e = b.link.get()) b.GROUP = e->ID;
   b.plist1.assign(1, work_value(nullptr));
   b.draw_x.assign(4, b.X);
@@ -279,7 +279,7 @@ void setup_link(object_main& b, const link_kind& k) {
     b.sheet_row = k.row;
     b.anim_frame = rnd::rand() % 3;
   } else {
-    b.sheet = bullet_sheet_of(b);
+    b.sheet = beam_sheet_of(b);
     b.sheet_row = k.row;
     if (!k.frame_step) b.anim_frame = 0;
   }
@@ -314,7 +314,7 @@ void grow_chain(object_main& b, int spc, const link_kind& k) {
 void throw_spark(object_main& l) {
   object_main* s = make_efx(l, EFX_SPARK, l.X, l.Y);
   if (s == nullptr) return;
-  s->ANGLE = wrap_angle(random_turn());
+  s->ANGLE = wrap_angle(beam_random_turn());
   s->SPEED = static_cast<float>(rnd::rand() % 50) * 0.1f + 8.0f;
   s->XV = l.SPEED * fcos(l.ANGLE);
   s->YV = l.SPEED * fsin(l.ANGLE);
@@ -350,7 +350,7 @@ void link_sparks(object_main& b) {
   if (b.CNT % r != 1) return;
   object_main* e = make_efx(b, EFX_103, b.X, b.Y);
   if (e == nullptr) return;
-  e->ANGLE = random_turn();
+  e->ANGLE = beam_random_turn();
   e->SPEED = static_cast<float>(rnd::rand() % 40 + 10) * 0.1f;
   e->SCALE = 0.8f;
   e->alpha = 0.6f;

@@ -6,27 +6,19 @@
 #include "core/math.h"
 #include "core/object.h"
 #include "core/random.h"
+#include "objects/efx.h"
+#include "objects/player.h"
 #include "play_state/game_main.h"
 
 namespace {
 
-constexpr int EFX_BULLET_GLOW = 153;
-constexpr int BURST_ROW = 31;
+constexpr int BULLET_BURST_ROW = 31;
 
-// Friend behaviours the hit test tells apart.
+// Friend behaviours the hit test tells apart (the others it names come from player.h).
 constexpr int FR_NOKUNDHI = 1;
 constexpr int FR_TUKUYU = 2;
-constexpr int FR_SHIELD = 3;
-constexpr int FR_SHIELD_BC = 4;
 constexpr int FR_BOMB = 6;
-constexpr int FR_SONICWAVE = 7;
 constexpr int FR_BOMBBULLET = 8;
-constexpr int FR_BOMB_EXP_PARENT = 9;
-constexpr int FR_BOMB_EXP_CHILD = 10;
-constexpr int FR_ANOPHELES = 17;
-constexpr int FR_FIGHTER_01 = 18;
-constexpr int FR_FIGHTER_05 = 22;
-constexpr int FR_ANOP_02 = 25;
 
 enum class contact_effect { none, hurt_player, wear_bullet, sonic_wave, ally };
 
@@ -65,7 +57,7 @@ void wear_bullet(object_main& b, int amount) {
 void bullet_enemy_standard_setup(object_main& b) {
   b.STATE = LIVE;
   b.sheet = b.parent != nullptr ? b.parent->bullet_sheet : nullptr;
-  b.sheet_row = BURST_ROW;
+  b.sheet_row = BULLET_BURST_ROW;
   b.blend_kind = 1;
   b.hit_r = b.SCALE * 8.0f;
   b.tail1 = b.hit_r;
@@ -129,7 +121,7 @@ void bullet_enemy_to_grave(object_main& b) { b.set_object_state(GRAVE); }
 void bullet_enemy_fade(object_main& b) {
   if (b.MODE == 0) {
     b.sheet = b.parent != nullptr ? b.parent->bullet_sheet : nullptr;
-    b.sheet_row = BURST_ROW;
+    b.sheet_row = BULLET_BURST_ROW;
     b.anim_frame = 0;
     b.anim_tick = 0;
     b.CNT = 0;
@@ -177,7 +169,7 @@ void bullet_enemy_hit_friends(object_main& b) {
         b.hp -= 1;
         if (b.hp <= 0) {
           b.STATE = DEATH;
-          b.sheet_row = BURST_ROW;
+          b.sheet_row = BULLET_BURST_ROW;
           b.anim_frame = 0;
         }
         break;

@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr int BURST_ROW = 31;
+constexpr int KINDS_BURST_ROW = 31;
 // A chip code below this is solid.
 constexpr int SOLID_CHIP_LIMIT = 192;
 
 float scroll_of(const object_main& b) { return b.parent != nullptr ? b.parent->scroll_speed : 0.0f; }
 
-sprite_sheet* bullet_sheet_of(const object_main& b) {
+sprite_sheet* enemy_bullet_sheet_of(const object_main& b) {
   return b.parent != nullptr ? b.parent->bullet_sheet : nullptr;
 }
 
-void play_sound(const object_main& b, int entry, float factor) {
+void enemy_bullet_sound(const object_main& b, int entry, float factor) {
   if (b.parent == nullptr) return;
   ::sound_table& t = b.parent->sound_table;
   if (entry >= 0 && static_cast<size_t>(entry) < t.size()) play_se(t[static_cast<size_t>(entry)], factor);
@@ -108,8 +108,8 @@ constexpr looping_kind looping_002{4.0f, 0};
 
 void setup_looping(object_main& b, const looping_kind& k) {
   b.STATE = LIVE;
-  b.sheet = bullet_sheet_of(b);
-  b.sheet_row = BURST_ROW;
+  b.sheet = enemy_bullet_sheet_of(b);
+  b.sheet_row = KINDS_BURST_ROW;
   b.blend_kind = 1;
   b.hit_r = k.hit_r;
   b.FF1 = b.aux13 + k.row_offset;
@@ -157,7 +157,7 @@ void eb_002(object_main& b) {
 void eb_003(object_main& b) {
   if (b.STATE == SET) {
     b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
+    b.sheet = enemy_bullet_sheet_of(b);
     b.sheet_row = 18;
     b.blend_kind = 1;
     b.hit_r = 4.0f;
@@ -394,8 +394,8 @@ void eb_split(object_main& b) {
 void eb_split_child(object_main& b) {
   if (b.STATE == SET) {
     b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
-    b.sheet_row = BURST_ROW;
+    b.sheet = enemy_bullet_sheet_of(b);
+    b.sheet_row = KINDS_BURST_ROW;
     b.blend_kind = 1;
     b.hit_r = b.SCALE * 60.0f;
     b.tail1 = b.hit_r;
@@ -437,9 +437,9 @@ constexpr missile_kind missile_041{15, 3};
 // +1 or -1, one draw.
 int random_sign() { return 2 * (rnd::rand() % 2) - 1; }
 
-void setup_missile(object_main& b, const missile_kind& k) {
+void setup_enemy_missile(object_main& b, const missile_kind& k) {
   b.STATE = LIVE;
-  b.sheet = bullet_sheet_of(b);
+  b.sheet = enemy_bullet_sheet_of(b);
   b.sheet_row = k.row;
   b.blend_kind = 1;
   b.hit_r = 28.0f;
@@ -467,7 +467,7 @@ void missile_death(object_main& b) {
 }
 
 void eb_040(object_main& b) {
-  if (b.STATE == SET) setup_missile(b, missile_040);
+  if (b.STATE == SET) setup_enemy_missile(b, missile_040);
   if (b.STATE == LIVE) {
     missile_common_step(b);
     float px = 0.0f;
@@ -502,7 +502,7 @@ void eb_040(object_main& b) {
 
 void eb_041(object_main& b) {
   if (b.STATE == SET) {
-    setup_missile(b, missile_041);
+    setup_enemy_missile(b, missile_041);
     b.SPEED = 4.0f;
     b.ofs_x = b.FT1 * 320.0f + b.X;
     b.ofs_y = clamp_f(-320.0f, b.Y + 320.0f, 320.0f);
@@ -543,7 +543,7 @@ void eb_041(object_main& b) {
 void eb_042(object_main& b) {
   if (b.STATE == SET) {
     b.STATE = LIVE;
-    b.sheet = bullet_sheet_of(b);
+    b.sheet = enemy_bullet_sheet_of(b);
     b.sheet_row = 16;
     b.blend_kind = 1;
     b.hit_r = 16.0f;
@@ -595,7 +595,7 @@ void eb_084(object_main& b) {
         b.CNT += 1;
         b.anim_loop(2, 0, 7);
         if (b.CNT % 4 == 0) {
-          play_sound(b, EB_SOUND_SHOT_GUN, 1.0f);
+          enemy_bullet_sound(b, EB_SOUND_SHOT_GUN, 1.0f);
           if (object_main* shot = fire(b, EB_NORMAL, b.X, b.Y, b.ANGLE, 16.0f, 0, 1)) {
             shot->tail2 = 480;
           }
@@ -609,7 +609,7 @@ void eb_084(object_main& b) {
   }
 }
 
-constexpr std::pair<int, behaviour_fn> behaviours[] = {
+constexpr std::pair<int, behaviour_fn> enemy_bullet_behaviours[] = {
     {EB_NORMAL, eb_normal},   {EB_001, eb_001},   {EB_002, eb_002},
     {EB_003, eb_003},         {EB_009, eb_009},   {EB_WALL_HIT, eb_wall_hit},
     {EB_SPLIT, eb_split},     {EB_SPLIT_CHILD, eb_split_child},
@@ -623,6 +623,6 @@ constexpr std::pair<int, behaviour_fn> behaviours[] = {
 
 void register_bullet_behaviours() {
   register_kind_behaviour(BULLETENEMY, update_bullet_enemy);
-  for (const auto& [spc, fn] : behaviours) register_behaviour(BULLETENEMY, spc, fn);
+  for (const auto& [spc, fn] : enemy_bullet_behaviours) register_behaviour(BULLETENEMY, spc, fn);
   register_guided_behaviours();  // the player's guided shots, blasts and lasers
 }

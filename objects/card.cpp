@@ -92,7 +92,7 @@ void render_panel(object_card& c) {
   c.alpha = 1.0f;
 }
 
-void set_up(object_card& c) {
+void card_set_up(object_card& c) {
   c.STATE = LIVE;
   c.alpha = 1.0f;
   c.SCALE = 1.0f;
@@ -218,7 +218,7 @@ void card_update(object_card& c) {
   if (c.STATE == SET) {
     // Styles without a behaviour stay as they were made.
     if (c.SPC != CARD_STYLE_0 && c.SPC != CARD_STYLE_3 && c.SPC != CARD_STAGE_MESSAGE) return;
-    set_up(c);
+    card_set_up(c);
   }
   if (c.STATE == LIVE) {
     if (c.SPC == CARD_STYLE_0) {

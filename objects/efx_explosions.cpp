@@ -11,7 +11,7 @@
 namespace {
 
 using id = efx_sheet_id;
-constexpr float KEEP_F = -1.0f;
+constexpr float EXPLOSION_KEEP_F = -1.0f;
 
 float scroll_speed_of(const object_main& o) {
   return o.parent != nullptr ? o.parent->scroll_speed : 0.0f;
@@ -42,7 +42,7 @@ void draw_tumble(object_main& o) {
 // ---- EFX_EXP_FIRE (3): a fire ball carried by the scroll ----
 
 constexpr efx_look fire_look{EFX_EXP_FIRE, "EFX_EXP_FIRE", id::alpha, 2, 1, EFX_KEEP,
-                             KEEP_F, KEEP_F, 0, 0};
+                             EXPLOSION_KEEP_F, EXPLOSION_KEEP_F, 0, 0};
 
 void exp_fire(object_main& o) {
   if (efx_set_up(o)) o.FF2 = rnd::rand() % 96 + 30;
@@ -67,9 +67,9 @@ void exp_fire(object_main& o) {
 // ---- EFX_EXP_SHELL (5) and EFX_FRAG (155): thrown pieces that fall to the ground ----
 
 constexpr efx_look shell_look{EFX_EXP_SHELL, "EFX_EXP_SHELL", id::frag, 0, 1, EFX_KEEP,
-                              KEEP_F, KEEP_F, 0, 0};
-constexpr efx_look frag_look{EFX_FRAG, "EFX_FRAG", id::frag, 9, 1, EFX_KEEP, KEEP_F, KEEP_F,
-                             0, 0};
+                              EXPLOSION_KEEP_F, EXPLOSION_KEEP_F, 0, 0};
+constexpr efx_look frag_look{EFX_FRAG, "EFX_FRAG",       id::frag,         9, 1,
+                             EFX_KEEP, EXPLOSION_KEEP_F, EXPLOSION_KEEP_F, 0, 0};
 
 // Frames of the five fragment rows (9..13).
 constexpr int frag_frames[5] = {6, 6, 10, 10, 7};
@@ -148,7 +148,7 @@ void frag(object_main& o) {
 // ---- EFX_EXP_BLOOD (1) ----
 
 constexpr efx_look blood_look{EFX_EXP_BLOOD, "EFX_EXP_BLOOD", id::efx_01, 0, 1, EFX_KEEP,
-                              KEEP_F, KEEP_F, 0, 0};
+                              EXPLOSION_KEEP_F, EXPLOSION_KEEP_F, 0, 0};
 
 void exp_blood(object_main& o) {
   if (efx_set_up(o)) {
@@ -173,7 +173,7 @@ void exp_blood(object_main& o) {
 // ---- EFX_EXP_FIRE_BIG (4): a big burst that throws four fire balls ----
 
 constexpr efx_look fire_big_look{EFX_EXP_FIRE_BIG, "EFX_EXP_FIRE_BIG", id::efx_01, 2, 1,
-                                 EFX_KEEP, KEEP_F, KEEP_F, 0, 0};
+                                 EFX_KEEP, EXPLOSION_KEEP_F, EXPLOSION_KEEP_F, 0, 0};
 
 void exp_fire_big(object_main& o) {
   efx_set_up(o);
@@ -213,8 +213,8 @@ void exp_fire_big(object_main& o) {
 
 // ---- EFX_EXP_02 (7): a growing flash ring ----
 
-constexpr efx_look exp_02_look{EFX_EXP_02, "EFX_EXP_02", id::efx_01, 1, EFX_KEEP, 1, KEEP_F,
-                               KEEP_F, 0, 0};
+constexpr efx_look exp_02_look{EFX_EXP_02, "EFX_EXP_02",     id::efx_01,       1, EFX_KEEP,
+                               1,          EXPLOSION_KEEP_F, EXPLOSION_KEEP_F, 0, 0};
 
 void exp_02(object_main& o) {
   if (efx_set_up(o)) {
@@ -253,9 +253,9 @@ constexpr smoke_rule smoke_rules[] = {
 };
 
 constexpr efx_look smoke_looks[] = {
-    {EFX_014, nullptr, id::alpha, 4, 1, 0, 0.5f, KEEP_F, 0, 0},
-    {EFX_ST_02_BOSS_01, nullptr, id::alpha, 0, 1, 0, 0.7f, KEEP_F, 0, 0},
-    {EFX_ST_02_MIDBOSS_01, nullptr, id::alpha, 0, 1, 0, 0.5f, KEEP_F, 0, 0},
+    {EFX_014, nullptr, id::alpha, 4, 1, 0, 0.5f, EXPLOSION_KEEP_F, 0, 0},
+    {EFX_ST_02_BOSS_01, nullptr, id::alpha, 0, 1, 0, 0.7f, EXPLOSION_KEEP_F, 0, 0},
+    {EFX_ST_02_MIDBOSS_01, nullptr, id::alpha, 0, 1, 0, 0.5f, EXPLOSION_KEEP_F, 0, 0},
 };
 
 const smoke_rule& smoke_rule_of(int spc) {
@@ -294,7 +294,7 @@ void smoke(object_main& o) {
 // ---- EFX_ST_02_MIDBOSS_02 (160): an exhaust flame ----
 
 constexpr efx_look midboss_02_look{EFX_ST_02_MIDBOSS_02, nullptr, id::alpha, 2, 1, 0, 1.0f,
-                                   KEEP_F, 0, 0};
+                                   EXPLOSION_KEEP_F, 0, 0};
 
 void midboss_flame(object_main& o) {
   if (efx_set_up(o)) draw_smoke_spin(o);
@@ -313,7 +313,7 @@ void midboss_flame(object_main& o) {
 // ---- EFX_FLASH_BIG (152) ----
 
 constexpr efx_look flash_big_look{EFX_FLASH_BIG, "EFX_FLASH_BIG", id::efx_01, 14, 1, 1, 0.0f,
-                                  KEEP_F, 0, 0};
+                                  EXPLOSION_KEEP_F, 0, 0};
 
 void flash_big(object_main& o) {
   efx_set_up(o);
@@ -339,7 +339,7 @@ void flash_big(object_main& o) {
 // ---- EFX_ST_06_JIKI_EXPLODE (182): makes the figure it follows smoke and tremble ----
 
 constexpr efx_look jiki_explode_look{EFX_ST_06_JIKI_EXPLODE, "EFX_ST_06_JIKI_EXPLODE", id::none,
-                                     -1, 1, 1, KEEP_F, 1.5f, 0, 0};
+                                     -1, 1, 1, EXPLOSION_KEEP_F, 1.5f, 0, 0};
 
 void jiki_explode(object_main& o) {
   efx_set_up(o);

@@ -17,9 +17,9 @@ using namespace efx2;
 namespace {
 
 using id = efx_sheet_id;
-constexpr float KEEP_F = -1.0f;
+constexpr float OVERLAY_KEEP_F = -1.0f;
 
-void grave_if_dead(object_main& o) {
+void overlay_grave_if_dead(object_main& o) {
   if (o.STATE == DEATH) o.set_object_state(GRAVE);
 }
 
@@ -52,8 +52,8 @@ bool delay_done(object_main& o) {
 // ---- EFX_FADE (53) and WHITE_OUT (157) ----
 
 constexpr efx_look overlay_looks[] = {
-    {EFX_FADE, nullptr, id::efx_01, 27, 0, 0, KEEP_F, 12.0f, 0, 1},
-    {WHITE_OUT, "WHITE_OUT", id::efx_01, 37, 0, 0, KEEP_F, 12.0f, 0, 1},
+    {EFX_FADE, nullptr, id::efx_01, 27, 0, 0, OVERLAY_KEEP_F, 12.0f, 0, 1},
+    {WHITE_OUT, "WHITE_OUT", id::efx_01, 37, 0, 0, OVERLAY_KEEP_F, 12.0f, 0, 1},
 };
 
 // Opacity moves by FT1 a frame until it reaches its bound, holds there, then goes.
@@ -81,7 +81,7 @@ void overlay(object_main& o) {
 // ---- EFX_CAUTION (110) ----
 
 constexpr efx_look caution_look{EFX_CAUTION, nullptr, id::none, 0, EFX_KEEP, EFX_KEEP, 0.0f,
-                                KEEP_F, 0, 0};
+                                OVERLAY_KEEP_F, 0, 0};
 
 // Four text pieces: (X, Y, delay) by variant.
 struct text_piece {
@@ -188,9 +188,9 @@ constexpr efx_look text_look{EFX_112, nullptr, id::keep, 0, EFX_KEEP, 0, 1.0f, 1
 constexpr efx_look after_image_look{EFX_113, nullptr, id::keep, 0, EFX_KEEP, 0, 1.0f, 1.0f, 0,
                                     1};
 constexpr efx_look wipe_look{EFX_172, nullptr, id::keep, 0, 0, 0, 1.0f, 1.0f, 0, 1};
-constexpr efx_look spark_looks[] = {
-    {EFX_173, nullptr, id::efx_01, 8, 0, 0, KEEP_F, 1.0f, 0, 1},
-    {EFX_174, nullptr, id::efx_01, 8, 1, 0, KEEP_F, 0.5f, 0, 1},
+constexpr efx_look overlay_spark_looks[] = {
+    {EFX_173, nullptr, id::efx_01, 8, 0, 0, OVERLAY_KEEP_F, 1.0f, 0, 1},
+    {EFX_174, nullptr, id::efx_01, 8, 1, 0, OVERLAY_KEEP_F, 0.5f, 0, 1},
 };
 
 // Fades in after its delay; its colour strip runs down and flashes added every 32 frames.
@@ -210,7 +210,7 @@ void stripe(object_main& o) {
 }
 
 // Slides in from the side, decelerating, lands with a clank and throws three after-images.
-void text(object_main& o) {
+void overlay_text(object_main& o) {
   const float side = static_cast<float>(2 * (o.FF9 % 2) - 1);
   if (efx_set_up(o)) {
     o.sheet = own_picture(o.link0.get());
@@ -278,7 +278,7 @@ void after_image(object_main& o) {
     }
     if (o.STATE == LIVE && efx_link_gone(o.link)) o.set_object_state(DEATH);
   }
-  grave_if_dead(o);
+  overlay_grave_if_dead(o);
 }
 
 // Opens to full width, holds a second, then wipes away to the right, shedding sparks.
@@ -340,7 +340,7 @@ void wipe_bar(object_main& o) {
 }
 
 // A spark drifting on a wavering heading, twinkling now and then.
-void spark(object_main& o) {
+void overlay_spark(object_main& o) {
   if (efx_set_up(o)) {
     o.turn = o.ANGLE;
     o.FT1 = static_cast<float>(rnd::rand() % 31 - 15) * 0.02f;
@@ -456,8 +456,8 @@ constexpr efx_look mark_01_look{EFX_TUTORIAL_MARK_01, nullptr, id::tutorial, 6, 
                                 1.0f, 1, 1};
 constexpr efx_look mark_02_look{EFX_TUTORIAL_MARK_02, nullptr, id::keep, 0, 0, 0, 0.0f, 1.0f, 0,
                                 0};
-constexpr efx_look mark_03_look{EFX_TUTORIAL_MARK_03, nullptr, id::item, 18, 1, 1, KEEP_F, 1.0f,
-                                0, 0};
+constexpr efx_look mark_03_look{EFX_TUTORIAL_MARK_03, nullptr, id::item, 18, 1, 1,
+                                OVERLAY_KEEP_F,       1.0f,    0,        0};
 
 // A frame round a place on the screen that pulses by FT2.
 void mark_frame(object_main& o) {
@@ -539,7 +539,7 @@ void mark_burst(object_main& o) {
     }
     o.Z += 0.001f;
   }
-  grave_if_dead(o);
+  overlay_grave_if_dead(o);
 }
 
 void mark_particle(object_main& o) {
@@ -559,7 +559,7 @@ void mark_particle(object_main& o) {
       efx_move(o);
     }
   }
-  grave_if_dead(o);
+  overlay_grave_if_dead(o);
 }
 
 }  // namespace
@@ -568,10 +568,10 @@ void register_efx2_overlay() {
   for (const efx_look& l : overlay_looks) register_efx(l, overlay);
   register_efx(caution_look, caution);
   register_efx(stripe_look, stripe);
-  register_efx(text_look, text);
+  register_efx(text_look, overlay_text);
   register_efx(after_image_look, after_image);
   register_efx(wipe_look, wipe_bar);
-  for (const efx_look& l : spark_looks) register_efx(l, spark);
+  for (const efx_look& l : overlay_spark_looks) register_efx(l, overlay_spark);
   register_efx(result_look, stage_result);
   register_efx(staff_look, staff);
   register_efx(mark_01_look, mark_frame);

@@ -13,7 +13,7 @@ using namespace efx2;
 namespace {
 
 using id = efx_sheet_id;
-constexpr float KEEP_F = -1.0f;
+constexpr float PLAYER_EFX_KEEP_F = -1.0f;
 
 // alpha -= step; below 0.1 the effect moves on to GRAVE.
 void fade_step(object_main& o, float step) {
@@ -21,11 +21,11 @@ void fade_step(object_main& o, float step) {
   if (o.alpha < 0.1f) o.set_object_state(GRAVE);
 }
 
-void grave_if_dead(object_main& o) {
+void player_efx_grave_if_dead(object_main& o) {
   if (o.STATE == DEATH) o.set_object_state(GRAVE);
 }
 
-const object_main* player_of(const object_main& o) {
+const object_main* efx_player_of(const object_main& o) {
   return o.parent != nullptr ? o.parent->player : nullptr;
 }
 
@@ -45,12 +45,12 @@ void item_ring(object_main& o) {
   if (efx_set_up(o)) {
     o.FT1 = 30.0f;
     o.FT2 = 8.0f;
-    if (const object_main* p = player_of(o)) o.Z = p->Z - 0.001f;
+    if (const object_main* p = efx_player_of(o)) o.Z = p->Z - 0.001f;
   }
   if (o.STATE == LIVE) {
     o.CNT += 1;
     o.rot = wrap_angle(o.rot + 0.02f);
-    if (const object_main* p = player_of(o)) {
+    if (const object_main* p = efx_player_of(o)) {
       o.X = p->X;
       o.Y = p->Y;
     }
@@ -63,13 +63,13 @@ void item_ring(object_main& o) {
       }
     }
   }
-  grave_if_dead(o);
+  player_efx_grave_if_dead(o);
 }
 
 void item_ring_bar(object_main& o) {
   if (efx_set_up(o)) {
     o.rot = pi_f * static_cast<float>(o.FF1) * 0.5f;
-    if (const object_main* p = player_of(o)) o.Z = p->Z - 0.001f;
+    if (const object_main* p = efx_player_of(o)) o.Z = p->Z - 0.001f;
   }
   if (o.STATE == LIVE) {
     if (o.MODE == 0) {
@@ -96,7 +96,7 @@ void item_ring_bar(object_main& o) {
       o.SCALE = clamp_f(0.0f, o.SCALE - 0.1f, 1.0f);
       if (o.alpha < 0.05f) o.set_object_state(DEATH);
     }
-    if (const object_main* p = player_of(o)) {
+    if (const object_main* p = efx_player_of(o)) {
       o.X = p->X;
       o.Y = p->Y;
     }
@@ -107,13 +107,13 @@ void item_ring_bar(object_main& o) {
 // ---- Flashes that follow their link ----
 
 constexpr efx_look jiki_flash_look{EFX_JIKI_FLASH, "EFX_JIKI_FLASH", id::player_2, 2, 1, 1,
-                                   KEEP_F, 1.5f, 0, 0};
-constexpr efx_look rank_up_item_look{EFX_RANK_UP_ITEM, nullptr, id::item, 16, 0, 1, KEEP_F,
-                                     0.1f, 0, 0};
+                                   PLAYER_EFX_KEEP_F, 1.5f, 0, 0};
+constexpr efx_look rank_up_item_look{EFX_RANK_UP_ITEM,  nullptr, id::item, 16, 0, 1,
+                                     PLAYER_EFX_KEEP_F, 0.1f,    0,        0};
 constexpr efx_look rank_down_item_look{EFX_RANK_DOWN_ITEM, nullptr, id::item, 17, 0, 1, 0.7f,
                                        1.0f, 0, 0};
-constexpr efx_look medal_get_look{EFX_MEDAL_GET, nullptr, id::efx_01, 9, 0, 1, KEEP_F, 0.75f,
-                                  0, 0};
+constexpr efx_look medal_get_look{EFX_MEDAL_GET,     nullptr, id::efx_01, 9, 0, 1,
+                                  PLAYER_EFX_KEEP_F, 0.75f,   0,          0};
 
 void jiki_flash(object_main& o) {
   efx_set_up(o);
@@ -174,11 +174,11 @@ void medal_get(object_main& o) {
 
 // ---- Item pick-up sparks ----
 
-constexpr efx_look get_01_look{EFX_ITEM_GET_01, nullptr, id::item, 18, 1, 1, KEEP_F, 1.0f, 0,
-                               0};
+constexpr efx_look get_01_look{EFX_ITEM_GET_01,   nullptr, id::item, 18, 1, 1,
+                               PLAYER_EFX_KEEP_F, 1.0f,    0,        0};
 constexpr efx_look get_02_look{EFX_ITEM_GET_02, nullptr, id::item, 16, 1, 1, 0.0f, 0.0f, 0, 0};
-constexpr efx_look get_03_look{EFX_ITEM_GET_03, nullptr, id::efx_01, 38, 1, 1, KEEP_F, 2.0f, 0,
-                               0};
+constexpr efx_look get_03_look{EFX_ITEM_GET_03,   nullptr, id::efx_01, 38, 1, 1,
+                               PLAYER_EFX_KEEP_F, 2.0f,    0,          0};
 
 void item_get_01(object_main& o) {
   if (efx_set_up(o)) {
@@ -195,7 +195,7 @@ void item_get_01(object_main& o) {
     efx_heading_velocity(o);
     efx_move(o);
   }
-  grave_if_dead(o);
+  player_efx_grave_if_dead(o);
 }
 
 void item_get_02(object_main& o) {
@@ -222,7 +222,7 @@ void item_get_02(object_main& o) {
     efx_ride_link(o, -0.1f);
     if (efx_link_gone(o.link)) o.set_object_state(DEATH);
   }
-  grave_if_dead(o);
+  player_efx_grave_if_dead(o);
 }
 
 void item_get_03(object_main& o) {
@@ -239,7 +239,7 @@ void item_get_03(object_main& o) {
     efx_heading_velocity(o);
     efx_move(o);
   }
-  grave_if_dead(o);
+  player_efx_grave_if_dead(o);
 }
 
 // ---- Character change flashes ----
@@ -259,7 +259,7 @@ void change_chr_01(object_main& o) {
     }
     if (o.alpha <= 0.1f) o.set_object_state(DEATH);
   }
-  grave_if_dead(o);
+  player_efx_grave_if_dead(o);
 }
 
 void change_chr_02(object_main& o) {
@@ -270,17 +270,19 @@ void change_chr_02(object_main& o) {
     o.alpha = clamp_f(0.0f, o.alpha - 1.0f / 30.0f, 1.0f);
     if (o.alpha <= 0.1f) o.set_object_state(DEATH);
   }
-  grave_if_dead(o);
+  player_efx_grave_if_dead(o);
 }
 
 // ---- Recovery and extend ----
 
 constexpr efx_look recover_parent_looks[] = {
-    {EFX_RECOVER_PARENT, "EFX_RECOVER_PARENT", id::efx_01, 14, 1, 1, KEEP_F, KEEP_F, 0, 0},
-    {EFX_RECOVER_PARENT_02, "EFX_RECOVER_PARENT", id::efx_01, 14, 1, 1, KEEP_F, KEEP_F, 0, 0},
+    {EFX_RECOVER_PARENT, "EFX_RECOVER_PARENT", id::efx_01, 14, 1, 1, PLAYER_EFX_KEEP_F,
+     PLAYER_EFX_KEEP_F, 0, 0},
+    {EFX_RECOVER_PARENT_02, "EFX_RECOVER_PARENT", id::efx_01, 14, 1, 1, PLAYER_EFX_KEEP_F,
+     PLAYER_EFX_KEEP_F, 0, 0},
 };
 constexpr efx_look recover_looks[] = {
-    {EFX_RECOVER, "EFX_RECOVER", id::efx_01, 38, 1, 1, 0.0f, KEEP_F, 0, 0},
+    {EFX_RECOVER, "EFX_RECOVER", id::efx_01, 38, 1, 1, 0.0f, PLAYER_EFX_KEEP_F, 0, 0},
     {EFX_RECOVER_02, "EFX_RECOVER", id::efx_01, 38, 1, 1, 0.0f, 2.0f, 0, 0},
 };
 
@@ -426,7 +428,7 @@ void recover_orb(object_main& o) {
     o.FT1 += o.SPEED;
     orb_place(o);
   }
-  grave_if_dead(o);
+  player_efx_grave_if_dead(o);
 }
 
 struct orb_phase {
@@ -470,7 +472,7 @@ void recover_orb_02(object_main& o) {
     o.FT1 -= o.SPEED;
     orb_place(o);
   }
-  grave_if_dead(o);
+  player_efx_grave_if_dead(o);
 }
 
 // ---- The extend ring, its echoes and the rank-up flash ----

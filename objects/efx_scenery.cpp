@@ -15,20 +15,25 @@ using namespace efx2;
 namespace {
 
 using id = efx_sheet_id;
-constexpr float KEEP_F = -1.0f;
+constexpr float SCENERY_KEEP_F = -1.0f;
 constexpr int STAGE_ENDING = 99;
 constexpr int NO_SIGNAL = INT_MIN;
 
 constexpr efx_look scenery_looks[] = {
-    {EFX_ST_03_BG_01, "EFX_ST_03_BG_01", id::keep, 0, EFX_KEEP, EFX_KEEP, KEEP_F, KEEP_F, 0, 0},
-    {EFX_ST_03_BG_02, "EFX_ST_03_BG_02", id::keep, 0, 2, EFX_KEEP, KEEP_F, KEEP_F, 0, 0},
-    {EFX_ST_06_BG_01, "EFX_ST_06_BG_01", id::keep, 0, EFX_KEEP, EFX_KEEP, KEEP_F, KEEP_F, 0, 0},
-    {EFX_ST_06_BG_02, "EFX_ST_06_BG_02", id::keep, 0, EFX_KEEP, EFX_KEEP, KEEP_F, KEEP_F, 0, 0},
-    {EFX_ST_06_CLOUD_BG, "EFX_ST_06_CLOUD_BG", id::keep, 0, EFX_KEEP, EFX_KEEP, KEEP_F, KEEP_F,
+    {EFX_ST_03_BG_01, "EFX_ST_03_BG_01", id::keep, 0, EFX_KEEP, EFX_KEEP, SCENERY_KEEP_F,
+     SCENERY_KEEP_F, 0, 0},
+    {EFX_ST_03_BG_02, "EFX_ST_03_BG_02", id::keep, 0, 2, EFX_KEEP, SCENERY_KEEP_F, SCENERY_KEEP_F,
      0, 0},
-    {EFX_ST_06_CLOUD_OBJ, "EFX_ST_06_CLOUD_OBJ", id::keep, 0, EFX_KEEP, EFX_KEEP, KEEP_F, KEEP_F,
-     0, 0},
-    {EFX_ST_04_BOSS_WALL, "EFX_ST_04_BOSS_WALL", id::keep, 0, 1, EFX_KEEP, KEEP_F, KEEP_F, 0, 0},
+    {EFX_ST_06_BG_01, "EFX_ST_06_BG_01", id::keep, 0, EFX_KEEP, EFX_KEEP, SCENERY_KEEP_F,
+     SCENERY_KEEP_F, 0, 0},
+    {EFX_ST_06_BG_02, "EFX_ST_06_BG_02", id::keep, 0, EFX_KEEP, EFX_KEEP, SCENERY_KEEP_F,
+     SCENERY_KEEP_F, 0, 0},
+    {EFX_ST_06_CLOUD_BG, "EFX_ST_06_CLOUD_BG", id::keep, 0, EFX_KEEP, EFX_KEEP, SCENERY_KEEP_F,
+     SCENERY_KEEP_F, 0, 0},
+    {EFX_ST_06_CLOUD_OBJ, "EFX_ST_06_CLOUD_OBJ", id::keep, 0, EFX_KEEP, EFX_KEEP, SCENERY_KEEP_F,
+     SCENERY_KEEP_F, 0, 0},
+    {EFX_ST_04_BOSS_WALL, "EFX_ST_04_BOSS_WALL", id::keep, 0, 1, EFX_KEEP, SCENERY_KEEP_F,
+     SCENERY_KEEP_F, 0, 0},
 };
 
 // The creator's lists are padded so that the flags, tile size and target X always exist.

@@ -14,7 +14,7 @@
 namespace {
 
 using id = efx_sheet_id;
-constexpr float KEEP_F = -1.0f;
+constexpr float SIGN_KEEP_F = -1.0f;
 
 // a - b as the 32-bit machine does it (the enemy's counters may wrap).
 int wrapping_sub(int a, int b) {
@@ -26,8 +26,8 @@ int wrapping_add(int a, int b) {
 
 // ---- EFX_SHOT_SIGN (9) ----
 
-constexpr efx_look sign_look{EFX_SHOT_SIGN, "EFX_SHOT_SIGN", id::efx_01, 28, 1, 1, 0.0f, KEEP_F,
-                             0, 0};
+constexpr efx_look sign_look{EFX_SHOT_SIGN, "EFX_SHOT_SIGN", id::efx_01, 28, 1, 1,
+                             0.0f,          SIGN_KEEP_F,     0,          0};
 
 // The sign sits SPEED away from its enemy along its own heading, which follows the enemy's.
 void sign_follow(object_main& o, const object_chr& l, bool with_depth) {
@@ -257,7 +257,7 @@ void alchemy_circle(object_main& o) {
 constexpr int BOSS_FINAL_PHASE = 4;
 
 constexpr efx_look boss_main_look{EFX_BOSS_EXP_MAIN, "EFX_BOSS_EXP_MAIN", id::efx_01, 14, 2, 1,
-                                  0.0f, KEEP_F, 0, 0};
+                                  0.0f, SIGN_KEEP_F, 0, 0};
 constexpr efx_look boss_sonic_look{EFX_BOSS_EXP_SONIC, "EFX_BOSS_EXP_SONIC", id::efx_01, 1, 2,
                                    1, 0.0f, 10.0f, 0, 0};
 constexpr efx_look boss_sub_look{EFX_BOSS_EXP_SUB, nullptr, id::efx_01, 18, 1, 1, 0.0f, 0.0f, 0,
@@ -379,7 +379,7 @@ constexpr efx_look st06_sonic_look{EFX_ST_06_SONIC, "EFX_ST_06_SONIC", id::efx_0
 constexpr efx_look st06_light_look{EFX_ST_06_LIGHT, "EFX_ST_06_LIGHT", id::efx_01, 14, 2, 1, 1.0f,
                                    1.0f, 0, 0};
 constexpr efx_look st06_death_looks[] = {
-    {EFX_ST_06_DEATH_01, nullptr, id::player_2, 2, 1, 1, KEEP_F, 1.5f, 0, 0},
+    {EFX_ST_06_DEATH_01, nullptr, id::player_2, 2, 1, 1, SIGN_KEEP_F, 1.5f, 0, 0},
     {EFX_ST_06_DEATH_02, nullptr, id::player_2, 2, 1, 1, 0.8f, 1.5f, 0, 0},
 };
 

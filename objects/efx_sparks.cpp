@@ -11,20 +11,20 @@
 namespace {
 
 using id = efx_sheet_id;
-constexpr float KEEP_F = -1.0f;
+constexpr float SPARK_KEEP_F = -1.0f;
 
 // ---- EFX_SPARK (8) and EFX_SPARK_ABSOLUTE (177) ----
 
 constexpr int STAR_ROW = 22;
 constexpr int STREAK_ROW = 24;
 
-constexpr efx_look spark_looks[] = {
-    {EFX_SPARK, "EFX_SPARK", id::efx_01, STAR_ROW, 1, EFX_KEEP, KEEP_F, KEEP_F, 0, 0},
-    {EFX_SPARK_ABSOLUTE, "EFX_SPARK_ABSOLUTE", id::efx_01, STAR_ROW, 0, EFX_KEEP, KEEP_F,
-     KEEP_F, 0, 1},
+constexpr efx_look spark_efx_looks[] = {
+    {EFX_SPARK, "EFX_SPARK", id::efx_01, STAR_ROW, 1, EFX_KEEP, SPARK_KEEP_F, SPARK_KEEP_F, 0, 0},
+    {EFX_SPARK_ABSOLUTE, "EFX_SPARK_ABSOLUTE", id::efx_01, STAR_ROW, 0, EFX_KEEP, SPARK_KEEP_F,
+     SPARK_KEEP_F, 0, 1},
 };
 
-void spark(object_main& o) {
+void spark_efx(object_main& o) {
   if (efx_set_up(o)) {
     const int r = rnd::rand() % 2;
     if (r == 1 || o.FF2 != 0) {
@@ -68,7 +68,7 @@ void spark(object_main& o) {
 
 // ---- EFX_058 (58): a smoke puff behind rockets and missiles ----
 
-constexpr efx_look puff_look{EFX_058, nullptr, id::alpha, 1, 0, 0, KEEP_F, 1.0f, 0, 0};
+constexpr efx_look puff_look{EFX_058, nullptr, id::alpha, 1, 0, 0, SPARK_KEEP_F, 1.0f, 0, 0};
 
 void puff(object_main& o) {
   if (efx_set_up(o)) {
@@ -86,10 +86,10 @@ void puff(object_main& o) {
 
 // ---- EFX_063 (63): the glow of a rocket's blast ----
 
-constexpr efx_look blast_glow_look{EFX_063, nullptr, id::shot_1, 15, 0, 1, KEEP_F, KEEP_F, 0,
-                                   0};
+constexpr efx_look blast_glow_look{EFX_063, nullptr,      id::shot_1,   15, 0,
+                                   1,       SPARK_KEEP_F, SPARK_KEEP_F, 0,  0};
 
-void blast_glow(object_main& o) {
+void spark_blast_glow(object_main& o) {
   if (efx_set_up(o)) {
     o.anim_frame = 0;
     o.FT1 = 0.0f;
@@ -137,9 +137,10 @@ void beam_corners(object_main& o, float w, bool swap) {
   put_corner(o, 3, x1, y1, w, ap);
 }
 
-constexpr efx_look beam_body_look{EFX_098, nullptr, id::bullet, 22, 1, 1, 1.0f, KEEP_F, 1, 0};
+constexpr efx_look beam_body_look{EFX_098, nullptr, id::bullet, 22, 1, 1, 1.0f, SPARK_KEEP_F, 1, 0};
 constexpr efx_look beam_tip_look{EFX_099, nullptr, id::bullet, 22, 0, 1, 1.0f, 1.5f, 1, 0};
-constexpr efx_look player_beam_look{EFX_101, nullptr, id::shot_2, 4, 0, 0, 1.0f, KEEP_F, 1, 0};
+constexpr efx_look player_beam_look{EFX_101, nullptr, id::shot_2,   4, 0,
+                                    0,       1.0f,    SPARK_KEEP_F, 1, 0};
 
 void beam_body(object_main& o) {
   if (efx_set_up(o)) {
@@ -241,11 +242,11 @@ void player_beam(object_main& o) {
 // ---- EFX_102, EFX_103: laser sparks that slow down and fade ----
 
 constexpr efx_look laser_spark_looks[] = {
-    {EFX_102, nullptr, id::shot_2, 9, 1, 1, KEEP_F, KEEP_F, 0, 0},
-    {EFX_103, nullptr, id::bullet, 25, 1, 1, KEEP_F, KEEP_F, 0, 0},
+    {EFX_102, nullptr, id::shot_2, 9, 1, 1, SPARK_KEEP_F, SPARK_KEEP_F, 0, 0},
+    {EFX_103, nullptr, id::bullet, 25, 1, 1, SPARK_KEEP_F, SPARK_KEEP_F, 0, 0},
 };
 
-void laser_spark(object_main& o) {
+void spark_laser_spark(object_main& o) {
   efx_set_up(o);
   if (o.STATE == LIVE) {
     efx_move(o);
@@ -259,7 +260,8 @@ void laser_spark(object_main& o) {
 
 // ---- EFX_BULLET_GLOW (153) ----
 
-constexpr efx_look glow_look{EFX_BULLET_GLOW, nullptr, id::bullet, 9, 0, 1, 0.0f, KEEP_F, 0, 0};
+constexpr efx_look glow_look{EFX_BULLET_GLOW, nullptr, id::bullet, 9, 0, 1, 0.0f,
+                             SPARK_KEEP_F,    0,       0};
 
 void bullet_glow(object_main& o) {
   if (efx_set_up(o)) o.rot = o.ANGLE;
@@ -305,8 +307,8 @@ constexpr booster_rule booster_rules[] = {
 };
 
 constexpr efx_look booster_looks[] = {
-    {EFX_BOOSTER_01, nullptr, id::keep, 9, 1, 0, 1.0f, KEEP_F, 1, 0},
-    {EFX_BOOSTER_02, nullptr, id::keep, 7, 1, 0, 1.0f, KEEP_F, 1, 0},
+    {EFX_BOOSTER_01, nullptr, id::keep, 9, 1, 0, 1.0f, SPARK_KEEP_F, 1, 0},
+    {EFX_BOOSTER_02, nullptr, id::keep, 7, 1, 0, 1.0f, SPARK_KEEP_F, 1, 0},
 };
 
 void booster(object_main& o) {
@@ -370,13 +372,13 @@ void booster(object_main& o) {
 }  // namespace
 
 void register_efx_sparks() {
-  for (const efx_look& l : spark_looks) register_efx(l, spark);
+  for (const efx_look& l : spark_efx_looks) register_efx(l, spark_efx);
   register_efx(puff_look, puff);
-  register_efx(blast_glow_look, blast_glow);
+  register_efx(blast_glow_look, spark_blast_glow);
   register_efx(beam_body_look, beam_body);
   register_efx(beam_tip_look, beam_tip);
   register_efx(player_beam_look, player_beam);
-  for (const efx_look& l : laser_spark_looks) register_efx(l, laser_spark);
+  for (const efx_look& l : laser_spark_looks) register_efx(l, spark_laser_spark);
   register_efx(glow_look, bullet_glow);
   for (const efx_look& l : booster_looks) register_efx(l, booster);
 }

@@ -8,42 +8,39 @@
 #include "core/object.h"
 #include "core/random.h"
 #include "core/tables.h"
+#include "objects/efx.h"
 #include "objects/shot_friend.h"
 #include "objects/weapon.h"
 #include "play_state/game_main.h"
 
 namespace {
 
-constexpr int EFX_058 = 58;
-constexpr int EFX_063 = 63;
-constexpr int EFX_101 = 101;
-constexpr int EFX_102 = 102;
 constexpr int SE_BULLET_REFLECT_ENTRY = 77;
 
-const weapon_record& weapon_of(const object_main& s, int row) {
+const weapon_record& guided_weapon_of(const object_main& s, int row) {
   static const weapon_record none;
   if (s.owner == nullptr) return none;
   const weapon_record* w = tables::weapon_row(s.owner->weapon_table, row);
   return w != nullptr ? *w : none;
 }
 
-void set_velocity(object_main& s) {
+void guided_set_velocity(object_main& s) {
   s.XV = fcos(s.ANGLE) * s.SPEED;
   s.YV = fsin(s.ANGLE) * s.SPEED;
 }
 
-void move(object_main& s) {
-  set_velocity(s);
+void guided_move(object_main& s) {
+  guided_set_velocity(s);
   s.X += s.XV;
   s.Y += s.YV;
 }
 
-void sound(object_main& s, int entry, float factor) {
+void guided_sound(object_main& s, int entry, float factor) {
   ::sound_table& t = s.parent->sound_table;
   if (entry >= 0 && static_cast<size_t>(entry) < t.size()) play_se(t[static_cast<size_t>(entry)], factor);
 }
 
-float random_turn() { return static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f; }
+float guided_random_turn() { return static_cast<float>(rnd::rand() % 1024) * two_pi_f / 1024.0f; }
 
 void flying_look(object_main& s) {
   s.sheet = s.parent->shot_sheet_1;
@@ -78,7 +75,7 @@ void trail(object_main& s, int style) {
 }
 
 // Death of the rockets and the homing missile: the shot flares out and leaves a blast.
-void burst(object_main& s, int life) {
+void guided_burst(object_main& s, int life) {
   if (s.MODE == 0) {
     s.anim_frame = 8;
     s.anim_tick = 0;
@@ -102,7 +99,7 @@ void burst(object_main& s, int life) {
   if (s.anim_frame > 15) s.set_object_state(GRAVE);
 }
 
-void blast_glow(object_main& s, int id_mod, float step) {
+void guided_blast_glow(object_main& s, int id_mod, float step) {
   object_main* e = s.parent->create_main(EFX, EFX_063);
   if (e == nullptr) return;
   e->link = &s;
@@ -129,7 +126,7 @@ void fb_bomb_circle(object_main& s) {
     s.name = "FB_BOMB_CIRCLE";
     s.hp = s.hp_max;
     blast_setup(s, 7, s.parent->shot_sheet_1, 15, 0);
-    blast_glow(s, 32, 0.001f);
+    guided_blast_glow(s, 32, 0.001f);
     s.STATE = LIVE;
   }
   if (s.STATE == LIVE) {
@@ -157,7 +154,7 @@ void fb_spare_28(object_main& s) {
   if (s.STATE == SET) {
     s.hp_max = s.hp = 60;
     blast_setup(s, 5, s.parent->shot_sheet_2, 8, 1);
-    blast_glow(s, 128, 0.0001f);
+    guided_blast_glow(s, 128, 0.0001f);
     s.STATE = LIVE;
   }
   if (s.STATE == LIVE) {
@@ -190,7 +187,7 @@ void fb_mg_rocket(object_main& s) {
     s.X += s.XV;
     s.Y += s.YV;
     s.SPEED = 1.0f;
-    set_velocity(s);
+    guided_set_velocity(s);
     s.STATE = LIVE;
   }
   if (s.STATE == LIVE) {
@@ -201,9 +198,9 @@ void fb_mg_rocket(object_main& s) {
     s.CNT += 1;
     if (s.CNT > 3 && s.CNT % 2 == 0) s.power = clamp_int(2, s.power - 1, 256);
     s.SPEED = clamp_f(0.0f, s.SPEED + 1.5f, 48.0f);
-    move(s);
+    guided_move(s);
   } else if (s.STATE == DEATH) {
-    burst(s, 20);
+    guided_burst(s, 20);
   }
 }
 
@@ -238,7 +235,7 @@ void fb_rocket(object_main& s) {
     s.X += s.XV;
     s.Y += s.YV;
   } else if (s.STATE == DEATH) {
-    burst(s, 60);
+    guided_burst(s, 60);
   }
 }
 
@@ -309,7 +306,7 @@ void fly_missile(object_main& s, const missile_flight& k) {
   }
 }
 
-void setup_missile(object_main& s, const char* name) {
+void setup_guided_missile(object_main& s, const char* name) {
   s.name = name;
   s.hit_r = 16.0f;
   s.SCALE = 1.0f;
@@ -318,7 +315,7 @@ void setup_missile(object_main& s, const char* name) {
 
 void fb_anop_horming(object_main& s) {
   if (s.STATE == SET) {
-    setup_missile(s, "FB_ANOP_HORMING");
+    setup_guided_missile(s, "FB_ANOP_HORMING");
     flying_look(s);
     s.plist2.assign(1, work_value(nullptr));
     s.CNT = 0;
@@ -329,15 +326,15 @@ void fb_anop_horming(object_main& s) {
     s.hit_r = s.SCALE * 16.0f;
     fly_missile(s, HOMING_FLIGHT);
     if (outside_bounds(s, true)) s.set_object_state(GRAVE);
-    move(s);
+    guided_move(s);
   } else if (s.STATE == DEATH) {
-    burst(s, 20);
+    guided_burst(s, 20);
   }
 }
 
 void fb_missile_pierce(object_main& s) {
   if (s.STATE == SET) {
-    setup_missile(s, "FB_MISSILE_PIERCE");
+    setup_guided_missile(s, "FB_MISSILE_PIERCE");
     s.hp_max = s.hp = 32;
     flying_look(s);
     s.plist2.assign(1, work_value(nullptr));
@@ -351,7 +348,7 @@ void fb_missile_pierce(object_main& s) {
     s.anim_loop(1, 0, 3);
     fly_missile(s, PIERCING_FLIGHT);
     if (outside_bounds(s, true)) s.set_object_state(GRAVE);
-    move(s);
+    guided_move(s);
   } else if (s.STATE == DEATH) {
     bullet_friend_fade(s);
   }
@@ -384,7 +381,7 @@ void fb_reflect(object_main& s) {
       } else {
         s.SCALE = 1.0f;
         s.sheet = s.parent->shot_sheet_1;
-        s.sheet_row = weapon_of(s, s.FF6).sprite_row;
+        s.sheet_row = guided_weapon_of(s, s.FF6).sprite_row;
         s.blend_kind = 0;
       }
       s.anim_frame = 0;
@@ -399,7 +396,7 @@ void fb_reflect(object_main& s) {
     s.Y += s.YV;
     s.CNT += 1;
     s.ANGLE = angle_to(0.0f, 0.0f, s.XV, s.YV);
-    set_velocity(s);
+    guided_set_velocity(s);
   } else if (s.STATE == DEATH) {
     bullet_friend_fade(s);
   }
@@ -439,7 +436,7 @@ bool laser_slot_empty(const object_chr& firer) {
   return firer.plist1.size() <= FIRER_LASER_SLOT || firer.plist1[FIRER_LASER_SLOT].obj() == nullptr;
 }
 
-void laser_spark(object_main& at, float x, float y, float z, float scale, float alpha) {
+void guided_laser_spark(object_main& at, float x, float y, float z, float scale, float alpha) {
   object_main* e = at.parent->create_main(EFX, EFX_102);
   if (e == nullptr) return;
   e->X = x;
@@ -447,7 +444,7 @@ void laser_spark(object_main& at, float x, float y, float z, float scale, float 
   e->Z = z;
   e->SCALE = scale;
   e->alpha = alpha;
-  e->ANGLE = random_turn();
+  e->ANGLE = guided_random_turn();
   e->SPEED = static_cast<float>(rnd::rand() % 40 + 10) * 0.1f;
 }
 
@@ -508,7 +505,7 @@ void firing_start(object_main& head, const object_chr& firer, const laser_kind& 
   } else {
     make_beam(head, 0, false);
   }
-  sound(head, SE_POWER_SHOT, 1.0f);
+  guided_sound(head, SE_POWER_SHOT, 1.0f);
   const float a = wrap_angle(firer.ANGLE + static_cast<float>(2 * head.FF7 - 1) * 0.8f);
   const float mx = firer.X + 64.0f * fcos(a);
   const float my = firer.Y + 64.0f * fsin(a);
@@ -536,7 +533,7 @@ void laser_head(object_main& s) {
     s.hit_r = k.hit_r;
     s.SCALE = k.scale;
     const int row = s.SPC == FB_NOK_LASER_PARENT ? FB_NOK_LASER_PARENT : s.FF6;
-    const int damage = weapon_of(s, row).damage;
+    const int damage = guided_weapon_of(s, row).damage;
     s.power = s.SPC == FB_LASER ? damage * s.parent->equipment_bonus(0) / 100 : damage;
     if (s.SPC == FB_LASER) s.alpha = 0.0f;
     if (k.width_from_ft2) s.FT2 = 128.0f;
@@ -576,8 +573,8 @@ void laser_head(object_main& s) {
         s.hit_flags = (k.width_from_ft2 && !(s.Y > -328.0f)) ? 0 : 7;
         s.FT1 = clamp_f(0.0f, s.FT1 + s.SPEED, 960.0f);
         s.alpha = 1.0f;
-        s.score_value = weapon_of(s, s.FF6).score_value;
-        if (s.CNT % (rnd::rand() % 30 + 20) == 0) sound(s, SE_POWER_SHOT, 0.7f);
+        s.score_value = guided_weapon_of(s, s.FF6).score_value;
+        if (s.CNT % (rnd::rand() % 30 + 20) == 0) guided_sound(s, SE_POWER_SHOT, 0.7f);
         if (s.SPC == FB_LASER) {
           if (hold < 1) s.set_object_state(DEATH);
           if (s.CNT % (rnd::rand() % 6 + 6) == 1) {
@@ -588,7 +585,7 @@ void laser_head(object_main& s) {
               e->Z = s.Z - 0.1f;
               e->SCALE = 1.5f;
               e->alpha = 0.9f;
-              e->ANGLE = random_turn();
+              e->ANGLE = guided_random_turn();
               e->SPEED = static_cast<float>(rnd::rand() % 40 + 10) * 0.1f;
             }
           }
@@ -694,7 +691,7 @@ void laser_segment(object_main& s) {
       s.CNT += 1;
       const int period = rnd::rand() % k.spark_c + k.spark_c;
       if (s.CNT % period == 1 && s.FF7 < 11) {
-        laser_spark(s, s.X, s.Y, s.Z, k.spark_scale, k.spark_alpha);
+        guided_laser_spark(s, s.X, s.Y, s.Z, k.spark_scale, k.spark_alpha);
       }
       if (muzzle) {
         s.X = head->ofs_x;
@@ -742,7 +739,7 @@ void fb_hyper(object_main& s) {
     s.SPEED = 64.0f;
     s.hit_r = 32.0f;
     s.hit_flags = 3;
-    set_velocity(s);
+    guided_set_velocity(s);
     s.score_value = 0;
     const object_chr* src = s.link0.get();
     s.sheet = (src != nullptr && src->plist3.size() > 1) ? src->plist3[1].as_sheet() : nullptr;
@@ -752,7 +749,7 @@ void fb_hyper(object_main& s) {
   if (s.STATE == LIVE) {
     s.rot = s.ANGLE;
     s.CNT += 1;
-    move(s);
+    guided_move(s);
     if (s.SPC == FB_HYPER && s.CNT % 2 == 0) cancel_bullets(s);
     const float cx = s.parent->camera.built() ? s.parent->cam().X : 0.0f;
     const float cy = s.parent->camera.built() ? s.parent->cam().Y : 0.0f;
@@ -784,7 +781,7 @@ void guarded(object_main& s) {
   if (s.parent != nullptr) fn(s);
 }
 
-constexpr std::pair<int, behaviour_fn> behaviours[] = {
+constexpr std::pair<int, behaviour_fn> guided_behaviours[] = {
     {FB_MG_ROCKET, guarded<fb_mg_rocket>},
     {FB_ANOP_HORMING, guarded<fb_anop_horming>},
     {FB_LASER, guarded<laser_head>},
@@ -828,5 +825,5 @@ object_main* choose_homing_target(object_main& shot) {
 }
 
 void register_guided_behaviours() {
-  for (const auto& [spc, fn] : behaviours) register_behaviour(BULLETFRIEND, spc, fn);
+  for (const auto& [spc, fn] : guided_behaviours) register_behaviour(BULLETFRIEND, spc, fn);
 }

@@ -24,7 +24,7 @@ bool common_setup(object_hud& o, const char* name) {
   return true;
 }
 
-void play_sound(game_main& play, int id, float factor) {
+void hud_sound(game_main& play, int id, float factor) {
   if (id >= 0 && id < static_cast<int>(play.sound_table.size()))
     play_se(play.sound_table[static_cast<size_t>(id)], factor);
 }
@@ -72,7 +72,7 @@ void picture(int graph, float x, float y, float alpha) {
   blend_draw_rotated(graph, false, x, y, 1.0f, 0.0f, alpha, BLEND_ALPHA);
 }
 
-void text(float x, float y, const char* s, int font) {
+void hud_text(float x, float y, const char* s, int font) {
   set_blend_kind(BLEND_ALPHA, 1.0f);
   draw_bitmap_text(trunc_int(x), trunc_int(y), s, font);
 }
@@ -88,7 +88,7 @@ void bar(int graph, int kind, float x, float bottom, float src_bottom, int width
 
 int bar_kind(const object_hud& o) { return o.CNT % 3 == 0 ? BLEND_ADD : BLEND_ALPHA; }
 
-int player_counter(const object_main* p, int i) {
+int hud_player_counter(const object_main* p, int i) {
   return (p != nullptr && i >= 0 && i < static_cast<int>(p->ilist2.size()))
              ? p->ilist2[static_cast<size_t>(i)]
              : 0;
@@ -130,11 +130,11 @@ void draw_score(object_hud& o) {
   const float px = static_cast<float>(o.owner != nullptr ? o.owner->area_left : 280) + 752.0f + sx;
   const float py = 16.0f + sy;
   char line[64];
-  text(px + 2.0f, py + 26.0f, " SCORE", 0);
+  hud_text(px + 2.0f, py + 26.0f, " SCORE", 0);
   std::snprintf(line, sizeof line, "    %9d", play->run_tally.v[7]);
-  text(px, py + 40.0f, line, 5);
+  hud_text(px, py + 40.0f, line, 5);
   std::snprintf(line, sizeof line, "      %9s %8s", "TOTAL", "STAGE");
-  text(px + 16.0f, py + 128.0f, line, 0);
+  hud_text(px + 16.0f, py + 128.0f, line, 0);
   struct row {
     const char* format;
     float y;
@@ -151,24 +151,24 @@ void draw_score(object_hud& o) {
   for (const row& r : rows) {
     std::snprintf(line, sizeof line, r.format, play->run_tally.v[r.counter],
                   stage != nullptr ? stage->v[r.counter] : 0);
-    text(px + 16.0f, py + r.y, line, 0);
+    hud_text(px + 16.0f, py + r.y, line, 0);
   }
 
   // The next medal's worth, shaken crosswise.
   const int level = clamp_int(1, play->medal_level, 8);
   picture(cell(play->item_sheet, 2, level - 1), 1144.0f + sy, 516.0f + sx, o.alpha);
   std::snprintf(line, sizeof line, "%9d PTS", (clamp_int(1, play->rank / 10 + 1, 11) << (level - 1)) * 20);
-  text(1016.0f + sy, 624.0f + sx, line, 5);
+  hud_text(1016.0f + sy, 624.0f + sx, line, 5);
 
   const int mode = o.owner != nullptr ? o.owner->game_mode : 0;
   const float mx = 32.0f - sy;
   const float my = 48.0f + sx;
   if (mode == 6) {
     pf::set_draw_bright(0, 255, 64);
-    text(mx, my, "ExtraGenocide", 1);
+    hud_text(mx, my, "ExtraGenocide", 1);
     white();
     std::snprintf(line, sizeof line, "Loop%2d", play->loop_number() + 1);
-    text(mx, my + 16.0f, line, 1);
+    hud_text(mx, my + 16.0f, line, 1);
     return;
   }
   const char* name = "  VERY HARD";
@@ -180,7 +180,7 @@ void draw_score(object_hud& o) {
     case 8: name = "Score Attack"; break;
     default: break;
   }
-  text(mx, my, name, 5);
+  hud_text(mx, my, name, 5);
 }
 
 void draw_game_rank(object_hud& o) {
@@ -197,10 +197,10 @@ void draw_game_rank(object_hud& o) {
   bar(cell(g, 2, 0), kind, ax - 20.0f, ay + 240.0f, 480.0f, 32, o.FF1, o.alpha);
   white();
   picture(cell(g, 2, 6), ax, ay, o.alpha);
-  text(ax - 28.0f, ay - 317.0f, "  RANK", 0);
+  hud_text(ax - 28.0f, ay - 317.0f, "  RANK", 0);
   char line[16];
   std::snprintf(line, sizeof line, "%3d", play->rank);
-  text(ax - 28.0f, ay - 301.0f, line, 5);
+  hud_text(ax - 28.0f, ay - 301.0f, line, 5);
   pf::set_draw_bright(0, 224, 128);
   bar(cell(g, 2, 0), kind, ax + 21.0f, ay + 240.0f, 480.0f, 4, o.FF2, o.alpha);
   white();
@@ -251,18 +251,19 @@ void draw_bomb(object_hud& o) {
   picture(cell(gauges(o), 1, 6), ax, ay, o.alpha);
   const object_main* p = o.link.main();
   if (p == nullptr) return;
-  const int limit = player_counter(p, PC_VOBURN_LIMIT);
-  const int stock = player_counter(p, PC_VOBURN);
+  const int limit = hud_player_counter(p, PC_VOBURN_LIMIT);
+  const int stock = hud_player_counter(p, PC_VOBURN);
   draw_slots(o, ax, ay,
-             {1, clamp_int(0, limit, 8), stock, player_counter(p, PC_VOBURN_REFILL),
-              player_counter(p, PC_VOBURN_REFILL_AT), {256, 128, 64}});
+             {1, clamp_int(0, limit, 8), stock, hud_player_counter(p, PC_VOBURN_REFILL),
+              hud_player_counter(p, PC_VOBURN_REFILL_AT), {256, 128, 64}});
   if (limit > 8) {
     char line[16];
     std::snprintf(line, sizeof line, "+%2d", std::min(limit - 8, 99));
-    text(ax - 16.0f, ay + 210.0f - 60.0f * 8.0f - 16.0f, line, 5);
+    hud_text(ax - 16.0f, ay + 210.0f - 60.0f * 8.0f - 16.0f, line, 5);
   }
   draw_progress(o, ax, ay,
-                scaled(480, player_counter(p, PC_VOBURN_EXTEND), player_counter(p, PC_VOBURN_EXTEND_AT)));
+                scaled(480, hud_player_counter(p, PC_VOBURN_EXTEND),
+                       hud_player_counter(p, PC_VOBURN_EXTEND_AT)));
 }
 
 void draw_zanki(object_hud& o) {
@@ -272,12 +273,12 @@ void draw_zanki(object_hud& o) {
   const object_main* p = o.link.main();
   if (p == nullptr) return;
   draw_slots(o, ax, ay,
-             {0, clamp_int(0, p->hp_max, 8), p->hp, player_counter(p, PC_HEAL),
-              player_counter(p, PC_HEAL_AT), {96, 192, 256}});
-  text(ax - 24.0f, ay - 317.0f, "SHIELD", 0);
+             {0, clamp_int(0, p->hp_max, 8), p->hp, hud_player_counter(p, PC_HEAL),
+              hud_player_counter(p, PC_HEAL_AT), {96, 192, 256}});
+  hud_text(ax - 24.0f, ay - 317.0f, "SHIELD", 0);
   char line[32];
   std::snprintf(line, sizeof line, "%2d /%2d", p->hp, p->hp_max);
-  text(ax - 24.0f, ay - 301.0f, line, 8);
+  hud_text(ax - 24.0f, ay - 301.0f, line, 8);
   if (o.parent != nullptr)
     draw_progress(o, ax, ay,
                   scaled(o.parent->extend_progress / 1000, 480, o.parent->extend_threshold / 1000));

@@ -55,7 +55,7 @@ object_hud* create_tutorial_counter(game_main& play, object_chr& scene, int goal
 namespace hud_detail {
 // Sets up on the first update (name, LIVE); true on that update.
 bool common_setup(object_hud& o, const char* name);
-void play_sound(game_main& play, int id, float factor);
+void hud_sound(game_main& play, int id, float factor);
 // a * b / c in 64 bits, 0 when c is 0, within the int range.
 int scaled(int64_t a, int64_t b, int64_t c);
 // The play's camera shake offsets (0 without a camera).

@@ -23,7 +23,7 @@ constexpr int SE_METAL_02_PLAY = 67;
 constexpr int EFX_WHITE_OUT = 157;
 constexpr float BOSS_BAR = 480.0f;
 
-object_chr* camera_of(const object_hud& o) {
+object_chr* gauge_camera_of(const object_hud& o) {
   return (o.parent != nullptr && o.parent->camera.built()) ? &o.parent->cam() : nullptr;
 }
 
@@ -61,8 +61,8 @@ void impact_sparks(object_hud& o, int rows, int per_row, F place) {
 }
 
 void impact(object_hud& o, float factor) {
-  camera_shake(camera_of(o), 4.0f, 16.0f, 8);
-  play_sound(*o.parent, SE_METAL_02_PLAY, factor);
+  camera_shake(gauge_camera_of(o), 4.0f, 16.0f, 8);
+  hud_sound(*o.parent, SE_METAL_02_PLAY, factor);
 }
 
 // ---- HUD_TIMER ----
@@ -402,7 +402,8 @@ void timer_step(object_hud& o) {
       for (int k = 0; k < 8; ++k) timer_piece(o, k, false, 40.0f, 1.0f);
     if (t > 50 && t < 170 && t % 4 == 0)
       for (int k = 0; k < 8; ++k) timer_piece(o, k, true, 0.0f, 1.0f);
-    if (t > 50 && t % 10 == 0) camera_shake(camera_of(o), t >= 110 ? 32.0f : 16.0f, 32.0f, 120);
+    if (t > 50 && t % 10 == 0)
+      camera_shake(gauge_camera_of(o), t >= 110 ? 32.0f : 16.0f, 32.0f, 120);
     if (t == 80 && script != nullptr && script->MODE < 4) {
       if (play.player != nullptr) play.player->set_object_state(DEATH);
       if (o.owner != nullptr) o.owner->ending_reached = 2;
@@ -420,7 +421,7 @@ void timer_step(object_hud& o) {
   if (o.MODE == 2) {
     o.CNT += 1;
     if (o.CNT % 30 == 0) {
-      camera_shake(camera_of(o), 12.0f, 16.0f, 60);
+      camera_shake(gauge_camera_of(o), 12.0f, 16.0f, 60);
       const float base = (script != nullptr ? script->YV : 0.0f) + 10.0f;
       for (int k = 0; k < 16; ++k) timer_piece(o, k, false, base, 1.5f);
     }
@@ -431,7 +432,7 @@ void timer_step(object_hud& o) {
   }
   if (o.MODE == 3) {
     o.CNT += 1;
-    if (o.CNT % 30 == 0) camera_shake(camera_of(o), 6.0f, 16.0f, 20);
+    if (o.CNT % 30 == 0) camera_shake(gauge_camera_of(o), 6.0f, 16.0f, 20);
     if (o.CNT > 240) o.set_object_state(DEATH);
   }
 }

@@ -8,6 +8,7 @@
 #include "core/math.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "objects/efx2.h"
 #include "objects/number.h"
 #include "objects/player.h"
 #include "play_state/game_main.h"
@@ -23,12 +24,12 @@ constexpr int SE_GET_VOBURN = 73;
 constexpr int SE_RECOVER_VOBURN = 75;
 
 // Effects the items create.
-constexpr int EFX_RANK_UP_ITEM = 170;
-constexpr int EFX_RANK_DOWN_ITEM = 171;
-constexpr int EFX_MEDAL_GET = 175;
-constexpr int EFX_ITEM_GET_01 = 191;
-constexpr int EFX_ITEM_GET_02 = 192;
-constexpr int EFX_ITEM_GET_03 = 193;
+using efx2::EFX_RANK_UP_ITEM;
+using efx2::EFX_RANK_DOWN_ITEM;
+using efx2::EFX_MEDAL_GET;
+using efx2::EFX_ITEM_GET_01;
+using efx2::EFX_ITEM_GET_02;
+using efx2::EFX_ITEM_GET_03;
 
 // Achievement entries the pick-ups count (RSD_TOTAL_CHIP .. RSD_TOTAL_WEP_BOX).
 constexpr int RESULT_TOTAL_CHIP = 36;
@@ -57,20 +58,20 @@ constexpr item_kind kinds[10] = {
 
 bool has_behaviour(int spc) { return spc >= 0 && spc <= 9 && kinds[spc].name != nullptr; }
 
-int sat(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int item_sat(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-void sound(game_main& play, int id, float factor) {
+void item_sound(game_main& play, int id, float factor) {
   if (id >= 0 && id < static_cast<int>(play.sound_table.size()))
     play_se(play.sound_table[static_cast<size_t>(id)], factor);
 }
 
 // An entry of the player's counters; null when the player has no such entry.
-int* counter(object_main& p, int i) {
+int* item_counter(object_main& p, int i) {
   return (i >= 0 && i < static_cast<int>(p.ilist2.size())) ? &p.ilist2[static_cast<size_t>(i)]
                                                             : nullptr;
 }
 
-int support_level(const game_main& play, int i) {
+int item_support_level(const game_main& play, int i) {
   if (play.context == nullptr) return 0;
   const auto& s = play.context->save_data.support_levels;
   return (i >= 0 && i < static_cast<int>(s.size())) ? s[static_cast<size_t>(i)] : 0;
@@ -113,7 +114,7 @@ void bounce_off_sides(object_main& o, float min_speed) {
 
 // ---- set-up ----
 
-void set_up(object_main& o, game_main& play) {
+void item_set_up(object_main& o, game_main& play) {
   const item_kind& k = kinds[o.SPC];
   o.name = k.name;
   o.STATE = LIVE;
@@ -185,7 +186,7 @@ void magnet(object_main& o, game_main& play) {
   const int mode = play.context != nullptr ? play.context->game_mode : 0;
   if (mode == 2 || mode == 6) {
     const float k = o.SPC == ITEM_HEART ? 0.1f : 0.2f;
-    r = 128.0f + static_cast<float>(support_level(play, SUPPORT_MAGNET)) * 128.0f * k;
+    r = 128.0f + static_cast<float>(item_support_level(play, SUPPORT_MAGNET)) * 128.0f * k;
   }
   const float dx = o.X - p->X;
   const float dy = o.Y - p->Y;
@@ -292,12 +293,12 @@ void live_box(object_main& o, game_main& play) {
 // ---- pick-up ----
 
 void heal_step(object_main& p, int gain) {
-  int* gauge = counter(p, PC_HEAL);
-  int* threshold = counter(p, PC_HEAL_AT);
+  int* gauge = item_counter(p, PC_HEAL);
+  int* threshold = item_counter(p, PC_HEAL_AT);
   if (gauge == nullptr || threshold == nullptr) return;
-  *gauge = sat(static_cast<int64_t>(*gauge) + gain);
+  *gauge = item_sat(static_cast<int64_t>(*gauge) + gain);
   if (*gauge > *threshold) {
-    p.hp = clamp_int(0, sat(static_cast<int64_t>(p.hp) + 1), p.hp_max);
+    p.hp = clamp_int(0, item_sat(static_cast<int64_t>(p.hp) + 1), p.hp_max);
     *gauge = 0;
     p.spawn_shield_bc();
     spawn_recover_effect(p, 0);
@@ -305,7 +306,7 @@ void heal_step(object_main& p, int gain) {
 }
 
 // Sparks bursting from the item's screen point.
-void burst(game_main& play, const object_main& o, int spc, int n, float speed) {
+void item_burst(game_main& play, const object_main& o, int spc, int n, float speed) {
   float sx = 0.0f;
   float sy = 0.0f;
   project_to_screen(o, o.X, sx, sy, o.Y, o.Z);
@@ -347,35 +348,35 @@ void count_result(game_main& play, int id) {
 }
 
 void take_heart(object_main& o, game_main& play, object_main& p) {
-  sound(play, SE_HEART, 1.0f);
+  item_sound(play, SE_HEART, 1.0f);
   count_result(play, RESULT_TOTAL_CHIP);
   if (p.hp < p.hp_max) {
-    const int64_t gain =
-        static_cast<int64_t>(play.equipment_bonus(2)) * (support_level(play, SUPPORT_HEAL) + 10) / 100;
-    heal_step(p, sat(gain));
+    const int64_t gain = static_cast<int64_t>(play.equipment_bonus(2)) *
+                         (item_support_level(play, SUPPORT_HEAL) + 10) / 100;
+    heal_step(p, item_sat(gain));
   }
   play.add_score(SCORE_CHIP, o.score_value);
   play.chips_taken += 1;
 }
 
 void take_coin(object_main& o, game_main& play, object_main& p) {
-  sound(play, SE_COIN, 1.0f);
+  item_sound(play, SE_COIN, 1.0f);
   count_result(play, RESULT_TOTAL_CHIP);
-  int* stock = counter(p, PC_VOBURN);
-  int* limit = counter(p, PC_VOBURN_LIMIT);
-  int* extend = counter(p, PC_VOBURN_EXTEND);
-  int* extend_at = counter(p, PC_VOBURN_EXTEND_AT);
-  int* refill = counter(p, PC_VOBURN_REFILL);
-  int* refill_at = counter(p, PC_VOBURN_REFILL_AT);
+  int* stock = item_counter(p, PC_VOBURN);
+  int* limit = item_counter(p, PC_VOBURN_LIMIT);
+  int* extend = item_counter(p, PC_VOBURN_EXTEND);
+  int* extend_at = item_counter(p, PC_VOBURN_EXTEND_AT);
+  int* refill = item_counter(p, PC_VOBURN_REFILL);
+  int* refill_at = item_counter(p, PC_VOBURN_REFILL_AT);
   if (refill_at != nullptr) {  // every entry up to 5 exists
-    const int v = sat(static_cast<int64_t>(play.equipment_bonus(3)) * 8 / 100);
-    *refill = sat(static_cast<int64_t>(*refill) + v);
+    const int v = item_sat(static_cast<int64_t>(play.equipment_bonus(3)) * 8 / 100);
+    *refill = item_sat(static_cast<int64_t>(*refill) + v);
     if (*stock >= *limit) *refill = 0;
-    *extend = sat(static_cast<int64_t>(*extend) + v);
+    *extend = item_sat(static_cast<int64_t>(*extend) + v);
     if (*refill > *refill_at) {
       *refill = 0;
       *stock += 1;
-      sound(play, SE_RECOVER_VOBURN, 1.0f);
+      item_sound(play, SE_RECOVER_VOBURN, 1.0f);
       p.spawn_shield_bc();
       spawn_recover_effect(p, 1);
       *stock = std::min(*stock, *limit);
@@ -383,7 +384,7 @@ void take_coin(object_main& o, game_main& play, object_main& p) {
     if (*extend > *extend_at) {
       *extend = 0;
       *limit += 1;
-      sound(play, SE_GET_VOBURN, 1.0f);
+      item_sound(play, SE_GET_VOBURN, 1.0f);
       create_extend_banners(play, "EXTEND:VoBurn", 1.0f, 0.75f, 0.0f);
       p.spawn_shield_bc();
       if (*limit > VOBURN_LIMIT_MAX) {
@@ -393,33 +394,34 @@ void take_coin(object_main& o, game_main& play, object_main& p) {
         spawn_extend_effect(p, 1);
       }
     }
-    if (*stock == *limit) o.score_value = sat(static_cast<int64_t>(o.score_value) * *stock);
+    if (*stock == *limit) o.score_value = item_sat(static_cast<int64_t>(o.score_value) * *stock);
   }
   play.add_score(SCORE_CHIP, o.score_value);
   const int rate = play.context != nullptr ? play.context->save_data.sc_rate : 50;
-  const int m = sat(std::clamp<int64_t>(static_cast<int64_t>(rate) * o.score_value / 100, 1, 65535));
-  play.materials = sat(static_cast<int64_t>(play.materials) + m);
+  const int m =
+      item_sat(std::clamp<int64_t>(static_cast<int64_t>(rate) * o.score_value / 100, 1, 65535));
+  play.materials = item_sat(static_cast<int64_t>(play.materials) + m);
   if (play.stage >= 0 && play.stage < STAGE_TALLY_COUNT) {
     int& cell = play.stage_tallies[play.stage].v[score_tally::MATERIALS];
-    cell = sat(static_cast<int64_t>(cell) + m);
+    cell = item_sat(static_cast<int64_t>(cell) + m);
   }
   int& run = play.run_tally.v[score_tally::MATERIALS];
-  run = sat(static_cast<int64_t>(run) + m);
+  run = item_sat(static_cast<int64_t>(run) + m);
   play.chips_taken += 1;
 }
 
 void take_medal(object_main& o, game_main& play, object_main& p) {
-  sound(play, SE_COIN, 1.0f);
+  item_sound(play, SE_COIN, 1.0f);
   play.add_score(SCORE_MEDAL, o.score_value);
   const int level = clamp_int(1, play.medal_level, 8);
   if (p.hp < p.hp_max) {
     const int64_t gain = static_cast<int64_t>(play.equipment_bonus(2)) *
-                         (4 * level + support_level(play, SUPPORT_HEAL)) / 100;
-    heal_step(p, sat(gain));
+                         (4 * level + item_support_level(play, SUPPORT_HEAL)) / 100;
+    heal_step(p, item_sat(gain));
   }
-  burst(play, o, EFX_ITEM_GET_01, 2 * level + 6, 28.0f);
+  item_burst(play, o, EFX_ITEM_GET_01, 2 * level + 6, 28.0f);
   const int mult = std::min(play.rank / 10 + 1, 11);
-  popup(play, o, sat(static_cast<int64_t>(mult) * o.score_value));
+  popup(play, o, item_sat(static_cast<int64_t>(mult) * o.score_value));
   if (play.medal_level >= 8) {
     play.medals_taken += 1;
     count_result(play, RESULT_TOTAL_MEDAL);
@@ -429,19 +431,19 @@ void take_medal(object_main& o, game_main& play, object_main& p) {
 }
 
 void take_rank_up(object_main& o, game_main& play) {
-  sound(play, SE_RANK_UP_ITEM, 1.0f);
+  item_sound(play, SE_RANK_UP_ITEM, 1.0f);
   count_result(play, RESULT_TOTAL_RANK_ITEM);
   play.rank = clamp_int(0, play.rank + 5, 100);
   play.add_score(SCORE_BONUS, o.score_value);
   play.rank_flash += 180;
   rank_sparks(play, o, 0);
   const int mult = clamp_int(1, play.rank / 10, 10);
-  popup(play, o, sat(static_cast<int64_t>(mult) * o.score_value));
+  popup(play, o, item_sat(static_cast<int64_t>(mult) * o.score_value));
   play.rank_items_taken += 1;
 }
 
 void take_rank_down(object_main& o, game_main& play) {
-  sound(play, SE_COIN, 1.0f);
+  item_sound(play, SE_COIN, 1.0f);
   play.rank_gauge = 0;
   play.rank = clamp_int(0, play.rank - 1, 100);
   play.add_score(SCORE_BONUS, o.score_value);
@@ -461,7 +463,7 @@ void new_weapon(game_main& play) {
                         ((play.stage + 2 * (player_level + 3 * (5 * sel_loop + play.stages_cleared))) * m) / 100;
   if (play.found_index < 0 || play.found_index >= FOUND_WEAPON_COUNT) play.found_index = 0;
   equip_item& it = play.found_weapons[static_cast<size_t>(play.found_index)];
-  it.generate(sat(level), player_level, category);
+  it.generate(item_sat(level), player_level, category);
   create_level_up_line(play, it.category, it.LV, 352.0f, 32.0f * static_cast<float>(play.found_notice_count) - 352.0f);
   play.found_notice_count += 1;
   play.found_notice_timer = FOUND_NOTICE_FRAMES;
@@ -470,9 +472,9 @@ void new_weapon(game_main& play) {
 }
 
 void take_box(object_main& o, game_main& play) {
-  sound(play, SE_GET_WEP_BOX, 1.0f);
+  item_sound(play, SE_GET_WEP_BOX, 1.0f);
   if (o.SPC == ITEM_BOX_WEAPON) count_result(play, RESULT_TOTAL_WEP_BOX);
-  burst(play, o, EFX_ITEM_GET_03, 32, 24.0f);
+  item_burst(play, o, EFX_ITEM_GET_03, 32, 24.0f);
   if (o.SPC == ITEM_BOX_WEAPON) new_weapon(play);
 }
 
@@ -579,7 +581,7 @@ void update_item(object_main& o) {
   if (play == nullptr) return;
   if (o.STATE == SET) {
     if (!has_behaviour(o.SPC)) return;  // stays in SET, undrawn
-    set_up(o, *play);
+    item_set_up(o, *play);
   }
   switch (o.STATE) {
     case LIVE:

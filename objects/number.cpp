@@ -18,7 +18,7 @@ std::string signed_digits(int v) {
   return (w < 0 ? "-" : "") + std::to_string(w < 0 ? -w : w);
 }
 
-void move(object_number& o) {
+void number_move(object_number& o) {
   if (o.STATE != LIVE) return;
   o.X += o.XV;
   o.Y += o.YV;
@@ -59,7 +59,7 @@ void popup_step(object_number& o) {
     o.YV -= 0.08f;
     if (o.alpha < 0.0f) o.set_object_state(DEATH);
   }
-  move(o);
+  number_move(o);
 }
 
 void result_line_step(object_number& o) {
@@ -110,7 +110,7 @@ void result_line_step(object_number& o) {
     o.alpha -= 1.0f / 15.0f;
     if (o.alpha < 0.0f) o.set_object_state(DEATH);
   }
-  move(o);
+  number_move(o);
 }
 
 void banner_step(object_number& o) {
@@ -170,7 +170,7 @@ void level_up_step(object_number& o) {
     o.Z -= 0.001f;
     if (o.Y < -392.0f) o.set_object_state(DEATH);
   }
-  move(o);
+  number_move(o);
 }
 
 int bright_byte(float cap, float c) { return trunc_int(std::min(std::max(c, 0.0f), cap) * 255.0f); }

@@ -16,7 +16,7 @@ using namespace player_detail;
 
 namespace {
 
-object_main* player_of(const object_main& o) { return o.link.main(); }
+object_main* option_player_of(const object_main& o) { return o.link.main(); }
 
 bool player_down(const object_main* p) {
   return p == nullptr || p->STATE == DEATH || p->STATE == GRAVE;
@@ -193,7 +193,7 @@ void bomb_spiral(object_main& o) {
 
 void update_option(object_main& o) {
   if (o.parent == nullptr) return;
-  object_main* p = player_of(o);
+  object_main* p = option_player_of(o);
   if (o.FF8 < 0 || o.FF8 > 1) o.FF8 = 0;  // only the player makes options, as 0 and 1
   if (o.STATE == SET) {
     if (p == nullptr) {
@@ -233,7 +233,7 @@ void update_option(object_main& o) {
 void update_shield(object_main& o) {
   if (o.parent == nullptr) return;
   game_main& play = *o.parent;
-  object_main* p = player_of(o);
+  object_main* p = option_player_of(o);
   switch (o.STATE) {
     case SET: {
       shield_setup(o, play, 1);
@@ -266,7 +266,7 @@ void update_shield(object_main& o) {
 
 void update_shield_bc(object_main& o) {
   if (o.parent == nullptr) return;
-  object_main* p = player_of(o);
+  object_main* p = option_player_of(o);
   if (player_down(p)) {
     to_grave(o);
     return;

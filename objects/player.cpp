@@ -197,7 +197,7 @@ void death_burst(object_main& o, int count) {
   }
 }
 
-void burst(object_main& o) {
+void player_burst(object_main& o) {
   game_main& play = *o.parent;
   death_burst(o, 6);
   play_sound(play, rnd::rand() % 3 == 0 ? SE_BOMB_JIKI : SE_BOMB_00, 1.0f);
@@ -459,7 +459,7 @@ void friend_death_sequence(object_main& o) {
   game_main& play = *o.parent;
   if (o.MODE == 0) {
     o.CNT += 1;
-    if (o.CNT % 14 == 0 && o.CNT < 90) burst(o);
+    if (o.CNT % 14 == 0 && o.CNT < 90) player_burst(o);
     if (o.CNT > 120) {
       o.CNT = 0;
       o.MODE = 1;
@@ -482,7 +482,7 @@ void friend_death_sequence(object_main& o) {
       play_sound(play, SE_BOMB_01, 1.0f);
       death_burst(o, 32);
     }
-    if (o.CNT % 14 == 0 && o.CNT < 240) burst(o);
+    if (o.CNT % 14 == 0 && o.CNT < 240) player_burst(o);
     if (o.CNT == 160 || o.CNT == 200) {
       play_sound(play, SE_BOMB_01, 1.0f);
       camera_shake(camera_of(play), 16.0f, 16.0f, 60);

@@ -8,20 +8,19 @@
 #include "core/object.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "objects/efx.h"  // EFX_EXP_BLOOD, EFX_SPARK
+#include "objects/efx2.h"
+#include "objects/hud.h"  // HUD_BOMB, HUD_ZANKI
 #include "play_state/game_main.h"
 
 namespace player_detail {
 
-// Effect kinds the player family creates (their behaviours belong to the effects).
-constexpr int EFX_EXP_BLOOD = 1;
-constexpr int EFX_SPARK = 8;
-constexpr int EFX_JIKI_FLASH = 169;
-constexpr int EFX_EXTEND_RING = 183;
-constexpr int EFX_RECOVER_PARENT = 186;
-constexpr int EFX_RECOVER_PARENT_02 = 188;
-// HUD elements a player carries.
-constexpr int HUD_BOMB = 3;
-constexpr int HUD_ZANKI = 16;
+// Effect kinds the player family creates (their behaviours belong to the effects): the
+// effects' own names, not copies, which would clash with them where both are in view.
+using efx2::EFX_JIKI_FLASH;
+using efx2::EFX_EXTEND_RING;
+using efx2::EFX_RECOVER_PARENT;
+using efx2::EFX_RECOVER_PARENT_02;
 
 // Play sound table entries.
 constexpr int SE_HIT = 1;

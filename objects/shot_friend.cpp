@@ -16,14 +16,14 @@ using namespace player_detail;
 
 namespace {
 
-const weapon_record& weapon_of(const object_main& s) {
+const weapon_record& shot_weapon_of(const object_main& s) {
   static const weapon_record none;
   if (s.owner == nullptr) return none;
   const weapon_record* w = tables::weapon_row(s.owner->weapon_table, s.FF6);
   return w ? *w : none;
 }
 
-void set_velocity(object_main& s) {
+void shot_set_velocity(object_main& s) {
   s.XV = fcos(s.ANGLE) * s.SPEED;
   s.YV = fsin(s.ANGLE) * s.SPEED;
 }
@@ -110,9 +110,9 @@ void straight_setup(object_main& s, const straight_kind& k) {
     if (k.hp > 0) s.hp_max = s.hp = k.hp;
     return;
   }
-  const weapon_record& w = weapon_of(s);
+  const weapon_record& w = shot_weapon_of(s);
   s.hit_flags = 3;
-  set_velocity(s);
+  shot_set_velocity(s);
   if (k.power == power_from::weapon) s.power = w.damage;
   if (k.power == power_from::fixed3) s.power = 3;
   s.score_value = k.score_from_weapon ? w.score_value : 0;
@@ -146,7 +146,7 @@ void straight_flight(object_main& s, const straight_kind& k) {
     s.SCALE -= 0.1f;
     if (s.SCALE < 0.2f) s.STATE = DEATH;
   }
-  set_velocity(s);
+  shot_set_velocity(s);
   s.X += s.XV;
   s.Y += s.YV;
 }
@@ -175,7 +175,7 @@ void spawn_sparks(game_main& play, object_main& s) {
 // FB_REFLECT glances off the enemy: back along its way, pushed out from the enemy.
 void reflect_bounce(game_main& play, object_main& s, float px, float py) {
   s.ANGLE = angle_to(s.X, s.Y, s.X - s.XV + (s.X - px), s.Y - s.YV + (s.Y - py));
-  set_velocity(s);
+  shot_set_velocity(s);
   s.power = clamp_int(1, s.power - 1, 65535);
   s.FF2 += 1;
   s.hit_flags = 0;
@@ -187,11 +187,11 @@ void reflect_bounce(game_main& play, object_main& s, float px, float py) {
 
 void bullet_friend_setup(object_main& s) {
   game_main& play = *s.parent;
-  const weapon_record& w = weapon_of(s);
+  const weapon_record& w = shot_weapon_of(s);
   s.hp_max = 1;
   s.hp = 1;
   s.hit_flags = 3;
-  set_velocity(s);
+  shot_set_velocity(s);
   int64_t power = static_cast<int64_t>(w.damage) + 100 * static_cast<int64_t>(play.shot_boost);
   power = power * play.equipment_bonus(0) / 100;
   s.power = sat(power);

@@ -6,7 +6,7 @@
 
 namespace {
 
-sprite_sheet* scene_sheet(const object_scene& scene, int index) {
+sprite_sheet* layer_sheet(const object_scene& scene, int index) {
   if (index < 0 || index >= static_cast<int>(scene.plist3.size())) return nullptr;
   return scene.plist3[size_t(index)].as_sheet();
 }
@@ -36,7 +36,7 @@ object_main* build_background_layer(object_scene& scene, float w, int n, float h
       tile->X = (static_cast<float>(1 - n) * 0.5f + static_cast<float>(j)) * w * p;
       tile->Y = static_cast<float>(r) * h * p;
       tile->alpha = 1.0f;
-      tile->sheet = scene_sheet(scene, k);
+      tile->sheet = layer_sheet(scene, k);
       tile->sheet_row = 0;
       tile->FF7 = t;
       tile->bright = f;
@@ -87,7 +87,7 @@ object_main* spawn_cloud_piece(object_scene& scene, const cloud_piece& c) {
   o->X = c.x;
   o->Y = c.y;
   o->ANGLE = c.angle;
-  o->sheet = scene_sheet(scene, c.sheet_index);
+  o->sheet = layer_sheet(scene, c.sheet_index);
   o->sheet_row = c.sheet_row;
   o->alpha = 1.0f;
   o->ilist2 = {c.ilist[0], c.ilist[1], c.ilist[2], c.ilist[3]};

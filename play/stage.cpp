@@ -8,6 +8,7 @@
 #include "core/object_classes.h"
 #include "core/sound.h"
 #include "core/sprite_sheet.h"
+#include "objects/hud.h"
 #include "play_state/game_main.h"
 #include "play_state/map.h"
 #include "play/progress.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int HUD_SCORE = 4;
 constexpr int SCENE_MAPS = 8;
 constexpr float MUSIC_FADE_IN = -0.005f;
 
@@ -26,7 +26,7 @@ std::vector<std::pair<int, scene_script>>& script_table() {
   return table;
 }
 
-sound_clip* music_of(object_scene& s) {
+sound_clip* stage_music(object_scene& s) {
   game_main* play = s.parent;
   return (play != nullptr && play->context != nullptr) ? &play->context->music : nullptr;
 }
@@ -152,7 +152,7 @@ void finish_stage_setup(object_scene& s, const stage_setup& setup) {
   s.MODE = start.mode;
   const float volume = (area == 1 || area == 2) ? 0.2f : 1.0f;
   s.FF2 = 0;
-  if (sound_clip* music = music_of(s)) {
+  if (sound_clip* music = stage_music(s)) {
     load_sound_clip(*music, setup.music, 1.0f);
     play_bgm(*music, start.second, volume, 0);
   }
@@ -180,13 +180,13 @@ void apply_scroll(object_scene& s) {
 }
 
 void music_fade_in(object_scene& s) {
-  if (sound_clip* music = music_of(s)) fade_sound_clip(*music, MUSIC_FADE_IN);
+  if (sound_clip* music = stage_music(s)) fade_sound_clip(*music, MUSIC_FADE_IN);
 }
 
 void switch_to_boss_music(object_scene& s) { switch_to_music(s, BOSS_MUSIC); }
 
 void switch_to_music(object_scene& s, const char* file) {
-  sound_clip* music = music_of(s);
+  sound_clip* music = stage_music(s);
   if (music == nullptr) return;
   if (s.CNT < 290) fade_sound_clip(*music, 1.0f / 230.0f);
   if (s.CNT == 300) {

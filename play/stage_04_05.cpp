@@ -130,7 +130,7 @@ object_map* create_chip_map(object_scene& s, const section_map& plan, int slot, 
   return m;
 }
 
-const object_chr* scene_map(const object_scene& s, int slot) {
+const object_chr* stage45_scene_map(const object_scene& s, int slot) {
   return slot < static_cast<int>(s.maps.size()) ? s.maps[size_t(slot)].get() : nullptr;
 }
 
@@ -174,7 +174,7 @@ void stage5_first_maps(object_scene& s) {
     s.FF2 = 1;
     start_section(s, 0);
   }
-  const object_chr* map = scene_map(s, 0);
+  const object_chr* map = stage45_scene_map(s, 0);
   if (map != nullptr && map->Y > 4096.0f) {
     end_map_section(s);
     s.FF3 = 0;
@@ -298,7 +298,7 @@ void stage5_second_map(object_scene& s) {
     s.FF2 = 1;
     start_section(s, 2);
   }
-  const object_chr* map = scene_map(s, 0);
+  const object_chr* map = stage45_scene_map(s, 0);
   if (map != nullptr && map->Y > 9984.0f) {
     end_map_section(s);
     s.FF3 = 0;

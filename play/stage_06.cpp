@@ -56,12 +56,12 @@ float configured_effect_volume(const game_main& play) {
   return static_cast<float>(play.context->save_data.config[CONFIG_VOL_WAV]) / 10.0f;
 }
 
-sound_clip* music_of(object_scene& s) {
+sound_clip* stage6_music(object_scene& s) {
   game_main* play = s.parent;
   return (play != nullptr && play->context != nullptr) ? &play->context->music : nullptr;
 }
 
-const object_chr* scene_map(const object_scene& s, int slot) {
+const object_chr* stage6_scene_map(const object_scene& s, int slot) {
   return slot < static_cast<int>(s.maps.size()) ? s.maps[size_t(slot)].get() : nullptr;
 }
 
@@ -523,7 +523,7 @@ void stage6_low_ground(object_scene& s) {
     create_section_map(s, stage6_map3, 2, -16384.0f);
     s.FF2 = 1;
   }
-  const object_chr* map = scene_map(s, 2);
+  const object_chr* map = stage6_scene_map(s, 2);
   if (s.FF2 == 1 && map != nullptr && map->STATE == DEATH) {
     begin_phase(s, PHASE_BOSS);
     for (int k : {8, 9, 10}) release_scene_sheet(s, k);
@@ -601,11 +601,11 @@ void stage6_last_flight(object_scene& s) {
   ease_toward(s.ZV, 32.0f, 0.2f);
   s.FT2 += s.ZV;
   if (s.CNT > 240 && s.CNT < 480) {
-    if (sound_clip* music = music_of(s)) fade_sound_clip(*music, 1.0f / 230.0f);
+    if (sound_clip* music = stage6_music(s)) fade_sound_clip(*music, 1.0f / 230.0f);
   }
   if (s.CNT == 360) create_caution(s, caution_st_06_02_sheet, 1);
   if (s.CNT == 480) {
-    if (sound_clip* music = music_of(s)) {
+    if (sound_clip* music = stage6_music(s)) {
       load_sound_clip(*music, STAGE6_LAST_BOSS_MUSIC, 1.0f);
       play_bgm(*music, 0, 1.0f, 0);
     }
@@ -698,7 +698,7 @@ void stage6_ending(object_scene& s) {
   if (s.FF6 <= 0) return;
   const float v = configured_effect_volume(play);
   s.FF6 += 1;
-  if (sound_clip* music = music_of(s)) fade_sound_clip(*music, 1.0f / 420.0f);
+  if (sound_clip* music = stage6_music(s)) fade_sound_clip(*music, 1.0f / 420.0f);
   if (s.FF6 > 120) se_volume = std::max(0.0f, se_volume - v / 360.0f);
   const int mode = loop != nullptr ? loop->game_mode : 2;
   const int lap = loop != nullptr ? loop->loop_number : 0;

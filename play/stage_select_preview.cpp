@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int SCENE_SHEETS = 16;
-constexpr int GROUND_SHEET = 8;
+constexpr int PREVIEW_GROUND_SHEET = 8;
 constexpr const char* SELECT_MUSIC = "sound\\ogg_select.ogg";
 
 // The preview is no stage of a run: no section is marked reached and nothing adds to the
@@ -21,8 +21,8 @@ constexpr const char* SELECT_MUSIC = "sound\\ogg_select.ogg";
 void preview_setup(object_scene& s) {
   game_main& play = *s.parent;
   begin_script_scene(s, 1, 0, 640.0f, SCENE_SHEETS);
-  load_scene_sheet(s, GROUND_SHEET, cells::bg_tutorial_sheet);
-  build_background_layer(s, 1024.0f, 2, 1024.0f, s.tail5 + 2.0f, 0.25f, GROUND_SHEET, 5);
+  load_scene_sheet(s, PREVIEW_GROUND_SHEET, cells::bg_tutorial_sheet);
+  build_background_layer(s, 1024.0f, 2, 1024.0f, s.tail5 + 2.0f, 0.25f, PREVIEW_GROUND_SHEET, 5);
   start_scene_scroll(s);
   s.MODE = 0;
   if (play.context != nullptr) {

@@ -24,13 +24,13 @@ using namespace cells;
 
 constexpr int EXTEND_SOUND = 24;
 constexpr int GOOD_SHEET = 0;
-constexpr int GROUND_SHEET = 8;
+constexpr int TUTORIAL_GROUND_SHEET = 8;
 constexpr int CLOUD_SHEET = 10;
 constexpr int SHEET_SLOTS = 16;
 constexpr int RAMMER_HP = 8000;
 constexpr const char* TUTORIAL_MUSIC = "sound\\qv_01_st_01.ogg";
 
-sound_clip* music_of(object_scene& s) {
+sound_clip* tutorial_music(object_scene& s) {
   game_main* play = s.parent;
   return (play != nullptr && play->context != nullptr) ? &play->context->music : nullptr;
 }
@@ -45,9 +45,9 @@ int bomb_max(const object_main& p) { return p.ilist2[PC_VOBURN_LIMIT]; }
 void set_up(object_scene& s) {
   begin_script_scene(s, 0, 1, 1280.0f, SHEET_SLOTS);
   load_scene_sheet(s, GOOD_SHEET, efx_tutorial_good_sheet);
-  load_scene_sheet(s, GROUND_SHEET, bg_tutorial_sheet);
+  load_scene_sheet(s, TUTORIAL_GROUND_SHEET, bg_tutorial_sheet);
   load_scene_sheet(s, CLOUD_SHEET, bg_tutorial_2_sheet);
-  build_background_layer(s, 1024.0f, 2, 1024.0f, s.tail5 + 2.0f, 0.25f, GROUND_SHEET, 5);
+  build_background_layer(s, 1024.0f, 2, 1024.0f, s.tail5 + 2.0f, 0.25f, TUTORIAL_GROUND_SHEET, 5);
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
       for (int k = 0; k < 2; ++k) {
@@ -78,7 +78,7 @@ void set_up(object_scene& s) {
   s.MODE = a;
   s.map_start_y = 0.0f;
   s.FF2 = 0;
-  if (sound_clip* music = music_of(s)) {
+  if (sound_clip* music = tutorial_music(s)) {
     load_sound_clip(*music, TUTORIAL_MUSIC, 1.0f);
     play_bgm(*music, 10 * a, a == 0 ? 1.0f : 0.1f, 0);
   }
@@ -382,7 +382,7 @@ void lesson_practice(object_scene& s) {
     if (task(s, 6, 2, -1, false, [&] { return w.repetitions > 19; })) return;
   }
   if (w.step == 2) {
-    sound_clip* music = music_of(s);
+    sound_clip* music = tutorial_music(s);
     if (w.step_frames < 300 && music != nullptr) fade_sound_clip(*music, 1.0f / 480.0f);
     if (w.step_frames == 240)
       w.talk_cards = play.queue_conversation(0, hits == 0 ? 12 : hits <= 3 ? 11 : 10);
