@@ -79,14 +79,17 @@ std::vector<uint8_t> encode_bmp24(const image& im) {
   put32(b, 2835);
   put32(b, 0);
   put32(b, 0);
-  for (int y = im.h - 1; y >= 0; --y) {
-    for (int x = 0; x < im.w; ++x) {
-      const uint32_t c = im.get(x, y);
-      b.push_back(uint8_t(c));
-      b.push_back(uint8_t(c >> 8));
-      b.push_back(uint8_t(c >> 16));
+  // The rows in place (padding stays zero): the map pictures are tens of megabytes, too many
+  // bytes to append one by one.
+  b.resize(54 + size_t(data), 0);
+  uint8_t* row = b.data() + 54;
+  for (int y = im.h - 1; y >= 0; --y, row += stride) {
+    const uint32_t* src = im.px.data() + size_t(y) * size_t(im.w);
+    for (size_t x = 0; x < size_t(im.w); ++x) {
+      row[3 * x] = uint8_t(src[x]);
+      row[3 * x + 1] = uint8_t(src[x] >> 8);
+      row[3 * x + 2] = uint8_t(src[x] >> 16);
     }
-    for (uint32_t pad = uint32_t(im.w) * 3; pad < stride; ++pad) b.push_back(0);
   }
   return b;
 }
