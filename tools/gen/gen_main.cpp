@@ -45,11 +45,11 @@ int main(int argc, char** argv) {
     gen::write_stage5_sheets();
     if (sounds) gen::write_play_sounds();
     if (sounds) gen::write_menu_music();
-    gen::write_menus2_data();
+    if (sounds) gen::write_menus2_data();
     gen::write_select_chr_gauge();
     gen::write_menu_art();
     gen::write_maps();
-    gen::write_stage_data();
+    if (sounds) gen::write_stage_data();
     gen::write_demos();
     gen::make_dir("save");
     gen::close_fonts();

@@ -46,7 +46,9 @@ std::vector<float> render_music(const music_style& s, double seconds) {
   // repeats in whole bars within it.
   const int bars = std::max(1, int(std::ceil(seconds * RATE / bar)));
   const size_t n = size_t(seconds * RATE);
-  std::vector<float> out(n, 0.0f);
+  // Filled sample by sample below: zeroing tens of megabytes first costs a pass of its own.
+  std::vector<float> out;
+  out.reserve(n);
 
   // The melody: 4 bars of eighths over the progression, phrase A A' B A'.
   int melody[4][8];
@@ -133,7 +135,7 @@ std::vector<float> render_music(const music_style& s, double seconds) {
         if (snare) v += 0.16 * s.drive * noise(uint32_t(i)) * snare_decay[j];
         if (hats) v += 0.05 * noise(uint32_t(i) * 7u + 3u) * hat_decay[j];
 
-        out[i] = float(std::clamp(v, -1.0, 1.0));
+        out.push_back(float(std::clamp(v, -1.0, 1.0)));
       }
     }
   }
