@@ -128,10 +128,15 @@ TEST(Art, LabelledSetBuildsBehindItsOptionAndCarriesLabels) {
   const std::string with_env = make_temp_dir();
   const std::string gen = "'" + generator_path() + "' ";
   // Labels touch only pictures; the sounds and music are left out to keep the runs short.
+  // The whole labelled set is built once; the run that switches labels on through the
+  // environment writes only the three sheets it is checked by.
+  const cells::sheet_layout* const looked_at[] = {&cells::item_sheet, &cells::bg_game_sheet, &cells::teki_st_00_00_sheet};
+  std::string only;
+  for (const cells::sheet_layout* l : looked_at) only += "--only '" + std::string(l->path) + "' ";
   ASSERT_EQ(std::system((gen + "--labels --no-sounds '" + with_flag + "' > /dev/null 2>&1").c_str()), 0);
-  ASSERT_EQ(std::system(("TALIVERNE_GEN_LABELS=1 " + gen + "--no-sounds '" + with_env + "' > /dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("TALIVERNE_GEN_LABELS=1 " + gen + "--no-sounds " + only + "'" + with_env + "' > /dev/null 2>&1").c_str()), 0);
   for (const std::string& d : {with_flag, with_env}) {
-    for (const cells::sheet_layout* l : {&cells::item_sheet, &cells::bg_game_sheet, &cells::teki_st_00_00_sheet}) {
+    for (const cells::sheet_layout* l : looked_at) {
       const bmp_info info = read_bmp_header(in_dir(d, l->path));
       ASSERT_TRUE(info.ok && info.width == l->width && info.height == l->height) << l->path;
       EXPECT_GT(count_in_bmp(in_dir(d, l->path), LABEL_COLOUR), 0u) << d << " " << l->path << " has no labels";

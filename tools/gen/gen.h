@@ -19,6 +19,10 @@ std::string out_path(std::string_view game_path);
 void write_bytes(std::string_view game_path, const std::vector<uint8_t>& bytes);
 void write_text(std::string_view game_path, std::string_view text);
 void make_dir(std::string_view game_path);
+// For tests that look at a few files: once a prefix is kept, only files whose game path
+// starts with a kept prefix are written, and the costly pictures left out are not painted.
+void keep_only(std::string_view prefix);
+bool wanted(std::string_view game_path);
 
 // ---- Pictures ----
 

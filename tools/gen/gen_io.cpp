@@ -12,6 +12,7 @@ namespace gen {
 
 namespace {
 std::filesystem::path g_out;
+std::vector<std::string> g_kept;  // game path prefixes to write; empty: all
 
 void put16(std::vector<uint8_t>& b, uint32_t v) {
   b.push_back(uint8_t(v));
@@ -24,6 +25,15 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
 }  // namespace
 
 void set_out_dir(const std::string& dir) { g_out = dir; }
+
+void keep_only(std::string_view prefix) { g_kept.emplace_back(prefix); }
+
+bool wanted(std::string_view game_path) {
+  if (g_kept.empty()) return true;
+  for (const std::string& k : g_kept)
+    if (game_path.substr(0, k.size()) == k) return true;
+  return false;
+}
 
 std::string out_path(std::string_view game_path) {
   std::string rel(game_path);
@@ -39,6 +49,7 @@ void make_dir(std::string_view game_path) {
 }
 
 void write_bytes(std::string_view game_path, const std::vector<uint8_t>& bytes) {
+  if (!wanted(game_path)) return;
   const std::filesystem::path p = out_path(game_path);
   std::error_code ec;
   std::filesystem::create_directories(p.parent_path(), ec);

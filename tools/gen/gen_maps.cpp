@@ -75,6 +75,7 @@ std::vector<uint8_t> encode(const map_design& m) {
 // gentle warp so shores and ridges wander, textured by noise, with a light rim where land
 // meets open ground or water. With labels on, row numbers and placement rings show too.
 void paint_picture(const map_design& m, const cells::sheet_layout& layout) {
+  if (!wanted(layout.path)) return;
   image im(layout.width, layout.height);
   const rect all{0, 0, im.w, im.h};
   const uint32_t seed = name_seed(layout.path);
