@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -33,7 +34,7 @@ struct picture {
 picture load(const fs::path& p) {
   const std::vector<uint8_t> b = read_all(p);
   picture out;
-  const bmp_info info = read_bmp_header(p);
+  const bmp_info info = bmp_header_of(b);
   if (!info.ok || info.bits != 24 || info.width <= 0 || info.height <= 0) return out;
   const uint32_t offset = b[10] | b[11] << 8 | b[12] << 16 | uint32_t(b[13]) << 24;
   const size_t stride = (size_t(info.width) * 3 + 3) & ~size_t(3);
@@ -70,19 +71,33 @@ bool inside(const cells::sheet_layout& l, const cells::cell_rect& c) {
   return c.x >= 0 && c.y >= 0 && c.x + c.w <= l.width && c.y + c.h <= l.height;
 }
 
-// Pixels of one colour in a 24-bit BMP, straight from its bytes (row padding aside).
+// Pixels of one colour in a 24-bit BMP, straight from its bytes (row padding aside). The C
+// library's memmem finds the colour's three bytes a row at a time, at full speed even in the
+// sanitizer build, where this file's own loops run unoptimised; a find that does not start a
+// pixel (the bytes straddle two pixels) is passed over.
 size_t count_in_bmp(const fs::path& p, uint32_t colour) {
   const std::vector<uint8_t> b = read_all(p);
-  const bmp_info info = read_bmp_header(p);
+  const bmp_info info = bmp_header_of(b);
   if (!info.ok || info.bits != 24 || info.width <= 0 || info.height <= 0) return 0;
   const size_t offset = b[10] | b[11] << 8 | b[12] << 16 | size_t(b[13]) << 24;
   const size_t stride = (size_t(info.width) * 3 + 3) & ~size_t(3);
   if (offset + stride * size_t(info.height) > b.size()) return 0;
-  const uint8_t r = uint8_t(colour >> 16), g = uint8_t(colour >> 8), bl = uint8_t(colour);
+  const uint8_t bgr[3] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)};
+  const size_t row_bytes = size_t(info.width) * 3;
   size_t n = 0;
   for (size_t y = 0; y < size_t(info.height); ++y) {
     const uint8_t* row = b.data() + offset + stride * y;
-    for (size_t x = 0; x < size_t(info.width); ++x, row += 3) n += row[0] == bl && row[1] == g && row[2] == r;
+    for (size_t from = 0; from < row_bytes;) {
+      const void* hit = memmem(row + from, row_bytes - from, bgr, sizeof bgr);
+      if (hit == nullptr) break;
+      const size_t at = size_t(static_cast<const uint8_t*>(hit) - row);
+      if (at % 3 == 0) {
+        ++n;
+        from = at + 3;
+      } else {
+        from = at + 1;
+      }
+    }
   }
   return n;
 }
@@ -113,16 +128,27 @@ TEST(Art, LabelledSetBuildsBehindItsOptionAndCarriesLabels) {
   const std::string with_env = make_temp_dir();
   const std::string gen = "'" + generator_path() + "' ";
   // Labels touch only pictures; the sounds and music are left out to keep the runs short.
+  // The whole labelled set is built once; the run that switches labels on through the
+  // environment writes only the three sheets it is checked by.
+  const cells::sheet_layout* const looked_at[] = {&cells::item_sheet, &cells::bg_game_sheet, &cells::teki_st_00_00_sheet};
+  std::string only;
+  for (const cells::sheet_layout* l : looked_at) only += "--only '" + std::string(l->path) + "' ";
   ASSERT_EQ(std::system((gen + "--labels --no-sounds '" + with_flag + "' > /dev/null 2>&1").c_str()), 0);
-  ASSERT_EQ(std::system(("TALIVERNE_GEN_LABELS=1 " + gen + "--no-sounds '" + with_env + "' > /dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("TALIVERNE_GEN_LABELS=1 " + gen + "--no-sounds " + only + "'" + with_env + "' > /dev/null 2>&1").c_str()), 0);
   for (const std::string& d : {with_flag, with_env}) {
-    for (const cells::sheet_layout* l : {&cells::item_sheet, &cells::bg_game_sheet, &cells::teki_st_00_00_sheet}) {
+    for (const cells::sheet_layout* l : looked_at) {
       const bmp_info info = read_bmp_header(in_dir(d, l->path));
       ASSERT_TRUE(info.ok && info.width == l->width && info.height == l->height) << l->path;
       EXPECT_GT(count_in_bmp(in_dir(d, l->path), LABEL_COLOUR), 0u) << d << " " << l->path << " has no labels";
     }
   }
   EXPECT_GT(count_colour(fs::path(with_flag) / "data" / "map", LABEL_COLOUR), 0u);
+  // --no-sounds leaves out every effect and every piece of music, which are most of a run.
+  for (const std::string& d : {with_flag, with_env})
+    for (const auto& e : fs::recursive_directory_iterator(d)) {
+      const fs::path ext = e.path().extension();
+      EXPECT_FALSE(ext == ".ogg" || ext == ".wav") << e.path() << " written with --no-sounds";
+    }
   fs::remove_all(with_flag);
   fs::remove_all(with_env);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
+#include <set>
 #include <string>
 
 #include "core/cell_tables.h"
@@ -15,11 +15,15 @@ using namespace gen_test;
 
 namespace {
 
-std::map<std::string, std::vector<uint8_t>> snapshot(const std::string& dir) {
-  std::map<std::string, std::vector<uint8_t>> out;
+// The entries of a program folder by their path inside it, folders ending in '/'. The
+// build's folder also holds the program, its saves and the build's stamps: left out.
+std::set<std::string> data_entries(const std::string& dir) {
+  std::set<std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     const std::string rel = fs::relative(e.path(), dir).string();
-    out[rel] = e.is_regular_file() ? read_all(e.path()) : std::vector<uint8_t>{'/'};
+    if (rel == "save" || rel.rfind("save/", 0) == 0 || rel.rfind("taliverne", 0) == 0 || rel.rfind('.', 0) == 0)
+      continue;
+    out.insert(e.is_directory() ? rel + "/" : rel);
   }
   return out;
 }
@@ -55,18 +59,13 @@ TEST(Generator, WritesTheSameBytesOnEveryRun) {
   ASSERT_FALSE(shared_data().empty()) << "generator failed: " << generator_path();
   const std::string second = make_temp_dir();
   ASSERT_TRUE(run_generator(second));
-  // The build's own run is the first; its folder also holds the program and test saves.
-  auto a = snapshot(shared_data());
-  std::erase_if(a, [](const auto& entry) {
-    const std::string& name = entry.first;
-    return name.rfind("save/", 0) == 0 || name.rfind("taliverne", 0) == 0 || name.rfind('.', 0) == 0;
-  });
-  const auto b = snapshot(second);
-  ASSERT_EQ(a.size(), b.size());
-  for (const auto& [name, bytes] : a) {
-    auto it = b.find(name);
-    ASSERT_NE(it, b.end()) << name;
-    EXPECT_TRUE(it->second == bytes) << name << " differs between runs";
+  // The build's own run is the first. File by file, so that only two files are in memory.
+  const std::set<std::string> names = data_entries(shared_data());
+  ASSERT_EQ(names, data_entries(second));
+  for (const std::string& name : names) {
+    if (name.back() == '/') continue;
+    EXPECT_TRUE(read_all(fs::path(shared_data()) / name) == read_all(fs::path(second) / name))
+        << name << " differs between runs";
   }
   fs::remove_all(second);
 }

@@ -85,8 +85,8 @@ struct bmp_info {
   bool ok = false;
 };
 
-inline bmp_info read_bmp_header(const std::filesystem::path& p) {
-  const std::vector<uint8_t> b = read_all(p);
+// The header of a BMP already read.
+inline bmp_info bmp_header_of(const std::vector<uint8_t>& b) {
   bmp_info info;
   if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return info;
   auto u32 = [&](size_t o) { return uint32_t(b[o]) | uint32_t(b[o + 1]) << 8 | uint32_t(b[o + 2]) << 16 | uint32_t(b[o + 3]) << 24; };
@@ -95,6 +95,14 @@ inline bmp_info read_bmp_header(const std::filesystem::path& p) {
   info.bits = b[28] | b[29] << 8;
   info.ok = true;
   return info;
+}
+
+// Reads the header alone: the pictures run to tens of megabytes.
+inline bmp_info read_bmp_header(const std::filesystem::path& p) {
+  std::vector<uint8_t> b(54);
+  std::ifstream f(p, std::ios::binary);
+  if (!f.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()))) return {};
+  return bmp_header_of(b);
 }
 
 }  // namespace gen_test

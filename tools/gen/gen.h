@@ -19,6 +19,10 @@ std::string out_path(std::string_view game_path);
 void write_bytes(std::string_view game_path, const std::vector<uint8_t>& bytes);
 void write_text(std::string_view game_path, std::string_view text);
 void make_dir(std::string_view game_path);
+// For tests that look at a few files: once a prefix is kept, only files whose game path
+// starts with a kept prefix are written, and the costly pictures left out are not painted.
+void keep_only(std::string_view prefix);
+bool wanted(std::string_view game_path);
 
 // ---- Pictures ----
 
@@ -93,6 +97,19 @@ void draw_cell_label(image& im, rect r, std::string_view text, int max_pt = 28);
 // Smooth value noise in 0..1 and its sum over octaves; same values on every run.
 double value_noise(double x, double y, uint32_t seed);
 double fbm(double x, double y, uint32_t seed, int octaves = 3);
+// value_noise at one point after another, the same values: the last lattice cell's corners
+// are kept, so that the pixels of a row, which mostly share a cell, cost no hashing.
+class noise_cursor {
+ public:
+  explicit noise_cursor(uint32_t seed) : seed_(seed) {}
+  double at(double x, double y);
+
+ private:
+  uint32_t seed_;
+  bool have_ = false;
+  int ix_ = 0, iy_ = 0;
+  double a_ = 0, b_ = 0, c_ = 0, d_ = 0;
+};
 // A number from a name, to give each sheet its own palette.
 uint32_t name_seed(std::string_view name);
 // Paints one cell by its role (the cell is cleared first where the role is a sprite).

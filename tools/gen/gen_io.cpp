@@ -12,6 +12,7 @@ namespace gen {
 
 namespace {
 std::filesystem::path g_out;
+std::vector<std::string> g_kept;  // game path prefixes to write; empty: all
 
 void put16(std::vector<uint8_t>& b, uint32_t v) {
   b.push_back(uint8_t(v));
@@ -24,6 +25,15 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
 }  // namespace
 
 void set_out_dir(const std::string& dir) { g_out = dir; }
+
+void keep_only(std::string_view prefix) { g_kept.emplace_back(prefix); }
+
+bool wanted(std::string_view game_path) {
+  if (g_kept.empty()) return true;
+  for (const std::string& k : g_kept)
+    if (game_path.substr(0, k.size()) == k) return true;
+  return false;
+}
 
 std::string out_path(std::string_view game_path) {
   std::string rel(game_path);
@@ -39,6 +49,7 @@ void make_dir(std::string_view game_path) {
 }
 
 void write_bytes(std::string_view game_path, const std::vector<uint8_t>& bytes) {
+  if (!wanted(game_path)) return;
   const std::filesystem::path p = out_path(game_path);
   std::error_code ec;
   std::filesystem::create_directories(p.parent_path(), ec);
@@ -79,14 +90,17 @@ std::vector<uint8_t> encode_bmp24(const image& im) {
   put32(b, 2835);
   put32(b, 0);
   put32(b, 0);
-  for (int y = im.h - 1; y >= 0; --y) {
-    for (int x = 0; x < im.w; ++x) {
-      const uint32_t c = im.get(x, y);
-      b.push_back(uint8_t(c));
-      b.push_back(uint8_t(c >> 8));
-      b.push_back(uint8_t(c >> 16));
+  // The rows in place (padding stays zero): the map pictures are tens of megabytes, too many
+  // bytes to append one by one.
+  b.resize(54 + size_t(data), 0);
+  uint8_t* row = b.data() + 54;
+  for (int y = im.h - 1; y >= 0; --y, row += stride) {
+    const uint32_t* src = im.px.data() + size_t(y) * size_t(im.w);
+    for (size_t x = 0; x < size_t(im.w); ++x) {
+      row[3 * x] = uint8_t(src[x]);
+      row[3 * x + 1] = uint8_t(src[x] >> 8);
+      row[3 * x + 2] = uint8_t(src[x] >> 16);
     }
-    for (uint32_t pad = uint32_t(im.w) * 3; pad < stride; ++pad) b.push_back(0);
   }
   return b;
 }

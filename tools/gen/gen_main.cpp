@@ -1,7 +1,8 @@
-// taliverne_gen [--labels] [--no-sounds] <program folder>: writes the stand-in data set the
-// game loads. --labels (or TALIVERNE_GEN_LABELS=1) writes every cell's row and column over
-// it, for checking layouts; --no-sounds leaves out the sound effects and the music, which
-// take most of a run, when only the pictures are wanted.
+// taliverne_gen [--labels] [--no-sounds] [--only PREFIX]... <program folder>: writes the
+// stand-in data set the game loads. --labels (or TALIVERNE_GEN_LABELS=1) writes every cell's
+// row and column over it, for checking layouts; --no-sounds leaves out the sound effects and
+// the music, which take most of a run, when only the pictures are wanted; --only, for tests
+// that look at a few files, writes only the files whose game path starts with a PREFIX.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +20,14 @@ int main(int argc, char** argv) {
       labels = true;
     } else if (std::strcmp(argv[arg], "--no-sounds") == 0) {
       sounds = false;
+    } else if (std::strcmp(argv[arg], "--only") == 0 && arg + 1 < argc) {
+      gen::keep_only(argv[++arg]);
     } else {
       break;
     }
   }
   if (argc != arg + 1) {
-    std::fprintf(stderr, "usage: %s [--labels] [--no-sounds] <program folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--labels] [--no-sounds] [--only PREFIX]... <program folder>\n", argv[0]);
     return 2;
   }
   gen::set_labels(labels);
@@ -45,11 +48,11 @@ int main(int argc, char** argv) {
     gen::write_stage5_sheets();
     if (sounds) gen::write_play_sounds();
     if (sounds) gen::write_menu_music();
-    gen::write_menus2_data();
+    if (sounds) gen::write_menus2_data();
     gen::write_select_chr_gauge();
     gen::write_menu_art();
     gen::write_maps();
-    gen::write_stage_data();
+    if (sounds) gen::write_stage_data();
     gen::write_demos();
     gen::make_dir("save");
     gen::close_fonts();

@@ -75,6 +75,7 @@ std::vector<uint8_t> encode(const map_design& m) {
 // gentle warp so shores and ridges wander, textured by noise, with a light rim where land
 // meets open ground or water. With labels on, row numbers and placement rings show too.
 void paint_picture(const map_design& m, const cells::sheet_layout& layout) {
+  if (!wanted(layout.path)) return;
   image im(layout.width, layout.height);
   const rect all{0, 0, im.w, im.h};
   const uint32_t seed = name_seed(layout.path);
@@ -84,17 +85,18 @@ void paint_picture(const map_design& m, const cells::sheet_layout& layout) {
     const uint8_t c = m.chips[size_t(row) * size_t(m.w) + size_t(col)];
     return c == OPEN ? 0 : c < CHIP_SOLID_LIMIT ? 1 : 2;
   };
+  noise_cursor warp_x(seed), warp_y(seed), fine(seed + 7), coarse(seed + 9), ripple(seed + 3);
   for (int y = 0; y < im.h; ++y)
     for (int x = 0; x < im.w; ++x) {
-      const double wx = x + 24 * (value_noise(x / 40.0, y / 40.0, seed) - 0.5);
-      const double wy = y + 24 * (value_noise(x / 40.0 + 17, y / 40.0 + 5, seed) - 0.5);
+      const double wx = x + 24 * (warp_x.at(x / 40.0, y / 40.0) - 0.5);
+      const double wy = y + 24 * (warp_y.at(x / 40.0 + 17, y / 40.0 + 5) - 0.5);
       const int k = kind_at(wx, wy);
-      const double n = value_noise(x / 9.0, y / 9.0, seed + 7) * 0.5 + value_noise(x / 31.0, y / 31.0, seed + 9) * 0.5;
+      const double n = fine.at(x / 9.0, y / 9.0) * 0.5 + coarse.at(x / 31.0, y / 31.0) * 0.5;
       uint32_t col;
       if (k == 0) {
         col = mix(m.open_colour, 0x000000, 0.25 + 0.2 * n);
         // Ripples across open water or sky.
-        if (value_noise(x / 22.0, y / 5.0, seed + 3) > 0.8) col = mix(col, 0xffffff, 0.18);
+        if (ripple.at(x / 22.0, y / 5.0) > 0.8) col = mix(col, 0xffffff, 0.18);
       } else {
         col = mix(k == 1 ? m.land_colour : m.ground_colour, 0x000000, 0.35 * n);
         bool edge = false;

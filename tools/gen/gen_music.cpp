@@ -46,7 +46,9 @@ std::vector<float> render_music(const music_style& s, double seconds) {
   // repeats in whole bars within it.
   const int bars = std::max(1, int(std::ceil(seconds * RATE / bar)));
   const size_t n = size_t(seconds * RATE);
-  std::vector<float> out(n, 0.0f);
+  // Filled sample by sample below: zeroing tens of megabytes first costs a pass of its own.
+  std::vector<float> out;
+  out.reserve(n);
 
   // The melody: 4 bars of eighths over the progression, phrase A A' B A'.
   int melody[4][8];
@@ -64,53 +66,78 @@ std::vector<float> render_music(const music_style& s, double seconds) {
       }
     }
 
-  double lead_ph = 0, bass_ph = 0, pad_ph[3] = {0, 0, 0}, kick_ph = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const int in_bar = int(i % size_t(bar));
-    const int bar_no = int(i / size_t(bar));
-    const int b4 = bar_no % 4;
-    const int e = in_bar / eighth, in_e = in_bar % eighth;
+  // Everything that depends only on the bar of four or on the place within an eighth is
+  // worked out once: the pitches' phase steps and the envelopes. Each is the very expression
+  // the sample loop would have evaluated, so the samples are the same; what is left per
+  // sample is the oscillators' own sines.
+  double pad_step[4][3], bass_step[4][2], lead_step[4][8];
+  for (int b = 0; b < 4; ++b) {
+    const int chord = s.progression[b];
+    for (int k = 0; k < 3; ++k) pad_step[b][k] = TWO_PI * hz_of(s.root + 12 + degree(chord + 2 * k, s.minor)) / RATE;
+    for (int odd = 0; odd < 2; ++odd)
+      bass_step[b][odd] = TWO_PI * hz_of(s.root + degree(chord, s.minor) - 12 + (odd ? 12 : 0)) / RATE;
+    for (int e = 0; e < 8; ++e)
+      lead_step[b][e] = melody[b][e] > -99 ? TWO_PI * hz_of(s.root + 12 + melody[b][e]) / RATE : 0.0;
+  }
+  const size_t len = size_t(eighth);
+  std::vector<double> bass_decay(len), bass_rise(len), lead_env(len), kick_step(len), kick_decay(len),
+      snare_decay(len), hat_decay(len);
+  for (int in_e = 0; in_e < eighth; ++in_e) {
     const double te = double(in_e) / RATE;  // seconds into the eighth
-    const int chord = s.progression[b4];
-    double v = 0;
+    const size_t j = size_t(in_e);
+    bass_decay[j] = std::exp(-3.0 * te);
+    bass_rise[j] = std::min(1.0, in_e / 60.0);
+    lead_env[j] = std::exp(-4.0 * te) * std::min(1.0, in_e / 80.0);
+    const double f = 45.0 + 90.0 * std::exp(-30.0 * te);
+    kick_step[j] = TWO_PI * f / RATE;
+    kick_decay[j] = std::exp(-12.0 * te);
+    snare_decay[j] = std::exp(-18.0 * te);
+    hat_decay[j] = std::exp(-90.0 * te);
+  }
 
-    // Pad: the triad, soft and steady.
-    for (int k = 0; k < 3; ++k) {
-      pad_ph[k] += TWO_PI * hz_of(s.root + 12 + degree(chord + 2 * k, s.minor)) / RATE;
-      v += 0.045 * std::sin(pad_ph[k]);
-    }
-    // Bass: root on the beat, the octave on the off-beat.
-    {
-      const int note = s.root + degree(chord, s.minor) - 12 + ((e % 2) ? 12 : 0);
-      bass_ph += TWO_PI * hz_of(note) / RATE;
-      const double tri = 2.0 / 3.14159265 * std::asin(std::sin(bass_ph));
-      v += 0.22 * tri * std::exp(-3.0 * te) * std::min(1.0, in_e / 60.0);
-    }
-    // Lead: from the second bar of every eight on, so the loop opens with the band alone.
-    if (bar_no % 8 >= 1 || bars < 8) {
+  double lead_ph = 0, bass_ph = 0, pad_ph[3] = {0, 0, 0}, kick_ph = 0;
+  size_t i = 0;
+  for (int bar_no = 0; i < n; ++bar_no) {
+    const int b4 = bar_no % 4;
+    const bool lead_on = bar_no % 8 >= 1 || bars < 8;
+    for (int e = 0; e < 8 && i < n; ++e) {
       const int note = melody[b4][e];
-      if (note > -99) {
-        lead_ph += TWO_PI * hz_of(s.root + 12 + note) / RATE;
-        const double sq = std::sin(lead_ph) > 0 ? 1.0 : -1.0;
-        const double env = std::exp(-4.0 * te) * std::min(1.0, in_e / 80.0);
-        v += 0.09 * env * (0.55 * sq + 0.45 * std::sin(lead_ph));
+      const bool kick = e % 2 == 0 && (e == 0 || e == 4 || s.drive > 0.6);
+      const bool snare = (e == 2 || e == 6) && s.drive > 0.2;
+      const bool hats = s.drive > 0.35;
+      for (int in_e = 0; in_e < eighth && i < n; ++in_e, ++i) {
+        const size_t j = size_t(in_e);
+        double v = 0;
+
+        // Pad: the triad, soft and steady.
+        for (int k = 0; k < 3; ++k) {
+          pad_ph[k] += pad_step[b4][k];
+          v += 0.045 * std::sin(pad_ph[k]);
+        }
+        // Bass: root on the beat, the octave on the off-beat.
+        bass_ph += bass_step[b4][e % 2];
+        const double tri = 2.0 / 3.14159265 * std::asin(std::sin(bass_ph));
+        v += 0.22 * tri * bass_decay[j] * bass_rise[j];
+        // Lead: from the second bar of every eight on, so the loop opens with the band alone.
+        if (lead_on && note > -99) {
+          lead_ph += lead_step[b4][e];
+          const double sine = std::sin(lead_ph);
+          const double sq = sine > 0 ? 1.0 : -1.0;
+          v += 0.09 * lead_env[j] * (0.55 * sq + 0.45 * sine);
+        }
+        // Drums.
+        if (kick) {
+          kick_ph += kick_step[j];
+          v += 0.35 * std::sin(kick_ph) * kick_decay[j];
+        } else if (in_e == 0) {
+          kick_ph = 0;
+        }
+        if (snare) v += 0.16 * s.drive * noise(uint32_t(i)) * snare_decay[j];
+        if (hats) v += 0.05 * noise(uint32_t(i) * 7u + 3u) * hat_decay[j];
+
+        out.push_back(float(std::clamp(v, -1.0, 1.0)));
       }
     }
-    // Drums.
-    const bool on_beat = e % 2 == 0;
-    if (on_beat && (e == 0 || e == 4 || s.drive > 0.6)) {  // kick
-      const double f = 45.0 + 90.0 * std::exp(-30.0 * te);
-      kick_ph += TWO_PI * f / RATE;
-      v += 0.35 * std::sin(kick_ph) * std::exp(-12.0 * te);
-    } else if (in_e == 0) {
-      kick_ph = 0;
-    }
-    if ((e == 2 || e == 6) && s.drive > 0.2)  // snare
-      v += 0.16 * s.drive * noise(uint32_t(i)) * std::exp(-18.0 * te);
-    if (s.drive > 0.35)  // hats on every eighth
-      v += 0.05 * noise(uint32_t(i) * 7u + 3u) * std::exp(-90.0 * te);
-
-    out[i] = float(std::clamp(v, -1.0, 1.0));
   }
   // A few milliseconds of fade at both ends so that the loop seam never clicks.
   for (size_t i = 0; i < 441 && i < n; ++i) {

@@ -50,7 +50,7 @@ void paint_window(image& im, const cells::sheet_layout& l) {
 }
 
 void write_sheet(const cells::sheet_layout& l, int sheet_no) {
-  if (l.look == cells::cell_look::painted) return;
+  if (l.look == cells::cell_look::painted || !wanted(l.path)) return;
   image im(l.width, l.height);
   if (l.look == cells::cell_look::window) {
     paint_window(im, l);

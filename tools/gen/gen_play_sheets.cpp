@@ -59,6 +59,7 @@ void write_play_sheets() {
   for (const cells::sheet_layout* l : cells::play_sheets) {
     const int sheet_no = n++;
     if (l->look == cells::cell_look::painted) continue;  // its own module paints it
+    if (!wanted(l->path)) continue;
     write_bmp(l->path, paint_play_sheet(*l, sheet_no));
   }
 }

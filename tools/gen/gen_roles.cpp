@@ -696,15 +696,34 @@ bool is_sprite(cells::cell_role r) {
 void set_labels(bool on) { g_labels = on; }
 bool labels_on() { return g_labels; }
 
+namespace {
+
+// The noise inside one lattice cell from its corners' values.
+double blend_corners(double a, double b, double c, double d, double tx, double ty) {
+  tx = tx * tx * (3 - 2 * tx);
+  ty = ty * ty * (3 - 2 * ty);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+}
+
+}  // namespace
+
 double value_noise(double x, double y, uint32_t seed) {
   const double fx = std::floor(x), fy = std::floor(y);
   const int ix = int(fx), iy = int(fy);
-  double tx = x - fx, ty = y - fy;
-  tx = tx * tx * (3 - 2 * tx);
-  ty = ty * ty * (3 - 2 * ty);
   const double a = unit(hash3(ix, iy, seed)), b = unit(hash3(ix + 1, iy, seed));
   const double c = unit(hash3(ix, iy + 1, seed)), d = unit(hash3(ix + 1, iy + 1, seed));
-  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * ty;
+  return blend_corners(a, b, c, d, x - fx, y - fy);
+}
+
+double noise_cursor::at(double x, double y) {
+  const double fx = std::floor(x), fy = std::floor(y);
+  const int ix = int(fx), iy = int(fy);
+  if (!have_ || ix != ix_ || iy != iy_) {
+    ix_ = ix, iy_ = iy, have_ = true;
+    a_ = unit(hash3(ix, iy, seed_)), b_ = unit(hash3(ix + 1, iy, seed_));
+    c_ = unit(hash3(ix, iy + 1, seed_)), d_ = unit(hash3(ix + 1, iy + 1, seed_));
+  }
+  return blend_corners(a_, b_, c_, d_, x - fx, y - fy);
 }
 
 double fbm(double x, double y, uint32_t seed, int octaves) {
