@@ -69,7 +69,6 @@ struct Queue {
   bool cpu = cpu_drawing_wanted();
   std::vector<size_t> run_cmds;
   std::vector<double> run_pixels_of;
-  double run_pixels = 0;
   std::vector<std::unique_ptr<soft::Plan>> plans;
   std::vector<size_t> planned_cmds;
   double planned_pixels = 0;
@@ -517,7 +516,9 @@ void draw_planned(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) 
 // pixels. Otherwise its draws are planned, and those the plans leave to SDL split it.
 void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
   if (s.run_cmds.empty()) return;
-  const bool on_cpu = s.run_pixels >= 0.25 * t.area();
+  double run_pixels = 0;
+  for (double p : s.run_pixels_of) run_pixels += p;
+  const bool on_cpu = run_pixels >= 0.25 * t.area();
   for (size_t k = 0; k < s.run_cmds.size(); ++k) {
     const Command& c = s.cmds[s.run_cmds[k]];
     if (on_cpu && s.cpu) {
@@ -534,7 +535,6 @@ void draw_run(Queue& s, SDL_Renderer* r, const CpuTarget& t, SdlClip& clip) {
   draw_planned(s, r, t, clip);
   s.run_cmds.clear();
   s.run_pixels_of.clear();
-  s.run_pixels = 0;
 }
 
 }  // namespace
@@ -558,7 +558,6 @@ void flush_draws() {
       if (cpu_candidate(s, c, target, pixels)) {
         s.run_cmds.push_back(i);
         s.run_pixels_of.push_back(pixels);
-        s.run_pixels += pixels;
         continue;
       }
       draw_run(s, r, target, clip);
@@ -589,7 +588,6 @@ void drop_draws() {
   Queue& s = q();
   s.run_cmds.clear();
   s.run_pixels_of.clear();
-  s.run_pixels = 0;
   s.plans.clear();
   s.planned_cmds.clear();
   s.planned_pixels = 0;

@@ -707,13 +707,7 @@ double blend_corners(double a, double b, double c, double d, double tx, double t
 
 }  // namespace
 
-double value_noise(double x, double y, uint32_t seed) {
-  const double fx = std::floor(x), fy = std::floor(y);
-  const int ix = int(fx), iy = int(fy);
-  const double a = unit(hash3(ix, iy, seed)), b = unit(hash3(ix + 1, iy, seed));
-  const double c = unit(hash3(ix, iy + 1, seed)), d = unit(hash3(ix + 1, iy + 1, seed));
-  return blend_corners(a, b, c, d, x - fx, y - fy);
-}
+double value_noise(double x, double y, uint32_t seed) { return noise_cursor(seed).at(x, y); }
 
 double noise_cursor::at(double x, double y) {
   const double fx = std::floor(x), fy = std::floor(y);
