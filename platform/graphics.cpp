@@ -27,14 +27,15 @@ Texture::~Texture() {
   }
 }
 
-SDL_Texture* make_static_texture(const uint32_t* px, int w, int h) {
+SDL_Texture* make_static_texture(const uint32_t* px, int w, int h, bool rgba_order) {
   SDL_Renderer* r = renderer();
   if (!r || w <= 0 || h <= 0) return nullptr;
   // On the software renderer a streaming picture lets the draws made on the CPU read its
   // pixels where they are (platform/soft_draw.h); it draws the same as a static one.
   const SDL_TextureAccess access =
       renderer_is_software() ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+  const Uint32 format = rgba_order ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+  SDL_Texture* t = SDL_CreateTexture(r, format, access, w, h);
   if (!t) return nullptr;
   if (SDL_UpdateTexture(t, nullptr, px, w * 4) != 0) {
     SDL_DestroyTexture(t);
@@ -321,20 +322,23 @@ bool opaque_copy(const DrawState& d, const Texture& t, const SDL_Rect& src) {
   return d.alpha_blend && !d.inverted && d.mod.a == 255 && detail::draw_shortcuts() && t.opaque(src);
 }
 
-std::shared_ptr<Texture> texture_from_pixels(std::vector<uint32_t>& px, int w, int h) {
+std::shared_ptr<Texture> texture_from_pixels(detail::decoded_picture& p) {
+  // The draws made on the CPU read a picture's pixels as 0xAARRGGBB.
+  if (p.rgba_order && !detail::uploads_in_rgba_order()) detail::swap_red_blue(p);
   auto t = std::make_shared<Texture>();
-  t->tex = detail::make_static_texture(px.data(), w, h);
+  t->tex = detail::make_static_texture(p.px.data(), p.w, p.h, p.rgba_order);
   if (!t->tex) return nullptr;
-  t->w = w;
-  t->h = h;
-  t->note_opacity(px.data());
+  t->rgba_order = p.rgba_order;
+  t->w = p.w;
+  t->h = p.h;
+  t->note_opacity(p.px.data());  // alpha alone: the same in either order
   return t;
 }
 
 std::shared_ptr<Texture> load_texture_mem(const void* data, size_t size) {
   detail::decoded_picture p;
   if (!gs().r || !detail::decode_bmp(data, size, p)) return nullptr;
-  return texture_from_pixels(p.px, p.w, p.h);
+  return texture_from_pixels(p);
 }
 
 // A picture file: the read-ahead's pixels when it has them, else read and decoded here.
@@ -346,7 +350,7 @@ std::shared_ptr<Texture> load_texture_file(const std::string& path) {
   if (!ahead && !detail::read_picture(path, p)) return nullptr;
   if (!gs().r) return nullptr;
   const clock::time_point decoded = clock::now();
-  std::shared_ptr<Texture> t = texture_from_pixels(p.px, p.w, p.h);
+  std::shared_ptr<Texture> t = texture_from_pixels(p);
   const clock::time_point done = clock::now();
   detail::report_picture_load({path, std::chrono::duration<double, std::milli>(done - start).count(),
                                std::chrono::duration<double, std::milli>(done - decoded).count(), ahead});
@@ -513,6 +517,12 @@ bool Texture::write(const uint32_t* px, const SDL_Rect* area) {
   flush_draws();
   forget_opacity();
   int pitch = (area ? area->w : w) * 4;
+  std::vector<uint32_t> traded;
+  if (rgba_order) {
+    traded.assign(px, px + static_cast<size_t>(area ? area->w : w) * static_cast<size_t>(area ? area->h : h));
+    swap_red_blue(traded.data(), traded.size());
+    px = traded.data();
+  }
   if (SDL_UpdateTexture(tex, area, px, pitch) != 0) return false;
   if (inverted) {
     SDL_DestroyTexture(inverted);
@@ -563,6 +573,15 @@ bool graphics_open(SDL_Renderer* r, SDL_Texture* back) {
   s.param = 255;
   s.bright[0] = s.bright[1] = s.bright[2] = 255;
   choose_blend_modes();
+  // OpenGL keeps a texture's pixels as bytes R, G, B, A and converts any other order pixel by
+  // pixel when a picture is uploaded: the read-ahead hands pictures over in that order.
+  SDL_RendererInfo info{};
+  const bool opengl = SDL_GetRendererInfo(r, &info) == 0 && info.name &&
+                      std::strncmp(info.name, "opengl", 6) == 0;
+  bool takes_rgba = false;
+  for (Uint32 i = 0; opengl && i < info.num_texture_formats; ++i)
+    takes_rgba = takes_rgba || info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888;
+  detail::set_uploads_in_rgba_order(takes_rgba);
   if (SDL_SetRenderTarget(r, back) != 0) return false;
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
@@ -571,6 +590,7 @@ bool graphics_open(SDL_Renderer* r, SDL_Texture* back) {
 
 void graphics_close() {
   stop_read_ahead();
+  detail::set_uploads_in_rgba_order(false);
   drop_draws();
   queue_clip(nullptr);
   GfxState& s = gs();

@@ -20,6 +20,7 @@ struct Texture : std::enable_shared_from_this<Texture> {
   SDL_Texture* tex = nullptr;
   SDL_Texture* inverted = nullptr;  // made on first inverted-source draw
   bool target = false;              // a render target (make_screen)
+  bool rgba_order = false;          // `tex` takes pixels as 0xAABBGGRR (SDL's ABGR8888)
   bool borrowed = false;            // the layer owns `tex` elsewhere (the kept frame)
   int w = 0, h = 0;
   Texture() = default;
@@ -45,8 +46,14 @@ struct Texture : std::enable_shared_from_this<Texture> {
   int tiles_w_ = 0, tiles_h_ = 0;
 };
 
-// Makes a static texture from premultiplied 0xAARRGGBB pixels; null on failure.
-SDL_Texture* make_static_texture(const uint32_t* px, int w, int h);
+// Sets the heap up so that large blocks freed by any thread are reused by the next large
+// allocation (the read-ahead's touched blocks by the renderer's textures); at start, before
+// any thread exists.
+void keep_freed_memory();
+
+// Makes a static texture from premultiplied 0xAARRGGBB pixels (0xAABBGGRR with
+// `rgba_order`, for a renderer that takes them so); null on failure.
+SDL_Texture* make_static_texture(const uint32_t* px, int w, int h, bool rgba_order = false);
 
 // Draws the rectangle `src` of a texture into `dst` with the current blend kind,
 // parameter and brightness, tinted further by `tint` (0x00RRGGBB, white for pictures).

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <climits>
 
 #include "platform/files.h"
@@ -127,6 +128,7 @@ bool decode_bmp_general(const void* data, size_t size, decoded_picture& out) {
 
 bool decode_bmp(const void* data, size_t size, decoded_picture& out) {
   const auto* d = static_cast<const uint8_t*>(data);
+  out.rgba_order = false;
   if (d && size >= 26 && size <= static_cast<size_t>(INT32_MAX) && bmp_header_plausible(d, size) &&
       plain_24_bit(d, size)) {
     decode_plain_24(d, out);
@@ -143,5 +145,24 @@ bool read_picture(const std::string& game_path, decoded_picture& out) {
   }
   return decode_bmp(bytes.data(), bytes.size(), out);
 }
+
+void swap_red_blue(uint32_t* px, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t v = px[i];
+    px[i] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+  }
+}
+
+void swap_red_blue(decoded_picture& p) {
+  swap_red_blue(p.px.data(), p.px.size());
+  p.rgba_order = !p.rgba_order;
+}
+
+namespace {
+std::atomic<bool> rgba_uploads{false};
+}  // namespace
+
+bool uploads_in_rgba_order() { return rgba_uploads.load(std::memory_order_relaxed); }
+void set_uploads_in_rgba_order(bool on) { rgba_uploads.store(on, std::memory_order_relaxed); }
 
 }  // namespace pf::detail

@@ -17,8 +17,21 @@ struct decoded_picture {
   std::vector<uint32_t> px;  // premultiplied 0xAARRGGBB, row by row from the top
   int w = 0;
   int h = 0;
+  // Red and blue traded (0xAABBGGRR, bytes R, G, B, A): the order OpenGL keeps a texture's
+  // pixels in, so that its upload is a plain copy (see uploads_in_rgba_order).
+  bool rgba_order = false;
   size_t bytes() const { return px.size() * sizeof(uint32_t); }
 };
+
+// Trades red and blue of every pixel, both ways between 0xAARRGGBB and 0xAABBGGRR.
+void swap_red_blue(uint32_t* px, size_t n);
+void swap_red_blue(decoded_picture& p);
+
+// Whether the renderer takes pictures' pixels fastest in RGBA order (OpenGL: its textures
+// keep them so, and other orders are converted pixel by pixel on upload). Set when the
+// renderer opens; read by the read-ahead thread, which puts the pixels in that order.
+bool uploads_in_rgba_order();
+void set_uploads_in_rgba_order(bool on);
 
 // Checks a BMP's headers before anything is allocated for it: a header may claim any size.
 bool bmp_header_plausible(const uint8_t* d, size_t size);

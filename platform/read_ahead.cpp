@@ -12,9 +12,28 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/internal.h"
 #include "platform/picture_decode.h"
 
 namespace pf {
+
+namespace detail {
+
+// Only threads that first allocate after this share the one heap: a thread that allocated
+// before it keeps its own (the renderer's threads, made when the window opens), and a block
+// freed there does not serve the texture allocated here. So the platform's start calls this
+// before it opens anything, and the read-ahead again in case it runs without it (tests).
+void keep_freed_memory() {
+  static const bool done = [] {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 192 << 20);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -65,16 +84,6 @@ class warm_block {
 // Small pictures fault in few pages; the block is for the large ones.
 constexpr size_t WARM_FROM_BYTES = size_t{1} << 20;
 
-void keep_freed_memory() {
-  static const bool done = [] {
-    mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 192 << 20);
-    return true;
-  }();
-  (void)done;
-}
-
 struct ahead_item {
   std::string key;  // the normalised path
   std::string path;
@@ -91,7 +100,7 @@ class read_ahead_queue {
   ~read_ahead_queue() { stop(); }
 
   void add(const std::vector<std::string>& paths) {
-    keep_freed_memory();
+    detail::keep_freed_memory();
     std::lock_guard<std::mutex> lock(mu_);
     for (const std::string& p : paths) {
       auto item = std::make_shared<ahead_item>();
@@ -208,6 +217,8 @@ class read_ahead_queue {
       lock.unlock();
       decoded_picture picture;
       const bool ok = detail::read_picture(path, picture);
+      // The renderer's own order, here rather than on the frame that uploads the picture.
+      if (ok && detail::uploads_in_rgba_order()) detail::swap_red_blue(picture);
       warm_block warm;
       if (ok && picture.bytes() >= WARM_FROM_BYTES) warm.touch(picture.bytes());
       lock.lock();

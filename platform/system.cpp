@@ -88,6 +88,7 @@ bool init(const ScreenSetup& setup) {
   if (s.initialised) return true;
   s.setup = setup;
   s.closed = false;
+  detail::keep_freed_memory();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return false;

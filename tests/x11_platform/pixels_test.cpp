@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/internal.h"
+#include "platform/picture_decode.h"
+#include "platform/read_ahead.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "tests/support/draw_scene.h"
+#include "tests/support/program_links.h"
 
 namespace {
 
@@ -225,6 +231,62 @@ TEST_F(X11Pixels, TextLeavesInk) {
 
 // Opaque pictures drawn without blending, and draws left out where a later opaque draw
 // covers them or nothing of them reaches the target: the same pixels as the plain draws.
+// The read-ahead hands a picture over in OpenGL's own byte order (red and blue traded), so
+// that its upload is a plain copy. Drawn, read back, drawn turned and added, and after
+// pixels are written into it, it must be the same as the picture loaded on the spot.
+TEST_F(X11Pixels, PicturesReadAheadMatchPicturesLoadedOnTheSpot) {
+  ASSERT_TRUE(pf::detail::uploads_in_rgba_order());
+  const std::string dir = program_links::make_temp_dir("taliverne_rgba_");
+  const std::string saved_dir = pf::program_dir();
+  pf::set_program_dir(dir);
+  constexpr int W = 37, H = 23;
+  std::mt19937 rng(7);
+  std::vector<uint32_t> px(W * H);
+  for (uint32_t& v : px) v = rng() % 5 == 0 ? 0xFF000000u : (0xFF000000u | (rng() & 0xFFFFFF));
+  const std::vector<uint8_t> bmp = pf::encode_bmp(W, H, px.data(), false);
+  std::ofstream(dir + "/pic.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+
+  std::vector<bool> ahead;
+  pf::set_picture_load_observer([&](const pf::picture_load& l) { ahead.push_back(l.read_ahead); });
+  pf::read_ahead({"pic.bmp"});
+  pf::wait_for_read_ahead();
+  const int traded = pf::load_graph("pic.bmp");
+  const int plain = pf::load_graph("pic.bmp");
+  pf::set_picture_load_observer(nullptr);
+  ASSERT_GT(traded, 0);
+  ASSERT_GT(plain, 0);
+  ASSERT_EQ(ahead, (std::vector<bool>{true, false}));
+
+  const auto drawn = [&](int handle) {
+    fill(BACKDROP);
+    pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+    pf::draw_graph(1, 1, handle, true);
+    pf::set_draw_blend_mode(pf::Blend::add, 160);
+    pf::draw_rota_graph(40.0f, 40.0f, 1.3, 0.7, handle, true, false);
+    return pf::read_pixels(0, 0, 64, 64);
+  };
+  const std::vector<uint32_t> want = drawn(plain);
+  EXPECT_EQ(drawn(traded), want);
+  // And both are the picture: its first lit pixel lands where it should, red as red.
+  size_t lit = 0;
+  while (lit < 8 && px[lit] == 0xFF000000u) ++lit;
+  ASSERT_LT(lit, 8u);
+  EXPECT_EQ(want[64 + 1 + lit] & 0xFFFFFF, px[lit] & 0xFFFFFF);
+
+  // Pixels written into each picture from the screen (a gradient) come back the same.
+  pf::set_draw_blend_mode(pf::Blend::none, 255);
+  for (int x = 0; x < 64; ++x) pf::draw_box(x, 0, x + 1, 64, pf::get_color(x * 4, 255 - x * 4, 90), true);
+  ASSERT_TRUE(pf::get_draw_screen_graph(3, 5, 3 + W, 5 + H, plain));
+  ASSERT_TRUE(pf::get_draw_screen_graph(3, 5, 3 + W, 5 + H, traded));
+  const std::vector<uint32_t> want_written = drawn(plain);
+  EXPECT_NE(want_written, want);
+  EXPECT_EQ(drawn(traded), want_written);
+
+  pf::set_program_dir(saved_dir);
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(X11Pixels, DrawShortcutsKeepEveryPixel) {
   pf::set_draw_screen(pf::SCREEN_BACK);
   draw_scene::expect_shortcuts_keep_every_pixel();
