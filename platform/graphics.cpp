@@ -315,11 +315,23 @@ void draw_entry(Entry& e, const SDL_FRect& dst, double angle_deg, const SDL_FPoi
   detail::draw_texture(*e.tex, e.rect, dst, angle_deg, pivot, flip, 0xFFFFFF, trans);
 }
 
+// The source pixels a copy of `src` may sample. OpenGL's rasteriser may take the pixel just
+// beyond the rectangle's edge for a target pixel at the copy's edge (a half turn at a half
+// pixel, say); the software renderer's stepping stays inside.
+SDL_Rect sampled_part(const Texture& t, const SDL_Rect& src) {
+  if (detail::renderer_is_software()) return src;
+  SDL_Rect near{std::max(0, src.x - 1), std::max(0, src.y - 1), 0, 0};
+  near.w = std::min(t.w, src.x + src.w + 1) - near.x;
+  near.h = std::min(t.h, src.y + src.h + 1) - near.y;
+  return near;
+}
+
 // Alpha blending of pixels with no transparency at full alpha leaves nothing of the target
 // under them: drawn without blending they are the same pixels, at less cost, and the queue
 // may leave out what they cover.
 bool opaque_copy(const DrawState& d, const Texture& t, const SDL_Rect& src) {
-  return d.alpha_blend && !d.inverted && d.mod.a == 255 && detail::draw_shortcuts() && t.opaque(src);
+  return d.alpha_blend && !d.inverted && d.mod.a == 255 && detail::draw_shortcuts() &&
+         t.opaque(sampled_part(t, src));
 }
 
 std::shared_ptr<Texture> texture_from_pixels(detail::decoded_picture& p) {

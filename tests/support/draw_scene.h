@@ -50,9 +50,14 @@ struct pictures {
   int alpha = 0;   // 32-bit, partly see-through
   int sheet = 0;   // left half opaque, right half with holes
   int cells[4] = {};
+  // Ink in a middle part only, transparent black around it, and a part of it cut across the
+  // ink: pictures beside transparent pixels, which a copy's edge may sample on OpenGL.
+  int sprite = 0;
+  int sprite_part = 0;
   int screen = 0;  // an off-screen target with alpha
   bool ok() const {
-    return opaque && holes && alpha && sheet && cells[0] && cells[1] && cells[2] && cells[3] && screen;
+    return opaque && holes && alpha && sheet && cells[0] && cells[1] && cells[2] && cells[3] &&
+           sprite && sprite_part && screen;
   }
 };
 
@@ -75,6 +80,15 @@ inline pictures load_pictures() {
     p.sheet = pf::load_graph_mem(bmp.data(), bmp.size());
   }
   for (int k = 0; k < 4; ++k) p.cells[k] = pf::derive_graph((k % 2) * 64, (k / 2) * 32, 64, 32, p.sheet);
+  {
+    rng r{15};
+    std::vector<uint32_t> px(96 * 80, 0xFF000000u);
+    for (int y = 21; y < 51; ++y)
+      for (int x = 37; x < 61; ++x) px[static_cast<size_t>(y * 96 + x)] = 0xFF000000u | (r.next() & 0xFFFFFFu) | 0x010101u;
+    std::vector<uint8_t> bmp = pf::encode_bmp(96, 80, px.data(), false);
+    p.sprite = pf::load_graph_mem(bmp.data(), bmp.size());
+    p.sprite_part = pf::derive_graph(45, 9, 40, 40, p.sprite);
+  }
   p.screen = pf::make_screen(320, 200, true);
   return p;
 }
@@ -83,7 +97,7 @@ inline pictures load_pictures() {
 inline void draw(const pictures& p, uint32_t seed, int count) {
   rng r{seed};
   const int any[] = {p.opaque, p.opaque, p.opaque, p.holes, p.alpha, p.sheet,
-                     p.cells[0], p.cells[1], p.cells[2], p.cells[3]};
+                     p.cells[0], p.cells[1], p.cells[2], p.cells[3], p.sprite, p.sprite, p.sprite_part};
   const pf::Blend kinds[] = {pf::Blend::none, pf::Blend::alpha, pf::Blend::alpha, pf::Blend::alpha,
                              pf::Blend::add, pf::Blend::sub, pf::Blend::mul, pf::Blend::invsrc};
   const int params[] = {255, 255, 255, 254, 200, 128, 0};
