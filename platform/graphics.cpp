@@ -315,11 +315,16 @@ void draw_entry(Entry& e, const SDL_FRect& dst, double angle_deg, const SDL_FPoi
   detail::draw_texture(*e.tex, e.rect, dst, angle_deg, pivot, flip, 0xFFFFFF, trans);
 }
 
-// The source pixels a copy of `src` may sample. OpenGL's rasteriser may take the pixel just
-// beyond the rectangle's edge for a target pixel at the copy's edge (a half turn at a half
-// pixel, say); the software renderer's stepping stays inside.
-SDL_Rect sampled_part(const Texture& t, const SDL_Rect& src) {
+// The source pixels a copy of `src` into `dst` (null: a free quad) may sample. Where the target's pixel centres
+// fall on the source's pixel edges (a copy at a half pixel, scaled or turned), OpenGL's
+// rasteriser may take the pixel just beyond the rectangle for a target pixel at the copy's
+// edge; an unscaled, unturned copy at a whole pixel, and the software renderer's stepping,
+// stay inside.
+SDL_Rect sampled_part(const Texture& t, const SDL_Rect& src, const SDL_FRect* dst, double angle_deg) {
   if (detail::renderer_is_software()) return src;
+  if (dst && angle_deg == 0.0 && std::floor(dst->x) == dst->x && std::floor(dst->y) == dst->y &&
+      dst->w == static_cast<float>(src.w) && dst->h == static_cast<float>(src.h))
+    return src;
   SDL_Rect near{std::max(0, src.x - 1), std::max(0, src.y - 1), 0, 0};
   near.w = std::min(t.w, src.x + src.w + 1) - near.x;
   near.h = std::min(t.h, src.y + src.h + 1) - near.y;
@@ -329,9 +334,10 @@ SDL_Rect sampled_part(const Texture& t, const SDL_Rect& src) {
 // Alpha blending of pixels with no transparency at full alpha leaves nothing of the target
 // under them: drawn without blending they are the same pixels, at less cost, and the queue
 // may leave out what they cover.
-bool opaque_copy(const DrawState& d, const Texture& t, const SDL_Rect& src) {
+bool opaque_copy(const DrawState& d, const Texture& t, const SDL_Rect& src, const SDL_FRect* dst,
+                 double angle_deg) {
   return d.alpha_blend && !d.inverted && d.mod.a == 255 && detail::draw_shortcuts() &&
-         t.opaque(sampled_part(t, src));
+         t.opaque(sampled_part(t, src, dst, angle_deg));
 }
 
 std::shared_ptr<Texture> texture_from_pixels(detail::decoded_picture& p) {
@@ -563,7 +569,7 @@ void draw_texture(Texture& t, const SDL_Rect& src, const SDL_FRect& dst, double 
   }
   // The software renderer turns or mirrors a copy without blending in three passes through a
   // mask: the same pixels, but slower than one blended pass.
-  if (opaque_copy(d, t, part) &&
+  if (opaque_copy(d, t, part, &to, angle_deg) &&
       (!renderer_is_software() || (angle_deg == 0.0 && flip == SDL_FLIP_NONE)))
     d.mode = SDL_BLENDMODE_NONE;
   queue_copy(t.shared_from_this(), tex, part, to, angle_deg, turned_about ? &about : nullptr, flip,
@@ -1083,7 +1089,7 @@ void draw_quads(Entry& e, const Quad* quads, int count, bool trans, bool row_exa
   // The vertices carry the tint; the texture's own modulation stays neutral.
   bool opaque = true;
   for (int i = 0; i < count && opaque; ++i)
-    opaque = opaque_copy(d, t, {quads[i].sx, quads[i].sy, quads[i].sw, quads[i].sh});
+    opaque = opaque_copy(d, t, {quads[i].sx, quads[i].sy, quads[i].sw, quads[i].sh}, nullptr, 0.0);
   if (opaque) d.mode = SDL_BLENDMODE_NONE;
   static std::vector<SDL_Vertex> v;
   static std::vector<int> idx;
