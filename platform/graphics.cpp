@@ -315,12 +315,13 @@ void draw_entry(Entry& e, const SDL_FRect& dst, double angle_deg, const SDL_FPoi
   detail::draw_texture(*e.tex, e.rect, dst, angle_deg, pivot, flip, 0xFFFFFF, trans);
 }
 
-// The source pixels a copy of `src` into `dst` (null: a free quad) may sample. Where the target's pixel centres
-// fall on the source's pixel edges (a copy at a half pixel, scaled or turned), OpenGL's
-// rasteriser may take the pixel just beyond the rectangle for a target pixel at the copy's
-// edge; an unscaled, unturned copy at a whole pixel, and the software renderer's stepping,
-// stay inside.
-SDL_Rect sampled_part(const Texture& t, const SDL_Rect& src, const SDL_FRect* dst, double angle_deg) {
+// The source pixels a copy of `src` into `dst` (null: a free quad) may sample. Where the
+// target's pixel centres fall on the source's pixel edges (a copy at a half pixel, scaled or
+// turned), OpenGL's rasteriser may take the pixel just beyond the rectangle for a target
+// pixel at the copy's edge; an unscaled, unturned copy at a whole pixel, and the software
+// renderer's stepping, stay inside.
+SDL_Rect sampled_part(const Texture& t, const SDL_Rect& src, const SDL_FRect* dst,
+                      double angle_deg) {
   if (detail::renderer_is_software()) return src;
   if (dst && angle_deg == 0.0 && std::floor(dst->x) == dst->x && std::floor(dst->y) == dst->y &&
       dst->w == static_cast<float>(src.w) && dst->h == static_cast<float>(src.h))
@@ -537,7 +538,9 @@ bool Texture::write(const uint32_t* px, const SDL_Rect* area) {
   int pitch = (area ? area->w : w) * 4;
   std::vector<uint32_t> traded;
   if (rgba_order) {
-    traded.assign(px, px + static_cast<size_t>(area ? area->w : w) * static_cast<size_t>(area ? area->h : h));
+    const size_t n =
+        static_cast<size_t>(area ? area->w : w) * static_cast<size_t>(area ? area->h : h);
+    traded.assign(px, px + n);
     swap_red_blue(traded.data(), traded.size());
     px = traded.data();
   }

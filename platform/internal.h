@@ -78,8 +78,9 @@ SDL_Texture* back_texture();
 int kit_code_from_scancode(int sdl_scancode);
 
 // One pass of a separable blur over w x h ARGB pixels (edges repeat): horizontal or
-// vertical, with the odd-length kernel k. platform/blur.cpp, built optimised in every
-// configuration: the ending roll blurs a 1024 x 1024 picture twelve times at once.
+// vertical, with the odd-length kernel k, in bands of rows on the drawing threads.
+// platform/blur.cpp, built optimised in every configuration: the ending roll blurs a
+// 1024 x 1024 picture twelve times at once.
 void blur_pass(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int w, int h,
                const std::vector<float>& k, bool horizontal);
 

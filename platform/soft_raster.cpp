@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -33,8 +34,8 @@ class ClearPlan final : public Plan {
   uint32_t argb_;
 };
 
-// Threads that each draw every plan of a run into their own band of rows. The calling
-// thread draws the first band itself.
+// Threads that each work on their own band of rows: every plan of a run drawn into the band,
+// or any other work split by rows. The calling thread takes the first band itself.
 class BandPool {
  public:
   BandPool() {
@@ -52,32 +53,32 @@ class BandPool {
     for (std::thread& t : workers_) t.join();
   }
 
-  void draw(const std::vector<std::unique_ptr<Plan>>& plans, const Pixels& target, bool split) {
-    if (!split || bands_ == 1) {
-      for (const auto& p : plans) p->draw_rows(target, 0, target.h);
+  void run(int rows, const std::function<void(int, int)>& job) {
+    if (bands_ == 1 || rows < 2) {
+      job(0, rows);
       return;
     }
+    // One caller at a time: the pool's state is the one job in hand.
+    std::lock_guard<std::mutex> one(run_);
     {
       std::lock_guard<std::mutex> lock(m_);
-      plans_ = &plans;
-      target_ = target;
+      job_ = &job;
+      rows_ = rows;
       pending_ = bands_ - 1;
       ++generation_;
     }
     go_.notify_all();
-    draw_band(0);
+    do_band(0);
     std::unique_lock<std::mutex> lock(m_);
     done_.wait(lock, [this] { return pending_ == 0; });
-    plans_ = nullptr;
+    job_ = nullptr;
   }
 
  private:
-  void draw_band(int band) {
-    const int h = target_.h;
-    const int y0 = static_cast<int>(static_cast<long long>(h) * band / bands_);
-    const int y1 = static_cast<int>(static_cast<long long>(h) * (band + 1) / bands_);
-    if (y0 < y1)
-      for (const auto& p : *plans_) p->draw_rows(target_, y0, y1);
+  void do_band(int band) {
+    const int y0 = static_cast<int>(static_cast<long long>(rows_) * band / bands_);
+    const int y1 = static_cast<int>(static_cast<long long>(rows_) * (band + 1) / bands_);
+    if (y0 < y1) (*job_)(y0, y1);
   }
 
   void work(int band) {
@@ -89,7 +90,7 @@ class BandPool {
         if (stop_) return;
         seen = generation_;
       }
-      draw_band(band);
+      do_band(band);
       std::lock_guard<std::mutex> lock(m_);
       if (--pending_ == 0) done_.notify_one();
     }
@@ -97,13 +98,14 @@ class BandPool {
 
   int bands_ = 1;
   std::vector<std::thread> workers_;
+  std::mutex run_;
   std::mutex m_;
   std::condition_variable go_, done_;
   unsigned long long generation_ = 0;
   int pending_ = 0;
   bool stop_ = false;
-  const std::vector<std::unique_ptr<Plan>>* plans_ = nullptr;
-  Pixels target_;
+  const std::function<void(int, int)>* job_ = nullptr;
+  int rows_ = 0;
 };
 
 BandPool& pool() {
@@ -128,7 +130,15 @@ std::unique_ptr<Plan> plan_clear(SDL_Color c) {
 
 void draw_plans(const std::vector<std::unique_ptr<Plan>>& plans, const Pixels& target, bool split) {
   if (plans.empty() || target.w <= 0 || target.h <= 0) return;
-  pool().draw(plans, target, split);
+  const auto band = [&](int y0, int y1) {
+    for (const auto& p : plans) p->draw_rows(target, y0, y1);
+  };
+  if (split) pool().run(target.h, band);
+  else band(0, target.h);
+}
+
+void run_in_bands(int rows, const std::function<void(int, int)>& job) {
+  if (rows > 0) pool().run(rows, job);
 }
 
 }  // namespace pf::detail::soft

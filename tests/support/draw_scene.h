@@ -84,7 +84,8 @@ inline pictures load_pictures() {
     rng r{15};
     std::vector<uint32_t> px(96 * 80, 0xFF000000u);
     for (int y = 21; y < 51; ++y)
-      for (int x = 37; x < 61; ++x) px[static_cast<size_t>(y * 96 + x)] = 0xFF000000u | (r.next() & 0xFFFFFFu) | 0x010101u;
+      for (int x = 37; x < 61; ++x)
+        px[static_cast<size_t>(y * 96 + x)] = 0xFF000000u | (r.next() & 0xFFFFFFu) | 0x010101u;
     std::vector<uint8_t> bmp = pf::encode_bmp(96, 80, px.data(), false);
     p.sprite = pf::load_graph_mem(bmp.data(), bmp.size());
     p.sprite_part = pf::derive_graph(45, 9, 40, 40, p.sprite);
@@ -97,7 +98,8 @@ inline pictures load_pictures() {
 inline void draw(const pictures& p, uint32_t seed, int count) {
   rng r{seed};
   const int any[] = {p.opaque, p.opaque, p.opaque, p.holes, p.alpha, p.sheet,
-                     p.cells[0], p.cells[1], p.cells[2], p.cells[3], p.sprite, p.sprite, p.sprite_part};
+                     p.cells[0], p.cells[1], p.cells[2], p.cells[3],
+                     p.sprite,  p.sprite,  p.sprite_part};
   const pf::Blend kinds[] = {pf::Blend::none, pf::Blend::alpha, pf::Blend::alpha, pf::Blend::alpha,
                              pf::Blend::add, pf::Blend::sub, pf::Blend::mul, pf::Blend::invsrc};
   const int params[] = {255, 255, 255, 254, 200, 128, 0};

@@ -276,7 +276,8 @@ TEST_F(X11Pixels, PicturesReadAheadMatchPicturesLoadedOnTheSpot) {
 
   // Pixels written into each picture from the screen (a gradient) come back the same.
   pf::set_draw_blend_mode(pf::Blend::none, 255);
-  for (int x = 0; x < 64; ++x) pf::draw_box(x, 0, x + 1, 64, pf::get_color(x * 4, 255 - x * 4, 90), true);
+  for (int x = 0; x < 64; ++x)
+    pf::draw_box(x, 0, x + 1, 64, pf::get_color(x * 4, 255 - x * 4, 90), true);
   ASSERT_TRUE(pf::get_draw_screen_graph(3, 5, 3 + W, 5 + H, plain));
   ASSERT_TRUE(pf::get_draw_screen_graph(3, 5, 3 + W, 5 + H, traded));
   const std::vector<uint32_t> want_written = drawn(plain);
