@@ -14,6 +14,13 @@ struct test_environment {
     // The long window plays look only at the frames they save (see core/frame.cpp).
     setenv("TALIVERNE_SHOW_EVERY", TEST_SHOW_EVERY, 1);
 #endif
+#ifndef TEST_DUMMY_DRIVERS
+    // Under Xvfb, OpenGL is Mesa's llvmpipe, which by default splits every frame over a
+    // thread a core: with the suite's programs running side by side that only added the
+    // threads' hand-overs, a fifth of a window program's CPU. One rasteriser thread draws
+    // the same pixels. The programs these tests start inherit it.
+    setenv("LP_NUM_THREADS", "1", 1);
+#endif
 #ifdef TEST_WINDOW_RENDERER
     // The long whole-program window runs draw on SDL's software renderer, where Mesa's
     // rasteriser spent up to twice the CPU on the same frames; the other window programs
