@@ -74,7 +74,8 @@ inline int run_program(const program_folder& folder, const std::vector<std::stri
   std::vector<std::string> env_store;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "TALIVERNE_", 10) != 0 &&
-        (std::strncmp(*e, "SDL_", 4) != 0 || std::strncmp(*e, "SDL_RENDER_DRIVER=", 18) == 0) &&
+        (std::strncmp(*e, "SDL_", 4) != 0 || std::strncmp(*e, "SDL_RENDER_DRIVER=", 18) == 0 ||
+         std::strncmp(*e, "SDL_FRAMEBUFFER_ACCELERATION=", 29) == 0) &&
         std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
       env_store.emplace_back(*e);
   env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");

@@ -26,6 +26,10 @@ struct test_environment {
     // rasteriser spent up to twice the CPU on the same frames; the other window programs
     // keep the OpenGL path under test. SDL lets this variable override the game's choice.
     setenv("SDL_RENDER_DRIVER", TEST_WINDOW_RENDERER, 1);
+    // SDL shows a software renderer's frames on X through an OpenGL texture of its own unless
+    // told not to; on Mesa's rasteriser that upload was a fifth of these programs' CPU. Put
+    // straight into the window, the frames are the same pixels.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 #endif
   }
 } const environment_set_up;
