@@ -15,6 +15,12 @@
 #include "objects/hud.h"
 #include "play_state/game_main.h"
 
+// The hashing runs on every object of every frame: in the sanitizer build's unoptimised test
+// code it was a third of a stage-1 play's CPU. Integer work only (floats go in as their bits),
+// so the optimiser cannot change a value; the address checks stay in.
+#pragma GCC push_options
+#pragma GCC optimize("O2")
+
 namespace det {
 
 // FNV-1a, 64 bits.
@@ -243,3 +249,5 @@ inline frame_hash hash_frame(game_main& p) {
 }
 
 }  // namespace det
+
+#pragma GCC pop_options

@@ -74,7 +74,8 @@ inline int run_program(const program_folder& folder, const std::vector<std::stri
   std::vector<std::string> env_store;
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "TALIVERNE_", 10) != 0 &&
-        (std::strncmp(*e, "SDL_", 4) != 0 || std::strncmp(*e, "SDL_RENDER_DRIVER=", 18) == 0) &&
+        (std::strncmp(*e, "SDL_", 4) != 0 || std::strncmp(*e, "SDL_RENDER_DRIVER=", 18) == 0 ||
+         std::strncmp(*e, "SDL_FRAMEBUFFER_ACCELERATION=", 29) == 0) &&
         std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
       env_store.emplace_back(*e);
   env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
@@ -129,9 +130,23 @@ inline screen_image load_screen(const fs::path& bmp) {
   return img;
 }
 
+// A bit for each 0xRRGGBB colour: a std::set of a frame's million pixels took seconds of
+// CPU a frame in this unoptimised, sanitized test code, a fifth of a window program's CPU.
 inline int distinct_colours(const screen_image& img) {
-  std::set<uint32_t> colours(img.pixels.begin(), img.pixels.end());
-  return static_cast<int>(colours.size());
+  std::vector<uint64_t> seen(size_t{1} << 18);
+  std::set<uint32_t> wider;  // none from load_screen; kept exact for any other image
+  int count = 0;
+  for (const uint32_t c : img.pixels) {
+    if (c > 0xFFFFFFu) {
+      wider.insert(c);
+      continue;
+    }
+    uint64_t& word = seen[c >> 6];
+    const uint64_t bit = uint64_t{1} << (c & 63);
+    count += (word & bit) == 0;
+    word |= bit;
+  }
+  return count + static_cast<int>(wider.size());
 }
 
 // Share of pixels that differ between two frames of the same size (1 when they cannot be

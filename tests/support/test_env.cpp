@@ -14,11 +14,22 @@ struct test_environment {
     // The long window plays look only at the frames they save (see core/frame.cpp).
     setenv("TALIVERNE_SHOW_EVERY", TEST_SHOW_EVERY, 1);
 #endif
+#ifndef TEST_DUMMY_DRIVERS
+    // Under Xvfb, OpenGL is Mesa's llvmpipe, which by default splits every frame over a
+    // thread a core: with the suite's programs running side by side that only added the
+    // threads' hand-overs, a fifth of a window program's CPU. One rasteriser thread draws
+    // the same pixels. The programs these tests start inherit it.
+    setenv("LP_NUM_THREADS", "1", 1);
+#endif
 #ifdef TEST_WINDOW_RENDERER
     // The long whole-program window runs draw on SDL's software renderer, where Mesa's
     // rasteriser spent up to twice the CPU on the same frames; the other window programs
     // keep the OpenGL path under test. SDL lets this variable override the game's choice.
     setenv("SDL_RENDER_DRIVER", TEST_WINDOW_RENDERER, 1);
+    // SDL shows a software renderer's frames on X through an OpenGL texture of its own unless
+    // told not to; on Mesa's rasteriser that upload was a fifth of these programs' CPU. Put
+    // straight into the window, the frames are the same pixels.
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 #endif
   }
 } const environment_set_up;
