@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,19 +133,15 @@ inline screen_image load_screen(const fs::path& bmp) {
 // CPU a frame in this unoptimised, sanitized test code, a fifth of a window program's CPU.
 inline int distinct_colours(const screen_image& img) {
   std::vector<uint64_t> seen(size_t{1} << 18);
-  std::set<uint32_t> wider;  // none from load_screen; kept exact for any other image
   int count = 0;
-  for (const uint32_t c : img.pixels) {
-    if (c > 0xFFFFFFu) {
-      wider.insert(c);
-      continue;
-    }
+  for (const uint32_t pixel : img.pixels) {
+    const uint32_t c = pixel & 0xFFFFFFu;  // a screen_image holds 0xRRGGBB
     uint64_t& word = seen[c >> 6];
     const uint64_t bit = uint64_t{1} << (c & 63);
     count += (word & bit) == 0;
     word |= bit;
   }
-  return count + static_cast<int>(wider.size());
+  return count;
 }
 
 // Share of pixels that differ between two frames of the same size (1 when they cannot be

@@ -2,6 +2,8 @@
 // its picture and rising text, BACK, the fade-out and the hand-over to the title.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../support/program_run.h"
 #include "core/save_data.h"
 #include "platform/system.h"
