@@ -23,6 +23,7 @@
 #include "core/input.h"
 #include "core/sound.h"
 #include "core/tables.h"
+#include "menus/register_menus.h"
 #include "play_state/game_main.h"
 #include "play/register_behaviours.h"
 #include "platform/graphics.h"
@@ -100,6 +101,7 @@ class play_rig {
     pf::clear_injected();
     clear_behaviours();
     register_play_behaviours();
+    install_play_hooks();
 
     loop_ = std::make_unique<game_loop>();
     game_loop& g = *loop_;

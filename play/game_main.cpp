@@ -25,6 +25,7 @@
 #include "platform/system.h"
 
 play_result_record last_play_result;
+play_scene_hooks play_hooks;
 
 namespace {
 
@@ -274,7 +275,7 @@ void game_main::run_frame() {
     // The menu's objects must not shift the play's IDs or random sequence (replays).
     const int serial = object_serial;
     const uint32_t seed = rnd::seed();
-    run_pause_menu(*this);
+    if (play_hooks.pause_menu) play_hooks.pause_menu(*this);
     object_serial = serial;
     rnd::srand(seed);
   }
@@ -302,7 +303,7 @@ void game_main::run_frame() {
 void game_main::tear_down() {
   release_play();
   game_loop& loop = *context;
-  if (loop.ending_reached != 0) run_ending(loop, loop.ending_reached - 1);
+  if (loop.ending_reached != 0 && play_hooks.ending) play_hooks.ending(loop, loop.ending_reached - 1);
   pf::drop_read_ahead();
 }
 
@@ -368,8 +369,8 @@ void game_main::record_run() {
     list.insert(file, entry);
   }
   if (save.config[CONFIG_NET_RANKING] == 1 && loop.debug_mode == 0 && !list.entries.empty() &&
-      entry.total() >= list.entries[0].total())
-    upload_play_result(loop, entry, score_board(loop.game_mode, loop.sc_stage));
+      entry.total() >= list.entries[0].total() && play_hooks.upload_result)
+    play_hooks.upload_result(loop, entry, score_board(loop.game_mode, loop.sc_stage));
 
   last_play_result.last_run_tally = run_tally;
   std::copy(std::begin(stage_tallies), std::end(stage_tallies),

@@ -1,5 +1,5 @@
 // The play scene (scene 1): what a recorded run leaves for the result screens, and the
-// screens and services of higher floors the scene opens; their own modules define them.
+// hooks through which it opens screens and services that stand above it.
 #pragma once
 #include "play_state/game_main.h"
 
@@ -14,11 +14,17 @@ struct play_result_record {
 };
 extern play_result_record last_play_result;
 
-// The pause menu, run modally over the play (its parent is the play).
-void run_pause_menu(game_main& play);
-// The ending screen for ending number 0 or 1, run modally after the play.
-void run_ending(game_loop& loop, int ending_number);
-// Sends a recorded result to the score server for the board.
-void upload_play_result(game_loop& loop, const rank_entry& entry, int board);
+// What a play opens that lives above it: the pause menu and the ending roll (menus) and the
+// score server (ranking). Those modules install them when the program registers its scenes;
+// a play without them skips what they would do.
+struct play_scene_hooks {
+  // The pause menu, run modally over the play (its parent is the play).
+  void (*pause_menu)(game_main& play) = nullptr;
+  // The ending screen for ending number 0 or 1, run modally after the play.
+  void (*ending)(game_loop& loop, int ending_number) = nullptr;
+  // Sends a recorded result to the score server for the board.
+  void (*upload_result)(game_loop& loop, const rank_entry& entry, int board) = nullptr;
+};
+extern play_scene_hooks play_hooks;
 // Scene 1 in the scene registry.
 void register_play_scene();

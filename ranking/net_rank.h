@@ -88,3 +88,5 @@ void show_notice(const char* text, int frames);
 
 }  // namespace net_rank
 
+// Sends a recorded play's result to the score server for the board (the play's hook).
+void upload_play_result(game_loop& loop, const rank_entry& entry, int board);

@@ -3,6 +3,12 @@
 SDL header included by game code outside platform/; fails when there is any.
 
 Usage: check_layers.py [SOURCE_ROOT]   (default: the folder above this script)
+       check_layers.py --calls SOURCE_ROOT OBJECT...
+
+With --calls it reads the compiled objects of the game's libraries instead (nm) and lists
+every function or variable a folder uses that only a higher floor defines: a declaration
+copied into a lower header links just as well as an include, and runs up the floors all the
+same. A unity object is placed by the sources it includes.
 
 The floors, lowest first. A file may include its own folder and the floors below it; the
 folders of one floor never include each other. Folders of C++ sources that are not game
@@ -10,6 +16,7 @@ code are listed in NOT_GAME; any other folder with sources must be placed on a f
 """
 import os
 import re
+import subprocess
 import sys
 
 FLOORS = [
@@ -28,6 +35,8 @@ SDL_ALLOWED = {"platform"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
+# nm -A: "object:address kind name", the address blank for an undefined symbol.
+NM_LINE = re.compile(r"^(.*?):\s*([0-9a-f]*)\s+(\S)\s+(\S+)$")
 
 
 def floor_of():
@@ -87,7 +96,78 @@ def check(root):
     return problems, checked
 
 
+def object_folder(obj, root):
+    """The top folder of the sources behind a compiled object, or None outside the game."""
+    sources_of = []
+    if "/Unity/" in obj:
+        with open(obj[:-len(".o")], encoding="utf-8") as f:
+            for line in f:
+                m = INCLUDE.match(line)
+                if m:
+                    sources_of.append(m.group(2))
+    else:
+        m = re.search(r"\.dir/(.+)\.o$", obj)
+        sources_of.append(os.path.join(root, m.group(1)) if m else obj)
+    folders = {os.path.relpath(p, root).split(os.sep, 1)[0] for p in sources_of}
+    if len(folders) != 1:
+        raise SystemExit(f"{obj}: sources in {sorted(folders)}, expected one folder")
+    return folders.pop()
+
+
+def symbols(objects, defined):
+    """Each object's defined (or undefined) symbols, from one nm over them all."""
+    args = ["nm", "-A", "--defined-only"] if defined else ["nm", "-A", "-u"]
+    out = subprocess.run(args + objects, check=True, capture_output=True, text=True).stdout
+    names = {obj: set() for obj in objects}
+    for line in out.splitlines():
+        m = NM_LINE.match(line)
+        if not m or m.group(1) not in names:
+            continue
+        obj, kind, name = m.group(1), m.group(3), m.group(4)
+        # Defined: upper-case kinds (and unique, weak) are visible outside their object.
+        if defined and not kind.isupper() and kind not in "uvw":
+            continue
+        # A class's type information and virtual table live with its first virtual function
+        # (sanitizer checks refer to them): they follow its header, not a call.
+        if not name.startswith(("_ZTI", "_ZTS", "_ZTV")):
+            names[obj].add(name)
+    return names
+
+
+def check_calls(root, objects):
+    floors = floor_of()
+    where = {}
+    used = []
+    objects = [o for o in objects if object_folder(o, root) in floors]
+    defined, undefined = symbols(objects, True), symbols(objects, False)
+    for obj in objects:
+        folder = object_folder(obj, root)
+        for name in defined[obj]:
+            where.setdefault(name, set()).add(folder)
+        used.append((folder, obj, undefined[obj]))
+    problems = []
+    checked = 0
+    for folder, obj, names in used:
+        for name in sorted(names):
+            owners = where.get(name)
+            if not owners or folder in owners:
+                continue
+            checked += 1
+            if all(floors[o] >= floors[folder] for o in owners):
+                shown = subprocess.run(["c++filt", name], capture_output=True, text=True).stdout.strip()
+                problems.append(f"{folder}/ ({os.path.basename(obj)}) uses {shown or name}, defined "
+                                f"only in {', '.join(sorted(o + '/' for o in owners))}: not below "
+                                f"floor {floors[folder]}")
+    return problems, checked
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--calls":
+        problems, checked = check_calls(os.path.abspath(sys.argv[2]), sys.argv[3:])
+        for p in problems:
+            print(p)
+        print(f"{checked} uses across folders checked, {len(problems)} problems")
+        return 1 if problems else 0 if checked else 1
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, ".."))
     problems, checked = check(root)

@@ -1,6 +1,9 @@
 // Every test program runs with the no-wait seam; logic tests also on SDL's dummy drivers.
 // Set here rather than through ctest so that a test program run by hand behaves the same.
+// A play in a test opens its pause menu, ending and score upload as in the program.
 #include <cstdlib>
+
+#include "menus/register_menus.h"
 
 namespace {
 struct test_environment {
@@ -10,6 +13,7 @@ struct test_environment {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 #endif
     setenv("TALIVERNE_NOWAIT", "1", 1);
+    install_play_hooks();
 #ifdef TEST_SHOW_EVERY
     // The long window plays look only at the frames they save (see core/frame.cpp).
     setenv("TALIVERNE_SHOW_EVERY", TEST_SHOW_EVERY, 1);
