@@ -17,7 +17,9 @@
 # table gives the median over the rounds of mean, p50 and p99 ms a frame and the ratio of
 # the medians, the load average at the start of that stage's runs, and the draw calls and
 # pixels a frame (medians, counted in front of SDL by the AFTER build's
-# libtaliverne_draw_calls.so, so both builds are counted alike). Stages default to every
+# libtaliverne_draw_calls.so, so both builds are counted alike). The counting adds a
+# millisecond or two to every frame, so it has a run of each build of its own after the
+# timed rounds, whose times are not used. Stages default to every
 # stage and stage 6's last section; progress goes to stderr, the table to stdout. Needs
 # python3.
 set -u
@@ -70,13 +72,14 @@ case " $renderers " in
     ;;
 esac
 
-# run SIDE TAG VIDEO FILTER: one benchmark run of one build, its figures in $out/TAG.*
+# run SIDE TAG VIDEO FILTER [count]: one benchmark run of one build, its figures in
+# $out/TAG.*; with "count", its draw calls counted instead of timed
 run() {
-  local side=$1 tag=$2 video=$3 filter=$4
+  local side=$1 tag=$2 video=$3 filter=$4 count=${5:-}
   local build=$before
   [ "$side" = after ] && build=$after
-  local envs=(TALIVERNE_NOWAIT=1 TALIVERNE_BENCH_PROGRAM_DIR="$build/game" SDL_AUDIODRIVER=dummy
-              LD_PRELOAD="$counter" TALIVERNE_DRAW_CALLS_OUT="$out/$tag.calls")
+  local envs=(TALIVERNE_NOWAIT=1 TALIVERNE_BENCH_PROGRAM_DIR="$build/game" SDL_AUDIODRIVER=dummy)
+  [ -n "$count" ] && envs+=(LD_PRELOAD="$counter" TALIVERNE_DRAW_CALLS_OUT="$out/$tag.calls")
   if [ "$video" = sw ]; then envs+=(SDL_VIDEODRIVER=dummy); else envs+=(DISPLAY="$display"); fi
   (cd "$build/bench" && env -u SDL_VIDEODRIVER "${envs[@]}" ./bench_play_frames \
     --benchmark_filter="$filter" --benchmark_out="$out/$tag.json" --benchmark_out_format=json \
@@ -104,6 +107,9 @@ for c in $stages; do
         run before "before.s${st}_${sec}.$v.$r" "$v" "$filter"
       fi
     done
+    echo "== stage $st section $sec, $v, draw calls" >&2
+    run before "before.s${st}_${sec}.$v.count" "$v" "$filter" count
+    run after "after.s${st}_${sec}.$v.count" "$v" "$filter" count
   done
 done
 
@@ -132,14 +138,12 @@ def calls(tag):
     return {words[i]: float(words[i + 1]) for i in range(0, len(words) - 1, 2)}
 
 def med(side, case, v, key):
+    if key in ("median", "pixels", "blended"):
+        return calls("%s.%s.%s.count" % (side, case, v)).get(key)
     vals = []
     for r in range(1, rounds + 1):
-        tag = "%s.%s.%s.%d" % (side, case, v, r)
-        if key in ("median", "pixels", "blended"):
-            x = calls(tag).get(key)
-        else:
-            b = bench(tag)
-            x = b.get(key) if b else None
+        b = bench("%s.%s.%s.%d" % (side, case, v, r))
+        x = b.get(key) if b else None
         if x is not None:
             vals.append(float(x))
     return statistics.median(vals) if vals else None
