@@ -295,7 +295,6 @@ bool turn_hatch_cells(object_main& e, stage4_fixtures_hatch_work& w, int period,
 
 void stage4_fixtures_hatch_fire(object_main& e, const enemy_env& env) {
   const int R = env.R;
-  const int H = env.H;
   e.fire_counter += 1;
   const int fc = e.fire_counter % 3600;
   if (fc == 1) show_shot_sign(e, 0.0f, 0.0f, 30, 8.0f);
@@ -417,7 +416,6 @@ void neck_set_up(object_main& e, const enemy_env& env) {
 void stage4_fixtures_head_fire(object_main& e, const enemy_env& env) {
   neck_work w(e);
   const int R = env.R;
-  const int H = env.H;
   e.CNT += 1;
   if (e.CNT >= 181) e.hit_flags = 1;
   if (e.CNT % 600 == 599) w.fan_width += 1;

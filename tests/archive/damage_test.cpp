@@ -103,8 +103,6 @@ struct damage_fixture : ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(damage_fixture, TheUndamagedSampleReadsFromTheArchive) {
   for (int version : {0, 4, 5, 6}) {
     use(sample(version));
@@ -227,3 +225,5 @@ TEST_F(damage_fixture, EveryByteOfEveryLayoutDamagedInTurn) {
     }
   }
 }
+
+}  // namespace

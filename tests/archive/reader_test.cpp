@@ -83,8 +83,6 @@ struct module_fixture : ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST(ArchiveReader, EveryLayoutAndCodePageReadsBack) {
   temp_folder folder;
   const std::vector<pack::source_file> files = sample_tree();
@@ -500,3 +498,5 @@ TEST_F(lookup_fixture, KeySettingComesFromTheEnvironment) {
   set_up_archives();
   EXPECT_STREQ(archive_key_string(), TALIVERNE_ARCHIVE_KEY);
 }
+
+}  // namespace

@@ -176,7 +176,9 @@ TEST_F(enemy_bullets, contact_by_friend_kind) {
     EXPECT_EQ(b->STATE, c.bullet_state) << "friend " << c.friend_spc;
     EXPECT_EQ(b->sheet_row, c.bullet_row) << "friend " << c.friend_spc;
     EXPECT_EQ(f->hp, c.friend_hp) << "friend " << c.friend_spc;
-    if (c.player_hurt) EXPECT_NE(f->hit_flags, c.friend_flags);  // a hurt ship turns harmless
+    if (c.player_hurt) {
+      EXPECT_NE(f->hit_flags, c.friend_flags);  // a hurt ship turns harmless
+    }
     for (object_main& o : play.friend_pool) {
       if (&o != player) o.set_object_state(EMPTY);
     }

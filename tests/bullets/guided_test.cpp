@@ -254,7 +254,9 @@ TEST_F(guided_shots, hyper_cancels_by_bullet_hp) {
     h->SPEED = 0.0f;
     h->update();
     ++frame;
-    if (frame == 1) EXPECT_EQ(weak->STATE, DEATH);
+    if (frame == 1) {
+      EXPECT_EQ(weak->STATE, DEATH);
+    }
   }
   EXPECT_EQ(frame, 5);  // cancel frames at CNT 2, 4, 6: the third removes hp 2
   EXPECT_EQ(immune->STATE, LIVE);

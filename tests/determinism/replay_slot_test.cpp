@@ -305,7 +305,9 @@ class ReplayOfALaterStart : public play_scene_fixture, public ::testing::WithPar
       p.run_frame();
       frames.push_back(det::hash_frame(p));
       // The case this run is about: one continue counted leaves the fixed fighter no bombs.
-      if (f == 1 && p.player != nullptr) EXPECT_EQ(p.player->ilist2[PC_VOBURN], 0);
+      if (f == 1 && p.player != nullptr) {
+        EXPECT_EQ(p.player->ilist2[PC_VOBURN], 0);
+      }
     }
     pf::clear_injected();
     EXPECT_EQ(p.close_flag, 0);

@@ -352,10 +352,6 @@ TEST_F(PfDrawing, TextHasWidthAndInk) {
   pf::change_font("");
 }
 
-}  // namespace
-
-namespace {
-
 // A w x h picture of scattered colours and alphas (premultiplied on load), the same on
 // every run.
 std::vector<uint8_t> noise_picture(int w, int h, uint32_t seed) {
@@ -377,8 +373,6 @@ void noise_backdrop(int picture) {
   pf::set_draw_bright(255, 255, 255);
   pf::draw_extend_graph(0, 0, 1280, 720, picture, false);
 }
-
-}  // namespace
 
 // The list draw is many draw_rect_graph in one call: the same pixels in every blend kind,
 // with pieces cut by the picture's edges, off the screen's edges, and runs that join.
@@ -446,7 +440,9 @@ TEST_F(PfDrawing, KeptFrameIsTheBackBufferAsItWasKept) {
     ASSERT_TRUE(pf::get_draw_screen_graph(0, 0, 1280, 720, reference));
     const int k = pf::keep_back_frame();
     ASSERT_NE(k, 0);
-    if (frame > 0) EXPECT_EQ(k, kept) << "one picture for every frame";
+    if (frame > 0) {
+      EXPECT_EQ(k, kept) << "one picture for every frame";
+    }
     kept = k;
     if (frame % 2 == 1) {
       // Drawn after the keep, as an overlay would be: not part of the kept frame.
@@ -492,8 +488,6 @@ TEST_F(PfDrawing, EmptyLayerChangesNoPixel) {
   }
 }
 
-namespace {
-
 // The largest single block SDL asks for while installed; SDL's own allocator is the C
 // library's, so blocks cross the swap either way.
 std::atomic<size_t> largest_sdl_block{0};
@@ -531,8 +525,6 @@ size_t largest_block_during(const std::function<void()>& draw) {
   SDL_SetMemoryFunctions(m, c, r, f);
   return largest_sdl_block.load();
 }
-
-}  // namespace
 
 // A picture, turned, mirrored or neither, scaled far past the screen (a near cloud) costs memory
 // for the screen's pixels only, not for its own size, and still lands turned or mirrored
@@ -622,3 +614,5 @@ TEST_F(PfDrawing, RefusedReadBackLeavesTheDrawsToSdl) {
   for (size_t i = 0; i < plain.size(); ++i) differ += plain[i] != refused[i];
   EXPECT_EQ(differ, 0u);
 }
+
+}  // namespace

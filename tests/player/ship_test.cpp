@@ -275,7 +275,9 @@ TEST_F(ship, DeathSequenceTimeline) {
     const int blood0 = count(play.efx_pool, 1);
     step();
     if (count(play.efx_pool, EFX_EXP_FIRE) - fire0 == 6) bursts.push_back(f);
-    if (count(play.efx_pool, 1) - blood0 == 64) EXPECT_EQ(f, 121);
+    if (count(play.efx_pool, 1) - blood0 == 64) {
+      EXPECT_EQ(f, 121);
+    }
     if (play.close_flag != 0) close_frame = f;
   }
   EXPECT_EQ(bursts, (std::vector<int>{14, 28, 42, 56, 70, 84}));
@@ -299,8 +301,12 @@ TEST_F(ship, LastStageDestruction) {
     if (f == 1) fire = made;
     if (made == 6) ++bursts;
     if (count(play.efx_pool, 1) - blood0 == 64) ++rings;
-    if (f == 239) EXPECT_EQ(play.hud_hold, 0);
-    if (f == 240) EXPECT_EQ(play.hud_hold, 1);
+    if (f == 239) {
+      EXPECT_EQ(play.hud_hold, 0);
+    }
+    if (f == 240) {
+      EXPECT_EQ(play.hud_hold, 1);
+    }
   }
   EXPECT_EQ(fire, 32);
   EXPECT_EQ(bursts, 17);

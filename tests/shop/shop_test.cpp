@@ -167,8 +167,9 @@ TEST_F(Shop, LeavingCountsTheVisitAndWritesThePlayData) {
     menu_shop m;
     open_shop(m);
     for (int i = 0; i < c.buys; ++i) press(m, OK);
-    if (c.counter_after != c.counter)
+    if (c.counter_after != c.counter) {
       EXPECT_NE(play_data_file(), expected.play_data_bytes()) << "written before leaving";
+    }
     clear_sounds();
     frame(m, {BACK});
     EXPECT_TRUE(played(SE_SELECT_CANCEL));
@@ -226,7 +227,9 @@ TEST_F(Shop, DebugKeysOnlyInDebugMode) {
     frame(m, {pf::key::R});
     EXPECT_EQ(sd().support_stock[2].state, debug ? STOCK_ON_SALE : STOCK_SOLD_OUT);
     EXPECT_EQ(sd().support_stock[2].level, debug ? 0 : 10);
-    if (debug) EXPECT_EQ(play_data_file(), sd().play_data_bytes());
+    if (debug) {
+      EXPECT_EQ(play_data_file(), sd().play_data_bytes());
+    }
   }
 }
 

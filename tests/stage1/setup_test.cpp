@@ -81,7 +81,9 @@ TEST_F(stage1_fixture, FormationMakesFiveFliersAndNeverTakesHits) {
   EXPECT_NE(centre->STATE, LIVE);
   frame();
   for (object_main& o : play.enemy_pool)
-    if (o.SPC == TK_ST_00_002 && o.STATE == LIVE) EXPECT_EQ(o.MODE, 1);
+    if (o.SPC == TK_ST_00_002 && o.STATE == LIVE) {
+      EXPECT_EQ(o.MODE, 1);
+    }
 }
 
 struct hatch_case {
@@ -167,7 +169,9 @@ TEST_F(stage1_fixture, BigFliersCannotBeHitUntilTheyReachThePlane) {
     while (e->MODE == 0 && f < 2000) {
       frame();
       ++f;
-      if (e->MODE == 0) ASSERT_EQ(e->hit_flags, 0);
+      if (e->MODE == 0) {
+        ASSERT_EQ(e->hit_flags, 0);
+      }
     }
     EXPECT_EQ(e->MODE, 1);
     EXPECT_EQ(e->hit_flags, 1);

@@ -92,7 +92,9 @@ TEST_F(stage1_fixture, BigGunshipRingNeedsRankAbove50) {
       const int before = bullets();
       frame();
       const int made = bullets() - before;
-      if (made > 0) EXPECT_TRUE(made == stream || made == ring || made == stream + ring) << made;
+      if (made > 0) {
+        EXPECT_TRUE(made == stream || made == ring || made == stream + ring) << made;
+      }
       if (made == ring || made == stream + ring) ring_seen = true;
     }
     EXPECT_EQ(ring_seen, R >= 51);
@@ -120,7 +122,9 @@ TEST_F(stage1_fixture, TwinGunsSitWhereTheMirroredOffsetPutsThem) {
   EXPECT_NEAR(xs[0], x0 - 40.0f, 0.01f);  // the -a gun fires first
   EXPECT_NEAR(xs[1], x0 + 40.0f, 0.01f);
   for (const object_main& b : play.bullet_enemy_pool)
-    if (b.STATE != EMPTY) EXPECT_NEAR(b.Y, y0 + 80.0f, 0.01f);
+    if (b.STATE != EMPTY) {
+      EXPECT_NEAR(b.Y, y0 + 80.0f, 0.01f);
+    }
 }
 
 }  // namespace

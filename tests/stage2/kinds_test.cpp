@@ -134,7 +134,9 @@ TEST_F(stage2_fixture, TowerScrollsWithTheGroundAndGoesWithItsFoot) {
   EXPECT_EQ(foot->STATE, GRAVE);
   frame();
   for (const object_main& o : play.enemy_pool)
-    if (o.STATE != EMPTY && o.SPC == TK_ST_02_039) EXPECT_EQ(o.STATE, GRAVE) << o.FF8;
+    if (o.STATE != EMPTY && o.SPC == TK_ST_02_039) {
+      EXPECT_EQ(o.STATE, GRAVE) << o.FF8;
+    }
 }
 
 TEST_F(stage2_fixture, TowerBlocksPushCarriersFiveUnitsAFrameAndIgnoreOthers) {
@@ -390,7 +392,9 @@ TEST_F(boss2_fixture, PhasesFollowTheirTimelineWhenNotKilled) {
   for (int spc = TK_ST_02_046; spc <= TK_ST_02_050; ++spc) {
     SCOPED_TRACE(spc);
     for (const object_main& o : play.enemy_pool)
-      if (o.STATE != EMPTY && o.SPC == spc) EXPECT_EQ(o.STATE, GRAVE);
+      if (o.STATE != EMPTY && o.SPC == spc) {
+        EXPECT_EQ(o.STATE, GRAVE);
+      }
   }
   EXPECT_EQ(efx(EFX_BOSS_EXP_MAIN), 0);  // no destruction sequence
 }
@@ -498,7 +502,9 @@ TEST_F(boss2_fixture, LegsStepInTwoAlternatingGroupsWithinReach) {
       if (a->MODE == 1 && last_mode[size_t(n)] != 1) starts[a->FF2][n].push_back(f);
       last_mode[size_t(n)] = a->MODE;
       // A foot only steps while the body's flag is its group's.
-      if (a->MODE == 1) EXPECT_EQ(body->FF1, a->FF2) << f;
+      if (a->MODE == 1) {
+        EXPECT_EQ(body->FF1, a->FF2) << f;
+      }
       // Before this frame's move the foot was within reach of its hip.
       EXPECT_LE(distance(a->aux1, a->aux2, a->X - a->XV - play.scroll_xv,
                          a->Y - a->YV - play.scroll_speed),

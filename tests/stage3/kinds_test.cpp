@@ -109,7 +109,9 @@ TEST_P(stage3_midboss, HitPointsAndTheTankPauseFollowRankAndHardMode) {
                 TK_ST_03_MIDBOSS_GUN})
     EXPECT_EQ(count(k), 2) << k;
   for (const object_main& o : play.enemy_pool)
-    if (o.STATE == LIVE) EXPECT_EQ(o.hit_flags, 0) << "nothing is hit while it arrives";
+    if (o.STATE == LIVE) {
+      EXPECT_EQ(o.hit_flags, 0) << "nothing is hit while it arrives";
+    }
   int guard = 0;
   while (body->MODE == 0 && guard++ < 2000) frame();
   ASSERT_EQ(body->MODE, 1);

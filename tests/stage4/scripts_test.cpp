@@ -307,7 +307,9 @@ TEST_F(stage45_run, StartSectionsOfStagesFourAndFive) {
     ASSERT_NE(s, nullptr);
     play.update_all_objects();
     EXPECT_EQ(s->MODE, c.mode) << c.stage << "/" << c.area;
-    if (c.map_start_y != 0.0f) EXPECT_EQ(s->map_start_y, c.map_start_y) << c.stage << "/" << c.area;
+    if (c.map_start_y != 0.0f) {
+      EXPECT_EQ(s->map_start_y, c.map_start_y) << c.stage << "/" << c.area;
+    }
   }
 }
 

@@ -61,8 +61,9 @@ TEST_F(stage4_segmented, HeadCrawlsUpAndTakesTheChainWithIt) {
   EXPECT_EQ(head->STATE, GRAVE);
   frames(3);
   for (const object_main& o : play.enemy_pool)
-    if (o.SPC == TK_ST_04_BIG_03_ARM || o.SPC == TK_ST_04_BIG_03_BODY)
+    if (o.SPC == TK_ST_04_BIG_03_ARM || o.SPC == TK_ST_04_BIG_03_BODY) {
       EXPECT_TRUE(o.STATE == GRAVE || o.STATE == EMPTY) << o.SPC;
+    }
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST_F(missile_fixture, CanBeShotOnlyOnceNearThePlayPlaneAndStaysSo) {
         first = i;
         EXPECT_LT(z_before, screen_depth + 8.0f);
       }
-      if (first >= 0) EXPECT_EQ(m->hit_flags, 1);  // it stays shootable
+      if (first >= 0) {
+        EXPECT_EQ(m->hit_flags, 1);  // it stays shootable
+      }
     }
     TearDown();
   }
@@ -137,7 +139,9 @@ TEST_F(missile_fixture, TurnsOnlyInsideItsHomingWindow) {
       step(m);
       ASSERT_EQ(m->CNT, cnt);
       const bool inside = r.start < cnt && cnt < r.end;
-      if (!inside) EXPECT_FLOAT_EQ(m->ANGLE, before) << cnt;
+      if (!inside) {
+        EXPECT_FLOAT_EQ(m->ANGLE, before) << cnt;
+      }
       if (inside) {
         float d = wrap_angle(m->ANGLE - before);
         if (d > pi_f) d -= two_pi_f;

@@ -87,7 +87,9 @@ TEST_F(skeleton_fixture, PodSalvosFollowRankAndCycles) {
     // Four salvos of two muzzles in the first MODE 1 (cycle counter 0).
     EXPECT_EQ(salvos, std::vector<int>(4, 2 * c.per_muzzle));
     object_main* missile = all(TK_ST_05_151).empty() ? nullptr : all(TK_ST_05_151)[0];
-    if (missile != nullptr) EXPECT_EQ(missile->hp_max, c.R / 4 + 50);
+    if (missile != nullptr) {
+      EXPECT_EQ(missile->hp_max, c.R / 4 + 50);
+    }
     TearDown();
   }
 }

@@ -90,7 +90,9 @@ TEST_F(ally_test, ItClimbsInThenFiresInTheFirstThirdOfItsCycle) {
     }
     for (const object_main& s : play.bullet_friend_pool)
       if (s.STATE != EMPTY && s.power == 96) with_power += 1;
-    if (made > 0) EXPECT_GT(a->FF1, 120) << f;
+    if (made > 0) {
+      EXPECT_GT(a->FF1, 120) << f;
+    }
   }
   EXPECT_GT(pairs, 0);
   EXPECT_GT(with_power, 0);

@@ -304,7 +304,9 @@ TEST_F(stage6_kinds, WalkerLobsItsFanBackwardsAfterItsEntry) {
     EXPECT_EQ(sizes[0], c.ways * c.depth);
     EXPECT_EQ(w->hit_flags, 2);
     for (const object_main& b : play.bullet_enemy_pool)
-      if (b.STATE != EMPTY) EXPECT_EQ(b.SPC, EB_097);
+      if (b.STATE != EMPTY) {
+        EXPECT_EQ(b.SPC, EB_097);
+      }
   }
 }
 

@@ -132,7 +132,9 @@ TEST_F(stage6_run, StartSectionsChooseThePhase) {
     object_scene* s = create_stage_scene(play, 6, c.area);
     ASSERT_NE(s, nullptr);
     play.update_all_objects();
-    if (c.area == 3) EXPECT_EQ(s->MODE, STAGE6_SKY_START);
+    if (c.area == 3) {
+      EXPECT_EQ(s->MODE, STAGE6_SKY_START);
+    }
     play.update_all_objects();
     EXPECT_EQ(s->MODE, c.mode_after_two_frames) << c.area;
     if (c.area == 3) {

@@ -228,8 +228,9 @@ TEST_F(boss2_fixture, ItsDeathSendsTheWingsSpinningAway) {
     const float z[2] = {wings[0]->Z, wings[1]->Z};
     step();
     for (int i = 0; i < 2 && wings_burst == 0; ++i) {
-      if (wings[i]->STATE == LIVE)
+      if (wings[i]->STATE == LIVE) {
         EXPECT_EQ(wings[i]->hit_flags, z[i] > screen_depth + 32.0f ? 2 : 1) << t;
+      }
     }
     if (wings_burst == 0 && wings[0]->STATE == DEATH) {
       wings_burst = t;

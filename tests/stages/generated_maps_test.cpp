@@ -48,7 +48,9 @@ TEST(generated_maps, EveryStageMapLoadsWithinTheListAndItsStageCodes) {
       necks += code == 78;
     }
     // Each neck's fall counts one; the arena ends at two.
-    if (c.codes.count(78)) EXPECT_EQ(necks, 2);
+    if (c.codes.count(78)) {
+      EXPECT_EQ(necks, 2);
+    }
   }
   pf::set_program_dir(old_dir);
 }

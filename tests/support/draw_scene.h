@@ -268,7 +268,9 @@ inline void expect_shortcuts_keep_every_pixel() {
     on_cpu += o.on_cpu;
   }
   EXPECT_GT(left_out, 0) << "the scenes hide some draws";
-  if (pf::detail::renderer_is_software()) EXPECT_GT(on_cpu, 300) << "the scenes draw on the CPU";
+  if (pf::detail::renderer_is_software()) {
+    EXPECT_GT(on_cpu, 300) << "the scenes draw on the CPU";
+  }
 }
 
 }  // namespace draw_scene

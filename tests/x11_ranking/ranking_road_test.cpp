@@ -107,8 +107,9 @@ TEST(X11Ranking, APlayUploadsItsResultAndBothRankingsShowIt) {
     ASSERT_FALSE(img.empty()) << s.screen << ": frame " << s.shot << " was not saved";
     keep_artefact(folder.shot(s.shot), "ranking_" + std::to_string(i) + "_" + s.screen + ".bmp");
     EXPECT_GT(distinct_colours(img), 32) << s.screen << " looks blank";
-    if (!previous.empty())
+    if (!previous.empty()) {
       EXPECT_GT(changed_share(previous, img), 0.01) << s.screen << " hardly differs from the screen before";
+    }
     previous = img;
   }
 

@@ -116,8 +116,9 @@ TEST(X11Shop, UpgradeShopInventoryAndAPlayWithTheNewLoadout) {
     keep_artefact(folder.shot(s.shot), "shop_" + std::to_string(i / 10) + std::to_string(i % 10) + "_" +
                                            s.screen + ".bmp");
     EXPECT_GT(distinct_colours(img), 32) << s.screen << " looks blank";
-    if (!previous.empty())
+    if (!previous.empty()) {
       EXPECT_GT(changed_share(previous, img), 0.002) << s.screen << " is the screen before it";
+    }
     previous = img;
   }
 
