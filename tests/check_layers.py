@@ -136,19 +136,18 @@ def symbols(objects, defined):
 
 def check_calls(root, objects):
     floors = floor_of()
-    where = {}
-    used = []
-    objects = [o for o in objects if object_folder(o, root) in floors]
+    folder_of = {o: object_folder(o, root) for o in objects}
+    objects = [o for o in objects if folder_of[o] in floors]
     defined, undefined = symbols(objects, True), symbols(objects, False)
+    where = {}
     for obj in objects:
-        folder = object_folder(obj, root)
         for name in defined[obj]:
-            where.setdefault(name, set()).add(folder)
-        used.append((folder, obj, undefined[obj]))
+            where.setdefault(name, set()).add(folder_of[obj])
     problems = []
     checked = 0
-    for folder, obj, names in used:
-        for name in sorted(names):
+    for obj in objects:
+        folder = folder_of[obj]
+        for name in sorted(undefined[obj]):
             owners = where.get(name)
             if not owners or folder in owners:
                 continue
@@ -167,7 +166,8 @@ def main():
         for p in problems:
             print(p)
         print(f"{checked} uses across folders checked, {len(problems)} problems")
-        return 1 if problems else 0 if checked else 1
+        # Nothing checked means no object was read: a failure too.
+        return 1 if problems or not checked else 0
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, ".."))
     problems, checked = check(root)
