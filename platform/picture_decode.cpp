@@ -58,6 +58,25 @@ void decode_plain_24(const uint8_t* d, decoded_picture& out) {
   }
 }
 
+// Whether a 32-bit uncompressed picture's alpha bytes (those under its alpha mask) are all
+// 0. Many tools write 32-bit pictures with the fourth byte 0 everywhere: such a picture has
+// no alpha channel, and SDL's reader, which then makes it opaque, would draw its black.
+// Read from the file's bytes, as SDL's reader has already changed them in its copy.
+bool alpha_bytes_all_zero(const uint8_t* d, size_t size, uint32_t amask) {
+  if (size < 14 + INFO_HEADER || u32_at(d, 14) < INFO_HEADER || u16_at(d, 28) != 32) return false;
+  const uint32_t compression = u32_at(d, 30);
+  if (compression != BI_RGB && compression != BI_BITFIELDS) return false;
+  const size_t offset = u32_at(d, 10);
+  const int64_t w = static_cast<int32_t>(u32_at(d, 18));
+  int64_t h = static_cast<int32_t>(u32_at(d, 22));
+  if (h < 0) h = -h;
+  const size_t n = static_cast<size_t>(w * h);  // rows fit: bmp_header_plausible passed
+  if (offset > size || (size - offset) / 4 < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (u32_at(d, offset + 4 * i) & amask) return false;
+  return true;
+}
+
 }  // namespace
 
 // Pictures wider or taller than BMP_MAX_SIDE, and uncompressed pictures whose pixel rows
@@ -98,7 +117,8 @@ bool decode_bmp_general(const void* data, size_t size, decoded_picture& out) {
   if (!rw) return false;
   SDL_Surface* raw = SDL_LoadBMP_RW(rw, 1);
   if (!raw) return false;
-  const bool has_alpha = raw->format->BitsPerPixel == 32 && raw->format->Amask != 0;
+  const bool has_alpha = raw->format->BitsPerPixel == 32 && raw->format->Amask != 0 &&
+                         !alpha_bytes_all_zero(static_cast<const uint8_t*>(data), size, raw->format->Amask);
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(raw);
   if (!s) return false;

@@ -36,7 +36,8 @@ void set_uploads_in_rgba_order(bool on);
 // Checks a BMP's headers before anything is allocated for it: a header may claim any size.
 bool bmp_header_plausible(const uint8_t* d, size_t size);
 
-// Alpha where a 32-bit picture carries it, otherwise pure black is transparent. False (out
+// Alpha where a 32-bit picture carries it (alpha bytes that are not all 0), otherwise pure
+// black is transparent. False (out
 // emptied) when the bytes are not a picture. Plain 24-bit pictures (every picture of the
 // game's data) take a direct path; every other kind goes through SDL's reader.
 bool decode_bmp(const void* data, size_t size, decoded_picture& out);

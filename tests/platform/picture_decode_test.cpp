@@ -57,6 +57,41 @@ std::vector<uint8_t> bmp24(int w, int h, uint32_t header, uint32_t gap, bool top
   return b;
 }
 
+// A 2-row 32-bit picture of black, near-black and full colours. `form`: 0 BI_RGB with an
+// info header; 1 BI_BITFIELDS with an info header and three masks (no alpha); 2 the same
+// with a V4 header and an alpha mask; 3 a V5 header with an alpha mask. The fourth byte of
+// each pixel is `alpha(i)` for pixel i.
+enum class Alpha { zero, opaque, mixed };
+std::vector<uint8_t> bmp32(int w, int form, Alpha alpha) {
+  const int h = 2;
+  const uint32_t header = form <= 1 ? 40 : form == 2 ? 108 : 124;
+  const uint32_t masks = form == 1 ? 12 : 0;  // an info header's masks follow it
+  const uint32_t offset = 14 + header + masks;
+  std::vector<uint8_t> b(offset + static_cast<uint32_t>(w * h) * 4, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(b, 2, static_cast<uint32_t>(b.size()));
+  put32(b, 10, offset);
+  put32(b, 14, header);
+  put32(b, 18, static_cast<uint32_t>(w));
+  put32(b, 22, static_cast<uint32_t>(h));
+  put16(b, 26, 1);
+  put16(b, 28, 32);
+  put32(b, 30, form == 0 ? 0 : 3);
+  if (form >= 1) {
+    put32(b, 54, 0x00FF0000u);
+    put32(b, 58, 0x0000FF00u);
+    put32(b, 62, 0x000000FFu);
+    if (form >= 2) put32(b, 66, 0xFF000000u);
+  }
+  for (int i = 0; i < w * h; ++i) {
+    const uint32_t rgb = i % 3 == 0 ? 0u : i % 3 == 1 ? 0x000001u : 0x8040C0u + static_cast<uint32_t>(i);
+    const uint32_t a = alpha == Alpha::zero ? 0u : alpha == Alpha::opaque ? 255u : static_cast<uint32_t>(i * 37 % 256);
+    put32(b, offset + static_cast<uint32_t>(i) * 4, rgb | (a << 24));
+  }
+  return b;
+}
+
 class PictureDecode : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -129,6 +164,43 @@ TEST_F(PictureDecode, OtherKindsAndBadBytesGoAsBefore) {
   }
   b[0] = 'X';
   EXPECT_FALSE(pf::detail::decode_bmp(b.data(), b.size(), d));
+}
+
+// A 32-bit picture whose alpha bytes are all 0 has no alpha channel: its black is the
+// transparent colour and everything else is opaque, as in a 24-bit picture. Pictures with
+// alpha bytes keep their alpha, and masks without alpha keep the black key.
+TEST_F(PictureDecode, ThirtyTwoBitPicturesWithoutAlphaKeepBlackTransparent) {
+  const int w = 5;
+  const char* form_names[] = {"BI_RGB", "BITFIELDS", "V4 alpha mask", "V5 alpha mask"};
+  for (int form = 0; form < 4; ++form) {
+    for (Alpha alpha : {Alpha::zero, Alpha::opaque, Alpha::mixed}) {
+      const std::vector<uint8_t> b = bmp32(w, form, alpha);
+      const bool uses_alpha = form != 1 && alpha != Alpha::zero;
+      decoded_picture d;
+      ASSERT_TRUE(pf::detail::decode_bmp(b.data(), b.size(), d)) << form_names[form];
+      ASSERT_EQ(d.w, w);
+      ASSERT_EQ(d.h, 2);
+      for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const size_t stored = static_cast<size_t>((1 - y) * w + x);  // rows stored bottom-up
+          const uint32_t offset = static_cast<uint32_t>(b[10]) | (static_cast<uint32_t>(b[11]) << 8);
+          const uint8_t* p = &b[offset + stored * 4];
+          const uint32_t rgb = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                               (static_cast<uint32_t>(p[2]) << 16);
+          uint32_t want;
+          if (uses_alpha) {
+            const uint32_t a = p[3];
+            auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+            want = (a << 24) | (pm(rgb >> 16) << 16) | (pm((rgb >> 8) & 255) << 8) | pm(rgb & 255);
+          } else {
+            want = rgb == 0 ? 0u : (rgb | 0xFF000000u);
+          }
+          EXPECT_EQ(d.px[static_cast<size_t>(y * w + x)], want)
+              << form_names[form] << " alpha " << static_cast<int>(alpha) << " at " << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 // The read-ahead hands over exactly what a direct load gives, and each load says where its
