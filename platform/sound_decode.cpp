@@ -48,7 +48,8 @@ void resample(const std::vector<int16_t>& in, int rate, std::vector<int16_t>& ou
 
 // A copy of a RIFF WAVE file whose chunk lengths never claim more than the file holds: the
 // loader allocates a chunk's claimed length before reading it, so a few bytes claiming 4 GB
-// would ask for 4 GB. A chunk cut short keeps what is there. Empty when not RIFF WAVE.
+// would ask for 4 GB. A chunk cut short keeps what is there; a data chunk of length 0 takes
+// the rest of the file. Empty when not RIFF WAVE.
 std::vector<uint8_t> wav_with_honest_chunks(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
       std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
@@ -61,12 +62,14 @@ std::vector<uint8_t> wav_with_honest_chunks(const std::vector<uint8_t>& bytes) {
     return static_cast<uint32_t>(out[at]) | (static_cast<uint32_t>(out[at + 1]) << 8) |
            (static_cast<uint32_t>(out[at + 2]) << 16) | (static_cast<uint32_t>(out[at + 3]) << 24);
   };
-  if (get32(4) > out.size() - 8) put32(4, static_cast<uint32_t>(out.size() - 8));
+  // A writer that cannot seek back leaves the RIFF and data lengths 0 and the samples
+  // after them: such a file runs to its end, as one whose lengths claim too much.
+  if (get32(4) == 0 || get32(4) > out.size() - 8) put32(4, static_cast<uint32_t>(out.size() - 8));
   size_t at = 12;
   while (at + 8 <= out.size()) {
     const size_t room = out.size() - at - 8;
     uint32_t len = get32(at + 4);
-    if (len > room) {
+    if (len > room || (len == 0 && std::memcmp(out.data() + at, "data", 4) == 0)) {
       len = static_cast<uint32_t>(room);
       put32(at + 4, len);
     }

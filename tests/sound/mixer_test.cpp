@@ -329,6 +329,53 @@ TEST_F(mixer_test, chunk_lengths_past_the_end_of_a_wav_are_cut_to_what_it_holds)
   EXPECT_TRUE(pf::snd::wav_with_honest_chunks(std::vector<uint8_t>(ok.begin() + 1, ok.end())).empty());
 }
 
+// A writer that cannot seek back leaves the RIFF and data lengths 0 and the samples after
+// them: the data runs to the end of the file, for every sample format.
+TEST_F(mixer_test, a_wav_whose_lengths_were_left_0_plays_its_data_to_the_end) {
+  struct wav_form {
+    const char* name;
+    uint16_t tag;  // 1 PCM, 3 float, 6 A-law, 7 mu-law
+    uint16_t channels, bits;
+    int rate;
+  };
+  const wav_form forms[] = {
+      {"16-bit mono", 1, 1, 16, 44100}, {"8-bit stereo", 1, 2, 8, 22050},
+      {"24-bit stereo", 1, 2, 24, 48000}, {"float mono", 3, 1, 32, 44100},
+      {"mu-law mono", 7, 1, 8, 8000},
+  };
+  const uint32_t frames = 300;
+  for (const wav_form& w : forms) {
+    SCOPED_TRACE(w.name);
+    const uint32_t block = static_cast<uint32_t>(w.channels * w.bits / 8);
+    std::vector<uint8_t> b;
+    auto put = [&b](uint32_t v, int n) { sound_fixtures::put_le(b, v, n); };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put(0, 4);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(w.tag, 2);
+    put(w.channels, 2);
+    put(static_cast<uint32_t>(w.rate), 4);
+    put(static_cast<uint32_t>(w.rate) * block, 4);
+    put(block, 2);
+    put(w.bits, 2);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    const size_t data_len_at = b.size();
+    put(0, 4);
+    for (uint32_t i = 0; i < frames * block; ++i) b.push_back(static_cast<uint8_t>(i * 37 + 11));
+    std::vector<uint8_t> honest = b;
+    for (int i = 0; i < 4; ++i) {
+      honest[4 + size_t(i)] = static_cast<uint8_t>((b.size() - 8) >> (8 * i));
+      honest[data_len_at + size_t(i)] = static_cast<uint8_t>((frames * block) >> (8 * i));
+    }
+    std::vector<int16_t> want, got;
+    ASSERT_TRUE(pf::snd::decode_wav(honest, want));
+    ASSERT_FALSE(want.empty());
+    ASSERT_TRUE(pf::snd::decode_wav(b, got));
+    EXPECT_EQ(got, want);
+  }
+}
+
 }  // namespace
 
 namespace {
