@@ -117,14 +117,25 @@ bool decode_wav(const std::vector<uint8_t>& bytes_in, std::vector<int16_t>& out)
 
 // ---------------------------------------------------------------------------------------
 
+// A chained file is a row of links, each with its own rate (and layout): each plays at its
+// own rate, one after the other. Source frames are counted through the whole file, as
+// libvorbisfile counts them.
+struct OggLink {
+  int64_t src_start = 0, src_len = 0;  // in source frames
+  int rate = 0;
+  int64_t mix_start = 0, mix_len = 0;  // in mixer frames
+};
+
 struct OggStream::Impl {
   std::unique_ptr<ReadStream> file;
   OggVorbis_File vf{};
   bool vf_open = false;
-  int rate = 0;
-  int64_t src_total = 0;  // in source frames
-  // Resampling only: a window of decoded source frames (interleaved stereo) starting at
-  // source frame win_start, and the next mixer frame to produce.
+  std::vector<OggLink> links;  // the playable links, from the first
+  bool direct = false;         // every link at the mixer's rate: no resampling
+  int64_t src_total = 0;       // in source frames
+  // Resampling only: the link being played, a window of decoded source frames (interleaved
+  // stereo) starting at source frame win_start, and the next mixer frame to produce.
+  size_t cur = 0;
   std::vector<float> win;
   int64_t win_start = 0;
   int win_len = 0;
@@ -136,7 +147,7 @@ struct OggStream::Impl {
   }
 
   // Decodes the next packet as interleaved stereo into dst. Returns frames, 0 at the
-  // end, -1 on an error.
+  // end (also at a link that cannot be played), -1 on an error.
   int read(float* dst) {
     int holes = 0;
     for (;;) {
@@ -148,9 +159,9 @@ struct OggStream::Impl {
         continue;
       }
       if (n <= 0) return n == 0 ? 0 : -1;
-      // A chained file may change its layout between links; only the rate must stay.
+      if (link < 0 || static_cast<size_t>(link) >= links.size()) return 0;
       const vorbis_info* vi = ov_info(&vf, link);
-      if (!vi || vi->channels < 1 || vi->rate != rate || n > DECODE_FRAMES) return -1;
+      if (!vi || vi->channels < 1 || n > DECODE_FRAMES) return -1;
       const float* left = pcm[0];
       const float* right = vi->channels > 1 ? pcm[1] : pcm[0];
       for (long i = 0; i < n; ++i) {
@@ -159,6 +170,13 @@ struct OggStream::Impl {
       }
       return static_cast<int>(n);
     }
+  }
+
+  // The link that holds mixer frame pos (the last one for the end).
+  size_t link_at(int64_t pos) const {
+    size_t k = 0;
+    while (k + 1 < links.size() && pos >= links[k + 1].mix_start) ++k;
+    return k;
   }
 };
 
@@ -197,13 +215,31 @@ std::unique_ptr<OggStream> OggStream::open(std::unique_ptr<ReadStream> file) {
   const ov_callbacks cbs{cb_read, cb_seek, nullptr, cb_tell};
   if (ov_open_callbacks(m.file.get(), &m.vf, nullptr, 0, cbs) != 0) return nullptr;
   m.vf_open = true;
-  const vorbis_info* vi = ov_info(&m.vf, -1);
-  if (!vi || vi->channels < 1 || vi->rate < MIN_RATE || vi->rate > MAX_RATE) return nullptr;
   if (!ov_seekable(&m.vf)) return nullptr;
-  m.rate = static_cast<int>(vi->rate);
-  m.src_total = std::max<int64_t>(0, ov_pcm_total(&m.vf, -1));
-  s->total_ = to_mixer_frames(m.src_total, m.rate);
-  if (m.rate == SOUND_RATE) {
+  // The links up to the first that cannot be played; the stream ends there.
+  const long streams = ov_streams(&m.vf);
+  int64_t mixer_total = 0;
+  m.direct = true;
+  for (long k = 0; k < streams; ++k) {
+    const vorbis_info* vi = ov_info(&m.vf, static_cast<int>(k));
+    if (!vi || vi->channels < 1 || vi->rate < MIN_RATE || vi->rate > MAX_RATE) break;
+    OggLink l;
+    l.src_start = m.src_total;
+    l.src_len = std::max<int64_t>(0, ov_pcm_total(&m.vf, static_cast<int>(k)));
+    l.rate = static_cast<int>(vi->rate);
+    l.mix_start = mixer_total;
+    l.mix_len = to_mixer_frames(l.src_len, l.rate);
+    m.src_total += l.src_len;
+    mixer_total += l.mix_len;
+    if (l.rate != SOUND_RATE) m.direct = false;
+    m.links.push_back(l);
+  }
+  if (m.links.empty()) return nullptr;
+  // Opening a chained file leaves libvorbisfile past the first link's audio: reading
+  // straight on would start at the second link.
+  if (streams > 1 && ov_pcm_seek(&m.vf, 0) != 0) return nullptr;
+  s->total_ = mixer_total;
+  if (m.direct) {
     s->buf_.resize(static_cast<size_t>(DECODE_FRAMES) * 2);
   } else {
     s->buf_.resize(static_cast<size_t>(BUF_FRAMES) * 2);
@@ -214,13 +250,17 @@ std::unique_ptr<OggStream> OggStream::open(std::unique_ptr<ReadStream> file) {
 
 int OggStream::decode() {
   Impl& m = *impl_;
-  if (m.rate == SOUND_RATE) return m.read(buf_.data());
+  if (m.direct) return m.read(buf_.data());
   int produced = 0;
   while (produced < BUF_FRAMES && m.out_pos < total_) {
-    const int64_t x = m.out_pos * m.rate;
-    const int64_t i = x / SOUND_RATE;
-    // Bring source frames i and i + 1 into the window.
-    while (!m.eof && m.win_start + m.win_len < i + 2) {
+    while (m.cur + 1 < m.links.size() && m.out_pos >= m.links[m.cur + 1].mix_start) ++m.cur;
+    const OggLink& l = m.links[m.cur];
+    // Mixer frame j of the link reads its source frames i and k (the next one, within the
+    // link: a link's last frame is not blended with the next link's first).
+    const int64_t x = (m.out_pos - l.mix_start) * l.rate;
+    const int64_t i = l.src_start + x / SOUND_RATE;
+    const int64_t k = std::min(i + 1, l.src_start + l.src_len - 1);
+    while (!m.eof && m.win_start + m.win_len < k + 1) {
       const int64_t drop = std::clamp<int64_t>(i - m.win_start, 0, m.win_len);
       if (drop > 0) {
         std::memmove(m.win.data(), m.win.data() + 2 * drop,
@@ -233,9 +273,9 @@ int OggStream::decode() {
       if (n == 0) m.eof = true;
       m.win_len += n;
     }
-    if (i < m.win_start || i >= m.win_start + m.win_len) break;  // the stream ran short
+    if (i < m.win_start || k >= m.win_start + m.win_len) break;  // the stream ran short
     const float* a = m.win.data() + 2 * (i - m.win_start);
-    const float* b = i + 1 < m.win_start + m.win_len ? a + 2 : a;
+    const float* b = m.win.data() + 2 * (std::max(k, i) - m.win_start);
     const float f = static_cast<float>(x % SOUND_RATE) / static_cast<float>(SOUND_RATE);
     buf_[2 * produced] = a[0] + (b[0] - a[0]) * f;
     buf_[2 * produced + 1] = a[1] + (b[1] - a[1]) * f;
@@ -248,12 +288,29 @@ int OggStream::decode() {
 bool OggStream::seek(int64_t mixer_frame) {
   Impl& m = *impl_;
   const int64_t pos = std::clamp<int64_t>(mixer_frame, 0, total_);
-  const int64_t src = std::min(pos * m.rate / SOUND_RATE, m.src_total);
+  m.cur = m.link_at(pos);
+  const OggLink& l = m.links[m.cur];
+  const int64_t src =
+      std::min(l.src_start + (pos - l.mix_start) * l.rate / SOUND_RATE, l.src_start + l.src_len);
   m.out_pos = pos;
   m.win_start = src;
   m.win_len = 0;
   m.eof = false;
-  return ov_pcm_seek(&m.vf, src) == 0;
+  if (ov_pcm_seek(&m.vf, src) != 0) return false;
+  if (ov_pcm_tell(&m.vf) == src) return true;
+  // In a later link of a chained file, libvorbisfile lands at the end of the link's first
+  // page when asked for a frame inside it. From the link's start, decode up to the frame.
+  if (ov_pcm_seek(&m.vf, l.src_start) != 0) return false;
+  int holes = 0;
+  for (int64_t at = ov_pcm_tell(&m.vf); at < src;) {
+    float** pcm = nullptr;
+    int link = 0;
+    const long n = ov_read_float(&m.vf, &pcm, static_cast<int>(std::min<int64_t>(DECODE_FRAMES, src - at)), &link);
+    if (n == OV_HOLE && ++holes <= MAX_HOLES) continue;
+    if (n <= 0) return false;
+    at += n;
+  }
+  return ov_pcm_tell(&m.vf) == src;
 }
 
 }  // namespace pf::snd

@@ -275,6 +275,81 @@ TEST_F(mixer_test, an_ogg_at_another_rate_counts_mixer_frames) {
   }
 }
 
+// A chained file plays every link at the link's own rate, one after the other, as each
+// link sounds alone; a loop point and a set position in a later link work as in any file.
+TEST_F(mixer_test, a_chained_ogg_plays_every_link_at_its_own_rate) {
+  struct link {
+    int rate, channels, src_frames;
+  };
+  const std::vector<std::vector<link>> chains = {
+      {{44100, 2, 8820}, {22050, 1, 4410}},
+      {{22050, 2, 4410}, {48000, 2, 9600}, {44100, 1, 8820}},
+      {{48000, 1, 9600}, {48000, 2, 9600}},
+  };
+  for (size_t n = 0; n < chains.size(); ++n) {
+    SCOPED_TRACE("chain " + std::to_string(n));
+    std::vector<uint8_t> chained;
+    std::vector<int> alone;
+    std::vector<int64_t> starts;
+    int64_t total = 0;
+    for (size_t k = 0; k < chains[n].size(); ++k) {
+      const link& l = chains[n][k];
+      const std::string name = "link" + std::to_string(k) + ".ogg";
+      ASSERT_TRUE(write_ogg(file(name), l.rate, l.channels, l.src_frames, 0.2f, 100 + static_cast<int>(k)));
+      std::vector<uint8_t> bytes;
+      ASSERT_TRUE(pf::read_file(game_path(name), bytes));
+      chained.insert(chained.end(), bytes.begin(), bytes.end());
+      alone.push_back(pf::load_sound_mem(game_path(name)));
+      ASSERT_GT(alone.back(), 0);
+      starts.push_back(total);
+      total += pf::get_sound_total_frames(alone.back());
+    }
+    ASSERT_TRUE(pf::write_file_atomic(game_path("chain.ogg"), chained.data(), chained.size()));
+    const int h = pf::load_sound_mem(game_path("chain.ogg"));
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(pf::get_sound_total_frames(h), total);
+
+    // Each link alone, then the chain once through: the same sound, link after link.
+    std::vector<std::vector<int16_t>> heard;
+    for (int a : alone) {
+      pf::play_sound_mem(a, pf::PlayType::back);
+      heard.push_back(mix(static_cast<int>(pf::get_sound_total_frames(a))));
+      pf::stop_sound_mem(a);
+    }
+    pf::play_sound_mem(h, pf::PlayType::back, false);  // from where a fresh load stands
+    const std::vector<int16_t> whole = mix(static_cast<int>(total) + 100);
+    EXPECT_FALSE(pf::check_sound_mem(h));
+    for (size_t k = 0; k < heard.size(); ++k) {
+      SCOPED_TRACE("link " + std::to_string(k));
+      const int values = static_cast<int>(heard[k].size());
+      EXPECT_GT(rms(whole.data() + 2 * starts[k], values), 3000.0);
+      EXPECT_LE(max_diff(whole.data() + 2 * starts[k], heard[k].data(), values), 2);
+    }
+    EXPECT_EQ(peak(std::vector<int16_t>(whole.end() - 200, whole.end())), 0);
+
+    // A loop point in the last link: after the end it goes on there, and again.
+    const int64_t loop_ms = (starts.back() + 441) * 1000 / 44100;
+    const int64_t loop_frame = loop_ms * 44100 / 1000;
+    ASSERT_TRUE(pf::set_loop_pos_sound_mem(static_cast<int>(loop_ms), h));
+    pf::play_sound_mem(h, pf::PlayType::loop);
+    mix(static_cast<int>(total));
+    for (int round = 0; round < 2; ++round) {
+      const int len = static_cast<int>(total - loop_frame);
+      const std::vector<int16_t> again = mix(len);
+      EXPECT_TRUE(pf::check_sound_mem(h));
+      EXPECT_LE(max_diff(again.data(), whole.data() + 2 * loop_frame, 2 * len), 2) << round;
+    }
+    // A position set in the second link.
+    pf::stop_sound_mem(h);
+    const int64_t at = starts[1] + 1000;
+    ASSERT_TRUE(pf::set_current_position_sound_mem(at, h));
+    pf::play_sound_mem(h, pf::PlayType::back, false);
+    const std::vector<int16_t> part = mix(2000);
+    EXPECT_LE(max_diff(part.data(), whole.data() + 2 * at, 2 * 2000), 2);
+    pf::init_sound_mem();
+  }
+}
+
 TEST_F(mixer_test, files_that_are_not_sounds_fail_to_load) {
   struct bad_file {
     const char* name;

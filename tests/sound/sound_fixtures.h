@@ -60,9 +60,9 @@ inline std::vector<int16_t> tone(int rate, int channels, int frames, double hz, 
 }
 
 // Encodes `frames` frames of a tone whose pitch rises over time (so that positions can
-// be told apart) as Ogg Vorbis.
+// be told apart) as Ogg Vorbis. Links of a chained file need serials of their own.
 inline bool write_ogg(const std::string& path, int rate, int channels, int frames,
-                      float quality = 0.2f) {
+                      float quality = 0.2f, int serial = 12345) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (vorbis_encode_init_vbr(&vi, channels, rate, quality) != 0) {
@@ -76,7 +76,7 @@ inline bool write_ogg(const std::string& path, int rate, int channels, int frame
   vorbis_analysis_init(&vd, &vi);
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, 12345);
+  ogg_stream_init(&os, serial);
   FILE* f = std::fopen(path.c_str(), "wb");
   bool ok = f != nullptr;
   auto write_page = [&](const ogg_page& og) {
