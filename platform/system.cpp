@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +44,41 @@ SystemState& state() {
 
 double clamp_scale(double s) { return s < 0.5 ? 0.5 : (s > 4.0 ? 4.0 : s); }
 
+// The desktop's usable area (without panels) on the window's display, less the window's
+// frame where the window manager has told it; 0 x 0 when unknown.
+void usable_area(int& w, int& h) {
+  SystemState& s = state();
+  w = h = 0;
+  if (headless()) return;  // no desktop: the dummy drivers' made-up screen limits nothing
+  int display = s.window ? SDL_GetWindowDisplayIndex(s.window) : 0;
+  if (display < 0) display = 0;
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (s.window && SDL_GetWindowBordersSize(s.window, &top, &left, &bottom, &right) == 0) {
+    r.w -= left + right;
+    r.h -= top + bottom;
+  }
+  w = std::max(r.w, 1);
+  h = std::max(r.h, 1);
+}
+
+// The window's inner size for the set scale, fitted to the desktop.
+void window_size(int& w, int& h) {
+  SystemState& s = state();
+  int uw = 0, uh = 0;
+  usable_area(uw, uh);
+  const double k = fitted_window_scale(s.setup.window_scale, s.setup.width, s.setup.height, uw, uh);
+  w = std::max(1, static_cast<int>(s.setup.width * k + 0.5));
+  h = std::max(1, static_cast<int>(s.setup.height * k + 0.5));
+}
+
 void apply_window_size() {
   SystemState& s = state();
   if (!s.window || !s.setup.windowed) return;
-  double k = clamp_scale(s.setup.window_scale);
-  SDL_SetWindowSize(s.window, static_cast<int>(s.setup.width * k + 0.5),
-                    static_cast<int>(s.setup.height * k + 0.5));
+  int w = 0, h = 0;
+  window_size(w, h);
+  SDL_SetWindowSize(s.window, w, h);
 }
 
 bool env_is(const char* name, const char* value) {
@@ -100,9 +130,7 @@ bool init(const ScreenSetup& setup) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   int w = setup.width, h = setup.height;
   if (setup.windowed) {
-    double k = clamp_scale(setup.window_scale);
-    w = static_cast<int>(setup.width * k + 0.5);
-    h = static_cast<int>(setup.height * k + 0.5);
+    window_size(w, h);
     if (setup.resizable) flags |= SDL_WINDOW_RESIZABLE;
   } else {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -157,6 +185,8 @@ bool init(const ScreenSetup& setup) {
   SDL_SetTextureScaleMode(s.back, SDL_ScaleModeLinear);
   detail::input_open();
   SDL_ShowWindow(s.window);
+  // The window manager's frame is known once the window is shown: the frame fits too.
+  apply_window_size();
   s.initialised = true;
   return true;
 }
@@ -230,6 +260,13 @@ void set_window_scale(double scale) {
 }
 
 double window_scale() { return state().setup.window_scale; }
+
+double fitted_window_scale(double scale, int width, int height, int usable_w, int usable_h) {
+  double k = clamp_scale(scale);
+  if (width <= 0 || height <= 0 || usable_w <= 0 || usable_h <= 0) return k;
+  k = std::min(k, static_cast<double>(usable_w) / width);
+  return std::min(k, static_cast<double>(usable_h) / height);
+}
 
 int now_ms() { return static_cast<int>(static_cast<uint32_t>(SDL_GetTicks64())); }
 

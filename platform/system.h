@@ -42,6 +42,10 @@ void set_window_scale(double scale);
 // The scale last set (clamped to 0.5 .. 4.0), also while in full screen, where it waits for
 // the next windowed mode.
 double window_scale();
+// The scale a window opens at: the set scale (clamped to 0.5 .. 4.0), stepped down so that
+// the window (width x height times the scale) fits the desktop's usable area, also below
+// 0.5; the frame is letterboxed into it. An unknown area (0) leaves the scale as set.
+double fitted_window_scale(double scale, int width, int height, int usable_w, int usable_h);
 
 // Milliseconds from a monotonic counter (the kit's GetNowCount).
 int now_ms();

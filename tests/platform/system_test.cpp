@@ -101,6 +101,29 @@ TEST(SystemTime, ClockRunsForwardAndDateIsSane) {
   EXPECT_TRUE(d.hour >= 0 && d.hour <= 23);
 }
 
+// A window never opens larger than the desktop's usable area: the scale steps down until
+// the whole 16:9 frame fits, below the smallest setting if it must.
+TEST(SystemWindow, TheScaleStepsDownToFitTheDesktop) {
+  struct fit_case {
+    double scale;
+    int usable_w, usable_h;
+    double want;
+  } cases[] = {
+      {1.0, 1920, 1040, 1.0},   {2.0, 1920, 1080, 1.5},    {4.0, 3840, 2160, 3.0},
+      {1.0, 640, 480, 0.5},     {1.0, 1024, 768, 0.8},     {1.5, 1280, 720, 1.0},
+      {1.0, 1280, 690, 690.0 / 720.0}, {0.5, 320, 240, 0.25}, {0.75, 1920, 1080, 0.75},
+      {9.0, 8000, 8000, 4.0},   {0.1, 1920, 1080, 0.5},    {1.0, 0, 0, 1.0},
+  };
+  for (const fit_case& c : cases) {
+    const double k = pf::fitted_window_scale(c.scale, 1280, 720, c.usable_w, c.usable_h);
+    EXPECT_DOUBLE_EQ(k, c.want) << c.scale << " on " << c.usable_w << "x" << c.usable_h;
+    if (c.usable_w > 0) {
+      EXPECT_LE(static_cast<int>(1280 * k + 0.5), c.usable_w);
+      EXPECT_LE(static_cast<int>(720 * k + 0.5), c.usable_h);
+    }
+  }
+}
+
 TEST(SystemWindow, ClosingIsSeenAndShutdownIsRepeatable) {
   pf::ScreenSetup setup;
   setup.title = "test";

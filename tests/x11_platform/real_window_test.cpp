@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -17,10 +19,8 @@ extern char** environ;
 
 namespace {
 
-// Distinct colours in a screenshot of the whole display; -1 when none could be taken.
-int screenshot_colours(const std::string& file) {
-  std::string cmd = "import -window root 'bmp3:" + file + "' >/dev/null 2>&1";
-  if (std::system(cmd.c_str()) != 0) return -1;
+// Distinct colours in a saved screenshot; -1 when it cannot be read.
+int screenshot_colours_of(const std::string& file) {
   SDL_Surface* raw = SDL_LoadBMP(file.c_str());
   if (!raw) return -1;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -34,6 +34,13 @@ int screenshot_colours(const std::string& file) {
   }
   SDL_FreeSurface(s);
   return static_cast<int>(colours.size());
+}
+
+// Distinct colours in a screenshot of the whole display; -1 when none could be taken.
+int screenshot_colours(const std::string& file) {
+  std::string cmd = "import -window root 'bmp3:" + file + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) != 0) return -1;
+  return screenshot_colours_of(file);
 }
 
 TEST(X11RealWindow, TestScreenShowsAndEndsWithStatusZero) {
@@ -86,6 +93,154 @@ TEST(X11RealWindow, TestScreenShowsAndEndsWithStatusZero) {
   EXPECT_GT(best, 16) << "the display looked blank while the program ran";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string cmd = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// What a command prints on its standard output.
+std::string output_of(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// A display of its own: an X server on a screen of w x h (black where no window is).
+struct small_display {
+  pid_t pid = 0;
+  std::string name;  // ":N", empty when the server did not start
+  small_display(int w, int h) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
+    std::string a0 = "Xvfb", a1 = "-displayfd", a3 = "-screen", a4 = "0", a6 = "-nolisten",
+                a7 = "tcp", a8 = "-br", a2 = fd, a5 = screen;
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(),
+                    a6.data(), a7.data(), a8.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    const bool spawned = posix_spawnp(&pid, "Xvfb", &fa, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (!spawned) {
+      pid = 0;
+      close(fds[0]);
+      return;
+    }
+    // The server writes its display number once it takes connections.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) name = ":" + number;
+  }
+  ~small_display() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+struct window_box {
+  int w = 0, h = 0, x = 0, y = 0;
+};
+
+// The largest top-level window on the display (the game's; no window manager runs).
+window_box largest_window(const std::string& display) {
+  const std::string out = output_of("xwininfo -display " + display + " -root -children 2>/dev/null");
+  window_box best;
+  size_t at = 0;
+  while ((at = out.find('\n', at)) != std::string::npos) {
+    const size_t end = out.find('\n', at + 1);
+    const std::string line = out.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    at += 1;
+    // "  0x400007 "title": ("name" "class")  640x360+0+60  +0+60"
+    const size_t paren = line.rfind(')');
+    if (paren == std::string::npos) continue;
+    // A place left of or above the screen reads "+-320".
+    std::string geometry = line.substr(paren + 1);
+    for (size_t k; (k = geometry.find("+-")) != std::string::npos;) geometry.erase(k, 1);
+    window_box b;
+    if (std::sscanf(geometry.c_str(), " %dx%d%d%d", &b.w, &b.h, &b.x, &b.y) == 4 &&
+        b.w * b.h > best.w * best.h)
+      best = b;
+  }
+  return best;
+}
+
+// On a screen smaller than the window the game asks for (640 x 480 against 1280 x 720),
+// the window opens at a scale that fits the screen, the whole frame letterboxed in it.
+TEST(X11RealWindow, ASmallScreenGetsAWindowThatFitsIt) {
+  small_display display(640, 480);
+  ASSERT_FALSE(display.name.empty()) << "Xvfb did not start";
+  char tmpl[] = "/tmp/taliverne_small_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  const std::string program = TEST_PROGRAM_DIR "/taliverne";
+  std::vector<std::string> env_store;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 &&
+        std::strncmp(*e, "DISPLAY=", 8) != 0)
+      env_store.emplace_back(*e);
+  env_store.emplace_back("DISPLAY=" + display.name);
+  env_store.emplace_back("SDL_AUDIODRIVER=dummy");
+  env_store.emplace_back("TALIVERNE_TEST_FRAMES=300");
+  env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+  std::vector<char*> envp;
+  for (std::string& s : env_store) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string arg0 = program, arg1 = "window";
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+
+  window_box seen;
+  int colours = -1, status = 0;
+  bool exited = false;
+  const std::string shot = dir + "/small_screen.bmp";
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      exited = true;
+      break;
+    }
+    const window_box b = largest_window(display.name);
+    if (b.w * b.h > 0) {
+      seen = b;
+      const std::string cmd = "import -display " + display.name + " -window root 'bmp3:" + shot + "' >/dev/null 2>&1";
+      if (std::system(cmd.c_str()) == 0) colours = screenshot_colours_of(shot);
+      if (colours > 16) break;
+    }
+    usleep(100 * 1000);
+  }
+  if (!exited) {
+    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(100 * 1000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end by itself";
+    }
+  }
+  EXPECT_GT(colours, 16) << "the screen looked blank while the program ran";
+  // 640 x 360 at (0, 60): the whole window on the screen, the game's 16:9 kept.
+  EXPECT_EQ(seen.w, 640);
+  EXPECT_EQ(seen.h, 360);
+  EXPECT_GE(seen.x, 0);
+  EXPECT_GE(seen.y, 0);
+  EXPECT_LE(seen.x + seen.w, 640);
+  EXPECT_LE(seen.y + seen.h, 480);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Kept with the other runs' artefacts, to be looked at.
+  const std::string keep = "mkdir -p '" TEST_BINARY_DIR "/artefacts' && cp '" + shot + "' '" TEST_BINARY_DIR "/artefacts/small_screen.bmp'";
+  EXPECT_EQ(std::system(keep.c_str()), 0);
   std::string cmd = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
