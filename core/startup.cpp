@@ -11,6 +11,7 @@
 #include "core/bitmap_font.h"
 #include "core/frame.h"
 #include "core/game_loop.h"
+#include "platform/file_notes.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/http.h"
@@ -181,7 +182,10 @@ void check_version_and_splash() {
   char line[32] = {};
   if (pf::file_gets(line, sizeof line, h) < 0) line[0] = '\0';
   pf::file_close(h);
-  if (std::strcmp(line, "q01_v0100") != 0) pf::exit_program(0);
+  if (std::strcmp(line, "q01_v0100") != 0) {
+    pf::note_file_problem("data\\qv_01.dat", "its first line is not \"q01_v0100\", the version this program reads; the program ends");
+    pf::exit_program(0);
+  }
 
   const int back = pf::load_graph("data\\splash_back.bmp");
   const int sita = pf::load_graph("data\\splash_sita.bmp");
@@ -215,7 +219,10 @@ std::string joined_args(int argc, char** argv) {
 // The first line of start.txt, read as a plain file; false when it cannot be opened.
 bool read_start_question(const std::string& code, std::string& question) {
   std::vector<uint8_t> bytes;
-  if (!pf::read_plain_file(lang_folder(code) + "\\start.txt", bytes)) return false;
+  if (!pf::read_plain_file(lang_folder(code) + "\\start.txt", bytes)) {
+    pf::note_file_problem(lang_folder(code) + "\\start.txt", "missing or unreadable; the program ends before its window opens");
+    return false;
+  }
   size_t i = 0;
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
   for (; i < bytes.size() && bytes[i] != '\n'; ++i) question += static_cast<char>(bytes[i]);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/draw_queue.h"
+#include "platform/file_notes.h"
 #include "platform/files.h"
 #include "platform/internal.h"
 #include "platform/picture_decode.h"
@@ -366,7 +367,10 @@ std::shared_ptr<Texture> load_texture_file(const std::string& path) {
   const clock::time_point start = clock::now();
   detail::decoded_picture p;
   const bool ahead = detail::take_read_ahead(path, p);
-  if (!ahead && !detail::read_picture(path, p)) return nullptr;
+  if (!ahead && !detail::read_picture(path, p)) {
+    note_file_problem(path, open_read(path) ? "not a BMP picture the game can read" : "missing or unreadable");
+    return nullptr;
+  }
   if (!gs().r) return nullptr;
   const clock::time_point decoded = clock::now();
   std::shared_ptr<Texture> t = texture_from_pixels(p);
@@ -648,12 +652,21 @@ bool load_div_graph(const std::string& path, int count, int columns, int rows, i
   auto t = load_texture_file(path);
   if (!t) return false;
   // Every cell owns the shared pixels, so releasing one leaves the others drawable.
+  bool cut = false;
   for (int k = 0; k < count; ++k) {
     int col = k % columns, row = k / columns;
     SDL_Rect r{col * w, row * h, w, h};
     bool inside = row < rows && static_cast<int64_t>(col + 1) * w <= t->w &&
                   static_cast<int64_t>(row + 1) * h <= t->h;
+    cut = cut || (row < rows && !inside);
     out[k] = inside ? new_entry(t, r, 0, false) : 0;
+  }
+  if (cut) {
+    const int shown_rows = std::min(rows, (count + columns - 1) / columns);
+    note_file_problem(path, "the picture is " + std::to_string(t->w) + " x " + std::to_string(t->h) +
+                                ", too small for " + std::to_string(std::min(count, columns)) + " x " +
+                                std::to_string(shown_rows) + " cells of " + std::to_string(w) + " x " +
+                                std::to_string(h) + "; the cells outside it draw nothing");
   }
   return true;
 }

@@ -9,8 +9,10 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/file_notes.h"
 #include "platform/files.h"
 #include "platform/sound_decode.h"
 #include "platform/system.h"
@@ -38,6 +40,7 @@ struct Voice {
   uint32_t gen = 1;
   std::vector<int16_t> pcm;               // WAV: whole sound, stereo at SOUND_RATE
   std::unique_ptr<snd::OggStream> ogg;    // Ogg: streamed
+  std::string path;                       // Ogg: the file, named when its data breaks
   int64_t length = 0;                     // in frames
   int64_t pos = 0;                        // frames played, at SOUND_RATE
   int loop_ms = 0;
@@ -128,6 +131,7 @@ void mix_ogg(Voice& v, float* acc, int frames) {
       v.seek_pending = false;
       v.buf_pos = v.buf_len = 0;
       if (!v.ogg->seek(v.pos)) {
+        note_file_problem(v.path, "damaged Ogg Vorbis data; the sound stops there");
         v.playing = false;
         break;
       }
@@ -137,6 +141,7 @@ void mix_ogg(Voice& v, float* acc, int frames) {
       v.buf_pos = 0;
       v.buf_len = std::max(got, 0);
       if (got < 0) {  // damaged stream: stop where it broke
+        note_file_problem(v.path, "damaged Ogg Vorbis data; the sound stops there");
         v.playing = false;
         break;
       }
@@ -282,17 +287,31 @@ int load_sound_mem(const std::string& path) {
   Mixer& m = mixer();
   if (!m.init_tried && !m.test_mode) open_device(m);
   std::unique_ptr<ReadStream> file = open_read(path);
-  if (!file) return -1;
+  if (!file) {
+    note_file_problem(path, "missing or unreadable");
+    return -1;
+  }
+  const char* not_a_sound = "not a WAV or Ogg Vorbis sound the game can play";
   char magic[4] = {};
-  if (file->read(magic, 4) != 4 || !file->seek(0)) return -1;
+  if (file->read(magic, 4) != 4 || !file->seek(0)) {
+    note_file_problem(path, not_a_sound);
+    return -1;
+  }
   Voice v;
   if (std::equal(magic, magic + 4, "OggS")) {
     v.ogg = snd::OggStream::open(std::move(file));
-    if (!v.ogg) return -1;
+    if (!v.ogg) {
+      note_file_problem(path, not_a_sound);
+      return -1;
+    }
     v.length = v.ogg->total_frames();
+    v.path = path;
   } else {
     const int64_t size = file->size();
-    if (size <= 0 || size > MAX_FILE_BYTES) return -1;
+    if (size <= 0 || size > MAX_FILE_BYTES) {
+      note_file_problem(path, size <= 0 ? not_a_sound : "larger than the 256 MB a sound may have");
+      return -1;
+    }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     size_t got = 0;
     while (got < bytes.size()) {
@@ -302,7 +321,10 @@ int load_sound_mem(const std::string& path) {
     }
     bytes.resize(got);
     file.reset();
-    if (!snd::decode_wav(bytes, v.pcm)) return -1;
+    if (!snd::decode_wav(bytes, v.pcm)) {
+      note_file_problem(path, not_a_sound);
+      return -1;
+    }
     v.length = static_cast<int64_t>(v.pcm.size() / 2);
   }
   return insert_voice(std::move(v));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/file_notes.h"
 #include "platform/graphics.h"
 #include "platform/internal.h"
 
@@ -96,7 +97,10 @@ const std::string& face_file(const std::string& face) {
       lang = a.lang;
     }
   }
-  return s.face_files[face] = match_font_file(family, lang);
+  std::string& file = s.face_files[face] = match_font_file(family, lang);
+  if (file.empty())
+    note_file_problem("font \"" + family + "\"", "no installed font file matches it; its text is not drawn");
+  return file;
 }
 
 bool bold() { return ts().thickness > 6; }
@@ -113,6 +117,7 @@ TTF_Font* open_font(const std::string& file) {
   if (it != s.fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(file.c_str(), s.size);
   if (f) TTF_SetFontStyle(f, bold() ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  else note_file_problem(file, std::string("the font cannot be opened: ") + TTF_GetError());
   s.fonts[key] = f;  // a failure is remembered too, so it is not retried every frame
   return f;
 }

@@ -203,6 +203,39 @@ TEST_F(PictureDecode, ThirtyTwoBitPicturesWithoutAlphaKeepBlackTransparent) {
   }
 }
 
+// A picture the game does without (too small for its cells, not a picture, not there) is
+// named on standard error with what is wrong, once however often it is loaded.
+TEST_F(PictureDecode, PicturesTheGameDoesWithoutAreNamedOnceOnStandardError) {
+  write("data\\small_sheet.bmp", bmp24(64, 32, 40, 0, false));
+  write("data\\fits.bmp", bmp24(64, 64, 40, 0, false));
+  const std::string junk = "this is no picture";
+  write("data\\junk.bmp", std::vector<uint8_t>(junk.begin(), junk.end()));
+  struct load_case {
+    const char* path;
+    bool div;
+    const char* line;  // nullptr: nothing is said
+  } cases[] = {
+      {"data\\small_sheet.bmp", true,
+       "taliverne: data/small_sheet.bmp: the picture is 64 x 32, too small for 2 x 2 cells of 32 x "
+       "32; the cells outside it draw nothing\n"},
+      {"data\\fits.bmp", true, nullptr},
+      {"data\\fits.bmp", false, nullptr},
+      {"data\\junk.bmp", false, "taliverne: data/junk.bmp: not a BMP picture the game can read\n"},
+      {"data\\junk.bmp", true, nullptr},  // said once already
+      {"data\\no_such.bmp", false, "taliverne: data/no_such.bmp: missing or unreadable\n"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const load_case& c : cases) {
+      testing::internal::CaptureStderr();
+      int cells[4] = {};
+      if (c.div) pf::load_div_graph(c.path, 4, 2, 2, 32, 32, cells);
+      else pf::load_graph(c.path);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(said, round == 0 && c.line ? c.line : "") << c.path << " round " << round;
+    }
+  }
+}
+
 // The read-ahead hands over exactly what a direct load gives, and each load says where its
 // pixels came from.
 TEST_F(PictureDecode, ReadAheadGivesTheSamePictureAsADirectLoad) {

@@ -375,6 +375,42 @@ TEST_F(mixer_test, files_that_are_not_sounds_fail_to_load) {
   EXPECT_EQ(pf::sound_voice_count(), 0);
 }
 
+// A sound that cannot be loaded is named on standard error with what is wrong, once.
+TEST_F(mixer_test, a_sound_that_cannot_be_loaded_is_named_once_on_standard_error) {
+  struct bad_file {
+    const char* name;
+    std::string bytes;  // empty: no file
+    const char* why;
+  };
+  const bad_file cases[] = {
+      {"noise.wav", "RIFF and then nothing of use", "not a WAV or Ogg Vorbis sound the game can play"},
+      {"noise.ogg", "OggS" + std::string(300, '\x17'), "not a WAV or Ogg Vorbis sound the game can play"},
+      {"gone.ogg", "", "missing or unreadable"},
+  };
+  for (const bad_file& c : cases) {
+    if (c.bytes.empty()) continue;
+    FILE* f = std::fopen(file(c.name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const bad_file& c : cases) {
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(pf::load_sound_mem(game_path(c.name)), -1);
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(said, round == 0 ? "taliverne: sound/" + std::string(c.name) + ": " + c.why + "\n" : "")
+          << c.name << " round " << round;
+    }
+  }
+  // A sound that loads says nothing.
+  ASSERT_TRUE(write_wav(file("fine.wav"), 44100, 1, sound_fixtures::tone(44100, 1, 100, 440.0, 8000)));
+  testing::internal::CaptureStderr();
+  const int h = pf::load_sound_mem(game_path("fine.wav"));
+  EXPECT_GT(h, 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(mixer_test, chunk_lengths_past_the_end_of_a_wav_are_cut_to_what_it_holds) {
   ASSERT_TRUE(sound_fixtures::write_wav(file("ok.wav"), 44100, 1, sound_fixtures::tone(44100, 1, 100, 440.0, 8000)));
   std::vector<uint8_t> ok;

@@ -161,18 +161,28 @@ TEST(StartUp, VersionFileDecidesWhetherTheProgramGoesOn) {
     bool goes_on;
   } cases[] = {{"q01_v0100\n", true}, {"q01_v0100 \n", false}, {"q01_v01000\n", false},
                {nullptr, false}};
+  std::string said;
   for (const auto& c : cases) {
     if (c.content) folder.write("data/qv_01.dat", c.content);
     else folder.remove_file("data/qv_01.dat");
     bool went_on = true;
+    testing::internal::CaptureStderr();
     try {
       check_version_and_splash();
     } catch (const exit_called& e) {
       EXPECT_EQ(e.status, 0);
       went_on = false;
     }
+    said += testing::internal::GetCapturedStderr();
     EXPECT_EQ(went_on, c.goes_on) << (c.content ? c.content : "(missing)");
   }
+  // The program ends without a message box for a wrong version, but says why on standard
+  // error (once for the file, however often it is read).
+  const std::string line = "taliverne: data/qv_01.dat: its first line is not \"q01_v0100\", the version "
+                           "this program reads; the program ends\n";
+  const size_t at = said.find(line);
+  EXPECT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find(line, at + 1), std::string::npos) << said;
 }
 
 TEST(StartUp, FreshFolderReachesTheSceneLoopAndCountsLaunches) {
