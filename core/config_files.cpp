@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/save_data.h"
+#include "platform/file_notes.h"
 #include "platform/files.h"
 
 namespace save_io {
@@ -127,7 +128,11 @@ std::vector<std::string> take_save_notices() {
   return out;
 }
 
-void keep_damaged(const std::string& path) { pf::copy_file(path, path + ".bad"); }
+void keep_damaged(const std::string& path) {
+  pf::copy_file(path, path + ".bad");
+  pf::note_file_problem(path, "damaged; kept as " + path.substr(path.find_last_of('\\') + 1) +
+                                  ".bad and started afresh from the defaults");
+}
 
 std::string save_error_text(int kind, const std::string& title) {
   if (kind == 0) return title + " file is corrupted";

@@ -142,17 +142,23 @@ TEST_F(RankList, DamagedFilesAreReset) {
     std::memset(b.data() + 520 * 9 + 485, 'k', 17);  // player key of entry 9 without NUL
     cases.push_back({"unterminated key", b});
   }
+  std::string said;
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     write_bytes(LIST_PATH, bytes);
     std::filesystem::remove(path(LIST_PATH + ".bad"));
     rank_list l;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(l.read(LIST));
+    said += testing::internal::GetCapturedStderr();
     EXPECT_EQ(l.entries[0].name_text(), "Nanashi");
     EXPECT_EQ(read_bytes(LIST_PATH + ".bad"), bytes);
     rank_list again;
     EXPECT_TRUE(again.read(LIST));
   }
+  // The game shows nothing, but standard error names the file once.
+  EXPECT_EQ(said, "taliverne: save/" + std::string(LIST) + ": damaged; kept as " + std::string(LIST) +
+                      ".bad and started afresh from the defaults\n");
 }
 
 TEST_F(RankList, FileNamesStayInTheSaveFolder) {
