@@ -1,5 +1,6 @@
 // The mixer under the platform layer, driven through its test seam.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -409,6 +410,24 @@ TEST_F(mixer_test, a_sound_that_cannot_be_loaded_is_named_once_on_standard_error
   const int h = pf::load_sound_mem(game_path("fine.wav"));
   EXPECT_GT(h, 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Music whose file breaks under it (here cut short after it was loaded) stops where the
+// data fails, and the file is named on standard error, once.
+TEST_F(mixer_test, music_whose_data_breaks_stops_and_is_named_once_on_standard_error) {
+  ASSERT_TRUE(write_ogg(file("cut.ogg"), 44100, 2, 44100));
+  const int h = pf::load_sound_mem(game_path("cut.ogg"));
+  ASSERT_GT(h, 0);
+  ASSERT_EQ(truncate(file("cut.ogg").c_str(), 200), 0);
+  testing::internal::CaptureStderr();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(pf::set_current_position_sound_mem(30000, h));
+    pf::play_sound_mem(h, pf::PlayType::loop, false);
+    mix(4410);
+    EXPECT_FALSE(pf::check_sound_mem(h)) << round;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "taliverne: sound/cut.ogg: damaged Ogg Vorbis data; the sound stops there\n");
 }
 
 TEST_F(mixer_test, chunk_lengths_past_the_end_of_a_wav_are_cut_to_what_it_holds) {
