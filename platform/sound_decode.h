@@ -17,7 +17,8 @@ std::vector<uint8_t> wav_with_honest_chunks(const std::vector<uint8_t>& bytes);
 // the decoder understands.
 bool decode_wav(const std::vector<uint8_t>& bytes, std::vector<int16_t>& out);
 
-// One Ogg Vorbis stream. Used by one thread at a time (the mixer holds its lock).
+// One Ogg Vorbis stream; a chained file plays its links one after the other, each at its
+// own rate. Used by one thread at a time (the mixer holds its lock).
 class OggStream {
  public:
   ~OggStream();
