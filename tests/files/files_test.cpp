@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -378,6 +380,63 @@ TEST_F(FilesTest, OnlyReadableRegularFilesAreReadAndTheOthersAreLeftAlone) {
     ::unlink((full + ".bad").c_str());
   }
   ::alarm(0);
+}
+
+// Two processes saving one file at the same moment (two copies of the game, or a copy and a
+// tool): every save succeeds, the file is always one whole save, and no temporary is left.
+TEST_F(FilesTest, SimultaneousWritersNeverShareATemporaryFile) {
+  ASSERT_TRUE(pf::make_dir("save"));
+  constexpr int ROUNDS = 60;
+  const auto save_of = [](char fill) { return std::string(48 * 1024, fill); };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string mine = save_of('b');
+    int failed = 0;
+    for (int i = 0; i < ROUNDS; ++i) failed += !pf::write_file_atomic("save\\config.dat", mine.data(), mine.size());
+    _exit(failed == 0 ? 0 : 1);
+  }
+  const std::string mine = save_of('a');
+  int failed = 0, torn = 0;
+  for (int i = 0; i < ROUNDS; ++i) {
+    failed += !pf::write_file_atomic("save\\config.dat", mine.data(), mine.size());
+    const std::string now = slurp("save/config.dat");
+    torn += now != save_of('a') && now != save_of('b');
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other writer's saves failed";
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(torn, 0);
+  const std::string last = slurp("save/config.dat");
+  EXPECT_TRUE(last == save_of('a') || last == save_of('b'));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(root_ + "/save"))
+    if (e.path().filename() != "config.dat") left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A save folder moved out of the program folder takes every "save\..." path, in any case, and
+// nothing else; start-up can make it however deep it lies.
+TEST_F(FilesTest, AMovedSaveFolderTakesTheSavePaths) {
+  const std::string moved = root_ + "/home/.local/share/taliverne/save";
+  pf::set_save_dir(moved);
+  EXPECT_EQ(pf::save_dir(), moved);
+  EXPECT_TRUE(pf::make_dir("save"));
+  EXPECT_TRUE(std::filesystem::is_directory(moved));
+  EXPECT_EQ(pf::resolve_path("save"), moved);
+  EXPECT_EQ(pf::resolve_path("save\\config.dat"), moved + "/config.dat");
+  EXPECT_EQ(pf::resolve_path("SAVE\\config.dat"), moved + "/config.dat");
+  EXPECT_EQ(pf::resolve_path("data\\..\\save\\url.dat"), moved + "/url.dat");
+  EXPECT_EQ(pf::resolve_path("saved\\x.dat"), root_ + "/saved/x.dat");
+  EXPECT_EQ(pf::resolve_path("save\\..\\..\\x.dat"), "");
+  EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "abc", 3));
+  EXPECT_EQ(slurp("home/.local/share/taliverne/save/config.dat"), "abc");
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(pf::read_plain_file("Save\\Config.dat", bytes));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/save"));
+  pf::set_save_dir("");
+  EXPECT_EQ(pf::save_dir(), root_ + "/save");
 }
 
 }  // namespace
