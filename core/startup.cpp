@@ -236,7 +236,8 @@ bool take_save_folder() {
                  std::strerror(save.error));
   bool held_elsewhere = false;
   if (pf::claim_save_folder(&held_elsewhere) || !held_elsewhere) return true;
-  pf::message_box(SAVE_FOLDER_IN_USE_TEXT, WINDOW_TITLE, save.dir);
+  // The folder is named in the box itself: a player with two installs needs to know which.
+  pf::message_box(std::string(SAVE_FOLDER_IN_USE_TEXT) + "\n" + save.dir, WINDOW_TITLE);
   return false;
 }
 

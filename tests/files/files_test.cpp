@@ -42,6 +42,13 @@ class FilesTest : public ::testing::Test {
     std::ofstream f(path, std::ios::binary);
     f << bytes;
   }
+  // Files of the folder whose names mark them as a write's temporary file.
+  std::vector<std::string> temporaries(const std::string& rel_dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(root_ + "/" + rel_dir))
+      if (e.path().filename().string().find(".tmp") != std::string::npos) out.push_back(e.path().filename());
+    return out;
+  }
   std::string slurp(const std::string& rel) {
     std::ifstream f(root_ + "/" + rel, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -276,13 +283,13 @@ TEST_F(FilesTest, AtomicWriteReplacesTarget) {
   const char data[] = "new\0bytes";
   ASSERT_TRUE(pf::write_file_atomic("save\\play_data.dat", data, sizeof data));
   EXPECT_EQ(slurp("save/play_data.dat"), std::string(data, sizeof data));
-  EXPECT_NE(::access((root_ + "/save/play_data.dat.tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(temporaries("save"), std::vector<std::string>{});
   // A new file, then an empty one.
   ASSERT_TRUE(pf::write_file_atomic("save\\url.dat", "http://127.0.0.1:8080/\n", 23));
   EXPECT_EQ(slurp("save/url.dat"), "http://127.0.0.1:8080/\n");
   ASSERT_TRUE(pf::write_file_atomic("save\\url.dat", nullptr, 0));
   EXPECT_EQ(slurp("save/url.dat"), "");
-  EXPECT_NE(::access((root_ + "/save/url.dat.tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(temporaries("save"), std::vector<std::string>{});
   // Into a folder that does not exist: fails and leaves nothing.
   EXPECT_FALSE(pf::write_file_atomic("nowhere\\x.dat", "x", 1));
   EXPECT_NE(::access((root_ + "/nowhere").c_str(), F_OK), 0);
@@ -366,7 +373,7 @@ TEST_F(FilesTest, OnlyReadableRegularFilesAreReadAndTheOthersAreLeftAlone) {
     // Written over only when it could be read (or was not there).
     const bool writable = c.status != pf::plain_read::unreadable;
     EXPECT_EQ(pf::write_file_atomic("save\\slot.dat", "new\n", 4), writable);
-    EXPECT_NE(::access((full + ".tmp").c_str(), F_OK), 0);
+    EXPECT_EQ(temporaries("save"), std::vector<std::string>{});
     if (locked) locked->restore();
     struct stat st;
     if (c.status == pf::plain_read::unreadable) {
