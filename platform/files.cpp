@@ -351,34 +351,41 @@ bool write_failed(const std::string& target, int err) {
   return false;
 }
 
+// "<file>.<process>.<serial>.tmp": what a copy that ended in the middle of a save left.
+bool is_write_temporary(const std::string& name) {
+  if (name.size() < 8 || name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+  size_t end = name.size() - 4;
+  for (int field = 0; field < 2; ++field) {
+    size_t start = end;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    if (start == end || start == 0 || name[start - 1] != '.') return false;
+    end = start - 1;
+  }
+  return end > 0;
+}
+
+// Only the holder of the save folder runs this, so no other copy is writing there.
+void remove_stale_temporaries(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d))
+    if (is_write_temporary(e->d_name)) ::unlink(join(dir, e->d_name).c_str());
+  ::closedir(d);
+}
+
 }  // namespace
 
 save_folder_choice choose_save_folder() {
+  // A program folder that cannot be written sends the saves to the player's data folder; a
+  // player with no home folder to go to keeps them beside the program, where they fail with
+  // their reasons.
+  const std::string home = folder_writable(base_dir()) ? std::string() : user_data_home();
+  set_save_dir(home.empty() ? std::string() : home + "/taliverne/save");
   save_folder_choice c;
-  const std::string program = base_dir();
-  if (folder_writable(program)) {
-    set_save_dir("");
-    c.dir = resolve_path("save");
-    errno = 0;
-    c.created = make_dir("save");
-    if (!c.created) c.error = errno ? errno : ENOTDIR;
-    return c;
-  }
-  const std::string home = user_data_home();
-  if (home.empty()) {
-    // Nowhere else to go: the saves stay beside the program and fail with their reasons.
-    set_save_dir("");
-    c.dir = resolve_path("save");
-    errno = 0;
-    c.created = make_dir("save");
-    if (!c.created) c.error = errno ? errno : ENOTDIR;
-    return c;
-  }
-  c.dir = home + "/taliverne/save";
-  c.moved = true;
-  set_save_dir(c.dir);
+  c.moved = !home.empty();
+  c.dir = save_dir();
   errno = 0;
-  c.created = make_dirs_along(c.dir);
+  c.created = c.moved ? make_dirs_along(c.dir) : make_dir("save");
   if (!c.created) c.error = errno ? errno : ENOTDIR;
   return c;
 }
@@ -412,6 +419,7 @@ bool claim_save_folder(bool* held_elsewhere) {
     return false;
   }
   held_fd = fd;
+  remove_stale_temporaries(save_dir());
   return true;
 }
 

@@ -104,8 +104,9 @@ std::string save_dir();
 // The file in the save folder whose lock marks the folder as in use by a running copy.
 inline constexpr const char* SAVE_LOCK_FILE = "save\\taliverne.lock";
 // Takes the save folder for this process (an advisory lock held until the process ends, also
-// when it crashes). False when it cannot; `held_elsewhere` tells another running copy apart
-// from a folder where no lock can be made at all.
+// when it crashes) and removes the temporary files a copy that crashed mid-save left there.
+// False when it cannot; `held_elsewhere` tells another running copy apart from a folder where
+// no lock can be made at all.
 bool claim_save_folder(bool* held_elsewhere = nullptr);
 
 // Writing (save files, screenshots): to a temporary file in the same folder, then renamed

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -444,6 +445,48 @@ TEST_F(FilesTest, AMovedSaveFolderTakesTheSavePaths) {
   EXPECT_FALSE(std::filesystem::exists(root_ + "/save"));
   pf::set_save_dir("");
   EXPECT_EQ(pf::save_dir(), root_ + "/save");
+}
+
+// One process at a time holds a save folder; the claim ends with the process. The holder
+// clears what a copy that crashed mid-save left, and nothing else.
+TEST_F(FilesTest, OneProcessAtATimeHoldsTheSaveFolder) {
+  ASSERT_TRUE(pf::make_dir("save"));
+  put("save/config.dat.4242.7.tmp", "half a save");
+  put("save/config.dat.tmp", "kept");
+  put("save/notes.1.tmp", "kept");
+  put("save/config.dat", "whole");
+  // Each claim runs in a process of its own: the status says what it came to.
+  const auto claim_in_child = [](int hold_until_fd) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    bool elsewhere = false;
+    const bool got = pf::claim_save_folder(&elsewhere);
+    char c = 0;
+    if (got && hold_until_fd >= 0) {
+      (void)!write(hold_until_fd, "x", 1);
+      (void)!read(hold_until_fd, &c, 1);
+    }
+    _exit(got ? 0 : (elsewhere ? 2 : 1));
+  };
+  const auto status_of = [](pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  const pid_t holder = claim_in_child(sv[1]);
+  char c = 0;
+  ASSERT_EQ(read(sv[0], &c, 1), 1);
+  EXPECT_EQ(status_of(claim_in_child(-1)), 2) << "a second process took the folder";
+  (void)!write(sv[0], "x", 1);
+  EXPECT_EQ(status_of(holder), 0);
+  close(sv[0]);
+  close(sv[1]);
+  EXPECT_EQ(status_of(claim_in_child(-1)), 0) << "the claim outlived its process";
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/save/config.dat.4242.7.tmp"));
+  for (const char* kept : {"save/config.dat.tmp", "save/notes.1.tmp", "save/config.dat", "save/taliverne.lock"})
+    EXPECT_TRUE(std::filesystem::exists(root_ + "/" + kept)) << kept;
 }
 
 }  // namespace
