@@ -129,7 +129,10 @@ TEST(PlayersMachine, ReadOnlyInstallSavesInTheUsersDataFolder) {
     run_setup setup;
     setup.prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                     "--inh-caps=-all", "--bounding-set=-all"};
-    setup.extra_env = {"HOME=" + home, "TALIVERNE_TEST_FRAMES=130"};
+    // Z held through the splash ends it early; the start-up saves follow at once.
+    const std::string keys = home + "/keys.txt";
+    std::ofstream(keys) << "0 down 0x2C\n";
+    setup.extra_env = {"HOME=" + home, "TALIVERNE_TEST_FRAMES=45", "TALIVERNE_INPUT_SCRIPT=" + keys};
     if (c.set_xdg) setup.extra_env.push_back("XDG_DATA_HOME=" + home + "/data");
     setup.drop_env = {"XDG_DATA_HOME"};
     setup.stderr_file = err.path("err.txt");
