@@ -48,7 +48,7 @@ sprite_sheet* game_frame::load_sheet(const std::string& path) {
   sheet->size_kb = static_cast<int>(static_cast<long long>(w) * h * 4 / 1000);
   if (sheet->source <= 0) {
     sheet->source = NO_GRAPH;
-    pf::message_box("ファイル読み込みエラー", path);
+    pf::message_box("ファイル読み込みエラー", path, path);
     pf::init_graph();
     pf::init_sound_mem();
     pf::shutdown();

@@ -128,14 +128,14 @@ std::vector<std::string> read_list_file(const std::string& language,
                                         const std::string& file_name, size_t max_rows) {
   std::vector<std::string> rows;
   if (!read_data_lines(lang_path(language, file_name), rows, max_rows))
-    pf::message_box(file_name, LANG_MISSING_CAPTION);
+    pf::message_box(file_name, LANG_MISSING_CAPTION, lang_path(language, file_name));
   return rows;
 }
 
 std::string load_lang_text(const std::string& language, const std::string& file_name) {
   std::vector<std::string> lines;
   if (!read_data_lines(lang_path(language, file_name), lines)) {
-    pf::message_box(file_name, LANG_MISSING_CAPTION);
+    pf::message_box(file_name, LANG_MISSING_CAPTION, lang_path(language, file_name));
     return {};
   }
   std::string text;
@@ -371,7 +371,7 @@ int load_result_labels(const std::string& language, int font_size,
   std::vector<std::string> texts;
   if (!read_data_lines(lang_path(language, "list_result.txt"), texts, RESULT_LABEL_MAX,
                        LANG_LINE_BUFFER, RESULT_LABEL_READ_LINES))
-    pf::message_box("", LANG_MISSING_CAPTION);
+    pf::message_box("", LANG_MISSING_CAPTION, lang_path(language, "list_result.txt"));
   pf::set_font_size(font_size * 4 / 5);
   pf::change_font_type(false);
   pf::change_font_type(true);

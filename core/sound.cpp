@@ -13,7 +13,7 @@ namespace {
 
 // A sound the game cannot do without: tell the player which file and end at once.
 [[noreturn]] void sound_load_failed(const std::string& file) {
-  pf::message_box("ファイル読み込みエラー", file);
+  pf::message_box("ファイル読み込みエラー", file, file);
   pf::exit_program(0);
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -94,7 +95,7 @@ lang_settings read_lang_ini() {
   lang_settings s;
   const int h = pf::file_open("lang.ini");
   if (h == 0) {
-    pf::message_box("fileName", "読み込めません");
+    pf::message_box("fileName", "読み込めません", "lang.ini");
     return s;
   }
   std::vector<std::string> lines;
@@ -176,7 +177,7 @@ screen_choice screen_choice_from_args(const std::string& args) {
 void check_version_and_splash() {
   const int h = pf::file_open("data\\qv_01.dat");
   if (h == 0) {
-    pf::message_box("バージョンファイルがありません", "error");
+    pf::message_box("バージョンファイルがありません", "error", "data\\qv_01.dat");
     pf::exit_program(0);
   }
   char line[32] = {};
@@ -232,7 +233,29 @@ bool read_start_question(const std::string& code, std::string& question) {
 
 }  // namespace
 
+bool take_save_folder() {
+  const pf::save_folder_choice save = pf::choose_save_folder();
+  if (save.moved)
+    std::fprintf(stderr, "taliverne: the program folder cannot be written; saves go to %s\n",
+                 save.dir.c_str());
+  if (!save.created)
+    std::fprintf(stderr, "taliverne: cannot make the save folder %s: %s\n", save.dir.c_str(),
+                 std::strerror(save.error));
+  bool held_elsewhere = false;
+  if (pf::claim_save_folder(&held_elsewhere) || !held_elsewhere) return true;
+  // The folder is named in the box itself: a player with two installs needs to know which.
+  pf::message_box(std::string(SAVE_FOLDER_IN_USE_TEXT) + "\n" + save.dir, WINDOW_TITLE);
+  return false;
+}
+
 int program_main(int argc, char** argv, void (*register_all)()) {
+  // Before anything is read or written: without a display there is no game to play.
+  if (!pf::display_present()) {
+    std::fprintf(stderr, "%s\n", pf::NO_DISPLAY_TEXT);
+    return -1;
+  }
+  pf::prefer_utf8_locale();
+  if (!take_save_folder()) return -1;
   pf::http_global_init();
   g_lang = read_lang_ini();
   const std::string face = font_face_for(g_lang.code);

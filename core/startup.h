@@ -39,6 +39,16 @@ void use_archives(bool on);
 // Returns only when the data version marker matches; otherwise ends the process.
 void check_version_and_splash();
 
+// The message of a second copy started on a save folder another copy is using; it ends
+// without writing anything.
+inline constexpr const char* SAVE_FOLDER_IN_USE_TEXT =
+    "このセーブフォルダは、すでに起動しているタリヴェルンが使っています。\n"
+    "Taliverne is already running with this save folder.";
+// Chooses the save folder (beside the program, or in the player's data folder when the
+// program folder cannot be written), says on standard error when it moved, and claims it for
+// this process. False, after a message box, when another running copy holds it.
+bool take_save_folder();
+
 // The whole program; returns the process status. `register_all` registers every scene and
 // object behaviour (the layers above the core know them); it runs once the kit is up.
 int program_main(int argc, char** argv, void (*register_all)());

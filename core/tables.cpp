@@ -79,7 +79,7 @@ void report_rejected(const std::string& path, const std::vector<int>& lines) {
   if (lines.empty()) return;
   std::string text = path + ": line";
   for (int n : lines) text += " " + std::to_string(n);
-  pf::message_box(text, LANG_MISSING_CAPTION);
+  pf::message_box(text, LANG_MISSING_CAPTION, path);
 }
 
 // Reads a CSV table; `fill` stores a row's fields and returns false to reject it.
@@ -100,7 +100,7 @@ load_report read_csv(std::vector<Record>& table, int rows, const std::string& pa
         ++rep.rows_read;
         rep.rejected_lines.push_back(line_no);
       });
-  if (!rep.csv_found) pf::message_box(missing_text, LANG_MISSING_CAPTION);
+  if (!rep.csv_found) pf::message_box(missing_text, LANG_MISSING_CAPTION, path);
   report_rejected(path, rep.rejected_lines);
   return rep;
 }
@@ -112,7 +112,7 @@ void read_lang_list(load_report& rep, int rows, const std::string& lang, const s
   rep.lang_found = for_each_data_line(
       path, rows, [&](int r, const std::string& line, int) { fill(r, line); },
       [&](int line_no) { rep.rejected_lang_lines.push_back(line_no); });
-  if (!rep.lang_found) pf::message_box("fileName", LANG_MISSING_CAPTION);
+  if (!rep.lang_found) pf::message_box("fileName", LANG_MISSING_CAPTION, path);
   report_rejected(path, rep.rejected_lang_lines);
 }
 

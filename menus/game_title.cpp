@@ -244,7 +244,7 @@ void game_title::start_demo() {
   const bool read = pf::read_file(file, bytes) && record.from_bytes(bytes.data(), bytes.size()) &&
                     replay_playable(record, g);
   if (!read) {
-    pf::message_box("ファイル読み込みエラー", "エラー");
+    pf::message_box("ファイル読み込みエラー", "エラー", file);
     record.reset();
   }
   restore_replay(record, g);

@@ -148,7 +148,7 @@ void menu_replay_load::load_slot(int slot) {
   play_menu_se(SE_SELECT_OK);
   if (got != replay_read::ok || !replay_playable(read, g)) {
     // A damaged file or a run this game cannot set up is never played.
-    pf::message_box(READ_ERROR_TEXT, READ_ERROR_CAPTION);
+    pf::message_box(READ_ERROR_TEXT, READ_ERROR_CAPTION, replay_slot_path(slot));
     return;
   }
   record = read;
@@ -214,7 +214,7 @@ void menu_replay_save::save_slot(int slot) {
   capture_replay(record, loop());
   // Written beside the old file and renamed over it: a failed save leaves the slot as it was.
   if (!write_replay_file(replay_slot_path(slot), record))
-    pf::message_box(READ_ERROR_TEXT, READ_ERROR_CAPTION);
+    pf::message_box(READ_ERROR_TEXT, READ_ERROR_CAPTION, replay_slot_path(slot));
   fade_state = 2;
   next_scene = SCENE_TITLE;
 }

@@ -69,7 +69,7 @@ void novel_mode::wrap_story(const std::vector<std::string>& text_lines, const te
 void novel_mode::load_story() {
   std::vector<std::string> text_lines;
   if (!read_story_lines(lang_path(loop().language, STORY_FILE), line_limit, text_lines))
-    pf::message_box(STORY_FILE, LANG_MISSING_CAPTION);
+    pf::message_box(STORY_FILE, LANG_MISSING_CAPTION, lang_path(loop().language, STORY_FILE));
   wrap_story(text_lines);
 }
 

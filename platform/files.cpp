@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -293,7 +297,131 @@ void sync_dir_of(const std::string& path) {
   }
 }
 
+std::mutex g_save_mutex;
+std::string g_save_dir;  // "" while the save folder is the one beside the executable
+
+// A game path into the save folder ("save/..."), while that folder has moved out of the
+// program folder: `rel` becomes the rest of the path and `base` the moved folder.
+bool in_moved_save_folder(std::string& rel, std::string& base) {
+  std::string moved;
+  {
+    std::lock_guard<std::mutex> lock(g_save_mutex);
+    moved = g_save_dir;
+  }
+  if (moved.empty()) return false;
+  const size_t slash = rel.find('/');
+  if (!ascii_iequal(rel.substr(0, slash), "save")) return false;
+  rel = slash == std::string::npos ? std::string() : rel.substr(slash + 1);
+  base = moved;
+  return true;
+}
+
+// mkdir -p of an absolute folder; folders made here are the player's alone.
+bool make_dirs_along(const std::string& dir) {
+  std::string cur;
+  for (const std::string& part : split_rel(dir)) {
+    if (part.empty()) continue;
+    cur += "/" + part;
+    if (!is_dir(cur) && ::mkdir(cur.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return is_dir(dir);
+}
+
+bool folder_writable(const std::string& dir) {
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::string user_data_home() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return x;
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && h[0] == '/') home = h;
+  if (home.empty())
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
+  if (home.empty()) return {};
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return home + "/.local/share";
+}
+
+// A save that fails says which file and why, for the player who wonders where progress
+// went (the game's own notice names only the kind of file).
+bool write_failed(const std::string& target, int err) {
+  const char* why = err == 0 ? "it is there but cannot be read" : std::strerror(err);
+  std::fprintf(stderr, "taliverne: cannot save %s: %s\n", target.c_str(), why);
+  return false;
+}
+
+// "<file>.<process>.<serial>.tmp": what a copy that ended in the middle of a save left.
+bool is_write_temporary(const std::string& name) {
+  if (name.size() < 8 || name.compare(name.size() - 4, 4, ".tmp") != 0) return false;
+  size_t end = name.size() - 4;
+  for (int field = 0; field < 2; ++field) {
+    size_t start = end;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    if (start == end || start == 0 || name[start - 1] != '.') return false;
+    end = start - 1;
+  }
+  return end > 0;
+}
+
+// Only the holder of the save folder runs this, so no other copy is writing there.
+void remove_stale_temporaries(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d))
+    if (is_write_temporary(e->d_name)) ::unlink(join(dir, e->d_name).c_str());
+  ::closedir(d);
+}
+
 }  // namespace
+
+save_folder_choice choose_save_folder() {
+  // A program folder that cannot be written sends the saves to the player's data folder; a
+  // player with no home folder to go to keeps them beside the program, where they fail with
+  // their reasons.
+  const std::string home = folder_writable(base_dir()) ? std::string() : user_data_home();
+  set_save_dir(home.empty() ? std::string() : home + "/taliverne/save");
+  save_folder_choice c;
+  c.moved = !home.empty();
+  c.dir = save_dir();
+  errno = 0;
+  c.created = c.moved ? make_dirs_along(c.dir) : make_dir("save");
+  if (!c.created) c.error = errno ? errno : ENOTDIR;
+  return c;
+}
+
+void set_save_dir(const std::string& dir) {
+  std::lock_guard<std::mutex> lock(g_save_mutex);
+  g_save_dir = dir;
+}
+
+std::string save_dir() {
+  {
+    std::lock_guard<std::mutex> lock(g_save_mutex);
+    if (!g_save_dir.empty()) return g_save_dir;
+  }
+  return resolve_path("save");
+}
+
+bool claim_save_folder(bool* held_elsewhere) {
+  if (held_elsewhere) *held_elsewhere = false;
+  const std::string path = resolve_path(SAVE_LOCK_FILE);
+  if (path.empty()) return false;
+  // Kept open for the life of the process: the system drops the lock when it ends, however
+  // it ends.
+  static int held_fd = -1;
+  if (held_fd >= 0) return true;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (held_elsewhere) *held_elsewhere = errno == EWOULDBLOCK;
+    ::close(fd);
+    return false;
+  }
+  held_fd = fd;
+  remove_stale_temporaries(save_dir());
+  return true;
+}
 
 void set_archive_opener(ArchiveOpener opener) {
   std::lock_guard<std::mutex> lock(g_opener_mutex);
@@ -331,6 +459,9 @@ std::string resolve_path(const std::string& game_path) {
   std::string rel = normalise_rel_path(game_path);
   if (rel.empty()) return {};
   std::string base = base_dir();
+  if (in_moved_save_folder(rel, base)) {
+    if (rel.empty()) return base;
+  }
   std::string exact = join(base, rel);
   if (path_exists(exact)) return exact;
   // Walk the components, taking each one's case-insensitive match where the exact name
@@ -475,25 +606,32 @@ void file_close(int handle) {
 }
 
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size) {
-  if (!data && size > 0) return false;
+  if (!data && size > 0) return write_failed(game_path, EINVAL);
   std::string target = resolve_path(game_path);
-  if (target.empty() || is_dir(target)) return false;
+  if (target.empty()) return write_failed(game_path, EINVAL);
+  if (is_dir(target)) return write_failed(target, EISDIR);
   // A file that is there but cannot be read is the player's to sort out: writing over it
   // would lose whatever it holds.
   if (path_exists(target)) {
     const int fd = open_regular_fd(target, nullptr, nullptr);
-    if (fd < 0) return false;
+    if (fd < 0) return write_failed(target, 0);
     ::close(fd);
   }
-  std::string tmp = target + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, data, size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) {
+  // A name of this process and this write alone: another copy of the game, or another
+  // thread, writing the same file never writes into the same temporary file.
+  static std::atomic<unsigned> serial{0};
+  const std::string tmp = target + "." + std::to_string(::getpid()) + "." +
+                          std::to_string(serial.fetch_add(1)) + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return write_failed(target, errno);
+  int err = 0;
+  errno = 0;
+  if (!write_all(fd, data, size) || ::fsync(fd) != 0) err = errno ? errno : EIO;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
     ::unlink(tmp.c_str());
-    return false;
+    return write_failed(target, err);
   }
   sync_dir_of(target);
   return true;
@@ -508,6 +646,10 @@ bool make_dir(const std::string& game_path) {
   std::string rel = normalise_rel_path(game_path);
   if (rel.empty()) return false;
   std::string cur = base_dir();
+  if (in_moved_save_folder(rel, cur)) {
+    if (!make_dirs_along(cur)) return false;
+    if (rel.empty()) return true;
+  }
   for (const std::string& part : split_rel(rel)) {
     std::string cand = join(cur, part);
     if (!path_exists(cand)) {

@@ -83,11 +83,39 @@ size_t file_read(void* dst, size_t n, int handle);
 bool file_eof(int handle);
 void file_close(int handle);
 
+// The save folder. Game paths that start with "save\\" go into it: the folder "save" beside
+// the executable, unless the program folder cannot be written (an install shared by the
+// users of the machine, or a read-only one), where each player's saves go to
+// $XDG_DATA_HOME/taliverne/save (~/.local/share/taliverne/save when it is not set).
+struct save_folder_choice {
+  std::string dir;       // the folder in use, as a full path
+  bool moved = false;    // out of the program folder, into the user's data folder
+  bool created = false;  // it is there now (made when it was missing)
+  int error = 0;         // the system's reason when it is not
+};
+// Chooses the save folder as above and makes it when it is missing. Start-up calls it once,
+// before anything is read from or written to the save folder.
+save_folder_choice choose_save_folder();
+// Points the save folder at a full path; "" puts it back beside the executable.
+void set_save_dir(const std::string& dir);
+// The save folder in use, as a full path.
+std::string save_dir();
+
+// The file in the save folder whose lock marks the folder as in use by a running copy.
+inline constexpr const char* SAVE_LOCK_FILE = "save\\taliverne.lock";
+// Takes the save folder for this process (an advisory lock held until the process ends, also
+// when it crashes) and removes the temporary files a copy that crashed mid-save left there.
+// False when it cannot; `held_elsewhere` tells another running copy apart from a folder where
+// no lock can be made at all.
+bool claim_save_folder(bool* held_elsewhere = nullptr);
+
 // Writing (save files, screenshots): to a temporary file in the same folder, then renamed
 // over the target so that a crash never leaves half a file.
 // The folder must exist; an existing target keeps the case it has on disk. A target that is
 // there but unreadable (see plain_read) is never replaced: the write fails.
+// The temporary file's name is this process's and this write's alone.
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size);
+// A failed write says on standard error which file and why.
 // A plain regular file (archives are not consulted).
 bool file_exists(const std::string& game_path);
 // Creates every missing folder along the path.

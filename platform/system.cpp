@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <langinfo.h>
 #include <link.h>
+#include <locale.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/internal.h"
 
@@ -119,6 +122,10 @@ bool init(const ScreenSetup& setup) {
   s.setup = setup;
   s.closed = false;
   detail::keep_freed_memory();
+  if (!display_present()) {
+    std::fprintf(stderr, "%s\n", NO_DISPLAY_TEXT);
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return false;
@@ -288,6 +295,38 @@ void wait_vsync(int n) {
 
 bool no_wait() { return env_is("TALIVERNE_NOWAIT", "1"); }
 
+bool display_present() {
+  // A driver asked for by name (the tests' dummy and off-screen drivers among them) is used
+  // as asked; otherwise SDL would fall back to a driver that draws nowhere, and the game
+  // would play on unseen.
+  const char* drv = std::getenv("SDL_VIDEODRIVER");
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (drv && *drv) || (x && *x) || (wl && *wl);
+}
+
+void prefer_utf8_locale() {
+  // SDL's X11 box draws its text in the locale the environment names; in a locale that is not
+  // UTF-8 (LANG=C) the Japanese messages come out as an empty box. Where the system has a
+  // UTF-8 locale, the environment names it for the character type. The game itself never
+  // reads the locale, so nothing else changes.
+  locale_t env_loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (env_loc) {
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, env_loc), "UTF-8") == 0;
+    freelocale(env_loc);
+    if (utf8) return;
+  }
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (!l) continue;
+    freelocale(l);
+    // LC_ALL outranks LC_CTYPE: where it is set, it carries the choice.
+    const char* all = std::getenv("LC_ALL");
+    setenv(all && *all ? "LC_ALL" : "LC_CTYPE", name, 1);
+    return;
+  }
+}
+
 bool headless() {
   const char* drv = SDL_GetCurrentVideoDriver();
   if (!drv) drv = std::getenv("SDL_VIDEODRIVER");
@@ -298,26 +337,32 @@ bool headless() {
   return !(x && *x) && !(wl && *wl);
 }
 
-static void box_to_stderr(const std::string& text, const std::string& caption) {
-  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+namespace {
+
+// Every box is also written to standard error, so that a player who started the game from a
+// terminal, or whose box could not be drawn, still has the message and the file it names.
+void box_to_stderr(const std::string& text, const std::string& caption, const std::string& file) {
+  std::string where;
+  if (!file.empty()) {
+    const std::string full = file.front() == '/' ? file : resolve_path(file);
+    where = " (" + (full.empty() ? file : full) + ")";
+  }
+  std::fprintf(stderr, "[%s] %s%s\n", caption.c_str(), text.c_str(), where.c_str());
+  std::fflush(stderr);
 }
 
-void message_box(const std::string& text, const std::string& caption) {
-  if (no_wait() || headless()) {
-    box_to_stderr(text, caption);
-    return;
-  }
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                               state().window) != 0)
-    box_to_stderr(text, caption);
+}  // namespace
+
+void message_box(const std::string& text, const std::string& caption, const std::string& file) {
+  box_to_stderr(text, caption, file);
+  if (no_wait() || headless()) return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), state().window);
 }
 
 BoxResult ask_yes_no(const std::string& text, const std::string& caption,
                      BoxResult headless_answer) {
-  if (no_wait() || headless()) {
-    box_to_stderr(text, caption);
-    return headless_answer;
-  }
+  box_to_stderr(text, caption, "");
+  if (no_wait() || headless()) return headless_answer;
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
@@ -330,10 +375,7 @@ BoxResult ask_yes_no(const std::string& text, const std::string& caption,
   data.numbuttons = 2;
   data.buttons = buttons;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-    box_to_stderr(text, caption);
-    return headless_answer;
-  }
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) return headless_answer;
   return pressed == 1 ? BoxResult::yes : BoxResult::no;
 }
 

@@ -60,10 +60,22 @@ void wait_vsync(int n);
 bool no_wait();
 // True when there is no display at all (SDL's dummy video driver).
 bool headless();
+// False when there is nothing to show a window on: no DISPLAY, no WAYLAND_DISPLAY and no
+// video driver asked for in SDL_VIDEODRIVER. init() then fails with NO_DISPLAY_TEXT on
+// standard error.
+bool display_present();
+inline constexpr const char* NO_DISPLAY_TEXT =
+    "taliverne: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+    "the game needs a graphical session";
+// Names a UTF-8 locale in the environment for message boxes when the environment's own is
+// not UTF-8 (LANG=C) and the system has one. Call before any thread starts.
+void prefer_utf8_locale();
 
 enum class BoxResult { ok, yes, no };
-// Shows a message box with an OK button. Returns at once under the seam or headless.
-void message_box(const std::string& text, const std::string& caption);
+// Shows a message box with an OK button, and writes it to standard error with the full path
+// of `file` (a game path or a full path) when the message is about one. Returns at once under
+// the seam or headless.
+void message_box(const std::string& text, const std::string& caption, const std::string& file = "");
 // Yes/no question; under the seam or headless it answers `headless_answer`.
 BoxResult ask_yes_no(const std::string& text, const std::string& caption,
                      BoxResult headless_answer = BoxResult::no);

@@ -285,14 +285,14 @@ fmf_status parse_fmf(object_map& m, const std::vector<uint8_t>& bytes) {
 
 bool object_map::load_fmf(const std::string& path) {
   if (map_w < 1 || map_h < 1) {
-    pf::message_box(path, "マップサイズ未設定");
+    pf::message_box(path, "マップサイズ未設定", path);
     make_empty(*this);
     return false;
   }
   std::vector<uint8_t> bytes;
   if (!pf::read_file(path, bytes)) bytes.clear();
   if (parse_fmf(*this, bytes) != fmf_status::ok) {
-    pf::message_box(path, "読み込めません");
+    pf::message_box(path, "読み込めません", path);
     return false;
   }
   return true;

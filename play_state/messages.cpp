@@ -127,7 +127,8 @@ void game_main::load_messages() {
   std::vector<std::string> lines;
   if (!read_data_lines(lang_path(language_of(*this), "text_tutorial.txt"), lines,
                        MESSAGE_MAX_ROWS, MESSAGE_LINE_BYTES)) {
-    pf::message_box("text_tutorial.txt", LANG_MISSING_CAPTION);
+    pf::message_box("text_tutorial.txt", LANG_MISSING_CAPTION,
+                    lang_path(language_of(*this), "text_tutorial.txt"));
     return;
   }
   build_conversations(message_table, message_rows(lines, MESSAGE_MAX_ROWS));
@@ -138,7 +139,7 @@ void game_main::load_card_messages() {
   std::vector<std::string> lines;
   if (!read_data_lines(lang_path(language_of(*this), "text_tutorial_2.txt"), lines,
                        CARD_MESSAGE_COUNT, CARD_LINE_BYTES)) {
-    pf::message_box("", LANG_MISSING_CAPTION);
+    pf::message_box("", LANG_MISSING_CAPTION, lang_path(language_of(*this), "text_tutorial_2.txt"));
     return;
   }
   const auto rows = message_rows(lines, CARD_MESSAGE_COUNT);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -39,6 +42,13 @@ class FilesTest : public ::testing::Test {
       if (path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
     std::ofstream f(path, std::ios::binary);
     f << bytes;
+  }
+  // Files of the folder whose names mark them as a write's temporary file.
+  std::vector<std::string> temporaries(const std::string& rel_dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(root_ + "/" + rel_dir))
+      if (e.path().filename().string().find(".tmp") != std::string::npos) out.push_back(e.path().filename());
+    return out;
   }
   std::string slurp(const std::string& rel) {
     std::ifstream f(root_ + "/" + rel, std::ios::binary);
@@ -274,13 +284,13 @@ TEST_F(FilesTest, AtomicWriteReplacesTarget) {
   const char data[] = "new\0bytes";
   ASSERT_TRUE(pf::write_file_atomic("save\\play_data.dat", data, sizeof data));
   EXPECT_EQ(slurp("save/play_data.dat"), std::string(data, sizeof data));
-  EXPECT_NE(::access((root_ + "/save/play_data.dat.tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(temporaries("save"), std::vector<std::string>{});
   // A new file, then an empty one.
   ASSERT_TRUE(pf::write_file_atomic("save\\url.dat", "http://127.0.0.1:8080/\n", 23));
   EXPECT_EQ(slurp("save/url.dat"), "http://127.0.0.1:8080/\n");
   ASSERT_TRUE(pf::write_file_atomic("save\\url.dat", nullptr, 0));
   EXPECT_EQ(slurp("save/url.dat"), "");
-  EXPECT_NE(::access((root_ + "/save/url.dat.tmp").c_str(), F_OK), 0);
+  EXPECT_EQ(temporaries("save"), std::vector<std::string>{});
   // Into a folder that does not exist: fails and leaves nothing.
   EXPECT_FALSE(pf::write_file_atomic("nowhere\\x.dat", "x", 1));
   EXPECT_NE(::access((root_ + "/nowhere").c_str(), F_OK), 0);
@@ -364,7 +374,7 @@ TEST_F(FilesTest, OnlyReadableRegularFilesAreReadAndTheOthersAreLeftAlone) {
     // Written over only when it could be read (or was not there).
     const bool writable = c.status != pf::plain_read::unreadable;
     EXPECT_EQ(pf::write_file_atomic("save\\slot.dat", "new\n", 4), writable);
-    EXPECT_NE(::access((full + ".tmp").c_str(), F_OK), 0);
+    EXPECT_EQ(temporaries("save"), std::vector<std::string>{});
     if (locked) locked->restore();
     struct stat st;
     if (c.status == pf::plain_read::unreadable) {
@@ -378,6 +388,105 @@ TEST_F(FilesTest, OnlyReadableRegularFilesAreReadAndTheOthersAreLeftAlone) {
     ::unlink((full + ".bad").c_str());
   }
   ::alarm(0);
+}
+
+// Two processes saving one file at the same moment (two copies of the game, or a copy and a
+// tool): every save succeeds, the file is always one whole save, and no temporary is left.
+TEST_F(FilesTest, SimultaneousWritersNeverShareATemporaryFile) {
+  ASSERT_TRUE(pf::make_dir("save"));
+  constexpr int ROUNDS = 60;
+  const auto save_of = [](char fill) { return std::string(48 * 1024, fill); };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string mine = save_of('b');
+    int failed = 0;
+    for (int i = 0; i < ROUNDS; ++i) failed += !pf::write_file_atomic("save\\config.dat", mine.data(), mine.size());
+    _exit(failed == 0 ? 0 : 1);
+  }
+  const std::string mine = save_of('a');
+  int failed = 0, torn = 0;
+  for (int i = 0; i < ROUNDS; ++i) {
+    failed += !pf::write_file_atomic("save\\config.dat", mine.data(), mine.size());
+    const std::string now = slurp("save/config.dat");
+    torn += now != save_of('a') && now != save_of('b');
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other writer's saves failed";
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(torn, 0);
+  const std::string last = slurp("save/config.dat");
+  EXPECT_TRUE(last == save_of('a') || last == save_of('b'));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(root_ + "/save"))
+    if (e.path().filename() != "config.dat") left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// A save folder moved out of the program folder takes every "save\..." path, in any case, and
+// nothing else; start-up can make it however deep it lies.
+TEST_F(FilesTest, AMovedSaveFolderTakesTheSavePaths) {
+  const std::string moved = root_ + "/home/.local/share/taliverne/save";
+  pf::set_save_dir(moved);
+  EXPECT_EQ(pf::save_dir(), moved);
+  EXPECT_TRUE(pf::make_dir("save"));
+  EXPECT_TRUE(std::filesystem::is_directory(moved));
+  EXPECT_EQ(pf::resolve_path("save"), moved);
+  EXPECT_EQ(pf::resolve_path("save\\config.dat"), moved + "/config.dat");
+  EXPECT_EQ(pf::resolve_path("SAVE\\config.dat"), moved + "/config.dat");
+  EXPECT_EQ(pf::resolve_path("data\\..\\save\\url.dat"), moved + "/url.dat");
+  EXPECT_EQ(pf::resolve_path("saved\\x.dat"), root_ + "/saved/x.dat");
+  EXPECT_EQ(pf::resolve_path("save\\..\\..\\x.dat"), "");
+  EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "abc", 3));
+  EXPECT_EQ(slurp("home/.local/share/taliverne/save/config.dat"), "abc");
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(pf::read_plain_file("Save\\Config.dat", bytes));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/save"));
+  pf::set_save_dir("");
+  EXPECT_EQ(pf::save_dir(), root_ + "/save");
+}
+
+// One process at a time holds a save folder; the claim ends with the process. The holder
+// clears what a copy that crashed mid-save left, and nothing else.
+TEST_F(FilesTest, OneProcessAtATimeHoldsTheSaveFolder) {
+  ASSERT_TRUE(pf::make_dir("save"));
+  put("save/config.dat.4242.7.tmp", "half a save");
+  put("save/config.dat.tmp", "kept");
+  put("save/notes.1.tmp", "kept");
+  put("save/config.dat", "whole");
+  // Each claim runs in a process of its own: the status says what it came to.
+  const auto claim_in_child = [](int hold_until_fd) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    bool elsewhere = false;
+    const bool got = pf::claim_save_folder(&elsewhere);
+    char c = 0;
+    if (got && hold_until_fd >= 0) {
+      (void)!write(hold_until_fd, "x", 1);
+      (void)!read(hold_until_fd, &c, 1);
+    }
+    _exit(got ? 0 : (elsewhere ? 2 : 1));
+  };
+  const auto status_of = [](pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  const pid_t holder = claim_in_child(sv[1]);
+  char c = 0;
+  ASSERT_EQ(read(sv[0], &c, 1), 1);
+  EXPECT_EQ(status_of(claim_in_child(-1)), 2) << "a second process took the folder";
+  (void)!write(sv[0], "x", 1);
+  EXPECT_EQ(status_of(holder), 0);
+  close(sv[0]);
+  close(sv[1]);
+  EXPECT_EQ(status_of(claim_in_child(-1)), 0) << "the claim outlived its process";
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/save/config.dat.4242.7.tmp"));
+  for (const char* kept : {"save/config.dat.tmp", "save/notes.1.tmp", "save/config.dat", "save/taliverne.lock"})
+    EXPECT_TRUE(std::filesystem::exists(root_ + "/" + kept)) << kept;
 }
 
 }  // namespace

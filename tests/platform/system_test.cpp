@@ -1,5 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -31,6 +33,72 @@ TEST(SystemSeam, MessageBoxGoesToStandardError) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("ファイル読み込みエラー"), std::string::npos);
   EXPECT_NE(err.find("data\\missing.bmp"), std::string::npos);
+}
+
+// A box about a file names it on standard error with its full path, seam or no seam, so a
+// player or modder can find the file even where the box cannot be drawn.
+TEST(SystemSeam, MessageBoxNamesItsFileWithTheFullPath) {
+  const std::string dir = pf::program_dir();
+  pf::set_program_dir("/tmp/elsewhere");
+  for (const char* seam : {"1", "0"}) {
+    ::setenv("TALIVERNE_NOWAIT", seam, 1);
+    testing::internal::CaptureStderr();
+    pf::message_box("ファイル読み込みエラー", "エラー", "data\\missing.bmp");
+    pf::message_box("ファイル読み込みエラー", "エラー", "/opt/game/lang/jpn/start.txt");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[エラー] ファイル読み込みエラー (/tmp/elsewhere/data/missing.bmp)\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("(/opt/game/lang/jpn/start.txt)\n"), std::string::npos) << err;
+  }
+  ::setenv("TALIVERNE_NOWAIT", "1", 1);
+  pf::set_program_dir(dir);
+}
+
+// Boxes are drawn in the environment's locale: one that is not UTF-8 gets the system's UTF-8
+// locale for the character type, a UTF-8 one is left alone.
+TEST(SystemLocale, BoxesGetAUtf8LocaleWhereTheEnvironmentHasNone) {
+  if (locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) freelocale(l);
+  else GTEST_SKIP() << "the system has no C.UTF-8 locale";
+  const auto codeset_of_env = [] {
+    locale_t l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (!l) return std::string("(none)");
+    std::string set = nl_langinfo_l(CODESET, l);
+    freelocale(l);
+    return set;
+  };
+  struct env_case {
+    const char* lang;
+    const char* lc_all;  // nullptr: unset
+    const char* lc_ctype;
+  };
+  const env_case cases[] = {
+      {"C", nullptr, nullptr},
+      {"POSIX", nullptr, nullptr},
+      {"C", "C", nullptr},
+      {"C.UTF-8", nullptr, "C"},
+      {nullptr, nullptr, nullptr},
+  };
+  const char* names[] = {"LANG", "LC_ALL", "LC_CTYPE"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (v) saved[i] = v;
+  }
+  for (const env_case& c : cases) {
+    const char* values[] = {c.lang, c.lc_all, c.lc_ctype};
+    for (int i = 0; i < 3; ++i) values[i] ? ::setenv(names[i], values[i], 1) : ::unsetenv(names[i]);
+    pf::prefer_utf8_locale();
+    EXPECT_EQ(codeset_of_env(), "UTF-8") << (c.lang ? c.lang : "-") << " / " << (c.lc_all ? c.lc_all : "-");
+  }
+  // Already UTF-8: nothing is touched.
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_CTYPE");
+  ::setenv("LANG", "C.UTF-8", 1);
+  pf::prefer_utf8_locale();
+  EXPECT_EQ(std::getenv("LC_CTYPE"), nullptr);
+  EXPECT_EQ(std::getenv("LC_ALL"), nullptr);
+  for (int i = 0; i < 3; ++i) had[i] ? ::setenv(names[i], saved[i].c_str(), 1) : ::unsetenv(names[i]);
 }
 
 TEST(SystemSeam, QuestionReturnsTheGivenAnswer) {

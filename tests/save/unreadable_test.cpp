@@ -163,7 +163,8 @@ TEST_F(UnreadableSaveFile, EveryReaderGoesOnWithoutItAndNothingWritesOverIt) {
       }
       // What cannot be read cannot be kept either: no copy, no leftover.
       EXPECT_FALSE(exists(rel + ".bad"));
-      EXPECT_FALSE(exists(rel + ".tmp"));
+      for (const auto& e : std::filesystem::directory_iterator(path("save")))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
       std::filesystem::remove_all(path(rel), ec);
     }
   }

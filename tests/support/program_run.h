@@ -2,6 +2,7 @@
 // the executable, the run itself with the frame seams, and what the tests read back from
 // the saved frames.
 #pragma once
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -66,31 +67,63 @@ struct program_folder : gen_test::program_copy {
   fs::path shot(int frame) const { return path("shots/shot_" + std::to_string(frame) + ".bmp"); }
 };
 
-// Runs the program of `folder` in a window with the no-wait seam and `extra_env`; returns
-// its exit status, or -1 when it crashed, could not start or outlived `limit_seconds`.
-inline int run_program(const program_folder& folder, const std::vector<std::string>& extra_env,
-                       int limit_seconds = 180) {
+// How a run is started: variables added to or taken out of the environment, and a command
+// the program runs under (another user, for example).
+struct run_setup {
+  std::vector<std::string> extra_env;
+  std::vector<std::string> drop_env;  // names (a variable of extra_env replaces its namesake)
+  std::vector<std::string> prefix;    // argv before the program's own
+  std::string stderr_file;            // where its standard error goes ("" inherits ours)
+};
+
+// Starts the program of `folder` in a window with the no-wait seam; 0 when it could not be
+// started.
+inline pid_t start_program(const program_folder& folder, const run_setup& setup) {
   std::vector<std::string> env_store;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 &&
+  // A variable the run sets replaces the one it would inherit.
+  std::vector<std::string> drop = setup.drop_env;
+  for (const std::string& v : setup.extra_env) drop.push_back(v.substr(0, v.find('=')));
+  for (char** e = environ; *e; ++e) {
+    bool dropped = false;
+    for (const std::string& name : drop)
+      dropped = dropped || (std::strncmp(*e, name.c_str(), name.size()) == 0 && (*e)[name.size()] == '=');
+    if (!dropped && std::strncmp(*e, "TALIVERNE_", 10) != 0 &&
         (std::strncmp(*e, "SDL_", 4) != 0 || std::strncmp(*e, "SDL_RENDER_DRIVER=", 18) == 0 ||
          std::strncmp(*e, "SDL_FRAMEBUFFER_ACCELERATION=", 29) == 0) &&
         std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
       env_store.emplace_back(*e);
+  }
   env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
   env_store.emplace_back("TALIVERNE_NOWAIT=1");
   // The runs look only at the frames they save: the others need not be drawn and shown.
   env_store.emplace_back("TALIVERNE_SHOW_EVERY=4");
   // A real window, but the sound mixer runs without a sound card.
   env_store.emplace_back("SDL_AUDIODRIVER=dummy");
-  for (const std::string& v : extra_env) env_store.push_back(v);
+  for (const std::string& v : setup.extra_env) env_store.push_back(v);
   std::vector<char*> envp;
   for (std::string& s : env_store) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string arg0 = folder.path("taliverne").string(), arg1 = "window";
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  std::vector<std::string> args = setup.prefix;
+  args.push_back(folder.path("taliverne").string());
+  args.emplace_back("window");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!setup.stderr_file.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, setup.stderr_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
-  if (posix_spawn(&pid, arg0.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : 0;
+}
+
+// Waits for a started program; its exit status, or -1 when it crashed or outlived
+// `limit_seconds` (it is ended then).
+inline int wait_program(pid_t pid, int limit_seconds = 180) {
+  if (pid <= 0) return -1;
   int status = 0;
   for (int i = 0; i < limit_seconds * 10 && waitpid(pid, &status, WNOHANG) == 0; ++i)
     usleep(100 * 1000);
@@ -100,6 +133,13 @@ inline int run_program(const program_folder& folder, const std::vector<std::stri
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program of `folder` in a window with the no-wait seam and `extra_env`; returns
+// its exit status, or -1 when it crashed, could not start or outlived `limit_seconds`.
+inline int run_program(const program_folder& folder, const std::vector<std::string>& extra_env,
+                       int limit_seconds = 180) {
+  return wait_program(start_program(folder, run_setup{extra_env, {}, {}, {}}), limit_seconds);
 }
 
 // A saved frame as 0xRRGGBB pixels; empty when the file is missing or unreadable.
