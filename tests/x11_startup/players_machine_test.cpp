@@ -99,13 +99,22 @@ TEST(PlayersMachine, NoDisplayEndsAtOnceWritingNothing) {
 TEST(PlayersMachine, ReadOnlyInstallSavesInTheUsersDataFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as another user (nobody) with setpriv";
   if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv (util-linux) is not installed";
-  // The test's program folder links to the generated data, which the other user must reach.
+  const program_folder folder;
+  // The program folder links to the generated data; where a folder above the build is
+  // private (a clone in root's home), the other user reaches the files through hard links
+  // (or copies) in the program folder instead.
   const std::string probe = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/test -r '" +
                             gen_test::shared_data() + "/data/qv_01.dat'";
-  if (std::system(probe.c_str()) != 0)
-    GTEST_SKIP() << "user nobody cannot read the generated data in " << gen_test::shared_data()
-                 << " (a folder above it is private); build in a folder others may read";
-  const program_folder folder;
+  if (std::system(probe.c_str()) != 0) {
+    for (const auto& e : fs::recursive_directory_iterator(folder.dir)) {
+      if (!e.is_symlink()) continue;
+      const fs::path target = fs::read_symlink(e.path());
+      fs::remove(e.path());
+      std::error_code ec;
+      fs::create_hard_link(target, e.path(), ec);
+      if (ec) fs::copy_file(target, e.path());
+    }
+  }
   for (const auto& e : fs::recursive_directory_iterator(folder.dir))
     if (e.is_directory() && !e.is_symlink()) ::chmod(e.path().c_str(), 0555);
   ::chmod(folder.dir.c_str(), 0555);
