@@ -8,7 +8,9 @@
 // longest frame that loaded a picture), p50_ms (the median frame), load_frames (how many
 // frames loaded), direct_loads (pictures loaded in a frame that the read-ahead did not have),
 // load_cpu_ms (the most processor time the main thread spent in one loading frame: with other
-// programs on the cores, a frame far longer than that was waiting for a core).
+// programs on the cores, a frame far longer than that was waiting for a core), and
+// upload_ahead_ms / upload_ahead_cpu_ms (the longest frame, and the most processor time of
+// one, among the frames that loaded nothing but filled a texture ahead at their end).
 // The label names the pictures the longest frame loaded. Every frame that loaded is also
 // listed on standard error: case, frame, ms, then each picture with the time its load took on
 // the main thread, its upload's share, "ahead" when the read-ahead had it, and "uploaded
@@ -69,6 +71,7 @@ struct frame_record {
   int frame;
   double ms;
   double cpu_ms;
+  bool uploaded_ahead;  // the frame's end filled a texture ahead
   std::vector<std::string> loaded;
   std::vector<pf::picture_load> loads;  // as the layer reported them
 };
@@ -90,11 +93,11 @@ struct load_run {
     run();
     // The frame's end, as the game's frame flip does it: a strip of the next large picture
     // read ahead goes into its texture.
-    pf::upload_ahead();
+    const bool uploaded = pf::upload_ahead();
     const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
     const double cpu_ms = thread_cpu_ms() - cpu0;
     pf::set_picture_load_observer(nullptr);
-    frames.push_back({index, ms, cpu_ms, loaded_since(before, screen), std::move(loads)});
+    frames.push_back({index, ms, cpu_ms, uploaded, loaded_since(before, screen), std::move(loads)});
     if (pf::read_ahead_busy()) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
   }
 };
@@ -111,9 +114,13 @@ void report(benchmark::State& state, const load_run& run) {
   const frame_record* longest_load = nullptr;
   std::vector<double> ms;
   int load_frames = 0, direct_loads = 0;
-  double load_cpu_ms = 0.0;
+  double load_cpu_ms = 0.0, upload_cpu_ms = 0.0, upload_ms = 0.0;
   for (const frame_record& f : run.frames) {
     ms.push_back(f.ms);
+    if (f.uploaded_ahead && f.loaded.empty() && f.loads.empty()) {
+      upload_cpu_ms = std::max(upload_cpu_ms, f.cpu_ms);
+      upload_ms = std::max(upload_ms, f.ms);
+    }
     if (f.ms > longest->ms) longest = &f;
     if (f.loaded.empty() && f.loads.empty()) continue;
     load_frames += 1;
@@ -139,6 +146,8 @@ void report(benchmark::State& state, const load_run& run) {
   state.counters["load_ms"] = longest_load ? longest_load->ms : 0.0;
   state.counters["load_frames"] = load_frames;
   state.counters["load_cpu_ms"] = load_cpu_ms;
+  state.counters["upload_ahead_ms"] = upload_ms;
+  state.counters["upload_ahead_cpu_ms"] = upload_cpu_ms;
   state.counters["direct_loads"] = direct_loads;
   state.SetLabel(run.name + "; longest frame loaded " + joined(longest->loaded));
 }

@@ -15,7 +15,9 @@
 # --benchmark_filter, e.g. BM_stage_loads for the stages alone). The table gives, per stage and build,
 # the median over the rounds of load_ms (the longest frame that loaded a picture), load_cpu_ms
 # (the most processor time one loading frame took on the main thread: far below load_ms, the
-# frame waited for a core) and longest_ms (the longest frame of the run), the most direct
+# frame waited for a core), the longest frame among those that only filled a texture ahead
+# at their end and the most processor time of one (0 for a build without the upload ahead),
+# and longest_ms (the longest frame of the run), the most direct
 # loads of a round, and the load average when each round began. Progress and each run's list of loading frames go to
 # stderr, the table to stdout. Needs python3.
 set -u
@@ -105,8 +107,8 @@ def med(bms, key):
 head = "| case |"
 rule = "|---|"
 for i in range(nbuilds):
-    head += " build %d load_ms | its cpu | longest_ms | direct |" % (i + 1)
-    rule += "---|---|---|---|"
+    head += " build %d load_ms | its cpu | upload-ahead frame ms | its cpu | longest_ms | direct |" % (i + 1)
+    rule += "---|---|---|---|---|---|"
 if nbuilds == 2:
     head += " ratio 1/2 (load_ms) |"
     rule += "---|"
@@ -121,13 +123,14 @@ for c in cases:
     for i in range(nbuilds):
         bms = figures.get((c, i), [])
         if not bms:
-            row += " – | – | – | – |"
+            row += " – | – | – | – | – | – |"
             meds.append(None)
             continue
         m = med(bms, "load_ms")
         meds.append(m)
-        row += " %.1f | %.1f | %.1f | %d |" % (m, med(bms, "load_cpu_ms"), med(bms, "longest_ms"),
-                                              max(b.get("direct_loads", 0) for b in bms))
+        row += " %.1f | %.1f | %.1f | %.1f | %.1f | %d |" % (
+            m, med(bms, "load_cpu_ms"), med(bms, "upload_ahead_ms"), med(bms, "upload_ahead_cpu_ms"),
+            med(bms, "longest_ms"), max(b.get("direct_loads", 0) for b in bms))
     if nbuilds == 2:
         row += (" %.2f |" % (meds[0] / meds[1])) if meds[0] and meds[1] else " – |"
     print(row)
