@@ -6,11 +6,19 @@
 //
 // Counters: longest_ms and longest_frame (the longest frame of the run), load_ms (the
 // longest frame that loaded a picture), p50_ms (the median frame), load_frames (how many
-// frames loaded), direct_loads (pictures loaded in a frame that the read-ahead did not have).
+// frames loaded), direct_loads (pictures loaded in a frame that the read-ahead did not have),
+// load_cpu_ms (the most processor time the main thread spent in one loading frame: with other
+// programs on the cores, a frame far longer than that was waiting for a core), and
+// upload_ahead_ms / upload_ahead_cpu_ms (the longest frame, and the most processor time of
+// one, among the frames that loaded nothing but filled a texture ahead at their end).
 // The label names the pictures the longest frame loaded. Every frame that loaded is also
 // listed on standard error: case, frame, ms, then each picture with the time its load took on
-// the main thread, its upload's share, and "ahead" when the read-ahead had it.
+// the main thread, its upload's share, "ahead" when the read-ahead had it, and "uploaded
+// ahead" when the frames before had filled its texture (the frame only took it). Each frame's
+// time includes its end's share of the uploads ahead (pf::upload_ahead, as the game's flip).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,9 +59,19 @@ std::vector<std::string> loaded_since(const std::vector<int>& before, const game
   return names;
 }
 
+// The main thread's processor time: a loading frame much longer than that waited for the
+// processor (other programs on the cores) rather than worked.
+double thread_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 struct frame_record {
   int frame;
   double ms;
+  double cpu_ms;
+  bool uploaded_ahead;  // the frame's end filled a texture ahead
   std::vector<std::string> loaded;
   std::vector<pf::picture_load> loads;  // as the layer reported them
 };
@@ -70,11 +88,16 @@ struct load_run {
     const std::vector<int> before = sheet_pictures(screen);
     std::vector<pf::picture_load> loads;
     pf::set_picture_load_observer([&](const pf::picture_load& l) { loads.push_back(l); });
+    const double cpu0 = thread_cpu_ms();
     const auto t0 = clock_type::now();
     run();
+    // The frame's end, as the game's frame flip does it: a strip of the next large picture
+    // read ahead goes into its texture.
+    const bool uploaded = pf::upload_ahead();
     const double ms = std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
+    const double cpu_ms = thread_cpu_ms() - cpu0;
     pf::set_picture_load_observer(nullptr);
-    frames.push_back({index, ms, loaded_since(before, screen), std::move(loads)});
+    frames.push_back({index, ms, cpu_ms, uploaded, loaded_since(before, screen), std::move(loads)});
     if (pf::read_ahead_busy()) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
   }
 };
@@ -91,22 +114,29 @@ void report(benchmark::State& state, const load_run& run) {
   const frame_record* longest_load = nullptr;
   std::vector<double> ms;
   int load_frames = 0, direct_loads = 0;
+  double load_cpu_ms = 0.0, upload_cpu_ms = 0.0, upload_ms = 0.0;
   for (const frame_record& f : run.frames) {
     ms.push_back(f.ms);
+    if (f.uploaded_ahead && f.loaded.empty() && f.loads.empty()) {
+      upload_cpu_ms = std::max(upload_cpu_ms, f.cpu_ms);
+      upload_ms = std::max(upload_ms, f.ms);
+    }
     if (f.ms > longest->ms) longest = &f;
     if (f.loaded.empty() && f.loads.empty()) continue;
     load_frames += 1;
+    load_cpu_ms = std::max(load_cpu_ms, f.cpu_ms);
     if (!longest_load || f.ms > longest_load->ms) longest_load = &f;
     std::string each;
     for (const pf::picture_load& l : f.loads) {
       char line[512];
-      std::snprintf(line, sizeof line, "\t%s %.2f ms (upload %.2f)%s", l.path.c_str(), l.total_ms,
-                    l.upload_ms, l.read_ahead ? " ahead" : "");
+      std::snprintf(line, sizeof line, "\t%s %.2f ms (upload %.2f)%s%s", l.path.c_str(), l.total_ms,
+                    l.upload_ms, l.read_ahead ? " ahead" : "",
+                    !l.uploaded_ahead ? "" : l.rows_in_frame == 0 ? " uploaded ahead" : " part uploaded ahead");
       each += line;
       direct_loads += l.read_ahead ? 0 : 1;
     }
-    std::fprintf(stderr, "load\t%s\tframe %d\t%.2f ms\t%s%s\n", run.name.c_str(), f.frame, f.ms,
-                 joined(f.loaded).c_str(), each.c_str());
+    std::fprintf(stderr, "load\t%s\tframe %d\t%.2f ms\tcpu %.2f ms\t%s%s\n", run.name.c_str(), f.frame,
+                 f.ms, f.cpu_ms, joined(f.loaded).c_str(), each.c_str());
   }
   std::sort(ms.begin(), ms.end());
   state.counters["frames"] = static_cast<double>(run.frames.size());
@@ -115,6 +145,9 @@ void report(benchmark::State& state, const load_run& run) {
   state.counters["longest_frame"] = longest->frame;
   state.counters["load_ms"] = longest_load ? longest_load->ms : 0.0;
   state.counters["load_frames"] = load_frames;
+  state.counters["load_cpu_ms"] = load_cpu_ms;
+  state.counters["upload_ahead_ms"] = upload_ms;
+  state.counters["upload_ahead_cpu_ms"] = upload_cpu_ms;
   state.counters["direct_loads"] = direct_loads;
   state.SetLabel(run.name + "; longest frame loaded " + joined(longest->loaded));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/read_ahead.h"
 #include "platform/input.h"
 #include "platform/system.h"
 
@@ -116,6 +117,9 @@ void frame_flip() {
   pf::set_draw_screen(pf::SCREEN_BACK);
   run_frame_seams();
   pf::screen_flip();  // also clears the back buffer for the next frame
+  // A strip of the next large picture read ahead goes into its texture in the frame's spare
+  // time, so that the frame that loads it only takes the texture.
+  pf::upload_ahead();
   choose_next_frame_shown();
   wait_until_frame_end();
   t.last_frame_time = pf::now_ms();

@@ -28,7 +28,7 @@ Texture::~Texture() {
   }
 }
 
-SDL_Texture* make_static_texture(const uint32_t* px, int w, int h, bool rgba_order) {
+SDL_Texture* make_picture_texture(int w, int h, bool rgba_order) {
   SDL_Renderer* r = renderer();
   if (!r || w <= 0 || h <= 0) return nullptr;
   // On the software renderer a streaming picture lets the draws made on the CPU read its
@@ -38,10 +38,6 @@ SDL_Texture* make_static_texture(const uint32_t* px, int w, int h, bool rgba_ord
   const Uint32 format = rgba_order ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
   SDL_Texture* t = SDL_CreateTexture(r, format, access, w, h);
   if (!t) return nullptr;
-  if (SDL_UpdateTexture(t, nullptr, px, w * 4) != 0) {
-    SDL_DestroyTexture(t);
-    return nullptr;
-  }
   SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
   // The software renderer keeps a streaming picture's pixels in one place for its whole
   // life and unlocking copies nothing: note where they are for the draws on the CPU.
@@ -51,6 +47,32 @@ SDL_Texture* make_static_texture(const uint32_t* px, int w, int h, bool rgba_ord
     SDL_UnlockTexture(t);
     if (pitch == w * 4) SDL_SetTextureUserData(t, pixels);
   }
+  return t;
+}
+
+bool upload_rows(SDL_Texture* t, const uint32_t* px, int w, int y, int rows) {
+  if (!t || rows <= 0) return rows == 0;
+  const SDL_Rect strip{0, y, w, rows};
+  return SDL_UpdateTexture(t, &strip, px + static_cast<size_t>(y) * static_cast<size_t>(w), w * 4) == 0;
+}
+
+SDL_Texture* make_static_texture(const uint32_t* px, int w, int h, bool rgba_order) {
+  SDL_Texture* t = make_picture_texture(w, h, rgba_order);
+  if (!t) return nullptr;
+  if (SDL_UpdateTexture(t, nullptr, px, w * 4) != 0) {
+    SDL_DestroyTexture(t);
+    return nullptr;
+  }
+  return t;
+}
+
+std::shared_ptr<Texture> make_empty_picture(int w, int h, bool rgba_order) {
+  auto t = std::make_shared<Texture>();
+  t->tex = make_picture_texture(w, h, rgba_order);
+  if (!t->tex) return nullptr;
+  t->rgba_order = rgba_order;
+  t->w = w;
+  t->h = h;
   return t;
 }
 
@@ -342,7 +364,9 @@ bool opaque_copy(const DrawState& d, const Texture& t, const SDL_Rect& src, cons
          t.opaque(sampled_part(t, src, dst, angle_deg));
 }
 
-std::shared_ptr<Texture> texture_from_pixels(detail::decoded_picture& p) {
+// `opacity`: the table worked out ahead (null: from the pixels, here).
+std::shared_ptr<Texture> texture_from_pixels(detail::decoded_picture& p,
+                                             Texture::opacity_tiles* opacity = nullptr) {
   // The draws made on the CPU read a picture's pixels as 0xAARRGGBB.
   if (p.rgba_order && !detail::uploads_in_rgba_order()) detail::swap_red_blue(p);
   auto t = std::make_shared<Texture>();
@@ -351,7 +375,10 @@ std::shared_ptr<Texture> texture_from_pixels(detail::decoded_picture& p) {
   t->rgba_order = p.rgba_order;
   t->w = p.w;
   t->h = p.h;
-  t->note_opacity(p.px.data());  // alpha alone: the same in either order
+  if (opacity != nullptr)
+    t->set_opacity(std::move(*opacity));
+  else
+    t->note_opacity(p.px.data());  // alpha alone: the same in either order
   return t;
 }
 
@@ -361,22 +388,38 @@ std::shared_ptr<Texture> load_texture_mem(const void* data, size_t size) {
   return texture_from_pixels(p);
 }
 
-// A picture file: the read-ahead's pixels when it has them, else read and decoded here.
+// A picture file: what the read-ahead has of it (pixels, or a texture filled over the frames
+// before), else read and decoded here.
 std::shared_ptr<Texture> load_texture_file(const std::string& path) {
   using clock = std::chrono::steady_clock;
   const clock::time_point start = clock::now();
-  detail::decoded_picture p;
-  const bool ahead = detail::take_read_ahead(path, p);
-  if (!ahead && !detail::read_picture(path, p)) {
+  detail::ahead_picture a;
+  const bool ahead = detail::take_read_ahead(path, a);
+  if (!ahead && !detail::read_picture(path, a.picture)) {
     note_file_problem(path, open_read(path) ? "not a BMP picture the game can read" : "missing or unreadable");
     return nullptr;
   }
   if (!gs().r) return nullptr;
   const clock::time_point decoded = clock::now();
-  std::shared_ptr<Texture> t = texture_from_pixels(p);
+  std::shared_ptr<Texture> t;
+  int rows_in_frame = 0;
+  const bool began = a.tex != nullptr;
+  if (began) {
+    // Filled ahead; the rows the frames before did not reach go up now.
+    t = std::move(a.tex);
+    rows_in_frame = t->h - a.rows_uploaded;
+    if (!detail::upload_rows(t->tex, a.picture.px.data(), t->w, a.rows_uploaded, rows_in_frame))
+      return nullptr;
+    t->set_opacity(std::move(a.opacity));
+  } else {
+    t = texture_from_pixels(a.picture, ahead ? &a.opacity : nullptr);
+  }
   const clock::time_point done = clock::now();
-  detail::report_picture_load({path, std::chrono::duration<double, std::milli>(done - start).count(),
-                               std::chrono::duration<double, std::milli>(done - decoded).count(), ahead});
+  picture_load load{path, std::chrono::duration<double, std::milli>(done - start).count(),
+                    std::chrono::duration<double, std::milli>(done - decoded).count(), ahead};
+  load.uploaded_ahead = began;
+  load.rows_in_frame = rows_in_frame;
+  detail::report_picture_load(load);
   return t;
 }
 
@@ -461,32 +504,47 @@ bool cut_to_target(SDL_Rect& src, SDL_FRect& dst, SDL_FPoint& pivot, double angl
 
 namespace detail {
 
-void Texture::note_opacity(const uint32_t* px) {
+Texture::opacity_tiles Texture::opacity_of(const uint32_t* px, int w, int h) {
   constexpr int T = OPAQUE_TILE;
-  forget_opacity();
-  if (!px || w <= 0 || h <= 0) return;
-  tiles_w_ = (w + T - 1) / T;
-  tiles_h_ = (h + T - 1) / T;
-  const size_t stride = static_cast<size_t>(tiles_w_) + 1;
-  clear_tiles_.assign(stride * (static_cast<size_t>(tiles_h_) + 1), 0);
-  std::vector<uint32_t> all(static_cast<size_t>(tiles_w_));
-  for (int ty = 0; ty < tiles_h_; ++ty) {
+  opacity_tiles o;
+  if (!px || w <= 0 || h <= 0) return o;
+  o.tiles_w = (w + T - 1) / T;
+  o.tiles_h = (h + T - 1) / T;
+  const size_t stride = static_cast<size_t>(o.tiles_w) + 1;
+  o.clear.assign(stride * (static_cast<size_t>(o.tiles_h) + 1), 0);
+  std::vector<uint32_t> all(static_cast<size_t>(o.tiles_w));
+  for (int ty = 0; ty < o.tiles_h; ++ty) {
     std::fill(all.begin(), all.end(), 0xFFFFFFFFu);
     for (int y = ty * T; y < std::min(h, ty * T + T); ++y) {
       const uint32_t* row = px + static_cast<size_t>(y) * static_cast<size_t>(w);
-      for (int tx = 0; tx < tiles_w_; ++tx) {
+      for (int tx = 0; tx < o.tiles_w; ++tx) {
         uint32_t a = all[static_cast<size_t>(tx)];
         for (int x = tx * T; x < std::min(w, tx * T + T); ++x) a &= row[x];
         all[static_cast<size_t>(tx)] = a;
       }
     }
     uint32_t run = 0;
-    for (int tx = 0; tx < tiles_w_; ++tx) {
+    for (int tx = 0; tx < o.tiles_w; ++tx) {
       run += (all[static_cast<size_t>(tx)] >> 24) != 255u;
       const size_t at = (static_cast<size_t>(ty) + 1) * stride + static_cast<size_t>(tx) + 1;
-      clear_tiles_[at] = clear_tiles_[at - stride] + run;
+      o.clear[at] = o.clear[at - stride] + run;
     }
   }
+  return o;
+}
+
+void Texture::note_opacity(const uint32_t* px) { set_opacity(opacity_of(px, w, h)); }
+
+void Texture::set_opacity(opacity_tiles tiles) {
+  // A table of another size is none: every part then counts as not known to be opaque.
+  constexpr int T = OPAQUE_TILE;
+  if (tiles.tiles_w != (w + T - 1) / T || tiles.tiles_h != (h + T - 1) / T) {
+    forget_opacity();
+    return;
+  }
+  clear_tiles_ = std::move(tiles.clear);
+  tiles_w_ = tiles.tiles_w;
+  tiles_h_ = tiles.tiles_h;
 }
 
 void Texture::forget_opacity() {

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/picture_decode.h"
 
 namespace pf::detail {
 
@@ -35,7 +38,15 @@ struct Texture : std::enable_shared_from_this<Texture> {
   // Which parts have no transparent pixel, in tiles of OPAQUE_TILE pixels a side: learnt
   // from the pixels a static picture is made from, forgotten when they are replaced.
   static constexpr int OPAQUE_TILE = 16;
+  // The summed table of the tiles holding a transparent pixel, (tiles_w + 1) x (tiles_h + 1),
+  // of w x h pixels: any thread may work it out (the read-ahead does, off the frame).
+  struct opacity_tiles {
+    std::vector<uint32_t> clear;
+    int tiles_w = 0, tiles_h = 0;
+  };
+  static opacity_tiles opacity_of(const uint32_t* px, int w, int h);
   void note_opacity(const uint32_t* px);
+  void set_opacity(opacity_tiles tiles);
   void forget_opacity();
   // True when every pixel of `r` (texture pixels) is known to be opaque.
   bool opaque(const SDL_Rect& r) const;
@@ -54,6 +65,13 @@ void keep_freed_memory();
 // Makes a static texture from premultiplied 0xAARRGGBB pixels (0xAABBGGRR with
 // `rgba_order`, for a renderer that takes them so); null on failure.
 SDL_Texture* make_static_texture(const uint32_t* px, int w, int h, bool rgba_order = false);
+// The same in two steps, for a picture filled over several frames: an empty texture, then
+// `rows` rows of it from row `y` (px: the whole picture's pixels, w a row).
+SDL_Texture* make_picture_texture(int w, int h, bool rgba_order);
+bool upload_rows(SDL_Texture* t, const uint32_t* px, int w, int y, int rows);
+// A picture texture with nothing in it yet (its size and order set), for the read-ahead to
+// fill; null without a renderer or on failure.
+std::shared_ptr<Texture> make_empty_picture(int w, int h, bool rgba_order);
 
 // Draws the rectangle `src` of a texture into `dst` with the current blend kind,
 // parameter and brightness, tinted further by `tint` (0x00RRGGBB, white for pictures).
@@ -84,4 +102,16 @@ int kit_code_from_scancode(int sdl_scancode);
 void blur_pass(const std::vector<uint32_t>& in, std::vector<uint32_t>& out, int w, int h,
                const std::vector<float>& k, bool horizontal);
 
+// What the read-ahead had of a picture: its decoded pixels and their opacity table, and for a
+// large one the texture it began filling over the frames before, `rows_uploaded` rows of it
+// (the pixels may then be gone: every row is in the texture).
+struct ahead_picture {
+  decoded_picture picture;
+  Texture::opacity_tiles opacity;
+  std::shared_ptr<Texture> tex;
+  int rows_uploaded = 0;
+};
+// The read-ahead's side of a load (platform/read_ahead.cpp): what it had of the picture
+// (waiting while it is decoded); false when the caller must read and decode the file itself.
+bool take_read_ahead(const std::string& game_path, ahead_picture& out);
 }  // namespace pf::detail

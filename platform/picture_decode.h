@@ -47,10 +47,6 @@ bool decode_bmp_general(const void* data, size_t size, decoded_picture& out);
 // Reads a data file (archives first, as every read) and decodes it.
 bool read_picture(const std::string& game_path, decoded_picture& out);
 
-// The read-ahead's side of a load (platform/read_ahead.cpp): its pixels of the picture when
-// it had them (waiting while they are decoded); false when the caller must read and decode
-// the file itself.
-bool take_read_ahead(const std::string& game_path, decoded_picture& out);
 // Ends the read-ahead thread (the layer's shutdown).
 void stop_read_ahead();
 // Tells the benchmarks' observer how a load went.

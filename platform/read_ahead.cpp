@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -84,6 +86,8 @@ class warm_block {
 // Small pictures fault in few pages; the block is for the large ones.
 constexpr size_t WARM_FROM_BYTES = size_t{1} << 20;
 
+// Once an item is done, only the main thread touches its pixels and texture: the thread has
+// let go of it, and the texture is made, filled and released on the main thread alone.
 struct ahead_item {
   std::string key;  // the normalised path
   std::string path;
@@ -91,8 +95,26 @@ struct ahead_item {
   bool in_queue = true;  // its pixels count against the held bytes while it waits there
   bool dropped = false;  // nobody will take it: the thread throws its pixels away
   decoded_picture picture;
-  size_t held() const { return picture.bytes() + warm.bytes(); }
+  detail::Texture::opacity_tiles opacity;
+  size_t held() const { return picture.bytes() + warm.bytes() + texture_bytes(); }
   warm_block warm;       // memory for the picture's texture, its pages already touched
+  // The texture filled ahead by strips (upload_ahead): `rows_up` rows of it so far. When
+  // every row is in, the pixels are let go.
+  std::shared_ptr<detail::Texture> tex;
+  int rows_up = 0;
+  bool upload_failed = false;  // left to the loading frame, which makes it as before
+  size_t texture_bytes() const {
+    return tex ? static_cast<size_t>(tex->w) * static_cast<size_t>(tex->h) * 4 : 0;
+  }
+  bool uploaded() const { return tex != nullptr && rows_up >= tex->h; }
+  // On the main thread: whatever was made for a picture nobody will take.
+  void forget() {
+    dropped = true;
+    picture = decoded_picture{};
+    opacity = {};
+    warm.release();
+    tex.reset();
+  }
 };
 
 class read_ahead_queue {
@@ -141,7 +163,7 @@ class read_ahead_queue {
   // gone past them. False when it was never asked ahead, is still queued (the caller decodes
   // it at once rather than wait behind others), or failed (the caller's own load fails the
   // same way).
-  bool take(const std::string& game_path, decoded_picture& out) {
+  bool take(const std::string& game_path, detail::ahead_picture& out) {
     const std::string key = normalise_rel_path(game_path);
     std::unique_lock<std::mutex> lock(mu_);
     auto it = items_.begin();
@@ -150,9 +172,7 @@ class read_ahead_queue {
     std::shared_ptr<ahead_item> item = *it;
     for (auto e = items_.begin(); e != it; ++e) {
       leave_locked(**e);
-      (*e)->dropped = true;
-      (*e)->picture = decoded_picture{};
-      (*e)->warm.release();
+      (*e)->forget();
     }
     leave_locked(*item);
     items_.erase(items_.begin(), it + 1);
@@ -160,10 +180,87 @@ class read_ahead_queue {
     if (item->state == ahead_state::queued) return false;
     done_.wait(lock, [&] { return item->state != ahead_state::working; });
     if (item->state != ahead_state::done) return false;
-    out = std::move(item->picture);
+    out.picture = std::move(item->picture);
+    out.opacity = std::move(item->opacity);
+    out.tex = std::move(item->tex);
+    out.rows_uploaded = item->rows_up;
     // Freed now, the touched block is what the texture about to be made is carved from.
     item->warm.release();
     return true;
+  }
+
+  // See upload_ahead. The next finished large picture whose texture is not full gets the work,
+  // as long as the textures made ahead stay within UPLOAD_AHEAD_HELD_BYTES.
+  bool upload_some() {
+    using clock = std::chrono::steady_clock;
+    if (detail::renderer() == nullptr) return false;
+    const clock::time_point start = clock::now();
+    std::shared_ptr<ahead_item> item;
+    size_t before = 0;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      size_t made = 0;
+      for (const auto& i : items_) made += i->texture_bytes();
+      for (const auto& i : items_) {
+        if (i->state != ahead_state::done || i->upload_failed || i->uploaded()) continue;
+        if (!i->tex && i->picture.bytes() < UPLOAD_AHEAD_FROM_BYTES) continue;
+        if (!i->tex && made + i->picture.bytes() > UPLOAD_AHEAD_HELD_BYTES) break;
+        item = i;
+        break;
+      }
+      if (!item) return false;
+      before = item->held();
+    }
+    // Outside the lock: the thread never touches a finished item (see ahead_item).
+    ahead_item& a = *item;
+    const int w = a.picture.w, h = a.picture.h;
+    bool did = false;
+    if (!a.tex) {
+      // Freed just before, the touched block is what the texture is carved from.
+      a.warm.release();
+      a.tex = detail::make_empty_picture(w, h, a.picture.rgba_order);
+      a.upload_failed = a.tex == nullptr;
+      did = true;
+    }
+    if (a.tex) {
+      const int strip = std::max(1, static_cast<int>(UPLOAD_STRIP_BYTES / (static_cast<size_t>(w) * 4)));
+      size_t sent = 0;
+      while (a.rows_up < h && sent < UPLOAD_FRAME_BYTES) {
+        if (did && std::chrono::duration<double, std::milli>(clock::now() - start).count() >= UPLOAD_FRAME_MS)
+          break;
+        const int rows = std::min(strip, h - a.rows_up);
+        if (!detail::upload_rows(a.tex->tex, a.picture.px.data(), w, a.rows_up, rows)) {
+          // The loading frame makes the texture itself, as it would have.
+          a.tex.reset();
+          a.rows_up = 0;
+          a.upload_failed = true;
+          break;
+        }
+        a.rows_up += rows;
+        sent += static_cast<size_t>(rows) * static_cast<size_t>(w) * 4;
+        did = true;
+      }
+      if (a.uploaded()) a.picture.px = std::vector<uint32_t>{};
+    }
+    std::lock_guard<std::mutex> lock(mu_);
+    if (a.in_queue) held_ = held_ - before + a.held();
+    wake_.notify_all();
+    return did;
+  }
+
+  bool uploaded(const std::string& game_path) {
+    const std::string key = normalise_rel_path(game_path);
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const auto& i : items_)
+      if (i->key == key) return i->state == ahead_state::done && i->uploaded();
+    return false;
+  }
+
+  std::vector<std::string> paths() {
+    std::lock_guard<std::mutex> lock(mu_);
+    std::vector<std::string> v;
+    for (const auto& i : items_) v.push_back(i->path);
+    return v;
   }
 
   void stop() {
@@ -185,9 +282,7 @@ class read_ahead_queue {
   void clear_locked() {
     for (const auto& item : items_) {
       leave_locked(*item);
-      item->dropped = true;
-      item->picture = decoded_picture{};
-      item->warm.release();
+      item->forget();
     }
     items_.clear();
     wake_.notify_all();
@@ -221,9 +316,13 @@ class read_ahead_queue {
       if (ok && detail::uploads_in_rgba_order()) detail::swap_red_blue(picture);
       warm_block warm;
       if (ok && picture.bytes() >= WARM_FROM_BYTES) warm.touch(picture.bytes());
+      // Alpha alone: the same in either order.
+      detail::Texture::opacity_tiles opacity;
+      if (ok) opacity = detail::Texture::opacity_of(picture.px.data(), picture.w, picture.h);
       lock.lock();
       if (ok && !item->dropped) {
         item->picture = std::move(picture);
+        item->opacity = std::move(opacity);
         item->warm.swap(warm);
         if (item->in_queue) held_ += item->held();
       }
@@ -260,12 +359,15 @@ void drop_read_ahead() { queue().drop(); }
 int read_ahead_pending() { return queue().pending(); }
 void wait_for_read_ahead() { queue().wait_idle(); }
 bool read_ahead_busy() { return queue().busy(); }
+bool upload_ahead() { return queue().upload_some(); }
+bool read_ahead_uploaded(const std::string& game_path) { return queue().uploaded(game_path); }
+std::vector<std::string> read_ahead_queue() { return queue().paths(); }
 
 void set_picture_load_observer(std::function<void(const picture_load&)> o) { observer() = std::move(o); }
 
 namespace detail {
 
-bool take_read_ahead(const std::string& game_path, decoded_picture& out) {
+bool take_read_ahead(const std::string& game_path, ahead_picture& out) {
   return queue().take(game_path, out);
 }
 

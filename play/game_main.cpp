@@ -108,7 +108,8 @@ void game_main::set_up() {
   const character_record& chr = tables::character_row(loop.character_table, loop.character);
   reset_play_state(chr.extend_threshold, chr.extend_step);
   // The first stage's pictures decode while the play's own sheets load.
-  read_ahead_scene_pictures(first_scene_spc(loop.game_mode, loop.sel_stage), fighter_sheet_path(chr.SPC));
+  read_ahead_scene_pictures(first_scene_spc(loop.game_mode, loop.sel_stage), loop.sel_section,
+                            fighter_sheet_path(chr.SPC));
   load_play_sheets();
   set_up_input_and_camera();
 

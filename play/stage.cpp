@@ -406,7 +406,7 @@ void run_end_phases(object_scene& s, bool scroll, bool kill_maps) {
   }
   if (s.MODE == PHASE_NEXT_STAGE) {
     s.CNT += 1;
-    if (s.CNT == 1) read_ahead_scene_pictures(play.stage + 1);
+    if (s.CNT == 1) read_ahead_scene_pictures(play.stage + 1, 0);
     if (scroll) {
       ease_speed(s, 16.0f, 0.2f);
       apply_scroll(s);

@@ -1,6 +1,8 @@
-// Each list follows its script from the set-up frame to the stage's end: a picture taken out
-// of order only drops the ones queued before it (the script went past them), which then load
-// in their own frame as they would without the read-ahead. Paths are the scripts' own.
+// Each list follows its script from the set-up frame to the stage's end, for a play that
+// starts the stage at its beginning (or, where a list of its own is given, at a later
+// section): a picture taken out of order only drops the ones queued before it (the script
+// went past them), which then load in their own frame as they would without the read-ahead.
+// Paths are the scripts' own.
 #include "play/stage_pictures.h"
 
 #include <initializer_list>
@@ -68,11 +70,24 @@ const picture_list STAGE_6 = {
     bg_st_06_05_far_sheet.path,     bg_st_06_ruin_sheet.path,       menu_end_sheet.path,
 };
 
+// A play started at the last section: the set-up's three, the sky its second frame loads,
+// then the last flight, the last boss's decorations and the ending.
+const picture_list STAGE_6_LAST_SECTION = {
+    teki_st_06_01_sheet.path,       teki_st_06_02_1_sheet.path,     bg_st_06_01_sheet.path,
+    bg_st_03_01_sheet.path,         caution_st_06_02_sheet.path,    teki_st_06_lastboss_sheet.path,
+    bg_st_06_02_sheet.path,         bg_st_06_03_sheet.path,         bg_st_06_04_sheet.path,
+    bg_st_06_05_front_sheet.path,   bg_st_06_05_far_sheet.path,     bg_st_06_ruin_sheet.path,
+    menu_end_sheet.path,
+};
+
 const picture_list TUTORIAL = {
     efx_tutorial_good_sheet.path, bg_tutorial_sheet.path, bg_tutorial_2_sheet.path,
 };
 
-picture_list pictures_of(int scene_spc) {
+constexpr int STAGE_6_LAST_START = 3;
+
+picture_list pictures_of(int scene_spc, int section) {
+  if (scene_spc == SCENE_STAGE_06 && section == STAGE_6_LAST_START) return STAGE_6_LAST_SECTION;
   switch (scene_spc) {
     case SCENE_STAGE_01: return STAGE_1;
     case SCENE_STAGE_02: return STAGE_2;
@@ -87,9 +102,9 @@ picture_list pictures_of(int scene_spc) {
 
 }  // namespace
 
-void read_ahead_scene_pictures(int scene_spc, const char* first) {
+void read_ahead_scene_pictures(int scene_spc, int section, const char* first) {
   pf::drop_read_ahead();
-  const picture_list list = pictures_of(scene_spc);
+  const picture_list list = pictures_of(scene_spc, section);
   std::vector<std::string> paths;
   if (first != nullptr) paths.emplace_back(first);
   paths.insert(paths.end(), list.begin(), list.end());

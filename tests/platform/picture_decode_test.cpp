@@ -309,4 +309,77 @@ TEST_F(PictureDecode, ReadAheadKeepsOrderDropsWhatWasPassedAndFailsInTheLoadingF
   EXPECT_EQ(h, 2);
 }
 
+// A large picture read ahead goes into its texture by strips over the frames before the one
+// that loads it, which then only takes it; loaded before every strip is in, the frame sends
+// the rest itself. Either way the picture draws exactly as a direct load does, with and
+// without blending (which leans on what is known to be opaque).
+TEST_F(PictureDecode, ALargePictureIsUploadedAheadByStripsAndDrawsAsADirectLoad) {
+  struct {
+    int w, h;
+    int frames_before;  // upload_ahead calls before the load; -1: until every row is in
+    bool uploaded_ahead;
+    bool swap_only;  // the loading frame uploads nothing
+  } cases[] = {
+      {1280, 1024, -1, true, true},  // 5 MB: more than one frame's worth
+      {1000, 300, -1, true, true},   // strips that do not divide the rows
+      {1280, 1024, 1, true, false},  // loaded after the first frame: the rest in the frame
+      {1280, 1024, 0, false, false}, // loaded at once: a whole upload as before
+      {64, 32, -1, false, false},    // small: left to the loading frame
+  };
+  std::vector<pf::picture_load> loads;
+  pf::set_picture_load_observer([&](const pf::picture_load& l) { loads.push_back(l); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " after " + std::to_string(c.frames_before));
+    // The lower half opaque grey (rows stored bottom-up), the rest with black pixels here and
+    // there: parts known opaque and parts not.
+    std::vector<uint8_t> b = bmp24(c.w, c.h, 40, 0, false);
+    std::fill(b.begin() + 54, b.begin() + 54 + static_cast<long>((b.size() - 54) / 2), uint8_t{0x80});
+    write("data\\big.bmp", b);
+    const int direct = pf::load_graph("data\\big.bmp");
+    ASSERT_NE(direct, 0);
+    pf::read_ahead({"data\\big.bmp"});
+    pf::wait_for_read_ahead();
+    int frames = 0;
+    if (c.frames_before < 0) {
+      while (frames < 100 && pf::upload_ahead()) ++frames;
+      if (c.uploaded_ahead) {
+        EXPECT_TRUE(pf::read_ahead_uploaded("data\\big.bmp"));
+        // No frame sends more than its share.
+        EXPECT_GE(frames, static_cast<int>((static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4 +
+                                            pf::UPLOAD_FRAME_BYTES - 1) / pf::UPLOAD_FRAME_BYTES));
+      }
+    } else {
+      for (; frames < c.frames_before; ++frames) EXPECT_TRUE(pf::upload_ahead());
+    }
+    if (c.frames_before < 0) EXPECT_FALSE(pf::upload_ahead());  // nothing else waits
+    loads.clear();
+    const int ahead = pf::load_graph("data\\big.bmp");
+    ASSERT_NE(ahead, 0);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_TRUE(loads[0].read_ahead);
+    EXPECT_EQ(loads[0].uploaded_ahead, c.uploaded_ahead);
+    if (c.swap_only) EXPECT_EQ(loads[0].rows_in_frame, 0);
+    if (c.uploaded_ahead && !c.swap_only) EXPECT_GT(loads[0].rows_in_frame, 0);
+
+    for (const bool trans : {false, true}) {
+      for (int y = 0; y < c.h; y += 720) {
+        // Over a colour, so that a pixel wrongly taken as opaque shows.
+        const auto draw = [&](int handle) {
+          pf::set_draw_screen(pf::SCREEN_BACK);
+          pf::set_draw_blend_mode(pf::Blend::none, 255);
+          pf::draw_box(0, 0, 1280, 720, pf::get_color(40, 80, 120), true);
+          pf::set_draw_blend_mode(trans ? pf::Blend::alpha : pf::Blend::none, 255);
+          pf::draw_graph(0, -y, handle, trans);
+        };
+        draw(direct);
+        const std::vector<uint32_t> want = pf::read_pixels(0, 0, 1280, 720);
+        draw(ahead);
+        EXPECT_TRUE(want == pf::read_pixels(0, 0, 1280, 720)) << "from row " << y << (trans ? ", blended" : "");
+      }
+    }
+    pf::delete_graph(direct);
+    pf::delete_graph(ahead);
+  }
+}
+
 }  // namespace
