@@ -26,7 +26,7 @@ struct patch {
 // tops of the gauge frames above their slots, clear of the slots, the bars, the changing
 // figures and the rank's flash (which the rank label lies under).
 constexpr patch FIXED_PARTS[] = {
-    {"the shield gauge's label", 188, 132, 56, 14},
+    {"the shield gauge's label", 194, 134, 44, 10},
     {"the top of the rank gauge's frame", 26, 192, 60, 14},
     {"the top of the VoBurn gauge's frame", 106, 192, 60, 14},
     {"the top of the shield gauge's frame", 186, 192, 60, 14},
