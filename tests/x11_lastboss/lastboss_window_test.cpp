@@ -49,18 +49,6 @@ class X11LastBoss : public window_play_fixture {
   }
 };
 
-std::vector<std::string> split_frames(const std::string& list) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < list.size()) {
-    size_t j = list.find(',', i);
-    if (j == std::string::npos) j = list.size();
-    out.push_back(list.substr(i, j - i));
-    i = j + 1;
-  }
-  return out;
-}
-
 object_scene* stage_scene(game_main& p) {
   for (object_scene& s : p.scene_pool)
     if (s.STATE == LIVE && s.SPC == SCENE_STAGE_05) return &s;
@@ -118,8 +106,9 @@ TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
   int hover_shot = 0;
   int body_shot = 0;
   std::vector<hud_frames::saved_frame> hud;
-  std::set<int> shot_frames;  // every frame is drawn: the n-th drawn frame is play frame n
-  for (const std::string& n : split_frames(SHOT_FRAMES)) shot_frames.insert(std::stoi(n));
+  // Every frame is drawn: the n-th drawn frame is play frame n.
+  const std::vector<int> list = window_shots::frame_numbers(SHOT_FRAMES);
+  const std::set<int> shot_frames(list.begin(), list.end());
   for (int f = 0; f < FRAME_LIMIT && p->close_flag == 0; ++f) {
     pf::clear_injected();
     if (f < BRING_ON) {
