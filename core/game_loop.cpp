@@ -59,6 +59,10 @@ bool apply_window_size_setting(int setting) {
 
 void register_scene(int id, scene_factory factory) { scene_table()[id] = std::move(factory); }
 bool scene_registered(int id) { return scene_table().count(id) != 0; }
+std::unique_ptr<game_frame> build_scene(int id, game_loop& loop) {
+  auto it = scene_table().find(id);
+  return it != scene_table().end() ? it->second(loop) : nullptr;
+}
 void register_modal(modal_screen which, modal_factory factory) {
   modal_table()[which] = std::move(factory);
 }
@@ -229,9 +233,7 @@ void game_loop::run_one_scene() {
   for (std::string& text : save_io::take_save_notices()) save_data.notices.push_back(std::move(text));
   if (!save_data.notices.empty()) show_save_notices(save_data);
   const int id = next_scene;
-  std::unique_ptr<game_frame> scene;
-  auto it = scene_table().find(id);
-  if (it != scene_table().end()) scene = it->second(*this);
+  std::unique_ptr<game_frame> scene = build_scene(id, *this);
   if (!scene) {
     // Only a fault hands over to an id without a screen: say so and go on at the title. A
     // program without a title has no screen to go on at.

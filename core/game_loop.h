@@ -52,6 +52,9 @@ using scene_factory = std::function<std::unique_ptr<game_frame>(game_loop& loop)
 // program_main is given).
 void register_scene(int id, scene_factory factory);
 bool scene_registered(int id);
+// The screen the switcher builds for an id: null when none is registered or its factory
+// declines (a window host whose window no module provides).
+std::unique_ptr<game_frame> build_scene(int id, game_loop& loop);
 // Modal screens built by a parent: the first-start screens (input device, name entry).
 enum class modal_screen { input_device, name_input };
 using modal_factory = std::function<std::unique_ptr<game_frame>(game_loop& loop)>;

@@ -184,7 +184,8 @@ namespace {
 // would build the same roll again for ever.
 class ending_scene : public menu_ending {
  public:
-  ending_scene(int scene, int mode) : scene_(scene), mode_(mode) {}
+  // The roll is known from the start, before run() sets the roll up.
+  ending_scene(int scene, int mode) : scene_(scene), mode_(mode) { ending_mode = mode; }
   int run() override {
     setup(mode_);
     menu_ending::run();

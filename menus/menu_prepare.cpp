@@ -21,16 +21,6 @@ const equip_item* slot_item(const game_loop& g, int s) {
   return &g.save_data.inventory[static_cast<size_t>(i)];
 }
 
-int weapon_icon(const game_loop& g, const equip_item& item) {
-  if (item.category == equip::CAT_WIGGLER) {
-    if (item.weapon_id == 23) return 16;
-    if (item.weapon_id == 24) return 17;
-    return 18;
-  }
-  if (item.weapon_id < 0 || item.weapon_id >= static_cast<int>(g.weapon_table.size())) return -1;
-  return g.weapon_table[static_cast<size_t>(item.weapon_id)].icon;
-}
-
 int support_load(const game_loop& g, int k) {
   if (k < 0 || k >= static_cast<int>(g.shop_table.size())) return 0;
   return g.shop_table[static_cast<size_t>(k)].load;
@@ -136,7 +126,7 @@ void menu_prepare::draw() {
     rec[0] += it->RecAuto;
     rec[1] += it->RecChip;
     rec[2] += it->RecBurn;
-    const int icon = weapon_icon(g, *it);
+    const int icon = inventory_icon(g, *it);  // the inventory's cells, checked against the sheet
     if (loadout_sheets[0] && icon >= 0)
       blend_draw_rotated(loadout_sheets[0]->cell(0, icon), false, static_cast<float>(784 + 160 * s),
                          static_cast<float>(y + 48), 1.0f, 0.0f, alpha, BLEND_ALPHA);

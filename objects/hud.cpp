@@ -321,6 +321,9 @@ void update_hud(object_hud& o) {
 }
 
 void draw_hud(object_hud& o) {
+  // Every play object leaves the brightness it drew with (the stage-6 shutter its red flash):
+  // the panels and gauges are drawn in their own colours, whatever was drawn before them.
+  white();
   switch (o.SPC) {
     case HUD_WAKU: draw_waku(o); break;
     case HUD_SCORE: draw_score(o); break;

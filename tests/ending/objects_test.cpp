@@ -119,6 +119,36 @@ TEST(EndingObject, TheSlideStopsAtTheCentreWaitsAndLeavesToStayInDeath) {
   EXPECT_FLOAT_EQ(o.X, x);
 }
 
+// The slide's edges, update by update: it stands still through its delay and first moves
+// on the update after it (by the first step of its pull, 0.1); stopped at the centre, it
+// waits its second delay and leaves on the update after that.
+TEST(EndingObject, TheSlideFirstMovesOnTheUpdateAfterEachDelay) {
+  for (int delay : {0, 1, 3, 60}) {
+    SCOPED_TRACE(delay);
+    object_ending o = make(ENDING_SLIDE, 700.0f, 500.0f);
+    o.FF2 = delay;
+    o.FF3 = delay + 2;
+    for (int n = 1; n <= delay; ++n) {
+      o.update();
+      ASSERT_FLOAT_EQ(o.X, 700.0f) << "update " << n << " of the delay";
+    }
+    o.update();  // the first update of the slide
+    EXPECT_EQ(o.MODE, 1);
+    EXPECT_FLOAT_EQ(o.X, 699.9f);
+    while (o.MODE == 1) o.update();
+    ASSERT_EQ(o.MODE, 2);
+    EXPECT_FLOAT_EQ(o.X, 640.0f);
+    EXPECT_EQ(o.CNT, 1);  // the stopping update counts as the first of the wait
+    for (int n = 2; n <= delay + 2; ++n) {
+      o.update();
+      ASSERT_FLOAT_EQ(o.X, 640.0f) << "update " << n << " of the wait";
+    }
+    o.update();
+    EXPECT_EQ(o.MODE, 3);
+    EXPECT_FLOAT_EQ(o.X, 639.9f);
+  }
+}
+
 TEST(EndingObject, OtherMotionsDoNothing) {
   for (int spc : {0, 1, 3, 7}) {
     object_ending o = make(spc, 5.0f, 6.0f);

@@ -121,6 +121,17 @@ TEST_F(Medals, TabsWrapBothWays) {
   EXPECT_EQ(grid.fade_state, 2);
 }
 
+TEST_F(Medals, AHeldKeyTurnsOneTab) {
+  menu_medal grid;
+  open(grid);
+  frame(grid);
+  ASSERT_EQ(grid.mode(), 2);
+  hold_down(grid, RIGHT, 20);
+  EXPECT_EQ(grid.mode(), 3);
+  hold_down(grid, LEFT, 20);
+  EXPECT_EQ(grid.mode(), 2);
+}
+
 // The pixels at a section of the grid: the dimmed and the full-brightness pieces differ,
 // an empty section shows the panel only.
 TEST_F(Medals, SectionsShowTheirPiecesDimmedUnlessComplete) {
@@ -446,6 +457,28 @@ TEST_F(ManualPages, FlipCrossFadeAndClose) {
   step(m);
   step(m, {pf::key::A});  // play action 3
   EXPECT_EQ(m.close_flag, 1);
+}
+
+// A key kept down flips one page: the latch holds until every key is up again.
+TEST_F(ManualPages, AHeldKeyFlipsOnePage) {
+  menu_manual m;
+  m.context = &loop();
+  m.init();
+  for (int i = 0; i < 21; ++i) step(m);
+  ASSERT_EQ(m.fade_state, 1);
+  for (int key : {LEFT, RIGHT}) {
+    const int before = m.column;
+    int flips = 0;
+    int last = m.column;
+    hold_down({key}, 30, [&m] { m.manual_frame(); }, [&] {
+      flips += m.column != last ? 1 : 0;
+      last = m.column;
+    });
+    EXPECT_EQ(flips, 1) << "key " << key << " held for 30 frames";
+    EXPECT_NE(m.column, before);
+    EXPECT_EQ(m.input_latch, 0);  // let go: the next press flips again
+  }
+  EXPECT_EQ(m.close_flag, 0);
 }
 
 }  // namespace

@@ -160,6 +160,66 @@ TEST_F(DataWindow, TheMedalWindowShowsThreeBoardsOnlyForSupportItemSevenInState2
   }
 }
 
+// Each board shows the marks its own game mode earned: every mark of the three boards read
+// back from the drawn window and compared with the lit or the unlit picture of its place.
+TEST_F(DataWindow, EachMedalBoardShowsTheMarksOfItsOwnMode) {
+  seasoned_player();
+  save_data& sd = loop().save_data;
+  sd.support_stock[7].state = 2;
+  ready();
+  rnd::srand(11);
+  choose(1);
+  for (int i = 0; i < 60 && !(child().STATE == LIVE && child().CNT > 11); ++i) step();
+  ASSERT_EQ(child().STATE, LIVE);
+  const int x = static_cast<int>(child().X), y = static_cast<int>(child().Y);
+  // The 64 x 64 picture of mark k of board b, stage row s.
+  auto marks = [&] {
+    std::vector<std::vector<uint32_t>> out;
+    pf::clear_draw_screen();
+    host.draw();
+    for (int b = 0; b < 3; ++b)
+      for (int s = 0; s <= 6; ++s)
+        for (int k = 0; k < 4; ++k)
+          out.push_back(pf::read_pixels(x + 192 + 288 * b + 64 * k - 32, y + 144 + 64 * s + 8 - 32,
+                                        64, 64));
+    return out;
+  };
+  auto fill = [&](int v) {
+    for (int mode = 2; mode <= 4; ++mode)
+      for (auto& row : sd.clear_grid[static_cast<size_t>(mode)]) row.fill(0);
+    for (int mode = 2; mode <= 4; ++mode)
+      for (int s = 1; s <= 6; ++s) sd.clear_grid[static_cast<size_t>(mode)][static_cast<size_t>(s)][0] = v;
+  };
+  fill(15);
+  const auto lit = marks();
+  fill(0);
+  const auto unlit = marks();
+  ASSERT_NE(lit[0], unlit[0]);
+  // Each mode its own marks: stage s of board b earned the bits v(b, s) in section 0 or 3;
+  // the TOTAL row shows what every stage earned.
+  fill(0);
+  int want[3][7] = {};
+  for (int b = 0; b < 3; ++b) {
+    want[b][0] = 15;
+    for (int s = 1; s <= 6; ++s) {
+      const int v = (1 << b) | ((s * 5 + b * 3) & 15);
+      sd.clear_grid[static_cast<size_t>(2 + b)][static_cast<size_t>(s)][s % 2 == 0 ? 0 : 3] = v;
+      want[b][s] = v;
+      want[b][0] &= v;
+    }
+  }
+  const auto shown = marks();
+  size_t n = 0;
+  for (int b = 0; b < 3; ++b)
+    for (int s = 0; s <= 6; ++s)
+      for (int k = 0; k < 4; ++k, ++n) {
+        const bool earned = ((want[b][s] >> k) & 1) != 0;
+        EXPECT_EQ(shown[n], earned ? lit[n] : unlit[n])
+            << "board " << b << ", stage row " << s << ", mark " << k << " should be "
+            << (earned ? "lit" : "unlit");
+      }
+}
+
 TEST_F(DataWindow, CancelledResetKeepsTheRecord) {
   seasoned_player();
   ready();

@@ -100,6 +100,22 @@ class menu_fixture : public ::testing::Test {
     ASSERT_EQ(m.fade_state, 0);
     ASSERT_EQ(m.alpha, 1.0f);
   }
+  // Keeps these keys down through `frames` passes of `pass` (a player holding them, not
+  // tapping), then lets them go for one pass. `each` runs after every pass with the keys down.
+  template <class Pass, class Each>
+  static void hold_down(std::initializer_list<int> keys, int frames, Pass pass, Each each) {
+    for (int i = 0; i < frames; ++i) {
+      hold(keys);
+      pass();
+      each();
+    }
+    pf::clear_injected();
+    pass();
+  }
+  // Holds a key through `frames` passes of the menu loop, then lets it go for one.
+  static void hold_down(game_menu& m, int key, int frames) {
+    hold_down({key}, frames, [&m] { m.run_frame(); }, [] {});
+  }
   // Presses a key for one frame and releases it for one.
   static void press(game_menu& m, int key) {
     frame(m, {key});

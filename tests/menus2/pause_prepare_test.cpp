@@ -7,6 +7,7 @@
 #include "menus/menu_pause.h"
 #include "menus/menu_prepare.h"
 #include "menus2_fixture.h"
+#include "platform/graphics.h"
 #include "play_state/game_main.h"
 
 namespace {
@@ -206,6 +207,50 @@ TEST_F(Prepare, StartBackAndWrap) {
   ready(m);
   press(m, BACK);
   EXPECT_EQ(next_scene, SCENE_MODE_SELECT);
+}
+
+// Which icon cell the pre-game menu shows for each kind of equipped item: a MAIN or SUB
+// weapon the cell its weapon record names, a WIGGLER its own cell (16 for 23, 17 for 24, 18
+// for any other). Read back from the drawn menu; the reference of a cell is a MAIN weapon
+// whose record names that cell.
+TEST_F(Prepare, EachEquippedItemKindShowsItsIconCell) {
+  menu_prepare m;
+  ready(m);
+  game_loop& g = loop();
+  save_data& sd = g.save_data;
+  if (g.weapon_table.size() < 3) g.weapon_table.resize(3);
+  if (sd.inventory.empty()) sd.inventory.resize(1);
+  sd.weapon_slots[0] = 0;
+  auto shown = [&](int category, int id) {
+    equip_item& it = sd.inventory[0];
+    it.reset();
+    it.category = category;
+    it.weapon_id = id;
+    it.item_state = equip::ITEM_OWNED;
+    it.Pow = 100;
+    pf::clear_draw_screen();
+    m.draw();
+    return pf::read_pixels(784 - 32, m.list_y + 48 - 32, 64, 64);
+  };
+  auto cell = [&](int c) {
+    g.weapon_table[0].icon = c;
+    return shown(equip::CAT_MAIN, 0);
+  };
+  ASSERT_NE(cell(16), cell(17));
+  ASSERT_NE(cell(17), cell(18));
+  g.weapon_table[1].icon = 5;
+  g.weapon_table[2].icon = 9;
+  const struct {
+    int category, weapon_id, icon;
+  } cases[] = {
+      {equip::CAT_WIGGLER, 23, 16}, {equip::CAT_WIGGLER, 24, 17}, {equip::CAT_WIGGLER, 25, 18},
+      {equip::CAT_WIGGLER, 1, 18},  {equip::CAT_MAIN, 1, 5},      {equip::CAT_SUB, 2, 9},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint32_t> got = shown(c.category, c.weapon_id);
+    EXPECT_EQ(got, cell(c.icon)) << "category " << c.category << ", weapon " << c.weapon_id
+                                 << " should show icon cell " << c.icon;
+  }
 }
 
 TEST_F(Prepare, LatchFreesAfterAHeldKeyIsReleased) {

@@ -208,6 +208,30 @@ TEST_F(weapons, MaxShotsCountsLiveShotsOfTheShooter) {
   EXPECT_EQ(f->FF1, 5);
 }
 
+// Only a LIVE shot is in flight: one made this frame (SET), one dying (DEATH) or one in its
+// grave does not hold back a weapon that allows one shot at a time.
+TEST_F(weapons, OnlyLiveShotsCountAsInFlight) {
+  const struct {
+    int state;
+    bool fires;
+  } cases[] = {{SET, true}, {LIVE, false}, {DEATH, true}, {GRAVE, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    for (object_main& s : play.bullet_friend_pool) s.STATE = EMPTY;
+    set_weapon(11, 5, 1, 1, 0, 0);
+    object_main* f = firer();
+    f->FF6 = 11;
+    f->FF1 = 0;
+    object_main* old = play.create_main(BULLETFRIEND, 11);
+    ASSERT_NE(old, nullptr);
+    old->STATE = c.state;
+    old->FF6 = 11;
+    old->FF5 = f->FF8;
+    fire_weapon(*f);
+    EXPECT_EQ(count(play.bullet_friend_pool, 11) > 1, c.fires);
+  }
+}
+
 TEST_F(weapons, FullPoolDropsShotsButSetsTheCooldown) {
   for (object_main& s : play.bullet_friend_pool) {
     s.prepare(BULLETFRIEND, 30);

@@ -128,4 +128,47 @@ TEST_F(stage4_steered, AimHoldsOnlyInsideItsWindowOfTheCycle) {
   }
 }
 
+// The edges of the hold window, frame by frame: the aim turns at phase 60, holds from 61 to
+// the last frame inside the window, and turns again on the window's end (100; 140 for the
+// big craft with lasers), in the first cycle and a later one.
+TEST_F(stage4_steered, AimWindowEdgesFrameByFrame) {
+  struct edge_case {
+    int spc, H;
+    int cycle, hold_end;
+    float turn;
+  };
+  const edge_case cases[] = {
+      {TK_ST_04_MID_01, 0, 120, 100, 0.015f},
+      {TK_ST_04_MID_01_F, 0, 120, 100, 0.015f},
+      {TK_ST_04_BIG_01_F, 1, 120, 100, 0.005f},
+      {TK_ST_04_BIG_02, 0, 180, 140, 0.015f},
+  };
+  for (const edge_case& c : cases) {
+    for (int cycle_start : {0, c.cycle}) {
+      for (int phase : {59, 60, 61, c.hold_end - 1, c.hold_end, c.hold_end + 1}) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.spc << ", fire counter " << cycle_start + phase);
+        for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
+        set_env(0, c.H);
+        object_main* e = place(c.spc, 0.0f, -200.0f);
+        frame();
+        e->MODE = 1;
+        e->CNT = 0;
+        e->X = 0.0f;
+        e->Y = -200.0f;
+        e->Z = screen_depth + 16.0f;
+        e->ANGLE = pi_f / 2.0f;
+        e->fire_counter = cycle_start + phase - 1;  // this frame counts it to `phase`
+        player->X = 2000.0f;
+        player->Y = -200.0f;
+        frame();
+        ASSERT_EQ(e->MODE, 1);
+        ASSERT_EQ(e->fire_counter, cycle_start + phase);
+        const bool held = phase > 60 && phase < c.hold_end;
+        EXPECT_NEAR(angle_diff(e->ANGLE, pi_f / 2.0f), held ? 0.0f : c.turn, 1e-5f)
+            << (held ? "held" : "turning");
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace window_shots {
 
@@ -23,6 +24,19 @@ inline std::string first_frames(int n) {
   std::string s;
   for (int i = 1; i <= n; ++i) s += (i > 1 ? "," : "") + std::to_string(i);
   return s;
+}
+
+// The numbers of a "a,b,..." list as request() takes it.
+inline std::vector<int> frame_numbers(const std::string& list) {
+  std::vector<int> out;
+  size_t i = 0;
+  while (i < list.size()) {
+    size_t j = list.find(',', i);
+    if (j == std::string::npos) j = list.size();
+    out.push_back(std::atoi(list.substr(i, j - i).c_str()));
+    i = j + 1;
+  }
+  return out;
 }
 
 // The folder the seam writes into, made in the program folder.

@@ -12,11 +12,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
-#include "../play/play_scene_fixture.h"
 #include "../support/boss_cues.h"
+#include "../support/hud_frames.h"
 #include "../support/scripted_play.h"
+#include "../support/window_play.h"
 #include "../support/window_shots.h"
 #include "core/cell_tables.h"
 #include "core/math.h"
@@ -37,11 +40,11 @@ constexpr const char* SHOT_FRAMES =
     "780,900,1150,1500,2000,2150,2480,2560,2620,2700,2900,3050,3100,3300,3700,4100,4500,4700,"
     "4800";
 
-class X11LastBoss : public play_scene_fixture {
+class X11LastBoss : public window_play_fixture {
  protected:
   void SetUp() override {
     window_shots::request(SHOT_FRAMES);
-    play_scene_fixture::SetUp();
+    window_play_fixture::SetUp();
     window_shots::make_shot_folder(dir_);
   }
 };
@@ -102,6 +105,10 @@ TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
   int wreck_gone_at = 0;
   int hover_shot = 0;
   int body_shot = 0;
+  std::vector<hud_frames::saved_frame> hud;
+  // Every frame is drawn: the n-th drawn frame is play frame n.
+  const std::vector<int> list = window_shots::frame_numbers(SHOT_FRAMES);
+  const std::set<int> shot_frames(list.begin(), list.end());
   for (int f = 0; f < FRAME_LIMIT && p->close_flag == 0; ++f) {
     pf::clear_injected();
     if (f < BRING_ON) {
@@ -127,6 +134,10 @@ TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
     }
     p->draw_skip = 0;
     p->run_frame();
+    if (shot_frames.count(f + 1) != 0) {
+      const bool at_rest = p->cam().ofs_x == 0.0f && p->cam().ofs_y == 0.0f;
+      hud.push_back({window_shots::shot_path(dir_, f + 1), "frame " + std::to_string(f + 1), at_rest});
+    }
     if (boss != nullptr && boss->STATE == LIVE && boss->SPC == TK_ST_06_TAP) {
       if (mode_at[boss->MODE] == 0) mode_at[boss->MODE] = f;
       // Shot down on cue: the side parts 420 frames into the nose guns (later than the long
@@ -171,6 +182,7 @@ TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
   EXPECT_GT(told_at, wreck_at);
   EXPECT_GT(wreck_gone_at, told_at);
   EXPECT_GE(saved, 10);
+  hud_frames::expect_fixed_parts(hud, dir_);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "../play/play_scene_fixture.h"
 #include "../support/boss_cues.h"
+#include "../support/hud_frames.h"
 #include "../support/scripted_play.h"
+#include "../support/window_play.h"
 #include "../support/window_shots.h"
 #include "core/random.h"
 #include "platform/graphics.h"
@@ -17,13 +19,19 @@
 
 namespace {
 
-class Stage3Window : public play_scene_fixture {};
+class Stage3Window : public window_play_fixture {
+ protected:
+  // The seam reads its settings at the first shown frame, which the start-up may show.
+  void SetUp() override {
+    window_shots::request(window_shots::first_frames(200));
+    window_play_fixture::SetUp();
+  }
+};
 
 TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
   const std::filesystem::path out = window_shots::artefact_folder("stage3");
   // The program's own screenshot seam saves every drawn frame (only the chosen frames are
   // drawn) before it is shown.
-  window_shots::request(window_shots::first_frames(200));
   window_shots::make_shot_folder(dir_);
   rnd::reset_draw_count();
   next_scene = SCENE_GAME_MAIN;
@@ -35,6 +43,7 @@ TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
   int last_mode = -1;
   int mode_frames = 0;
   bool result_seen = false;
+  std::vector<hud_frames::saved_frame> saved;
   for (int f = 0; f < 16000 && p.close_flag == 0; ++f) {
     pf::clear_injected();
     scripted_play::script_keys(f);
@@ -61,6 +70,8 @@ TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
     if (shoot) {
       // Kept beside the other tests' screenshots under the play's frame and phase.
       const std::string name = "frame_" + std::to_string(f) + "_mode_" + std::to_string(mode) + ".bmp";
+      const bool still = p.cam().ofs_x == 0.0f && p.cam().ofs_y == 0.0f && mode < PHASE_GAME_END;
+      saved.push_back({window_shots::shot_path(dir_, shots + 1), name, still});
       if (window_shots::keep_shot(dir_, shots + 1, out, name)) shots += 1;
     }
     if (mode >= PHASE_GAME_END) result_seen = true;
@@ -72,6 +83,7 @@ TEST_F(Stage3Window, FliesStageThreeToTheResultInARealWindow) {
   EXPECT_TRUE(result_seen);
   EXPECT_GE(stage4_at, 0);
   EXPECT_GT(shots, 10);
+  hud_frames::expect_fixed_parts(saved, dir_);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/hud_frames.h"
 #include "../support/scripted_play.h"
+#include "../support/window_play.h"
 #include "../support/window_shots.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
@@ -45,11 +46,11 @@ constexpr int LOOK_COUNT = static_cast<int>(sizeof LOOKS / sizeof LOOKS[0]);
 // Frames after the result began that are drawn too.
 constexpr int AFTER_RESULT[] = {90, 300};
 
-class X11Stage5 : public play_scene_fixture {
+class X11Stage5 : public window_play_fixture {
  protected:
   void SetUp() override {
     window_shots::request(window_shots::first_frames(MAX_SHOTS));
-    play_scene_fixture::SetUp();
+    window_play_fixture::SetUp();
     window_shots::make_shot_folder(dir_);
   }
 };
@@ -67,6 +68,7 @@ TEST_F(X11Stage5, TheWholeStageShowsInARealWindowToItsResult) {
   int arrived[LOOK_COUNT] = {};
   int result = 0, stage6 = 0;
   std::vector<std::string> names;  // [n - 1]: what the n-th drawn frame shows
+  std::vector<hud_frames::saved_frame> hud;
   for (int f = 1; f <= FRAME_LIMIT && p->close_flag == 0; ++f) {
     pf::clear_injected();
     scripted_play::script_keys(f - 1);
@@ -87,6 +89,10 @@ TEST_F(X11Stage5, TheWholeStageShowsInARealWindowToItsResult) {
     if (draw) names.push_back(name + "_" + std::to_string(f));
     p->draw_skip = draw ? 0 : 1;
     p->run_frame();
+    if (draw) {
+      const bool at_rest = p->cam().ofs_x == 0.0f && p->cam().ofs_y == 0.0f && result == 0;
+      hud.push_back({window_shots::shot_path(dir_, static_cast<int>(names.size())), names.back(), at_rest});
+    }
     if (stage6 == 0)
       for (const object_scene& sc : p->scene_pool)
         if (sc.STATE != EMPTY && sc.SPC == SCENE_STAGE_06) stage6 = f;
@@ -102,6 +108,7 @@ TEST_F(X11Stage5, TheWholeStageShowsInARealWindowToItsResult) {
   EXPECT_GT(result, 0);
   EXPECT_GT(stage6, result);
   EXPECT_EQ(saved, LOOK_COUNT + 2);
+  hud_frames::expect_fixed_parts(hud, dir_);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/hud_frames.h"
 #include "../stage6/stage6_run.h"
 #include "../support/scripted_play.h"
+#include "../support/window_play.h"
 #include "../support/window_shots.h"
 #include "core/random.h"
 #include "platform/input.h"
@@ -24,26 +26,48 @@ constexpr int AFTER_SECOND_BOSS = 400;
 // The shutter section's last slab is shot down when its clock shows this many frames, as in
 // the whole-game run: the sweeping shot does not always break it in time.
 constexpr int SHUTTER_CLOCK_LEFT = 300;
-// One play frame in this many is drawn (draws only read the play, so the play is the same).
+// One play frame in this many is drawn (draws only read the play, so the play is the same);
+// the drawn frame moves on by one every 3000 frames, so that the saved frames fall on every
+// residue of 4 (a HUD part drawn on some frames only shows among them).
 constexpr int DRAW_EVERY = 4;
-// The play frames to keep; the program's own seam numbers drawn frames, so play frame f is
-// saved as shot_<f / DRAW_EVERY>.bmp (in shots/ of the program folder).
+bool drawn(int frame) { return (frame + frame / 3000) % DRAW_EVERY == 0; }
+// The play frames to keep (each the first drawn frame from there); the program's own seam
+// numbers drawn frames (shot_<n>.bmp in shots/ of the program folder).
 constexpr int KEPT_FRAMES[] = {300,  900,  1500, 2100, 2700, 3300, 3900, 4500, 5100,
                                5400, 5700, 6000, 6300, 6600, 6900, 7200, 7500, 7800,
                                8100, 8400, 8700, 9000, 9300, 9600, 9900, 10200, 10500,
                                10800, 11100, 11400, 11700, 12000, 12300};
 
-std::string shot_frames() {
-  std::string out;
-  for (const int f : KEPT_FRAMES) out += (out.empty() ? "" : ",") + std::to_string(f / DRAW_EVERY);
+struct kept_frame {
+  int frame;  // the play frame
+  int shot;   // its number among the drawn frames
+};
+std::vector<kept_frame> kept_frames() {
+  std::vector<kept_frame> out;
+  int shots = 0;
+  size_t k = 0;
+  for (int frame = 1; k < std::size(KEPT_FRAMES); ++frame) {
+    if (!drawn(frame)) continue;
+    shots += 1;
+    if (frame >= KEPT_FRAMES[k]) {
+      out.push_back({frame, shots});
+      k += 1;
+    }
+  }
   return out;
 }
 
-class X11Stage6 : public play_scene_fixture {
+std::string shot_frames() {
+  std::string out;
+  for (const kept_frame& k : kept_frames()) out += (out.empty() ? "" : ",") + std::to_string(k.shot);
+  return out;
+}
+
+class X11Stage6 : public window_play_fixture {
  protected:
   void SetUp() override {
     window_shots::request(shot_frames());
-    play_scene_fixture::SetUp();
+    window_play_fixture::SetUp();
     window_shots::make_shot_folder(dir_);
   }
 };
@@ -61,12 +85,19 @@ TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
   int boss_frames = 0;
   int second_boss = 0;
   int last_phase = 0;
+  const std::vector<kept_frame> kept = kept_frames();
+  std::vector<hud_frames::saved_frame> hud;
   for (int f = 0; f < FRAME_LIMIT && p->close_flag == 0; ++f) {
     pf::clear_injected();
     scripted_play::script_keys(f);
     scripted_play::keep_alive(*p);
-    p->draw_skip = (f + 1) % DRAW_EVERY == 0 ? 0 : 1;
+    p->draw_skip = drawn(f + 1) ? 0 : 1;
     p->run_frame();
+    for (const kept_frame& k : kept) {
+      if (k.frame != f + 1) continue;
+      const bool at_rest = p->cam().ofs_x == 0.0f && p->cam().ofs_y == 0.0f;
+      hud.push_back({window_shots::shot_path(dir_, k.shot), "play frame " + std::to_string(f + 1), at_rest});
+    }
     stage6_run::break_last_slab(*p, SHUTTER_CLOCK_LEFT);
     object_scene* s = stage6_run::stage_scene(*p);
     if (s == nullptr) break;
@@ -85,6 +116,7 @@ TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
   const int saved = window_shots::keep_all_shots(dir_, out);
   EXPECT_GT(second_boss, 0);
   EXPECT_GE(saved, 20);
+  hud_frames::expect_fixed_parts(hud, dir_);
 }
 
 }  // namespace

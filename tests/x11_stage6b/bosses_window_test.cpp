@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/hud_frames.h"
 #include "../support/scripted_play.h"
+#include "../support/window_play.h"
 #include "../support/window_shots.h"
 #include "core/cell_tables.h"
 #include "core/math.h"
@@ -27,11 +30,11 @@ constexpr int FIRST = 30;
 constexpr int SECOND = 1530;
 constexpr const char* SHOT_FRAMES = "90,400,520,650,1000,1150,1300,1630,1800,2000,2150,2500,2700,2900";
 
-class X11Stage6Bosses : public play_scene_fixture {
+class X11Stage6Bosses : public window_play_fixture {
  protected:
   void SetUp() override {
     window_shots::request(SHOT_FRAMES);
-    play_scene_fixture::SetUp();
+    window_play_fixture::SetUp();
     window_shots::make_shot_folder(dir_);
   }
 };
@@ -73,6 +76,10 @@ TEST_F(X11Stage6Bosses, BothBossesShowAndFallInARealWindow) {
   object_main* second = nullptr;
   int first_gone = 0;
   int second_gone = 0;
+  // Every frame is drawn: the n-th drawn frame is play frame n.
+  const std::vector<int> list = window_shots::frame_numbers(SHOT_FRAMES);
+  const std::set<int> shot_frames(list.begin(), list.end());
+  std::vector<hud_frames::saved_frame> hud;
   for (int f = 0; f < 3300 && p->close_flag == 0; ++f) {
     pf::clear_injected();
     scripted_play::script_keys(f);
@@ -109,6 +116,10 @@ TEST_F(X11Stage6Bosses, BothBossesShowAndFallInARealWindow) {
       second_gone = f;
     p->draw_skip = 0;
     p->run_frame();
+    if (shot_frames.count(f + 1) != 0) {
+      const bool at_rest = p->cam().ofs_x == 0.0f && p->cam().ofs_y == 0.0f;
+      hud.push_back({window_shots::shot_path(dir_, f + 1), "frame " + std::to_string(f + 1), at_rest});
+    }
   }
   std::printf("[ stage 6 bosses ] first gone at %d, second gone at %d\n", first_gone, second_gone);
   pf::clear_injected();
@@ -120,6 +131,7 @@ TEST_F(X11Stage6Bosses, BothBossesShowAndFallInARealWindow) {
   EXPECT_LT(first_gone, SECOND);
   EXPECT_GT(second_gone, SECOND);
   EXPECT_GE(saved, 14);
+  hud_frames::expect_fixed_parts(hud, dir_);
 }
 
 }  // namespace
