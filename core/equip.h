@@ -48,6 +48,7 @@ struct equip_item {
   // The twelve ints in file order.
   void to_ints(int32_t out[12]) const;
   void from_ints(const int32_t in[12]);
+  bool operator==(const equip_item&) const = default;
 };
 
 using equip_list = std::vector<int>;  // LIST_SIZE inventory indexes, -1 = empty

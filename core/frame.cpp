@@ -72,8 +72,11 @@ void run_frame_seams() {
     // the bottom right corner, which shows the machine's speed.
     const std::vector<uint32_t> px = pf::read_pixels(0, 0, 1280, 720);
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < px.size(); ++i)
-      if (!(i % 1280 >= 1200 && i / 1280 >= 680)) h = (h ^ px[i]) * 1099511628211ull;
+    for (size_t i = 0; i < px.size(); ++i) {
+      const int x = static_cast<int>(i % 1280), y = static_cast<int>(i / 1280);
+      const bool figure = x >= FPS_FIGURE_X && x < FPS_FIGURE_RIGHT && y >= FPS_FIGURE_Y && y < FPS_FIGURE_BOTTOM;
+      if (!figure) h = (h ^ px[i]) * 1099511628211ull;
+    }
     std::fprintf(s.pixel_hashes, "%d %016llx\n", s.frames, static_cast<unsigned long long>(h));
     std::fflush(s.pixel_hashes);
   }

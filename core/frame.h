@@ -11,6 +11,14 @@ struct frame_timing {
 };
 extern frame_timing g_frame_timing;
 
+// Where the play shows the frame rate ("FPS" and the count, in the 8 x 16 font 0), and the
+// pixels that figure can touch: its cells run from its left edge to the screen's right edge
+// (the count of a fast machine runs past it), one cell high. The pixel hash leaves them out.
+constexpr int FPS_FIGURE_X = 1208;
+constexpr int FPS_FIGURE_Y = 688;
+constexpr int FPS_FIGURE_RIGHT = 1280;  // past its last pixel
+constexpr int FPS_FIGURE_BOTTOM = FPS_FIGURE_Y + 16;
+
 // Test seam: called at the end of every frame_flip, so that a test can script keys frame by
 // frame through screens that run their own loops (nested modal screens). None in the game.
 void set_frame_hook(std::function<void()> hook);

@@ -10,6 +10,7 @@
 #include "core/input.h"
 #include "core/input_log.h"
 #include "core/rank_list.h"
+#include "core/replay_start.h"
 #include "core/save_data.h"
 #include "core/sound.h"
 #include "core/tables.h"
@@ -88,6 +89,10 @@ class game_loop : public game_frame {
   int input_pos = 0;
   int continues_used = 0;
   int ending_reached = 0;
+  // The start values of the last play recorded (the replay-save screen writes them after the
+  // record), and what the player owned while a playback runs with a recorded run's own.
+  play_start_values recorded_start;
+  std::unique_ptr<::save_data> owned_during_playback;
   int debug_mode = 0;
   int play_start_ms = 0, play_time_ms = 0, play_frames = 0, play_fps = 0, last_materials = 0;
   int title_state = 0;

@@ -1,17 +1,31 @@
 // The replay reader on arbitrary bytes: the byte image, the check of the header against the
-// play's ranges, the slot-list line and the restore of a playable record. An input shorter
-// than a record is also tried as the start of one (the rest zeros), so that short inputs
-// reach the header checks.
+// play's ranges, the slot-list line and the restore of a playable record; the trailer after a
+// record (its tag, version, check and value ranges) and the restore with its values. An input
+// shorter than a record is also tried as the start of one (the rest zeros), so that short
+// inputs reach the header checks, and as a trailer after the default slot record, so that
+// they reach the trailer's parse past its check.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "core/game_loop.h"
 #include "core/input_log.h"
+#include "core/replay_start.h"
 #include "ranking/replay_file.h"
 
 namespace {
+
+// A trailer that parses writes back as the same bytes, holds only values a play knows, and
+// sets them into a loop without reaching outside the inventory.
+void check_trailer(const replay_record& r, const play_start_values& v, const uint8_t* data, size_t size) {
+  if (!play_start_usable(v)) std::abort();
+  const std::vector<uint8_t> again = replay_trailer_bytes(r, v);
+  if (again.size() != size || std::memcmp(again.data(), data, size) != 0) std::abort();
+}
 
 // A record is a third of a megabyte: the sanitizer's allocator maps, clears and unmaps a
 // block that size for every allocation, which cost far more than the reading. So the
@@ -20,12 +34,23 @@ namespace {
 // byte as it was would show in the image check below.
 void check(const uint8_t* data, size_t size, game_loop& loop) {
   static replay_record* const r = new replay_record();
-  if (!r->from_bytes(data, size)) return;
+  const size_t record_size = std::min(size, replay_record::FILE_SIZE);
+  if (!r->from_bytes(data, record_size)) return;
+  // What follows the record, read as a slot file's trailer.
+  const std::optional<play_start_values> start =
+      size > replay_record::FILE_SIZE
+          ? parse_replay_trailer(*r, data + replay_record::FILE_SIZE, size - replay_record::FILE_SIZE)
+          : std::nullopt;
+  if (start) check_trailer(*r, *start, data + replay_record::FILE_SIZE, size - replay_record::FILE_SIZE);
   const slot_header h = slot_header_of(*r);
   const std::string line = replay_slot_line(h, r->name);
   if (line.size() >= 128) std::abort();  // the list's line buffer
   if (replay_playable(*r, loop)) {
-    restore_replay(*r, loop);
+    restore_replay(*r, loop, start ? &*start : nullptr);
+    if (start && (loop.sel_rank != start->start_rank || loop.continues_used != start->continues_used))
+      std::abort();
+    // The playback's end gives the player's own back (the play itself is not run here).
+    if (!give_back_owned_after_playback(loop)) std::abort();
     if (loop.character < 0 || loop.character > 5 || loop.sel_stage < 1 || loop.sel_stage > 6)
       std::abort();
     if (!(loop.input_log == r->input_log)) std::abort();
@@ -35,7 +60,24 @@ void check(const uint8_t* data, size_t size, game_loop& loop) {
   static uint8_t* const image = new uint8_t[replay_record::FILE_SIZE];
   std::memset(image, 0xBE, replay_record::FILE_SIZE);
   r->to_bytes(image);
-  if (size != replay_record::FILE_SIZE || std::memcmp(image, data, size) != 0) std::abort();
+  if (record_size != replay_record::FILE_SIZE || std::memcmp(image, data, record_size) != 0) std::abort();
+}
+
+// The input as the trailer of the default slot record: past the tag, version and check only
+// when a seed or a mutation of one supplies them.
+void check_as_trailer(const uint8_t* data, size_t size, game_loop& loop) {
+  static replay_record* const empty = [] {
+    auto* d = new replay_record();
+    make_default_slot_record(*d);
+    return d;
+  }();
+  const std::optional<play_start_values> v = parse_replay_trailer(*empty, data, size);
+  if (!v) return;
+  check_trailer(*empty, *v, data, size);
+  keep_owned_for_playback(loop);
+  apply_play_start(*v, loop);
+  if (loop.sel_rank != v->start_rank || loop.save_data.player_level != v->player_level) std::abort();
+  if (!give_back_owned_after_playback(loop)) std::abort();
 }
 
 }  // namespace
@@ -50,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return g;
   }();
   check(data, size, *loop);
+  if (size <= REPLAY_TRAILER_SIZE) check_as_trailer(data, size, *loop);
   if (size < replay_record::FILE_SIZE) {
     // All zeros between inputs: only the bytes an input put at its start are cleared again.
     static uint8_t* const padded = new uint8_t[replay_record::FILE_SIZE]();

@@ -6,6 +6,7 @@
 #include "core/bitmap_font.h"
 #include "core/game_loop.h"
 #include "core/input_log.h"
+#include "core/replay_start.h"
 #include "core/random.h"
 #include "menus/menu_ending.h"
 #include "ranking/replay_file.h"
@@ -233,6 +234,8 @@ void game_title::debug_switch() {
 void game_title::start_demo() {
   game_loop& g = loop();
   replay_record record;
+  // The demo flies the default equipment; the player's own comes back when it ends.
+  keep_owned_for_playback(g);
   g.save_data.default_equip();
   g.continues_used = 0;
   g.ending_reached = 0;

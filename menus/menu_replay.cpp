@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "core/bitmap_font.h"
 #include "core/frame.h"
@@ -47,7 +48,8 @@ void menu_replay::scan_slots() {
     const size_t k = static_cast<size_t>(i - 1);
     const std::string path = replay_slot_path(i);
     replay_record slot;
-    const replay_read got = read_replay_file(path, slot);
+    // The list shows only the name and header: the log and a trailer are not read here.
+    const replay_read got = read_replay_head(path, slot);
     if (got == replay_read::missing) {
       make_default_slot_record(slot);
       // A slot that cannot be created still shows the default values.
@@ -139,7 +141,8 @@ void menu_replay_load::update() {
 void menu_replay_load::load_slot(int slot) {
   game_loop& g = loop();
   replay_record read;
-  const replay_read got = read_replay_file(replay_slot_path(slot), read);
+  std::optional<play_start_values> start;
+  const replay_read got = read_replay_file(replay_slot_path(slot), read, &start);
   if (got == replay_read::ok && is_default_slot_record(read)) {
     // Nothing was ever saved there: nothing to play, and nothing went wrong.
     play_menu_se(SE_SELECT_CANCEL);
@@ -152,7 +155,7 @@ void menu_replay_load::load_slot(int slot) {
     return;
   }
   record = read;
-  restore_replay(record, g);
+  restore_replay(record, g, start ? &*start : nullptr);
   fade_state = 2;
 }
 
@@ -213,7 +216,8 @@ void menu_replay_save::save_slot(int slot) {
   play_menu_se(SE_SELECT_OK);
   capture_replay(record, loop());
   // Written beside the old file and renamed over it: a failed save leaves the slot as it was.
-  if (!write_replay_file(replay_slot_path(slot), record))
+  // The trailer after the record holds what the play read besides its set-up.
+  if (!write_replay_file(replay_slot_path(slot), record, &loop().recorded_start))
     pf::message_box(READ_ERROR_TEXT, READ_ERROR_CAPTION, replay_slot_path(slot));
   fade_state = 2;
   next_scene = SCENE_TITLE;

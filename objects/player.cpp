@@ -155,7 +155,8 @@ void anopheles_setup(object_main& o) {
   if (hard_mode(loop)) o.hp_max = sat(static_cast<int64_t>(support_level(loop, 0)) + 3);
   o.hp = 3;
   set_thresholds(o, tables::character_row(loop.character_table, 0));
-  const auto& slots = loop.save_data.weapon_slots;
+  int slots[3];
+  ship_weapon_slots(loop, FR_ANOPHELES, slots);
   o.ilist2[PC_MAIN_SLOT] = slots[0];
   o.ilist2[PC_SUB_SLOT] = slots[1];
   o.ilist2[PC_WIGGLER_SLOT] = slots[2];
@@ -229,6 +230,15 @@ void set_colour(object_main& e, int flag) {
 
 }  // namespace
 
+void ship_weapon_slots(const game_loop& loop, int spc, int (&out)[3]) {
+  if (spc == FR_ANOPHELES) {
+    for (int i = 0; i < 3; ++i) out[i] = loop.save_data.weapon_slots[static_cast<size_t>(i)];
+    return;
+  }
+  const character_record& row = tables::character_row(loop.character_table, spc - FR_ANOPHELES);
+  for (int i = 0; i < 3; ++i) out[i] = row.slots[i];
+}
+
 const equip_item* equipped_item(const game_loop& loop, int slot) {
   const auto& inv = loop.save_data.inventory;
   if (slot < 0 || slot >= static_cast<int>(inv.size())) return nullptr;
@@ -292,9 +302,11 @@ void fighter_setup(object_main& o, int type) {
   o.hp = 3;
   const character_record& row = tables::character_row(loop.character_table, type);
   set_thresholds(o, row);
-  o.ilist2[PC_MAIN_SLOT] = row.slots[0];
-  o.ilist2[PC_SUB_SLOT] = row.slots[1];
-  o.ilist2[PC_WIGGLER_SLOT] = row.slots[2];
+  int slots[3];
+  ship_weapon_slots(loop, FR_ANOPHELES + type, slots);
+  o.ilist2[PC_MAIN_SLOT] = slots[0];
+  o.ilist2[PC_SUB_SLOT] = slots[1];
+  o.ilist2[PC_WIGGLER_SLOT] = slots[2];
   copy_equip_slots(o, loop);
   if (loop.continues_used == 1) o.ilist2[PC_VOBURN] = 0;
   fighter_finish(o, type);

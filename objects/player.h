@@ -50,6 +50,10 @@ object_main* create_player(game_main& play, int spc);
 // The FRIEND kind behaviour: saves the frame's start position, runs the SPC, frees GRAVE.
 void update_friend(object_main& o);
 
+// The inventory slots a ship of kind `spc` takes its main, sub and WIGGLER weapons from: the
+// player's weapon slots for the first fighter, the character table's fixed ones for the others.
+void ship_weapon_slots(const game_loop& loop, int spc, int (&out)[3]);
+
 void friend_setup_common(object_main& o);
 void fighter_setup(object_main& o, int type);
 // Pieces of a fighter's set-up that other ships share: the trail ring around the start

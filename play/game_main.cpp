@@ -11,6 +11,7 @@
 #include "core/input.h"
 #include "core/random.h"
 #include "core/rank_list.h"
+#include "core/replay_start.h"
 #include "core/tables.h"
 #include "objects/hud.h"
 #include "objects/player.h"
@@ -225,6 +226,12 @@ void game_main::start_run_record() {
   if (loop.replay_playing == 0) {
     loop.input_log.clear();
     loop.input_pos = 0;
+    // What this play reads that its record will not hold, as it stands now: the save screen
+    // writes it beside the record (later plays and continues change some of it).
+    const character_record& chr = tables::character_row(loop.character_table, loop.character);
+    int slots[3];
+    ship_weapon_slots(loop, chr.SPC, slots);
+    loop.recorded_start = capture_play_start(loop, slots);
   }
 }
 
@@ -311,6 +318,8 @@ void game_main::tear_down() {
 void game_main::record_run() {
   game_loop& loop = *context;
   save_data& save = loop.save_data;
+  // A playback ran with the recorded run's equipment and level: the player's own come back.
+  give_back_owned_after_playback(loop);
   if (next_scene == 0 || loop.replay_playing != 0 || loop.game_mode == 0) {
     next_scene = SCENE_TITLE;
     return;

@@ -134,7 +134,7 @@ void game_main::draw_objects() {
   pf::set_draw_blend_mode(pf::Blend::alpha, 255);
   char text[32];
   std::snprintf(text, sizeof text, "FPS %3d", g_frame_timing.fps_count + 1);
-  draw_bitmap_text(1208, 688, text, 0);
+  draw_bitmap_text(FPS_FIGURE_X, FPS_FIGURE_Y, text, 0);
 }
 
 int game_main::is_out_of_view(float x, float y, float margin) const {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "core/equip.h"
 #include "core/game_loop.h"
+#include "core/config_files.h"
 #include "core/lang_text.h"
 #include "core/save_data.h"
 #include "core/tables.h"
@@ -49,6 +51,23 @@ int continues_of_run(int sc_stage, int start_stage, int start_section) {
   const int selected_stage = sc_stage >= 0 && sc_stage <= SC_STAGE_MAX ? sc_stage + 1 : 1;
   if (start_stage != selected_stage) return selected_stage == 1 ? 1 : 2;
   return start_stage == 1 && start_section == 0 ? 0 : 1;
+}
+
+constexpr uint8_t TRAILER_TAG[4] = {'R', 'P', 'T', 'R'};
+constexpr int32_t TRAILER_VERSION = 1;
+constexpr size_t HEAD_SIZE = replay_record::NAME_SIZE + replay_record::HEADER_INTS * 4;
+
+// FNV-1a over the record's name and header as the file holds them, then the trailer's bytes:
+// a trailer copied after another record, or damaged, does not match.
+uint32_t trailer_check(const replay_record& r, const uint8_t* trailer, size_t size) {
+  uint32_t h = 2166136261u;
+  auto add = [&h](uint8_t b) { h = (h ^ b) * 16777619u; };
+  for (char c : r.name) add(static_cast<uint8_t>(c));
+  std::vector<uint8_t> header;
+  for (int32_t v : r.header) save_io::put_le32(header, v);
+  for (uint8_t b : header) add(b);
+  for (size_t i = 0; i < size; ++i) add(trailer[i]);
+  return h;
 }
 
 }  // namespace
@@ -133,7 +152,8 @@ bool replay_playable(const replay_record& r, const game_loop& loop) {
   return true;
 }
 
-void restore_replay(const replay_record& r, game_loop& loop) {
+void restore_replay(const replay_record& r, game_loop& loop, const play_start_values* start) {
+  keep_owned_for_playback(loop);
   const auto& h = r.header;
   loop.game_mode = h[RH_GAME_MODE];
   loop.sc_stage = h[RH_SC_STAGE];
@@ -153,31 +173,128 @@ void restore_replay(const replay_record& r, game_loop& loop) {
   loop.sel_rank = MODE_SELECT_RANK;
   loop.continues_used = continues_of_run(h[RH_SC_STAGE], h[RH_START_STAGE], h[RH_START_SECTION]);
   loop.ending_reached = 0;
+  if (start != nullptr && play_start_usable(*start)) apply_play_start(*start, loop);
 
   next_scene = SCENE_GAME_MAIN;
   loop.replay_playing = 1;
   loop.input_pos = 0;
 }
 
-replay_read read_replay_file(const std::string& path, replay_record& r) {
-  pf::plain_read status = pf::plain_read::unreadable;
-  std::unique_ptr<pf::ReadStream> in = pf::open_plain(path, &status);
-  if (!in) return status == pf::plain_read::missing ? replay_read::missing : replay_read::unreadable;
-  // The size is checked before anything is read, so a huge file costs nothing.
-  if (in->size() != static_cast<int64_t>(replay_record::FILE_SIZE)) return replay_read::wrong_size;
-  std::vector<uint8_t> bytes(replay_record::FILE_SIZE);
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const size_t n = in->read(bytes.data() + got, bytes.size() - got);
-    if (n == 0) break;
-    got += n;
+std::vector<uint8_t> replay_trailer_bytes(const replay_record& r, const play_start_values& v) {
+  std::vector<uint8_t> out(TRAILER_TAG, TRAILER_TAG + 4);
+  save_io::put_le32(out, TRAILER_VERSION);
+  for (int x : {v.continues_used, v.start_rank, v.sel_loop, v.loop_number, v.mode_flag, v.player_level})
+    save_io::put_le32(out, x);
+  for (size_t i = 0; i < v.slots.size(); ++i) {
+    save_io::put_le32(out, v.slots[i]);
+    int32_t ints[12];
+    v.entries[i].to_ints(ints);
+    for (int32_t x : ints) save_io::put_le32(out, x);
   }
-  if (got != bytes.size() || !r.from_bytes(bytes.data(), bytes.size())) return replay_read::wrong_size;
+  save_io::put_le32(out, static_cast<int32_t>(trailer_check(r, out.data(), out.size())));
+  return out;
+}
+
+std::optional<play_start_values> parse_replay_trailer(const replay_record& r, const uint8_t* data,
+                                                      size_t size) {
+  if (data == nullptr || size != REPLAY_TRAILER_SIZE || std::memcmp(data, TRAILER_TAG, 4) != 0 ||
+      save_io::get_le32(data + 4) != TRAILER_VERSION)
+    return std::nullopt;
+  const size_t check_at = REPLAY_TRAILER_SIZE - 4;
+  if (static_cast<uint32_t>(save_io::get_le32(data + check_at)) != trailer_check(r, data, check_at))
+    return std::nullopt;
+  const uint8_t* p = data + 8;
+  auto next = [&p] {
+    const int32_t v = save_io::get_le32(p);
+    p += 4;
+    return v;
+  };
+  play_start_values v;
+  v.continues_used = next();
+  v.start_rank = next();
+  v.sel_loop = next();
+  v.loop_number = next();
+  v.mode_flag = next();
+  v.player_level = next();
+  for (size_t i = 0; i < v.slots.size(); ++i) {
+    v.slots[i] = next();
+    int32_t ints[12];
+    for (int32_t& x : ints) x = next();
+    v.entries[i].from_ints(ints);
+  }
+  if (!play_start_usable(v)) return std::nullopt;
+  return v;
+}
+
+namespace {
+
+// Opens a slot file and checks its size before anything is read, so a huge file costs
+// nothing. `size` is the file's size when it may hold a record.
+replay_read open_slot_file(const std::string& path, std::unique_ptr<pf::ReadStream>& in, size_t& size) {
+  pf::plain_read status = pf::plain_read::unreadable;
+  in = pf::open_plain(path, &status);
+  if (!in) return status == pf::plain_read::missing ? replay_read::missing : replay_read::unreadable;
+  const int64_t n = in->size();
+  if (n < static_cast<int64_t>(replay_record::FILE_SIZE) ||
+      n > static_cast<int64_t>(replay_record::FILE_SIZE + REPLAY_TRAILER_ROOM))
+    return replay_read::wrong_size;
+  size = static_cast<size_t>(n);
   return replay_read::ok;
 }
 
-bool write_replay_file(const std::string& path, const replay_record& r) {
-  const std::vector<uint8_t> bytes = r.to_bytes();
+bool read_exactly(pf::ReadStream& in, uint8_t* out, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const size_t n = in.read(out + got, size - got);
+    if (n == 0) break;
+    got += n;
+  }
+  return got == size;
+}
+
+}  // namespace
+
+replay_read read_replay_file(const std::string& path, replay_record& r,
+                             std::optional<play_start_values>* start) {
+  std::unique_ptr<pf::ReadStream> in;
+  size_t size = 0;
+  const replay_read opened = open_slot_file(path, in, size);
+  if (opened != replay_read::ok) return opened;
+  // The record's bytes first, as any reader of the record layout reads them; the trailer
+  // only when it has its own size.
+  const bool trailer_sized = size == replay_record::FILE_SIZE + REPLAY_TRAILER_SIZE;
+  std::vector<uint8_t> bytes(replay_record::FILE_SIZE + (trailer_sized ? REPLAY_TRAILER_SIZE : 0));
+  if (!read_exactly(*in, bytes.data(), bytes.size())) return replay_read::wrong_size;
+  replay_record read;
+  if (!read.from_bytes(bytes.data(), replay_record::FILE_SIZE)) return replay_read::wrong_size;
+  r = read;
+  if (start != nullptr) {
+    start->reset();
+    if (trailer_sized)
+      *start = parse_replay_trailer(r, bytes.data() + replay_record::FILE_SIZE, REPLAY_TRAILER_SIZE);
+  }
+  return replay_read::ok;
+}
+
+replay_read read_replay_head(const std::string& path, replay_record& r) {
+  std::unique_ptr<pf::ReadStream> in;
+  size_t size = 0;
+  const replay_read opened = open_slot_file(path, in, size);
+  if (opened != replay_read::ok) return opened;
+  uint8_t head[HEAD_SIZE];
+  if (!read_exactly(*in, head, sizeof head)) return replay_read::wrong_size;
+  std::memcpy(r.name, head, replay_record::NAME_SIZE);
+  for (int i = 0; i < replay_record::HEADER_INTS; ++i)
+    r.header[static_cast<size_t>(i)] = save_io::get_le32(head + replay_record::NAME_SIZE + 4 * i);
+  return replay_read::ok;
+}
+
+bool write_replay_file(const std::string& path, const replay_record& r, const play_start_values* start) {
+  std::vector<uint8_t> bytes = r.to_bytes();
+  if (start != nullptr) {
+    const std::vector<uint8_t> trailer = replay_trailer_bytes(r, *start);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  }
   return pf::write_file_atomic(path, bytes.data(), bytes.size());
 }
 

@@ -4,9 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/input_log.h"
+#include "core/replay_start.h"
 
 class game_loop;
 
@@ -52,18 +55,42 @@ void capture_replay(replay_record& r, const game_loop& loop);
 bool replay_playable(const replay_record& r, const game_loop& loop);
 
 // Copies the record's set-up, equipment and input log into the loop and asks for its
-// playback (next scene the play, replay mode, position 0). What the record does not carry
-// starts as the mode select leaves it at loop 0, and the continue count as the stage select
-// and the continue screen left it for the run's start. The playback hands over to the title.
-void restore_replay(const replay_record& r, game_loop& loop);
+// playback (next scene the play, replay mode, position 0). What the player owns is kept
+// first and comes back when the playback ends. With `start` (a slot's usable trailer) every
+// value it holds is set for the playback; without (an older slot, a demo) what the record
+// does not carry starts as the mode select leaves it at loop 0, and the continue count as
+// the stage select and the continue screen left it for the run's start. The playback hands
+// over to the title.
+void restore_replay(const replay_record& r, game_loop& loop, const play_start_values* start = nullptr);
+
+// The trailer a slot file carries after its record: a tag and a version, the start values
+// and a check over them and the record's name and header (so that a trailer is only taken
+// with the record it was written with).
+constexpr size_t REPLAY_TRAILER_SIZE = 400;
+// Room a slot file may have after its record, for a trailer of another version: a file
+// longer than the record and this is no slot file.
+constexpr size_t REPLAY_TRAILER_ROOM = 65536;
+std::vector<uint8_t> replay_trailer_bytes(const replay_record& r, const play_start_values& v);
+// The start values of a trailer written after `r`; nothing when the bytes are not one (another
+// tag, version or size, a check that does not match, a value outside the play's ranges).
+std::optional<play_start_values> parse_replay_trailer(const replay_record& r, const uint8_t* data,
+                                                      size_t size);
 
 // `unreadable`: the file is there but cannot be read (no permission, not a regular file).
 enum class replay_read { ok, missing, wrong_size, unreadable };
-// Reads a replay file of the save folder (plain files only). Only a file of exactly the
-// record's size is taken; `r` is left as it was otherwise.
-replay_read read_replay_file(const std::string& path, replay_record& r);
-// Writes the record to a temporary file beside `path` and renames it over the old file.
-bool write_replay_file(const std::string& path, const replay_record& r);
+// Reads a replay file of the save folder (plain files only): the record's 324,100 bytes, and
+// into `start` (when given) the trailer's values when one follows and is usable. A file
+// shorter than the record, or longer than the record and REPLAY_TRAILER_ROOM, is no slot
+// file; `r` is left as it was then.
+replay_read read_replay_file(const std::string& path, replay_record& r,
+                             std::optional<play_start_values>* start = nullptr);
+// The name and header of a slot file, for the slot list: only the first 100 bytes are read,
+// once the size says the file holds a record (the input log is left as it was).
+replay_read read_replay_head(const std::string& path, replay_record& r);
+// Writes the record (and the trailer of `start`, when given) to a temporary file beside
+// `path` and renames it over the old file.
+bool write_replay_file(const std::string& path, const replay_record& r,
+                       const play_start_values* start = nullptr);
 
 // What the slot list shows of a slot: game mode, score-attack stage, score, character,
 // reserved, year, month, day.

@@ -28,10 +28,15 @@ class SlotMenu : public replay_fixture {
     g.sel_section = 1;
     g.current_result.run_tally[7] = 55555;
     g.save_data.weapon_slots = {0, 6, 12, 18};
+    g.recorded_start.continues_used = 2;
+    g.recorded_start.start_rank = 31;
+    g.recorded_start.player_level = 4;
+    g.recorded_start.slots = {0, 6, 12, 18, 3, 9, 15};
     g.input_log.clear();
     for (int f = 1; f <= 300; ++f) g.input_log.put(f, static_cast<uint8_t>(f * 7));
   }
-  // The record the save screen should have written, dated as the file says.
+  // The record the save screen should have written, dated as the file says, and after it the
+  // trailer of the last recorded play's start values.
   std::vector<uint8_t> expected_save(const std::vector<uint8_t>& file) {
     replay_record r;
     std::tm date{};
@@ -42,7 +47,10 @@ class SlotMenu : public replay_fixture {
       date.tm_mday = at(52);
     }
     capture_replay(r, loop(), date);
-    return r.to_bytes();
+    std::vector<uint8_t> bytes = r.to_bytes();
+    const std::vector<uint8_t> trailer = replay_trailer_bytes(r, loop().recorded_start);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
   }
   // Leaves the screen's loop and counts the frames it took.
   static int frames_to_close(menu_replay& m) {
@@ -176,7 +184,7 @@ TEST_F(SlotMenu, SavingIntoAnEmptySlotWritesTheRunAtOnce) {
   EXPECT_EQ(m.confirm_slot, 0);
   EXPECT_EQ(next_scene, SCENE_TITLE);
   EXPECT_EQ(m.fade_state, 2);
-  ASSERT_EQ(saved.size(), 324100u);
+  ASSERT_EQ(saved.size(), 324100u + REPLAY_TRAILER_SIZE);
   EXPECT_EQ(saved, expected_save(saved));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(saved.data()), 4), std::string("ACE\0", 4));
   std::tm today{};

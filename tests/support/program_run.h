@@ -95,8 +95,11 @@ inline pid_t start_program(const program_folder& folder, const run_setup& setup)
   }
   env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
   env_store.emplace_back("TALIVERNE_NOWAIT=1");
-  // The runs look only at the frames they save: the others need not be drawn and shown.
-  env_store.emplace_back("TALIVERNE_SHOW_EVERY=4");
+  // The runs look only at the frames they save: the others need not be drawn and shown
+  // (unless the run asks for another share, for a pixel hash of every frame).
+  bool show_every_given = false;
+  for (const std::string& v : extra_env) show_every_given |= v.rfind("TALIVERNE_SHOW_EVERY=", 0) == 0;
+  if (!show_every_given) env_store.emplace_back("TALIVERNE_SHOW_EVERY=4");
   // A real window, but the sound mixer runs without a sound card.
   env_store.emplace_back("SDL_AUDIODRIVER=dummy");
   for (const std::string& v : setup.extra_env) env_store.push_back(v);

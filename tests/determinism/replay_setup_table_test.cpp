@@ -1,0 +1,269 @@
+// Runs whose play reads more than the replay record's set-up, each recorded, saved by the
+// replay-save screen, changed the way a player's later runs change things, loaded by the
+// replay-load screen and played back: every frame must repeat the recording, and once the
+// playback ends the player's play data, inventory, level and equipment are what they were,
+// in memory and on disk. The loop values are set as the mode, stage, character and continue
+// screens leave them for each run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "../play/play_scene_fixture.h"
+#include "../support/replayed_play.h"
+#include "../support/scripted_play.h"
+#include "core/save_data.h"
+#include "menus/menu_continue.h"
+#include "menus/menu_replay.h"
+#include "objects/item.h"
+#include "objects/player.h"
+#include "platform/input.h"
+#include "ranking/replay_file.h"
+#include "state_hash.h"
+
+namespace {
+
+namespace key = pf::key;
+using replayed_play::FAST_KEY;
+
+constexpr int RUN_FRAMES = 700;
+constexpr int BOX_FRAME = 150;  // a weapon box put on the ship, in both runs alike
+constexpr int SLOT = 4;
+constexpr int FOUND_SLOT = 40;  // an inventory entry past the starting weapons
+
+constexpr int VERY_HARD = 2, GENOCIDE_HARD = 3, EXTRA_GENOCIDE = 6, SCORE_ATTACK = 8;
+
+struct setup_case {
+  const char* name;
+  int game_mode, character, stage, sc_stage;
+  // The loop as the screens leave it when the recorded play starts.
+  void (*before)(game_loop&);
+  // Between the save and the load: what the player's later runs and the shop changed.
+  void (*later)(game_loop&);
+  bool weapon_box;  // a weapon box is taken (its weapon is made for the player's level)
+  bool old_slot;    // the slot file as the previous build wrote it: the record alone
+};
+
+void PrintTo(const setup_case& c, std::ostream* os) { *os << c.name; }
+
+void nothing(game_loop&) {}
+
+// The continue screen's YES after a game over at `stage`.
+void continue_at(game_loop& g, int stage) {
+  g.continue_stage = stage;
+  g.continue_section = 0;
+  next_scene = SCENE_CONTINUE;
+  menu_continue c;
+  c.context = &g;
+  c.init();
+  for (int i = 0; i < 12; ++i) c.run_frame();
+  pf::inject_key(key::Z, true);
+  c.run_frame();
+  pf::clear_injected();
+  for (int i = 0; i < 40 && c.run_frame(); ++i) {
+  }
+}
+
+// A main weapon of the inventory copied into FOUND_SLOT and equipped there.
+void equip_found_weapon(game_loop& g, int from) {
+  g.save_data.inventory[FOUND_SLOT] = g.save_data.inventory[static_cast<size_t>(from)];
+  g.save_data.inventory[FOUND_SLOT].lock_bits = equip::LOCK_FREE;
+  g.save_data.weapon_slots[0] = FOUND_SLOT;
+}
+
+const setup_case CASES[] = {
+    {"equipped_entry_refilled_after_recording", VERY_HARD, 0, 1, 9,
+     [](game_loop& g) { equip_found_weapon(g, 0); },
+     // Dismantled, and the entry filled by a later find: another weapon at the same number.
+     [](game_loop& g) {
+       g.save_data.inventory[FOUND_SLOT] = g.save_data.inventory[4];
+       g.save_data.inventory[FOUND_SLOT].Pow = 40;
+     },
+     false, false},
+    {"player_level_raised_after_recording", VERY_HARD, 0, 1, 9,
+     [](game_loop& g) { g.save_data.player_level = 6; },
+     [](game_loop& g) { g.save_data.player_level = 23; }, true, false},
+    {"extra_genocide_third_loop", EXTRA_GENOCIDE, 0, 1, 0,
+     [](game_loop& g) {
+       g.sel_loop = 2;
+       g.loop_number = 2;
+     },
+     nothing, false, false},
+    {"fixed_fighter_after_two_continues", GENOCIDE_HARD, 3, 2, 1,
+     [](game_loop& g) {
+       g.continues_used = 1;  // the stage select's start at stage 2
+       continue_at(g, 2);
+     },
+     nothing, false, false},
+    {"score_attack_from_rank_26", SCORE_ATTACK, 1, 1, 0, [](game_loop& g) { g.sel_rank = 26; }, nothing,
+     false, false},
+    {"fixed_fighter_continued_at_its_first_stage", GENOCIDE_HARD, 3, 1, 0,
+     [](game_loop& g) { continue_at(g, 1); }, nothing, false, false},
+    {"slot_without_trailer", VERY_HARD, 0, 1, 9, nothing, nothing, false, true},
+};
+
+std::vector<uint8_t> file_bytes(const std::string& dir, const char* rel) {
+  return gen_test::read_all(std::filesystem::path(dir) / rel);
+}
+
+class ReplaySetupTable : public play_scene_fixture, public ::testing::WithParamInterface<setup_case> {
+ protected:
+  void SetUp() override {
+    play_scene_fixture::SetUp();
+    replayed_play::arm_fast_forward(loop());
+  }
+
+  static void hold(std::initializer_list<int> keys) {
+    pf::clear_injected();
+    for (int k : keys) pf::inject_key(k, true);
+  }
+
+  void slot_menu(menu_replay& m, int slot) {
+    m.context = loop_.get();
+    m.init();
+    auto frame = [&](std::initializer_list<int> keys) {
+      hold(keys);
+      const bool on = m.run_replay_frame();
+      pf::clear_injected();
+      return on;
+    };
+    for (int i = 0; i < 11; ++i) frame({});
+    for (int i = 0; i < slot; ++i) {
+      frame({key::DOWN});
+      frame({});
+    }
+    frame({key::Z});
+    for (int n = 0; n < 40 && frame({}); ++n) {
+    }
+  }
+
+  // The play, recorded (the scripted keys, bombs now and then) or played back (the fast
+  // key held); both keep the ship alive alike and get the same weapon box.
+  std::vector<det::frame_hash> fly(bool replay, bool weapon_box) {
+    std::vector<det::frame_hash> frames;
+    game_main& p = new_play();
+    p.set_up();
+    frames.push_back(det::hash_frame(p));
+    for (int f = 1; f <= RUN_FRAMES && p.close_flag == 0; ++f) {
+      pf::clear_injected();
+      if (replay) {
+        pf::inject_key(FAST_KEY, true);
+      } else {
+        scripted_play::script_keys(f);
+        pf::inject_key(key::X, f % 150 == 40);
+      }
+      scripted_play::keep_alive(p);
+      if (weapon_box && f == BOX_FRAME && p.player != nullptr)
+        drop_item(p, ITEM_BOX_WEAPON, p.player->X, p.player->Y, p.player->Z);
+      p.draw_skip = 1;
+      p.run_frame();
+      frames.push_back(det::hash_frame(p));
+    }
+    if (!replay && weapon_box) EXPECT_EQ(p.boxes_taken, 1) << "the box was not taken";
+    pf::clear_injected();
+    EXPECT_EQ(p.close_flag, 0);
+    if (replay) {
+      hold({key::Z});  // stops the playback
+      p.run_frame();
+      pf::clear_injected();
+    } else {
+      p.close_flag = 1;
+      next_scene = SCENE_GAME_OVER;  // as a lost ship ends it
+    }
+    p.tear_down();
+    p.record_run();
+    return frames;
+  }
+};
+
+TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
+  const setup_case& c = GetParam();
+  game_loop& g = loop();
+  g.game_mode = c.game_mode;
+  g.character = c.character;
+  g.sc_stage = c.sc_stage;
+  g.sel_stage = c.stage;
+  g.sel_section = 0;
+  g.sel_rank = 16;
+  g.sel_loop = 0;
+  g.loop_number = 0;
+  g.mode_flag = 0;
+  g.continues_used = c.stage == 1 ? 0 : 1;
+  g.replay_playing = 0;
+  g.save_data.weapon_slots = {0, 6, 12, 18};
+  c.before(g);
+  ASSERT_EQ(g.sel_stage, c.stage);
+
+  const std::vector<det::frame_hash> rec = fly(false, c.weapon_box);
+  ASSERT_EQ(next_scene, SCENE_GAME_OVER);
+  {
+    next_scene = SCENE_REPLAY_SAVE;
+    menu_replay_save save;
+    slot_menu(save, SLOT);
+    ASSERT_EQ(next_scene, SCENE_TITLE);
+  }
+  const std::filesystem::path slot_file = std::filesystem::path(dir_) / "save/replay_04.dat";
+  if (c.old_slot) std::filesystem::resize_file(slot_file, replay_record::FILE_SIZE);
+
+  // What came after: the case's own change, another run's leftovers, the equipment changed
+  // in the shop and a level gained.
+  c.later(g);
+  g.save_data.player_level += 2;
+  g.save_data.weapon_slots = {2, 8, 14, -1};
+  g.game_mode = VERY_HARD;
+  g.character = 5;
+  g.sel_rank = 70;
+  g.sel_loop = 4;
+  g.loop_number = 4;
+  g.mode_flag = 1;
+  g.continues_used = 0;  // the title's REPLAY row
+  g.input_log.clear();
+  ASSERT_TRUE(g.save_data.write_play_data());
+  ASSERT_TRUE(g.save_data.write_equip());
+  const save_data owned = g.save_data;
+  const std::vector<uint8_t> play_data_file = file_bytes(dir_, "save/play_data.dat");
+  const std::vector<uint8_t> equip_file = file_bytes(dir_, "save/equip.dat");
+
+  {
+    next_scene = SCENE_REPLAY_LOAD;
+    menu_replay_load load;
+    slot_menu(load, SLOT);
+    ASSERT_EQ(next_scene, SCENE_GAME_MAIN);
+    ASSERT_EQ(g.replay_playing, 1);
+  }
+  const std::vector<det::frame_hash> rep = fly(true, c.weapon_box);
+  EXPECT_EQ(next_scene, SCENE_TITLE);
+  ASSERT_EQ(rep.size(), rec.size());
+  for (size_t f = 0; f < rec.size(); ++f)
+    for (int part = 0; part < det::P_COUNT; ++part)
+      ASSERT_EQ(rec[f][static_cast<size_t>(part)], rep[f][static_cast<size_t>(part)])
+          << "frame " << f << ", " << det::part_name(part);
+
+  // The player's own, as before the playback.
+  EXPECT_EQ(g.save_data.play_data_bytes(), owned.play_data_bytes());
+  EXPECT_EQ(g.save_data.player_level, owned.player_level);
+  EXPECT_EQ(g.save_data.weapon_slots, owned.weapon_slots);
+  EXPECT_EQ(g.save_data.support_levels, owned.support_levels);
+  ASSERT_EQ(g.save_data.inventory.size(), owned.inventory.size());
+  for (size_t i = 0; i < owned.inventory.size(); ++i) {
+    int32_t now[12], before[12];
+    g.save_data.inventory[i].to_ints(now);
+    owned.inventory[i].to_ints(before);
+    ASSERT_EQ(std::vector<int32_t>(now, now + 12), std::vector<int32_t>(before, before + 12)) << "entry " << i;
+  }
+  EXPECT_EQ(g.save_data.results.size(), owned.results.size());
+  for (size_t i = 0; i < owned.results.size(); ++i) {
+    EXPECT_EQ(g.save_data.results[i].state, owned.results[i].state) << "result " << i;
+    EXPECT_EQ(g.save_data.results[i].progress, owned.results[i].progress) << "result " << i;
+  }
+  EXPECT_EQ(file_bytes(dir_, "save/play_data.dat"), play_data_file);
+  EXPECT_EQ(file_bytes(dir_, "save/equip.dat"), equip_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReplaySetupTable, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<setup_case>& i) { return std::string(i.param.name); });
+
+}  // namespace

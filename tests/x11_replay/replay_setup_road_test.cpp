@@ -1,0 +1,199 @@
+// Two runs whose play reads more than the replay record's set-up, as a player makes them in
+// the program, driven only by keys: the run is recorded, saved on the replay-save screen, the
+// program quits; started again, the run is loaded on the replay-load screen and played back.
+// Every frame the playback shows must be the recorded play's frame, pixel for pixel (the
+// frame-rate figure aside).
+//   Score Attack from the stage select's stage 1 with the Rank row moved to 26.
+//   Genocide Hard's third fighter from stage 1: the ship lost, Continue YES, VoBurn pressed,
+//   the ship lost again, Continue NO.
+// The player has cleared stage 1 and Easy before (the rows of both modes show).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../support/program_run.h"
+#include "core/input_log.h"
+#include "core/save_data.h"
+#include "platform/system.h"
+#include "ranking/replay_file.h"
+
+namespace {
+
+using namespace program_run;
+
+constexpr int KEY_X = 0x2D;  // VoBurn
+constexpr int KEY_O = 0x18;  // the test key that loses the ship
+
+struct road {
+  const char* name;
+  std::vector<key_run> record_keys;  // from the title to the replay-save screen's OK
+  std::string play_keys;             // held keys of the recorded play
+  int record_frames;
+  int load_frames;
+};
+
+// Frames count from the program's first frame.
+std::string held(int from, int to, int key) {
+  return std::to_string(from) + " down " + std::to_string(key) + "\n" + std::to_string(to) + " up " +
+         std::to_string(key) + "\n";
+}
+
+std::map<int, std::string> read_hashes(const std::filesystem::path& file) {
+  std::map<int, std::string> out;
+  std::ifstream in(file);
+  int frame = 0;
+  std::string hash;
+  while (in >> frame >> hash) out[frame] = hash;
+  return out;
+}
+
+void prepare_player(const program_folder& folder) {
+  pf::set_program_dir(folder.dir);
+  save_data s;
+  s.reset_play_data("----------------");
+  s.launch_count = 1;
+  std::memcpy(s.player_name, "ROAD", 5);
+  s.results[0].state = 2;  // stage 1 cleared: Genocide Hard
+  s.results[6].state = 2;  // Easy cleared: Extra Genocide and Score Attack
+  ASSERT_TRUE(s.write_play_data());
+  ASSERT_TRUE(s.write_result());
+}
+
+std::string sway(int from, int to) {
+  std::string s;
+  for (int f = from; f + 60 <= to; f += 120) s += held(f, f + 40, KEY_LEFT) + held(f + 60, f + 100, KEY_RIGHT);
+  return s;
+}
+
+// One road: the first program run records and saves into slot 1 and ends on the title's EXIT;
+// the second loads slot 1 from the title's REPLAY row, watches the playback and exits.
+struct road_case {
+  const char* name;
+  std::string record_keys;
+  int play_key;       // the key that starts the recorded play
+  int game_over_key;  // the key that leaves the game over after it
+  int record_cap;
+  int expected_mode, min_play_frames;
+};
+
+constexpr int LOAD_KEY = 300;  // on the replay-load screen: slot 1, OK
+constexpr int PLAYBACK_EXIT = 1650;
+constexpr int PLAYBACK_CAP = 1900;
+
+// Menu keys after the recorded play's game over (G): leave it; Continue NO (when offered)
+// leaves for the replay-save screen; slot 1, OK; EXIT on the title.
+std::vector<key_run> after_game_over(int g) {
+  return {{g, {KEY_Z}}, {g + 100, {KEY_DOWN, KEY_Z}}, {g + 200, {KEY_DOWN, KEY_Z}}, {g + 300, {KEY_UP, KEY_Z}}};
+}
+
+road_case score_attack_rank_26() {
+  std::vector<key_run> k = {{200, {KEY_Z}},
+                            {280, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_Z}},  // ScoreAttack
+                            {400, {KEY_Z}},                                         // the first fighter
+                            // Rank row (up from stage 1), 16 to 26, back to stage 1, start.
+                            {500, {KEY_UP, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT,
+                                   KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_Z}}};
+  for (const key_run& r : after_game_over(1800)) k.push_back(r);
+  return {"score_attack_rank_26", key_script(k) + sway(700, 1700), 596, 1800, 2300, 8, 900};
+}
+
+road_case genocide_hard_continued() {
+  std::vector<key_run> k = {{200, {KEY_Z}},
+                            {280, {KEY_DOWN, KEY_DOWN, KEY_Z}},  // Genocide Hard
+                            {400, {KEY_DOWN, KEY_DOWN, KEY_Z}},  // the third fighter
+                            {500, {KEY_Z}},                      // stage 1
+                            {1300, {KEY_Z}},                     // leaves the first game over
+                            {1500, {KEY_Z}},                     // Continue YES
+                            {1600, {KEY_X}},                     // VoBurn (none in stock)
+                            {1750, {KEY_X}}};
+  for (const key_run& r : after_game_over(2750)) k.push_back(r);
+  // The ship is lost at once the first time (the test key, in the play not recorded).
+  return {"genocide_hard_continued", key_script(k) + held(700, 710, KEY_O) + sway(1620, 2680), 1500, 2750,
+          3300, 3, 900};
+}
+
+std::map<int, std::string> run_with_hashes(const program_folder& folder, const std::string& keys, int cap,
+                                           const std::string& hash_file) {
+  folder.replace_file("keys.txt", keys);
+  const std::vector<std::string> env = {
+      "TALIVERNE_TEST_FRAMES=" + std::to_string(cap), "TALIVERNE_SHOW_EVERY=1", "TALIVERNE_SHOT_DIR=shots",
+      "TALIVERNE_SHOT_FRAMES=1000,1600",
+      "TALIVERNE_PIXEL_HASH_OUT=" + folder.path(hash_file).string(),
+      "TALIVERNE_INPUT_SCRIPT=" + folder.path("keys.txt").string()};
+  EXPECT_EQ(run_program(folder, env, 900), 0) << "the program crashed or hung";
+  return read_hashes(folder.path(hash_file));
+}
+
+class X11ReplayRoads : public ::testing::TestWithParam<road_case (*)()> {};
+
+TEST_P(X11ReplayRoads, ThePlaybackShowsEveryFrameOfTheRecordedPlay) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+  const road_case c = GetParam()();
+  const program_folder folder;
+  prepare_player(folder);
+
+  const std::map<int, std::string> recorded = run_with_hashes(folder, c.record_keys, c.record_cap, "recorded.txt");
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_EQ(recorded.rbegin()->first < c.record_cap, true) << "still running after EXIT";
+  pf::set_program_dir(folder.dir);
+  replay_record saved;
+  ASSERT_EQ(read_replay_file(replay_slot_path(1), saved), replay_read::ok) << "nothing saved in slot 1";
+  EXPECT_EQ(saved.header[RH_GAME_MODE], c.expected_mode);
+  EXPECT_STREQ(saved.name, "ROAD");
+
+  // Started again: title, REPLAY, slot 1; the playback runs to its end and hands over to
+  // the title; EXIT.
+  const std::string load_keys =
+      key_script({{200, {KEY_DOWN, KEY_DOWN, KEY_Z}}, {LOAD_KEY, {KEY_DOWN, KEY_Z}}, {PLAYBACK_EXIT, {KEY_UP, KEY_Z}}});
+  const std::map<int, std::string> played = run_with_hashes(folder, load_keys, PLAYBACK_CAP, "played.txt");
+  ASSERT_FALSE(played.empty());
+  EXPECT_LT(played.rbegin()->first, PLAYBACK_CAP) << "still running after EXIT";
+  for (int f : {1000, 1600})
+    keep_artefact(folder.shot(f), std::string("road_") + c.name + "_" + std::to_string(f) + ".bmp");
+
+  // The recorded play's frames (from the key that started it to the key that left its game
+  // over) and where each shows in the playback: the offset most frames agree on.
+  std::map<std::string, std::vector<int>> at;
+  for (const auto& [f, h] : recorded)
+    if (f >= c.play_key && f < c.game_over_key) at[h].push_back(f);
+  std::map<int, int> votes;
+  for (const auto& [f, h] : played) {
+    if (f < LOAD_KEY) continue;
+    const auto it = at.find(h);
+    if (it == at.end() || it->second.size() > 4) continue;  // black and faded frames repeat
+    for (int g : it->second) votes[f - g] += 1;
+  }
+  ASSERT_FALSE(votes.empty()) << "no frame of the playback shows a recorded one";
+  int offset = 0, best = 0;
+  for (const auto& [d, n] : votes)
+    if (n > best) best = n, offset = d;
+  // From the first frame they share to the last, every frame is the same.
+  int first = 0, last = 0, mismatched = 0, first_mismatch = 0;
+  for (const auto& [g, h] : recorded) {
+    if (g < c.play_key || g >= c.game_over_key) continue;
+    const auto p = played.find(g + offset);
+    if (p != played.end() && p->second == h) {
+      if (first == 0) first = g;
+      last = g;
+    }
+  }
+  for (int g = first; g <= last && first != 0; ++g) {
+    const auto p = played.find(g + offset), r = recorded.find(g);
+    if (p == played.end() || r == recorded.end() || p->second != r->second) {
+      if (mismatched++ == 0) first_mismatch = g;
+    }
+  }
+  EXPECT_EQ(mismatched, 0) << "the playback first differs at recorded frame " << first_mismatch
+                           << " (playback frame " << first_mismatch + offset << ")";
+  std::printf("%s: recorded frames %d to %d shown again %d frames later\n", c.name, first, last, offset);
+  EXPECT_GE(last - first, c.min_play_frames) << "the playback repeats only frames " << first << " to " << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, X11ReplayRoads, ::testing::Values(&score_attack_rank_26, &genocide_hard_continued),
+                         [](const ::testing::TestParamInfo<road_case (*)()>& i) { return std::string(i.param().name); });
+
+}  // namespace
