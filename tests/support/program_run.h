@@ -98,7 +98,7 @@ inline pid_t start_program(const program_folder& folder, const run_setup& setup)
   // The runs look only at the frames they save: the others need not be drawn and shown
   // (unless the run asks for another share, for a pixel hash of every frame).
   bool show_every_given = false;
-  for (const std::string& v : extra_env) show_every_given |= v.rfind("TALIVERNE_SHOW_EVERY=", 0) == 0;
+  for (const std::string& v : setup.extra_env) show_every_given |= v.rfind("TALIVERNE_SHOW_EVERY=", 0) == 0;
   if (!show_every_given) env_store.emplace_back("TALIVERNE_SHOW_EVERY=4");
   // A real window, but the sound mixer runs without a sound card.
   env_store.emplace_back("SDL_AUDIODRIVER=dummy");
