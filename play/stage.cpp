@@ -99,8 +99,11 @@ void scene_update(object_scene& s) {
 void register_stage_behaviours() {
   register_map_behaviours();
   object_hooks<object_scene>::update = scene_update;
-  register_stage_01_03_scripts();
-  register_stage_04_05_scripts();
+  register_stage_01_script();
+  register_stage_02_script();
+  register_stage_03_script();
+  register_stage_04_script();
+  register_stage_05_script();
   register_stage_06_script();
   register_select_preview_script();
   register_tutorial_script();

@@ -1,7 +1,7 @@
 // Stage scripts: the object_scene that paces a stage's scroll, creates its map layers,
 // banners and bosses, keeps the progress records and hands over to the next stage.
 // This file holds the framework every script shares; the scripts themselves live in
-// play/stage_*.cpp and register by SPC.
+// play/stage_0N.cpp, one file a stage, and register by SPC.
 #pragma once
 #include "core/cell_tables.h"
 #include "play_state/hits.h"
@@ -52,10 +52,15 @@ using scene_script = void (*)(object_scene&);
 // A script runs for its SPC while the scene is SET or LIVE; death and grave are common.
 void register_scene_script(int spc, scene_script script);
 scene_script find_scene_script(int spc);
-// Map and scene hooks and the scripts of stages 1 to 3.
+// Map and scene hooks and every stage's script.
 void register_stage_behaviours();
-void register_stage_01_03_scripts();
-void register_stage_04_05_scripts();
+// Each stage's script registers itself from its own file (play/stage_0N.cpp; stage 6's in
+// stage_06.h).
+void register_stage_01_script();
+void register_stage_02_script();
+void register_stage_03_script();
+void register_stage_04_script();
+void register_stage_05_script();
 void register_select_preview_script();
 // One frame of a scene (the SCENE pool's update).
 void scene_update(object_scene& scene);

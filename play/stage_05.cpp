@@ -1,4 +1,5 @@
-// The scripts of stages 4 and 5.
+// The script of stage 5: the chip-drawn maps, three mid-bosses in turn in the arena, the
+// long second map and the boss.
 #include <cmath>
 
 #include "core/game_loop.h"
@@ -16,89 +17,6 @@ namespace {
 using namespace cells;
 
 constexpr int STAGE_MIDBOSS_HP = 8000;
-
-// ---------------------------------------------------------------- stage 4
-
-// Stage 4 starts far above its ground: only the first map and the clouds are near until the
-// second map lowers the depth base.
-constexpr float STAGE4_HIGH_BASE = 15000.0f;
-constexpr float STAGE4_LOW_BASE = 256.0f;
-constexpr float STAGE4_BOSS_BASE = 640.0f;
-
-constexpr stage_setup stage4_setup{
-    4, 0, STAGE4_HIGH_BASE, 16, "sound\\qv_01_st_04.ogg",
-    {{-2560.0f, 0, 0}, {0.0f, 1, 128}, {-3712.0f, 3, 144}, {0.0f, 4, 160}}};
-
-constexpr section_map stage4_map1{MAP_WALLS, 32, 64, "data\\map\\map_04_01.fmf", 17.0f, false, -1,
-                                  nullptr, &map_st_04_01_sheet, true, 0.9f, 0.0f, false};
-constexpr section_map stage4_map2{MAP_DEPTH, 16, 64, "data\\map\\map_04_02.fmf", 1.0f, true, -1,
-                                  nullptr, &map_st_04_02_sheet, true, 0.9f, 0.0f, false};
-
-constexpr map_section_phase stage4_first{12.0f, 1.2f, true, 832.0f, 4.0f, false, 120, false,
-                                         0, 0, 1792.0f, stage4_map1};
-
-constexpr boss_def stage4_midboss{94, 3, &teki_st_04_midboss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
-constexpr midboss_phase stage4_midboss_phase{1.4f, 768.0f, true, &stage4_midboss, 3, -3968.0f};
-constexpr boss_def stage4_boss{75, 3, &teki_st_03_boss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
-
-// The second map: a quick run in that settles to a slow cruise.
-void stage4_second_map(object_scene& s) {
-  game_main& play = *s.parent;
-  s.tail5 = STAGE4_LOW_BASE;
-  s.CNT += 1;
-  if (s.CNT == 30) play.hud_hold = 0;
-  if (s.CNT < 480) ease_speed(s, s.CNT <= 119 ? 8.0f : 1.5f, s.CNT <= 119 ? 0.3f : 0.5f);
-  apply_scroll(s);
-  if (s.CNT < 480) {
-    ease_width(s, 384.0f, 4.0f);
-    music_fade_in(s);
-  }
-  if (s.CNT == 120) {
-    create_section_map(s, stage4_map2, 1, s.map_start_y);
-    s.FF2 = 1;
-    start_section(s, 2);
-  }
-  const object_chr* map = s.maps.size() > 1 ? s.maps[1].get() : nullptr;
-  if (map != nullptr && map->Y > 2304.0f) end_map_section(s);
-}
-
-void stage_04(object_scene& s) {
-  game_main& play = *s.parent;
-  if (s.STATE == SET) {
-    begin_stage_setup(s, stage4_setup);
-    load_scene_sheet(s, 0, teki_st_04_01_sheet);
-    load_scene_sheet(s, 8, bg_st_03_03_sheet);
-    load_scene_sheet(s, 10, bg_st_04_01_sheet);
-    spawn_cloud_field(s);
-    finish_stage_setup(s, stage4_setup);
-  }
-  if (s.STATE != LIVE) return;
-  add_rank_gauge(s, 3, 12, false);
-  s.FT1 = play.scroll_speed;
-
-  if (s.MODE == PHASE_FIRST_MAP) run_map_section(s, stage4_first, nullptr);
-  if (s.MODE == PHASE_TO_MIDBOSS) {
-    if (run_transit(s, caution_st_04_01_sheet, 1)) {
-      s.FF2 = 0;
-      s.FT2 = 0.0f;
-    }
-  }
-  if (s.MODE == PHASE_MIDBOSS) run_midboss_phase(s, stage4_midboss_phase);
-  if (s.MODE == PHASE_SECOND_MAP) stage4_second_map(s);
-  if (s.MODE == PHASE_TO_BOSS) run_transit(s, caution_st_04_02_sheet, 1);
-  if (s.MODE == PHASE_BOSS) {
-    s.tail5 = STAGE4_BOSS_BASE;
-    s.CNT += 1;
-    ease_speed(s, 1.0f, 0.08f);
-    apply_scroll(s);
-    if (s.CNT > 240 && s.CNT < 720) ease_width(s, 768.0f, 4.0f);
-    if (s.CNT == 6) spawn_boss(s, stage4_boss, 3);
-    if (boss_in_grave(s)) finish_stage(s);
-  }
-  run_end_phases(s, true, false);
-}
-
-// ---------------------------------------------------------------- stage 5
 
 constexpr float STAGE5_BASE = 640.0f;
 constexpr float STAGE5_ARENA_START = -1384.0f;
@@ -130,7 +48,7 @@ object_map* create_chip_map(object_scene& s, const section_map& plan, int slot, 
   return m;
 }
 
-const object_chr* stage45_scene_map(const object_scene& s, int slot) {
+const object_chr* stage5_scene_map(const object_scene& s, int slot) {
   return slot < static_cast<int>(s.maps.size()) ? s.maps[size_t(slot)].get() : nullptr;
 }
 
@@ -174,7 +92,7 @@ void stage5_first_maps(object_scene& s) {
     s.FF2 = 1;
     start_section(s, 0);
   }
-  const object_chr* map = stage45_scene_map(s, 0);
+  const object_chr* map = stage5_scene_map(s, 0);
   if (map != nullptr && map->Y > 4096.0f) {
     end_map_section(s);
     s.FF3 = 0;
@@ -298,7 +216,7 @@ void stage5_second_map(object_scene& s) {
     s.FF2 = 1;
     start_section(s, 2);
   }
-  const object_chr* map = stage45_scene_map(s, 0);
+  const object_chr* map = stage5_scene_map(s, 0);
   if (map != nullptr && map->Y > 9984.0f) {
     end_map_section(s);
     s.FF3 = 0;
@@ -355,7 +273,4 @@ void stage_05(object_scene& s) {
 
 }  // namespace
 
-void register_stage_04_05_scripts() {
-  register_scene_script(SCENE_STAGE_04, stage_04);
-  register_scene_script(SCENE_STAGE_05, stage_05);
-}
+void register_stage_05_script() { register_scene_script(SCENE_STAGE_05, stage_05); }

@@ -1,4 +1,4 @@
-// The small fliers of the stage-0 set: a rotating formation of five round an unseen
+// The small fliers of stage 1: a rotating formation of five round an unseen
 // centre, and an unseen spawner that sends seven waves of three weaving fliers.
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_kit.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage1/stage1_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;
@@ -18,7 +18,7 @@ namespace {
 constexpr int FORMATION_SIZE = 5;
 constexpr int WAVES = 7;
 
-const enemy_row stage0_formations_rows[] = {
+const enemy_row stage1_formations_rows[] = {
     // Unseen, unhittable and never killed: it leads the five.
     {.spc = TK_ST_00_001, .size = 48.0f, .hit_flags = 0, .sheet = sheet_from::none, .hp = 500,
      .score = 0, .hearts = 0},
@@ -71,7 +71,7 @@ void update_formation(object_main& e, const enemy_env& env) {
     e.Z = screen_depth + 2.0f + static_cast<float>(e.ID % 128) * 0.001f;
     carry_from_map(e);
     e.Y = -872.0f;
-    set_up_enemy(e, env, stage0_formations_rows);
+    set_up_enemy(e, env, stage1_formations_rows);
     e.ANGLE = sign_f(e.X + 0.1f);
     static constexpr int kinds[FORMATION_SIZE] = {TK_ST_00_002, TK_ST_00_002, TK_ST_00_002,
                                                   TK_ST_00_002, TK_ST_00_002};
@@ -128,7 +128,7 @@ struct flier_work {
 void update_formation_flier(object_main& e, const enemy_env& env) {
   const int index = flier_work(e).index;
   if (e.STATE == SET) {
-    set_up_enemy(e, env, stage0_formations_rows);
+    set_up_enemy(e, env, stage1_formations_rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = env.R * 80 / 100 - index * 8 - 90;
   }
@@ -182,7 +182,7 @@ struct wave_spawner_work {
 
 void update_wave_spawner(object_main& e, const enemy_env& env) {
   wave_spawner_work w(e);
-  if (e.STATE == SET) set_up_enemy(e, env, stage0_formations_rows);
+  if (e.STATE == SET) set_up_enemy(e, env, stage1_formations_rows);
   if (e.STATE == LIVE) {
     e.PROJ = proj_of(e.Z);
     e.YV = carrier_yv(e);
@@ -213,7 +213,7 @@ struct weaver_work {
 void update_weaver(object_main& e, const enemy_env& env) {
   weaver_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, stage0_formations_rows);
+    set_up_enemy(e, env, stage1_formations_rows);
     e.ANGLE = pi_f / 2.0f;
     e.fire_counter = env.R * 80 / 100 - flier_work(e).index * 8 - 90;
     e.ofs_x = e.X;
@@ -246,7 +246,7 @@ void update_weaver(object_main& e, const enemy_env& env) {
 
 }  // namespace
 
-void register_stage0_formations() {
+void register_stage1_formations() {
   register_enemy_kind(TK_ST_00_001, update_formation);
   register_enemy_kind(TK_ST_00_002, update_formation_flier);
   register_enemy_kind(TK_ST_00_ZAKO_02_ROOT, update_wave_spawner);

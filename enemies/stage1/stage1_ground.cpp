@@ -1,4 +1,4 @@
-// The ground enemies of the stage-0 set: they ride the map layer that placed them, are
+// The ground enemies of stage 1: they ride the map layer that placed them, are
 // drawn at its depth and fire from points carried to the play plane. A bonus target,
 // three turrets, a hatch that sends crawlers, the crawler, an emplacement and the small
 // turret that crawlers and emplacements carry.
@@ -10,7 +10,7 @@
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_steer.h"
 #include "enemies/enemy_kit.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage1/stage1_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;
@@ -20,7 +20,7 @@ namespace {
 constexpr int CRAWLERS_PER_HATCH = 5;
 
 // The bonus target and the three turrets share one behaviour.
-const enemy_row stage0_ground_rows[] = {
+const enemy_row stage1_ground_rows[] = {
     {.spc = TK_ST_00_BONUS, .name = "TK_ST_00_BONUS", .proj_mode = 2, .size = 48.0f,
      .hit_flags = 2, .debris = 3, .sheet = sheet_from::enemy, .sheet_row = 2, .hp = 500,
      .hp_ref = 500, .score = 3000, .hearts = 0, .explosion_sound = SE_BOMB_00, .kill_value = 1,
@@ -52,9 +52,9 @@ const enemy_row stage0_ground_rows[] = {
 // ---- the turrets' guns ----
 
 // Work fields of the large turret.
-struct stage0_ground_turret_l_work {
+struct stage1_ground_turret_l_work {
   float& sweep;  // FT1: the turn of its two mirrored fans, 0.2 more each volley
-  explicit stage0_ground_turret_l_work(object_main& e) : sweep(e.FT1) {}
+  explicit stage1_ground_turret_l_work(object_main& e) : sweep(e.FT1) {}
 };
 
 void turret_s(object_main& e, const enemy_env& env) {
@@ -96,7 +96,7 @@ void turret_l(object_main& e, const enemy_env& env) {
   e.fire_counter += 1;
   constexpr int interval = 14;
   if (!signed_volley_due(e, interval, 0.0f, 12, 2.0f)) return;
-  stage0_ground_turret_l_work w(e);
+  stage1_ground_turret_l_work w(e);
   w.sweep = wrap_angle(w.sweep + 0.2f);
   float x = 0.0f;
   float y = 0.0f;
@@ -123,7 +123,7 @@ void update_ground(object_main& e, const enemy_env& env) {
     e.ANGLE = pi_f / 2.0f;
     e.rot = pi_f / 2.0f + e.ANGLE;
     e.bright = 0.8f;
-    set_up_enemy(e, env, stage0_ground_rows);
+    set_up_enemy(e, env, stage1_ground_rows);
   }
   if (e.STATE == LIVE) {
     follow_carrier_depth(e);
@@ -133,7 +133,7 @@ void update_ground(object_main& e, const enemy_env& env) {
       if (e.Y > e.PROJ * -296.0f) {
         e.MODE = 1;
         e.CNT = 0;
-        if (e.SPC == TK_ST_00_TURRET_L) stage0_ground_turret_l_work(e).sweep = 0.0f;
+        if (e.SPC == TK_ST_00_TURRET_L) stage1_ground_turret_l_work(e).sweep = 0.0f;
       }
     } else if (e.MODE == 1) {
       e.CNT += 1;
@@ -149,14 +149,14 @@ void update_ground(object_main& e, const enemy_env& env) {
 // ---- TK_ST_00_014: the hatch ----
 
 // Work fields of the hatch.
-struct stage0_ground_hatch_work {
+struct stage1_ground_hatch_work {
   int& open_row;  // FF1: it opens when it is this many map rows (64) below the view's top
   int& sent;      // FF2: crawlers sent so far
-  explicit stage0_ground_hatch_work(object_main& e) : open_row(e.FF1), sent(e.FF2) {}
+  explicit stage1_ground_hatch_work(object_main& e) : open_row(e.FF1), sent(e.FF2) {}
 };
 
-void update_stage0_ground_hatch(object_main& e, const enemy_env& env) {
-  stage0_ground_hatch_work w(e);
+void update_stage1_ground_hatch(object_main& e, const enemy_env& env) {
+  stage1_ground_hatch_work w(e);
   if (e.STATE == SET) {
     e.sheet_row = -1;
     const int param = e.aux13 == 255 ? 0 : e.aux13;
@@ -168,7 +168,7 @@ void update_stage0_ground_hatch(object_main& e, const enemy_env& env) {
     e.ofs_z = -static_cast<float>(e.ID % 128) * 0.0001f - 1.0f;
     e.Z = carrier_z(e) + e.ofs_z;
     e.PROJ = proj_of(e.Z);
-    set_up_enemy(e, env, stage0_ground_rows);
+    set_up_enemy(e, env, stage1_ground_rows);
   }
   if (e.STATE == LIVE) {
     e.PROJ = proj_of(e.Z);
@@ -243,7 +243,7 @@ void update_crawler(object_main& e, const enemy_env& env) {
     e.PROJ = proj_of(e.Z);
     e.ofs_x = e.X;
     e.ofs_y = e.Y;
-    set_up_enemy(e, env, stage0_ground_rows);
+    set_up_enemy(e, env, stage1_ground_rows);
     e.SPEED = 5.0f;
     mount_turret(e);
     w.jitter = 0.0f;
@@ -275,7 +275,7 @@ void update_emplacement(object_main& e, const enemy_env& env) {
     follow_carrier_depth(e);
     e.ANGLE = pi_f / 2.0f;
     e.rot = pi_f;
-    set_up_enemy(e, env, stage0_ground_rows);
+    set_up_enemy(e, env, stage1_ground_rows);
     mount_turret(e);
     attach_zako_gauge(e);
   }
@@ -304,7 +304,7 @@ struct small_turret_work {
 
 void update_small_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, stage0_ground_rows);
+    set_up_enemy(e, env, stage1_ground_rows);
     e.SPEED = 0.0f;
   }
   if (e.STATE == LIVE) {
@@ -372,12 +372,12 @@ void update_small_turret(object_main& e, const enemy_env& env) {
 
 }  // namespace
 
-void register_stage0_ground() {
+void register_stage1_ground() {
   register_enemy_kind(TK_ST_00_BONUS, update_ground);
   register_enemy_kind(TK_ST_00_TURRET_S, update_ground);
   register_enemy_kind(TK_ST_00_TURRET_M, update_ground);
   register_enemy_kind(TK_ST_00_TURRET_L, update_ground);
-  register_enemy_kind(TK_ST_00_014, update_stage0_ground_hatch);
+  register_enemy_kind(TK_ST_00_014, update_stage1_ground_hatch);
   register_enemy_kind(TK_ST_00_015, update_crawler);
   register_enemy_kind(TK_ST_00_017, update_emplacement);
   register_enemy_kind(TK_ST_00_016, update_small_turret);

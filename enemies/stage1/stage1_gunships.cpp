@@ -1,4 +1,4 @@
-// The mid-sized and big fliers of the stage-0 set. One script: approach (the big ones rise
+// The mid-sized and big fliers of stage 1. One script: approach (the big ones rise
 // from near the ground first), hold a station above the player while firing, fly off
 // downward. The members differ only by the values of one table and their guns.
 #include "core/math.h"
@@ -6,14 +6,14 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_kit.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage1/stage1_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;
 
 namespace {
 
-const enemy_row stage0_gunships_rows[] = {
+const enemy_row stage1_gunships_rows[] = {
     {.spc = TK_ST_00_MID_01, .name = "TK_ST_00_MID_01", .proj_mode = 1, .size = 90.0f,
      .hit_flags = 1, .debris = 6, .sheet = sheet_from::enemy, .sheet_row = 13, .hp = 500,
      .hp_ref = 500, .score = 5000, .hearts = 0, .medals = 1, .explosion_sound = SE_BOMB_01,
@@ -37,7 +37,7 @@ enum class turn_rule { none, player, down };
 enum class gun_kind { fan, twin_stream, twin_fan, stream_ring };
 
 // How each member flies and fires.
-struct stage0_gunships_script {
+struct stage1_gunships_script {
   int spc;
   bool rises;  // starts near the ground and climbs to its depth first
   float ft1;
@@ -55,7 +55,7 @@ struct stage0_gunships_script {
   int revenge;
 };
 
-const stage0_gunships_script stage0_gunships_scripts[] = {
+const stage1_gunships_script stage1_gunships_scripts[] = {
     {TK_ST_00_MID_01, false, 0.0f, turn_rule::player, 0.03f, 8.0f, -256.0f, 91, 0.95f, true,
      turn_rule::player, -256.0f, 240, gun_kind::fan, 1},
     {TK_ST_00_MID_02, false, 16.0f, turn_rule::none, 0.0f, 16.0f, -256.0f, 121, 0.95f, false,
@@ -66,8 +66,8 @@ const stage0_gunships_script stage0_gunships_scripts[] = {
      turn_rule::player, -256.0f, 240, gun_kind::stream_ring, 1},
 };
 
-const stage0_gunships_script* stage0_gunships_script_of(int spc) {
-  for (const stage0_gunships_script& r : stage0_gunships_scripts)
+const stage1_gunships_script* stage1_gunships_script_of(int spc) {
+  for (const stage1_gunships_script& r : stage1_gunships_scripts)
     if (r.spc == spc) return &r;
   return nullptr;
 }
@@ -87,7 +87,7 @@ void apply_turn(object_main& e, const enemy_env& env, turn_rule rule, float step
 }
 
 // A gun at the mirrored place (+-a, d) of (dx, dy): with ANGLE = pi/2 it sits at (+-dx, -dy).
-void fire_guns(object_main& e, const enemy_env& env, const stage0_gunships_script& r) {
+void fire_guns(object_main& e, const enemy_env& env, const stage1_gunships_script& r) {
   const int fc = e.fire_counter;
   const int R = env.R;
   const int H = env.H;
@@ -197,13 +197,13 @@ void fire_guns(object_main& e, const enemy_env& env, const stage0_gunships_scrip
   }
 }
 
-void stage0_gunships_set_up(object_main& e, const enemy_env& env, const stage0_gunships_script& r) {
+void stage1_gunships_set_up(object_main& e, const enemy_env& env, const stage1_gunships_script& r) {
   e.Z = screen_depth + 4.0f + static_cast<float>(e.ID % 128) * 0.001f;
   carry_from_map(e);
   e.ANGLE = pi_f / 2.0f;
   e.rot = pi_f / 2.0f + e.ANGLE;
   gunship_work(e).top_speed = r.ft1;
-  set_up_enemy(e, env, stage0_gunships_rows);
+  set_up_enemy(e, env, stage1_gunships_rows);
   if (r.spc == TK_ST_00_BIG_01) {
     e.X = 1600.0f * sign_f(-e.ofs_x);
     e.Y = 0.0f;
@@ -223,7 +223,7 @@ void stage0_gunships_set_up(object_main& e, const enemy_env& env, const stage0_g
 }
 
 // The big ones climb to just in front of the play plane; true on arrival.
-bool rise(object_main& e, const stage0_gunships_script& r) {
+bool rise(object_main& e, const stage1_gunships_script& r) {
   const bool first = r.spc == TK_ST_00_BIG_01;
   const float zt = screen_depth + 16.0f + (first ? e.ofs_z : 0.0f);
   const int climb_from = first ? 61 : 31;
@@ -243,12 +243,12 @@ bool rise(object_main& e, const stage0_gunships_script& r) {
   return false;
 }
 
-void update_stage0_gunships(object_main& e, const enemy_env& env) {
-  const stage0_gunships_script* rp = stage0_gunships_script_of(e.SPC);
+void update_stage1_gunships(object_main& e, const enemy_env& env) {
+  const stage1_gunships_script* rp = stage1_gunships_script_of(e.SPC);
   if (rp == nullptr) return;
-  const stage0_gunships_script& r = *rp;
+  const stage1_gunships_script& r = *rp;
   gunship_work w(e);
-  if (e.STATE == SET) stage0_gunships_set_up(e, env, r);
+  if (e.STATE == SET) stage1_gunships_set_up(e, env, r);
   if (e.STATE == LIVE) {
     if (r.rises) fade_by_depth(e);
     const float sx = station_x(e);
@@ -282,9 +282,9 @@ void update_stage0_gunships(object_main& e, const enemy_env& env) {
 
 }  // namespace
 
-void register_stage0_gunships() {
-  register_enemy_kind(TK_ST_00_MID_01, update_stage0_gunships);
-  register_enemy_kind(TK_ST_00_MID_02, update_stage0_gunships);
-  register_enemy_kind(TK_ST_00_BIG_01, update_stage0_gunships);
-  register_enemy_kind(TK_ST_00_BIG_02, update_stage0_gunships);
+void register_stage1_gunships() {
+  register_enemy_kind(TK_ST_00_MID_01, update_stage1_gunships);
+  register_enemy_kind(TK_ST_00_MID_02, update_stage1_gunships);
+  register_enemy_kind(TK_ST_00_BIG_01, update_stage1_gunships);
+  register_enemy_kind(TK_ST_00_BIG_02, update_stage1_gunships);
 }

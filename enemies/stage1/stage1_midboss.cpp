@@ -11,7 +11,7 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_kit.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage1/stage1_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;
@@ -274,42 +274,6 @@ void update_stage1_midboss_missile(object_main& e, const enemy_env& env) {
 }
 
 }  // namespace
-
-// A fan of n missiles from (x, y): missile i faces ((1 - n) / 2 + i) x spread - the
-// launcher's ANGLE.
-void launch_missiles(object_main& launcher, float x, float y, int n, float spread, float speed) {
-  for (int i = 0; i < n; ++i) {
-    object_main* m = spawn_enemy_part(launcher, &launcher, TK_ST_01_019, i);
-    if (m == nullptr) continue;
-    m->X = x;
-    m->Y = y;
-    m->ANGLE = (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * spread - launcher.ANGLE;
-    m->SPEED = speed;
-  }
-}
-
-// MODE 99 of a part leaving its dying owner: the direction away from the owner and a spin
-// of either sense.
-void start_break_off(object_main& part, const object_main& owner, float speed) {
-  part.MODE = 99;
-  part.CNT = 0;
-  part.turn = angle_to(owner.X, owner.Y, part.X, part.Y);
-  const float spin = static_cast<float>(rnd::rand() % 10 + 2) * 0.001f;
-  part.FT4 = rnd::rand() % 2 == 0 ? -spin : spin;
-  part.SPEED = speed;
-  part.ZV = 0.0f;
-}
-
-void drift_broken_part(object_main& part, float sink) {
-  part.XV = fcos(part.turn) * part.SPEED;
-  part.YV = fsin(part.turn) * part.SPEED;
-  part.ZV += sink;
-  part.SPEED *= 0.99f;
-  part.ANGLE += part.FT4;
-  part.X += part.XV;
-  part.Y += part.YV;
-  part.Z += part.ZV;
-}
 
 void register_stage1_midboss() {
   register_enemy_kind(TK_ST_01_MIDBOSS, update_stage1_midboss);

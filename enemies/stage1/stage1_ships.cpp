@@ -6,7 +6,7 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_kit.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage1/stage1_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;

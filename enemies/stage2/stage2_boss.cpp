@@ -9,7 +9,7 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_kit.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage2/stage2_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;

@@ -9,7 +9,7 @@
 #include "enemies/enemy_kit.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_steer.h"
-#include "enemies/stage3_enemies.h"
+#include "enemies/stage3/stage3_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;
@@ -19,7 +19,7 @@ namespace {
 constexpr int ARENA_SHEET = 6;
 constexpr int NECK_BULLET_LIFE = 480;  // the stage scene's sheet entry of the arena's pieces
 
-const enemy_row stage4_fixtures_rows[] = {
+const enemy_row stage3_arena_rows[] = {
     {.spc = TK_ST_04_099, .proj_mode = 1, .size = 32.0f, .hit_flags = 5, .hp = 500000,
      .score = 0, .hearts = 0, .explosion_sound = SE_BOMB_00, .push = 0.0f},
     {.spc = TK_ST_04_BOSS_WATCH, .name = "TK_ST_04_BOSS_WATCH", .proj_mode = 1, .size = 64.0f,
@@ -138,7 +138,7 @@ void update_gate(object_main& e, const enemy_env& env) {
   gate_work w(e);
   if (e.STATE == SET) {
     const bool root = e.seg_index() == 0;
-    set_up_enemy(e, env, stage4_fixtures_rows);
+    set_up_enemy(e, env, stage3_arena_rows);
     e.sheet = enemy_stage_sheet(e, ARENA_SHEET);
     e.sheet_row = 4;
     e.flip_x = root ? e.aux13 % 2 : (enemy_owner(e) != nullptr ? enemy_owner(e)->flip_x : 0);
@@ -167,7 +167,7 @@ void update_gate(object_main& e, const enemy_env& env) {
 
 void update_watch(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, stage4_fixtures_rows);
+    set_up_enemy(e, env, stage3_arena_rows);
     e.sheet = enemy_stage_sheet(e, ARENA_SHEET);
     if (e.seg_index() == 0) {
       e.seg_count() = 6;
@@ -202,7 +202,7 @@ void update_watch(object_main& e, const enemy_env& env) {
   if (e.STATE == DEATH) explode_enemy(e, make_explosion(20, e.PROJ * 488.0f, 0, 0, 0, 0));
 }
 
-void stage4_fixtures_turret_fire(object_main& e, const enemy_env& env) {
+void stage3_arena_turret_fire(object_main& e, const enemy_env& env) {
   const int R = env.R;
   const int H = env.H;
   e.fire_counter += 1;
@@ -231,9 +231,9 @@ void stage4_fixtures_turret_fire(object_main& e, const enemy_env& env) {
   }
 }
 
-void update_stage4_fixtures_turret(object_main& e, const enemy_env& env) {
+void update_stage3_arena_turret(object_main& e, const enemy_env& env) {
   if (e.STATE == SET) {
-    set_up_enemy(e, env, stage4_fixtures_rows);
+    set_up_enemy(e, env, stage3_arena_rows);
     e.SPEED = 0.0f;
     e.hit_flags = 6;  // shielded while it wakes
     e.ANGLE = pi_f / 2.0f;
@@ -252,7 +252,7 @@ void update_stage4_fixtures_turret(object_main& e, const enemy_env& env) {
       }
     } else if (e.MODE == 1) {
       e.CNT += 1;
-      stage4_fixtures_turret_fire(e, env);
+      stage3_arena_turret_fire(e, env);
     }
     e.PROJ = proj_of(e.Z);
     if (owner != nullptr) {
@@ -275,15 +275,15 @@ void update_stage4_fixtures_turret(object_main& e, const enemy_env& env) {
 // ---- floor hatch ----
 
 // Work fields of the hatch.
-struct stage4_fixtures_hatch_work {
+struct stage3_arena_hatch_work {
   int& cell_timer;  // FF2: frames since the last step of its opening or closing
-  explicit stage4_fixtures_hatch_work(object_main& e) : cell_timer(e.FF2) {}
+  explicit stage3_arena_hatch_work(object_main& e) : cell_timer(e.FF2) {}
 };
 
 // One frame of the hatch's cells turning: every `period` frames one cell on by `step` (1
 // opening, -1 closing). True when it has passed its last cell (7 open, 0 shut), where it
 // stays.
-bool turn_hatch_cells(object_main& e, stage4_fixtures_hatch_work& w, int period, int step) {
+bool turn_hatch_cells(object_main& e, stage3_arena_hatch_work& w, int period, int step) {
   w.cell_timer += 1;
   if (w.cell_timer < period) return false;
   w.cell_timer = 0;
@@ -293,7 +293,7 @@ bool turn_hatch_cells(object_main& e, stage4_fixtures_hatch_work& w, int period,
   return true;
 }
 
-void stage4_fixtures_hatch_fire(object_main& e, const enemy_env& env) {
+void stage3_arena_hatch_fire(object_main& e, const enemy_env& env) {
   const int R = env.R;
   e.fire_counter += 1;
   const int fc = e.fire_counter % 3600;
@@ -315,10 +315,10 @@ void stage4_fixtures_hatch_fire(object_main& e, const enemy_env& env) {
   }
 }
 
-void update_stage4_fixtures_hatch(object_main& e, const enemy_env& env) {
-  stage4_fixtures_hatch_work w(e);
+void update_stage3_arena_hatch(object_main& e, const enemy_env& env) {
+  stage3_arena_hatch_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, stage4_fixtures_rows);
+    set_up_enemy(e, env, stage3_arena_rows);
     e.sheet = enemy_stage_sheet(e, ARENA_SHEET);
     e.sheet_row = 3;
     e.Z = carrier_z(e) + e.ofs_z;
@@ -344,7 +344,7 @@ void update_stage4_fixtures_hatch(object_main& e, const enemy_env& env) {
       }
     } else if (e.MODE == 2) {
       e.CNT += 1;
-      stage4_fixtures_hatch_fire(e, env);
+      stage3_arena_hatch_fire(e, env);
       if (e.CNT >= 121) {
         e.CNT = 0;
         e.fire_counter = 0;
@@ -413,7 +413,7 @@ void neck_set_up(object_main& e, const enemy_env& env) {
   }
 }
 
-void stage4_fixtures_head_fire(object_main& e, const enemy_env& env) {
+void stage3_arena_head_fire(object_main& e, const enemy_env& env) {
   neck_work w(e);
   const int R = env.R;
   e.CNT += 1;
@@ -534,7 +534,7 @@ void neck_live(object_main& e, const enemy_env& env) {
           e.fire_counter = -180;
         }
       } else if (e.MODE == 1) {
-        stage4_fixtures_head_fire(e, env);
+        stage3_arena_head_fire(e, env);
       }
       turn_angle_to(e, angle_to(e.X, e.Y, env.player_x, env.player_y), 0.015f);
       const float err = angle_diff(pi_f / 2.0f, e.ANGLE);
@@ -577,10 +577,10 @@ void update_neck(object_main& e, const enemy_env& env) {
 
 }  // namespace
 
-void register_stage4_fixtures() {
+void register_stage3_arena() {
   register_enemy_kind(TK_ST_04_099, update_gate);
   register_enemy_kind(TK_ST_04_100, update_neck);
   register_enemy_kind(TK_ST_04_BOSS_WATCH, update_watch);
-  register_enemy_kind(TK_ST_04_103, update_stage4_fixtures_turret);
-  register_enemy_kind(TK_ST_04_TURRET_FLOOR, update_stage4_fixtures_hatch);
+  register_enemy_kind(TK_ST_04_103, update_stage3_arena_turret);
+  register_enemy_kind(TK_ST_04_TURRET_FLOOR, update_stage3_arena_hatch);
 }

@@ -9,7 +9,7 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_kit.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/stage3_enemies.h"
+#include "enemies/stage3/stage3_enemies.h"
 #include "objects/efx.h"
 #include "play_state/hits.h"
 

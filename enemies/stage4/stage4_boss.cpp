@@ -11,7 +11,7 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_kit.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage4/stage4_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;

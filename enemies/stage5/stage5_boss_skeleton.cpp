@@ -9,7 +9,7 @@
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_kit.h"
 #include "enemies/enemy_steer.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage5/stage5_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;

@@ -5,7 +5,7 @@
 #include "core/random.h"
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_kit.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage5/stage5_enemies.h"
 #include "objects/efx.h"
 #include "play_state/hits.h"
 
@@ -13,7 +13,7 @@ using namespace enemy_kit;
 
 namespace {
 
-const enemy_row stage5b_missile_rows[] = {
+const enemy_row stage5_missile_rows[] = {
     {.spc = TK_ST_05_151, .proj_mode = 1, .size = 16.0f, .hit_flags = 0,
      .sheet = sheet_from::enemy, .sheet_row = 14, .score = 0, .hearts = 0,
      .explosion_sound = SE_BOMB_00},
@@ -36,7 +36,7 @@ struct homing_missile_work {
 void update_homing_missile(object_main& e, const enemy_env& env) {
   homing_missile_work w(e);
   if (e.STATE == SET) {
-    set_up_enemy(e, env, stage5b_missile_rows);
+    set_up_enemy(e, env, stage5_missile_rows);
     e.anim_frame = 0;
     e.SCALE = 1.0f;
     set_hp(e, w.hit_points);
@@ -84,4 +84,4 @@ void update_homing_missile(object_main& e, const enemy_env& env) {
 
 }  // namespace
 
-void register_stage5b_missile() { register_enemy_kind(TK_ST_05_151, update_homing_missile); }
+void register_stage5_missile() { register_enemy_kind(TK_ST_05_151, update_homing_missile); }

@@ -1,5 +1,5 @@
 // Stage-5 common enemies outside the gunship family: two ground turrets riding the map
-// layer (the stage-0 turrets with stage-5 values), two wall guns hanging beside the layer
+// layer (the stage-1 turrets with stage-5 values), two wall guns hanging beside the layer
 // that aim within a cone round their facing, and a drone swarm: a short-lived spawner that
 // leaves six drones homing on a point that scrolls with the screen.
 #include "core/math.h"
@@ -9,7 +9,7 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_kit.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/stage5/stage5_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;

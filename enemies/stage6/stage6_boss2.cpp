@@ -12,8 +12,7 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_kit.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/stage1_enemies.h"
-#include "enemies/stage6_bosses.h"
+#include "enemies/stage6/stage6_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;

@@ -1,4 +1,6 @@
-// Registration of the stage-6 kinds, and the values of their rules that tests pin.
+// Stage 6's enemy families, one file each in this folder, the stage's registration, and the
+// values of their rules that tests pin. A new family of stage 6 adds its line here and in
+// stage6_enemies.cpp.
 #pragma once
 
 // The walker of the first map and its legs.
@@ -7,6 +9,18 @@ void register_stage6_walker();
 void register_stage6_carrier();
 // The floor turret, the hatch turret and the shutter.
 void register_stage6_floor();
+// The first and second bosses (the stage script creates their bodies; the bodies make every
+// other piece).
+void register_stage6_boss1();        // the face in the ground: body, brow, gun eyes, face, laser eyes, jaws
+void register_stage6_boss1_floor();  // the ground it stands on: base, floor plate, turret bases, turrets
+void register_stage6_boss2();        // the flying second boss: body, front gun, wings, laser guns
+// The last boss: the flying machine that ends every loop, its burning wreck, and the
+// armoured parts it carries.
+void register_stage6_lastboss();        // the body and its burning wreck
+void register_stage6_lastboss_parts();  // hover unit, wing, tail, boosters, rotor, laser gun
+
+// Every family above (register_stage_enemies calls it).
+void register_stage6_enemies();
 
 // The floor turret fires every this many frames at rank R.
 int floor_turret_interval(int R);

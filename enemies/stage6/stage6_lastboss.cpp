@@ -15,7 +15,7 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_kit.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/lastboss.h"
+#include "enemies/stage6/stage6_enemies.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 

@@ -13,7 +13,7 @@
 #include "enemies/enemy_kit.h"
 #include "enemies/enemy_parts.h"
 #include "enemies/enemy_steer.h"
-#include "enemies/stage6_enemies.h"
+#include "enemies/stage6/stage6_enemies.h"
 #include "objects/efx.h"
 
 using namespace enemy_kit;

@@ -7,7 +7,6 @@
 #include "enemies/enemy_fire.h"
 #include "enemies/enemy_frame.h"
 #include "enemies/enemy_kit.h"
-#include "enemies/stage1_enemies.h"
 #include "objects/efx.h"
 #include "play_state/game_main.h"
 
