@@ -115,20 +115,22 @@ void release_scene_sheet(object_scene& scene, int index);
 // section := n; continue point := this stage and section; reached grid.
 void start_section(object_scene& scene, int section);
 
+// The scripts write the set-up records below with designated initialisers; a flag or a
+// pointer left out is false or null.
 struct section_map {
   int spc;
   int w;
   int h;
-  const char* fmf;
+  const char* fmf = nullptr;
   float depth;          // added to screen_depth (and tail5 when with_tail5)
-  bool with_tail5;
+  bool with_tail5 = false;
   int scene_sheet;      // -1 when the map does not draw a scene sheet
-  const cells::sheet_layout* scene_sheet_layout;  // loaded into that entry first, if set
-  const cells::sheet_layout* own_picture;         // loaded into the map's own plist3[0]
-  bool own_list;        // a one-entry plist3 of its own (empty without own_picture)
+  const cells::sheet_layout* scene_sheet_layout = nullptr;  // loaded into that entry first
+  const cells::sheet_layout* own_picture = nullptr;  // loaded into the map's own plist3[0]
+  bool own_list = false;  // a one-entry plist3 of its own (empty without own_picture)
   float bright;
   float ft1;
-  bool depth_marks;     // stage 1: three depth values in flist2
+  bool depth_marks = false;  // stage 1: three depth values in flist2
 };
 // Creates a map layer of the scene into maps[slot] at Y; null when the pool is full.
 object_map* create_section_map(object_scene& scene, const section_map& plan, int slot, float y);
@@ -136,12 +138,12 @@ object_map* create_section_map(object_scene& scene, const section_map& plan, int
 struct map_section_phase {
   float fast;      // target while CNT <= 119
   float cruise;    // target from CNT 120
-  bool ease_always;
+  bool ease_always = false;
   float width;
   float width_step;
-  bool fade_in;    // while CNT < 480
+  bool fade_in = false;  // while CNT < 480
   int map_frame;
-  bool map_once;   // only while FF2 is 0
+  bool map_once = false;  // only while FF2 is 0
   int section;
   int slot;
   float end_y;
@@ -165,20 +167,20 @@ object_main* create_caution(object_scene& scene, const cells::sheet_layout& caut
 struct boss_def {
   int spc;
   int sheet_index;
-  const cells::sheet_layout* sheet;
+  const cells::sheet_layout* sheet = nullptr;
   float depth;
   float jitter_sign;  // +1 plus jitter, -1 minus jitter
   float x;
   float y;
-  bool clear_link2;
+  bool clear_link2 = false;
 };
 // Loads the boss sheet, creates the boss in plist1[0], starts the section.
 object_main* spawn_boss(object_scene& scene, const boss_def& boss, int section);
 struct midboss_phase {
   float speed;           // the scroll's target
   float width;           // eased to while CNT < 480
-  bool music_fade_in;    // the music fades in with the width
-  const boss_def* boss;  // created at CNT 6, section 1
+  bool music_fade_in = false;     // the music fades in with the width
+  const boss_def* boss = nullptr;  // created at CNT 6, section 1
   int released_sheet;    // scene sheet let go when it falls (-1 none)
   float second_map_y;
 };

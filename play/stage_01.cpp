@@ -16,22 +16,37 @@ namespace {
 using namespace cells;
 
 constexpr stage_setup stage1_setup{
-    1, 1, 640.0f, 16, "sound\\qv_01_st_01.ogg",
-    {{-3184.0f, 0, 0}, {0.0f, 1, 108}, {-3184.0f, 3, 176}, {0.0f, 4, 200}}};
+    .stage = 1, .screen_efx_on = 1, .tail5 = 640.0f, .sheet_slots = 16,
+    .music = "sound\\qv_01_st_01.ogg",
+    .starts = {{-3184.0f, 0, 0}, {0.0f, 1, 108}, {-3184.0f, 3, 176}, {0.0f, 4, 200}}};
 
-constexpr section_map stage1_map1{MAP_DEPTH, 16, 32, "data\\map\\map_01_01.fmf", 1.0f, true, 8,
-                                  &map_st_01_01_sheet, nullptr, false, 0.9f, 2.0f, true};
-constexpr section_map stage1_map2{MAP_DEPTH, 16, 32, "data\\map\\map_01_02.fmf", 1.0f, true, 9,
-                                  &map_st_01_02_sheet, nullptr, false, 0.9f, 2.0f, true};
+constexpr section_map stage1_map1{
+    .spc = MAP_DEPTH, .w = 16, .h = 32, .fmf = "data\\map\\map_01_01.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = 8, .scene_sheet_layout = &map_st_01_01_sheet, .bright = 0.9f,
+    .ft1 = 2.0f, .depth_marks = true};
+constexpr section_map stage1_map2{
+    .spc = MAP_DEPTH, .w = 16, .h = 32, .fmf = "data\\map\\map_01_02.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = 9, .scene_sheet_layout = &map_st_01_02_sheet, .bright = 0.9f,
+    .ft1 = 2.0f, .depth_marks = true};
 
-constexpr map_section_phase stage1_first{1.5f, 1.5f, true, 448.0f, 4.0f, false, 30, true,
-                                         0, 0, 1408.0f, stage1_map1};
-constexpr map_section_phase stage1_second{1.0f, 1.0f, true, 448.0f, 4.0f, true, 30, true,
-                                          2, 1, 1152.0f, stage1_map2};
+constexpr map_section_phase stage1_first{
+    .fast = 1.5f, .cruise = 1.5f, .ease_always = true, .width = 448.0f, .width_step = 4.0f,
+    .map_frame = 30, .map_once = true, .section = 0, .slot = 0, .end_y = 1408.0f,
+    .map = stage1_map1};
+constexpr map_section_phase stage1_second{
+    .fast = 1.0f, .cruise = 1.0f, .ease_always = true, .width = 448.0f, .width_step = 4.0f,
+    .fade_in = true, .map_frame = 30, .map_once = true, .section = 2, .slot = 1, .end_y = 1152.0f,
+    .map = stage1_map2};
 
-constexpr boss_def stage1_midboss{25, 3, &teki_st_01_midboss_sheet, -256.0f, 1.0f, 0.0f, 616.0f, false};
-constexpr midboss_phase stage1_midboss_phase{1.4f, 384.0f, false, &stage1_midboss, 3, -3184.0f};
-constexpr boss_def stage1_boss{29, 3, &teki_st_01_boss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
+constexpr boss_def stage1_midboss{
+    .spc = 25, .sheet_index = 3, .sheet = &teki_st_01_midboss_sheet, .depth = -256.0f,
+    .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
+constexpr midboss_phase stage1_midboss_phase{
+    .speed = 1.4f, .width = 384.0f, .boss = &stage1_midboss, .released_sheet = 3,
+    .second_map_y = -3184.0f};
+constexpr boss_def stage1_boss{
+    .spc = 29, .sheet_index = 3, .sheet = &teki_st_01_boss_sheet, .depth = -64.0f,
+    .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
 
 void stage_01(object_scene& s) {
   if (s.STATE == SET) {

@@ -17,22 +17,35 @@ namespace {
 using namespace cells;
 
 constexpr stage_setup stage2_setup{
-    2, 1, 640.0f, 16, "sound\\qv_01_st_02.ogg",
-    {{-3184.0f, 0, 0}, {0.0f, 1, 108}, {-3184.0f, 3, 176}, {0.0f, 4, 200}}};
+    .stage = 2, .screen_efx_on = 1, .tail5 = 640.0f, .sheet_slots = 16,
+    .music = "sound\\qv_01_st_02.ogg",
+    .starts = {{-3184.0f, 0, 0}, {0.0f, 1, 108}, {-3184.0f, 3, 176}, {0.0f, 4, 200}}};
 
-constexpr section_map stage2_map1{MAP_DEPTH, 32, 32, "data\\map\\map_02_01.fmf", 1.0f, true, -1,
-                                  nullptr, &map_st_02_01_sheet, true, 0.7f, 2.0f, false};
-constexpr section_map stage2_map2{MAP_DEPTH, 32, 32, "data\\map\\map_02_02.fmf", 1.0f, true, -1,
-                                  nullptr, &map_st_02_02_sheet, true, 0.7f, 2.0f, false};
+constexpr section_map stage2_map1{
+    .spc = MAP_DEPTH, .w = 32, .h = 32, .fmf = "data\\map\\map_02_01.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = -1, .own_picture = &map_st_02_01_sheet, .own_list = true,
+    .bright = 0.7f, .ft1 = 2.0f};
+constexpr section_map stage2_map2{
+    .spc = MAP_DEPTH, .w = 32, .h = 32, .fmf = "data\\map\\map_02_02.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = -1, .own_picture = &map_st_02_02_sheet, .own_list = true,
+    .bright = 0.7f, .ft1 = 2.0f};
 
-constexpr map_section_phase stage2_first{12.0f, 1.0f, false, 1024.0f, 4.0f, false, 120, false,
-                                         0, 0, 1408.0f, stage2_map1};
-constexpr map_section_phase stage2_second{12.0f, 1.0f, false, 768.0f, 4.0f, true, 120, false,
-                                          2, 1, 1280.0f, stage2_map2};
+constexpr map_section_phase stage2_first{
+    .fast = 12.0f, .cruise = 1.0f, .width = 1024.0f, .width_step = 4.0f, .map_frame = 120,
+    .section = 0, .slot = 0, .end_y = 1408.0f, .map = stage2_map1};
+constexpr map_section_phase stage2_second{
+    .fast = 12.0f, .cruise = 1.0f, .width = 768.0f, .width_step = 4.0f, .fade_in = true,
+    .map_frame = 120, .section = 2, .slot = 1, .end_y = 1280.0f, .map = stage2_map2};
 
-constexpr boss_def stage2_midboss{42, 3, &teki_st_02_midboss_sheet, -16.0f, -1.0f, 0.0f, -1024.0f, true};
-constexpr midboss_phase stage2_midboss_phase{32.0f, 1024.0f, true, &stage2_midboss, -1, -3184.0f};
-constexpr boss_def stage2_boss{45, 4, &teki_st_02_boss_sheet, -16.0f, -1.0f, 0.0f, -1024.0f, true};
+constexpr boss_def stage2_midboss{
+    .spc = 42, .sheet_index = 3, .sheet = &teki_st_02_midboss_sheet, .depth = -16.0f,
+    .jitter_sign = -1.0f, .x = 0.0f, .y = -1024.0f, .clear_link2 = true};
+constexpr midboss_phase stage2_midboss_phase{
+    .speed = 32.0f, .width = 1024.0f, .music_fade_in = true, .boss = &stage2_midboss,
+    .released_sheet = -1, .second_map_y = -3184.0f};
+constexpr boss_def stage2_boss{
+    .spc = 45, .sheet_index = 4, .sheet = &teki_st_02_boss_sheet, .depth = -16.0f,
+    .jitter_sign = -1.0f, .x = 0.0f, .y = -1024.0f, .clear_link2 = true};
 
 void stage_02(object_scene& s) {
   if (s.STATE == SET) {

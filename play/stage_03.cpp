@@ -21,24 +21,35 @@ constexpr int EFX_ST_03_BG_02 = 163;
 constexpr int EFX_ST_04_BOSS_WALL = 151;
 
 constexpr stage_setup stage3_setup{
-    3, 0, 640.0f, 16, "sound\\qv_01_st_03.ogg",
-    {{-3456.0f, 0, 0}, {0.0f, 1, 128}, {-3584.0f, 3, 144}, {0.0f, 4, 160}}};
+    .stage = 3, .screen_efx_on = 0, .tail5 = 640.0f, .sheet_slots = 16,
+    .music = "sound\\qv_01_st_03.ogg",
+    .starts = {{-3456.0f, 0, 0}, {0.0f, 1, 128}, {-3584.0f, 3, 144}, {0.0f, 4, 160}}};
 
-constexpr section_map stage3_map1{MAP_DEPTH, 16, 32, "data\\map\\map_03_01.fmf", 1.0f, true, -1,
-                                  nullptr, nullptr, true, 0.9f, 2.0f, false};
-constexpr section_map stage3_map2{MAP_DEPTH, 32, 32, "data\\map\\map_03_02.fmf", 1.0f, true, -1,
-                                  nullptr, &map_st_03_02_sheet, true, 0.7f, 2.0f, false};
-constexpr section_map stage3_arena_walls{MAP_WALLS, 32, 16, "data\\map\\map_04_boss.fmf", 1.0f, false,
-                                         3, nullptr, nullptr, true, 1.0f, 0.0f, false};
-constexpr section_map stage3_arena_floor{MAP_DEPTH, 16, 16, "data\\map\\map_04_boss_floor.fmf", 1.0f,
-                                         true, 7, nullptr, nullptr, false, 0.5f, 0.0f, false};
+constexpr section_map stage3_map1{
+    .spc = MAP_DEPTH, .w = 16, .h = 32, .fmf = "data\\map\\map_03_01.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = -1, .own_list = true, .bright = 0.9f, .ft1 = 2.0f};
+constexpr section_map stage3_map2{
+    .spc = MAP_DEPTH, .w = 32, .h = 32, .fmf = "data\\map\\map_03_02.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = -1, .own_picture = &map_st_03_02_sheet, .own_list = true,
+    .bright = 0.7f, .ft1 = 2.0f};
+constexpr section_map stage3_arena_walls{
+    .spc = MAP_WALLS, .w = 32, .h = 16, .fmf = "data\\map\\map_04_boss.fmf", .depth = 1.0f,
+    .scene_sheet = 3, .own_list = true, .bright = 1.0f, .ft1 = 0.0f};
+constexpr section_map stage3_arena_floor{
+    .spc = MAP_DEPTH, .w = 16, .h = 16, .fmf = "data\\map\\map_04_boss_floor.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = 7, .bright = 0.5f, .ft1 = 0.0f};
 
-constexpr map_section_phase stage3_first{12.0f, 1.0f, true, 640.0f, 4.0f, false, 120, false,
-                                         0, 0, 1408.0f, stage3_map1};
-constexpr map_section_phase stage3_second{12.0f, 1.0f, true, 768.0f, 1.0f, true, 120, false,
-                                          2, 1, 1536.0f, stage3_map2};
+constexpr map_section_phase stage3_first{
+    .fast = 12.0f, .cruise = 1.0f, .ease_always = true, .width = 640.0f, .width_step = 4.0f,
+    .map_frame = 120, .section = 0, .slot = 0, .end_y = 1408.0f, .map = stage3_map1};
+constexpr map_section_phase stage3_second{
+    .fast = 12.0f, .cruise = 1.0f, .ease_always = true, .width = 768.0f, .width_step = 1.0f,
+    .fade_in = true, .map_frame = 120, .section = 2, .slot = 1, .end_y = 1536.0f,
+    .map = stage3_map2};
 
-constexpr boss_def stage3_midboss{68, 3, &teki_st_03_midboss_sheet, -256.0f, 1.0f, 8.0f, 872.0f, false};
+constexpr boss_def stage3_midboss{
+    .spc = 68, .sheet_index = 3, .sheet = &teki_st_03_midboss_sheet, .depth = -256.0f,
+    .jitter_sign = 1.0f, .x = 8.0f, .y = 872.0f};
 
 void stage3_ground_layers(object_scene& s) {
   load_scene_sheet(s, 13, bg_st_03_ground_02_sheet);

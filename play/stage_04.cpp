@@ -23,20 +23,32 @@ constexpr float STAGE4_LOW_BASE = 256.0f;
 constexpr float STAGE4_BOSS_BASE = 640.0f;
 
 constexpr stage_setup stage4_setup{
-    4, 0, STAGE4_HIGH_BASE, 16, "sound\\qv_01_st_04.ogg",
-    {{-2560.0f, 0, 0}, {0.0f, 1, 128}, {-3712.0f, 3, 144}, {0.0f, 4, 160}}};
+    .stage = 4, .screen_efx_on = 0, .tail5 = STAGE4_HIGH_BASE, .sheet_slots = 16,
+    .music = "sound\\qv_01_st_04.ogg",
+    .starts = {{-2560.0f, 0, 0}, {0.0f, 1, 128}, {-3712.0f, 3, 144}, {0.0f, 4, 160}}};
 
-constexpr section_map stage4_map1{MAP_WALLS, 32, 64, "data\\map\\map_04_01.fmf", 17.0f, false, -1,
-                                  nullptr, &map_st_04_01_sheet, true, 0.9f, 0.0f, false};
-constexpr section_map stage4_map2{MAP_DEPTH, 16, 64, "data\\map\\map_04_02.fmf", 1.0f, true, -1,
-                                  nullptr, &map_st_04_02_sheet, true, 0.9f, 0.0f, false};
+constexpr section_map stage4_map1{
+    .spc = MAP_WALLS, .w = 32, .h = 64, .fmf = "data\\map\\map_04_01.fmf", .depth = 17.0f,
+    .scene_sheet = -1, .own_picture = &map_st_04_01_sheet, .own_list = true, .bright = 0.9f,
+    .ft1 = 0.0f};
+constexpr section_map stage4_map2{
+    .spc = MAP_DEPTH, .w = 16, .h = 64, .fmf = "data\\map\\map_04_02.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = -1, .own_picture = &map_st_04_02_sheet, .own_list = true,
+    .bright = 0.9f, .ft1 = 0.0f};
 
-constexpr map_section_phase stage4_first{12.0f, 1.2f, true, 832.0f, 4.0f, false, 120, false,
-                                         0, 0, 1792.0f, stage4_map1};
+constexpr map_section_phase stage4_first{
+    .fast = 12.0f, .cruise = 1.2f, .ease_always = true, .width = 832.0f, .width_step = 4.0f,
+    .map_frame = 120, .section = 0, .slot = 0, .end_y = 1792.0f, .map = stage4_map1};
 
-constexpr boss_def stage4_midboss{94, 3, &teki_st_04_midboss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
-constexpr midboss_phase stage4_midboss_phase{1.4f, 768.0f, true, &stage4_midboss, 3, -3968.0f};
-constexpr boss_def stage4_boss{75, 3, &teki_st_03_boss_sheet, -64.0f, 1.0f, 0.0f, 616.0f, false};
+constexpr boss_def stage4_midboss{
+    .spc = 94, .sheet_index = 3, .sheet = &teki_st_04_midboss_sheet, .depth = -64.0f,
+    .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
+constexpr midboss_phase stage4_midboss_phase{
+    .speed = 1.4f, .width = 768.0f, .music_fade_in = true, .boss = &stage4_midboss,
+    .released_sheet = 3, .second_map_y = -3968.0f};
+constexpr boss_def stage4_boss{
+    .spc = 75, .sheet_index = 3, .sheet = &teki_st_03_boss_sheet, .depth = -64.0f,
+    .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
 
 // The second map: a quick run in that settles to a slow cruise.
 void stage4_second_map(object_scene& s) {

@@ -22,20 +22,25 @@ constexpr float STAGE5_BASE = 640.0f;
 constexpr float STAGE5_ARENA_START = -1384.0f;
 
 constexpr stage_setup stage5_setup{
-    5, 1, STAGE5_BASE, 16, "sound\\qv_01_st_05.ogg",
-    {{-4896.0f, 0, 0}, {0.0f, 1, 128}, {-11040.0f, 3, 144}, {0.0f, 4, 160}}};
+    .stage = 5, .screen_efx_on = 1, .tail5 = STAGE5_BASE, .sheet_slots = 16,
+    .music = "sound\\qv_01_st_05.ogg",
+    .starts = {{-4896.0f, 0, 0}, {0.0f, 1, 128}, {-11040.0f, 3, 144}, {0.0f, 4, 160}}};
 
 constexpr const char* STAGE5_BOSS_MUSIC = "sound\\qv_01_boss_02.ogg";
 
 // Every stage-5 map is drawn from the chip picture.
-constexpr section_map stage5_u1{MAP_WALLS, 32, 128, "data\\map\\map_05_01_U.fmf", 1.0f, false, -1,
-                                nullptr, nullptr, false, 1.0f, 0.0f, false};
-constexpr section_map stage5_d1{MAP_DEPTH, 32, 64, "data\\map\\map_05_01_D.fmf", 1.0f, true, -1,
-                                nullptr, nullptr, false, 0.3f, 0.0f, false};
-constexpr section_map stage5_arena{MAP_WALLS, 32, 16, "data\\map\\map_05_midboss.fmf", 1.0f, false,
-                                   -1, nullptr, nullptr, false, 1.0f, 0.0f, false};
-constexpr section_map stage5_u2{MAP_WALLS, 32, 320, "data\\map\\map_05_02_U.fmf", 1.0f, false, -1,
-                                nullptr, nullptr, false, 1.0f, 0.0f, false};
+constexpr section_map stage5_u1{
+    .spc = MAP_WALLS, .w = 32, .h = 128, .fmf = "data\\map\\map_05_01_U.fmf", .depth = 1.0f,
+    .scene_sheet = -1, .bright = 1.0f, .ft1 = 0.0f};
+constexpr section_map stage5_d1{
+    .spc = MAP_DEPTH, .w = 32, .h = 64, .fmf = "data\\map\\map_05_01_D.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = -1, .bright = 0.3f, .ft1 = 0.0f};
+constexpr section_map stage5_arena{
+    .spc = MAP_WALLS, .w = 32, .h = 16, .fmf = "data\\map\\map_05_midboss.fmf", .depth = 1.0f,
+    .scene_sheet = -1, .bright = 1.0f, .ft1 = 0.0f};
+constexpr section_map stage5_u2{
+    .spc = MAP_WALLS, .w = 32, .h = 320, .fmf = "data\\map\\map_05_02_U.fmf", .depth = 1.0f,
+    .scene_sheet = -1, .bright = 1.0f, .ft1 = 0.0f};
 
 object_map* create_chip_map(object_scene& s, const section_map& plan, int slot, float y) {
   object_map* m = create_section_map(s, plan, slot, y);
@@ -262,8 +267,9 @@ void stage_05(object_scene& s) {
     apply_scroll(s);
     if (s.CNT > 240 && s.CNT < 720) ease_width(s, 768.0f, 4.0f);
     if (s.CNT == 6) {
-      object_main* boss = spawn_boss(s, {140, 3, &teki_st_05_boss_sheet, 0.0f, 0.0f, 0.0f,
-                                         -320.0f, false}, 3);
+      object_main* boss = spawn_boss(
+          s, {.spc = 140, .sheet_index = 3, .sheet = &teki_st_05_boss_sheet, .depth = 0.0f,
+              .jitter_sign = 0.0f, .x = 0.0f, .y = -320.0f}, 3);
       if (boss != nullptr) boss->Z = screen_depth + 1.0f;
     }
     if (boss_in_grave(s)) finish_stage(s);
