@@ -401,6 +401,11 @@ void finish_stage(object_scene& s) {
   record_section_clear(s);
 }
 
+void run_phases(object_scene& scene, std::span<const stage_phase_step> steps) {
+  for (const stage_phase_step& step : steps)
+    if (scene.MODE == step.mode) step.run(scene);
+}
+
 void run_end_phases(object_scene& s, bool scroll, bool kill_maps) {
   game_main& play = *s.parent;
   if (s.MODE == PHASE_GAME_END) {

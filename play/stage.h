@@ -3,6 +3,8 @@
 // This file holds the framework every script shares; the scripts themselves live in
 // play/stage_0N.cpp, one file a stage, and register by SPC.
 #pragma once
+#include <span>
+
 #include "core/cell_tables.h"
 #include "play_state/hits.h"
 
@@ -192,6 +194,17 @@ bool boss_in_grave(const object_scene& scene);
 object_main* current_boss(const object_scene& scene);
 // Boss fallen: result, progress records, phase 97 or 98.
 void finish_stage(object_scene& scene);
+
+// ---- The phase table ----
+
+// A script's phase: the function that runs a frame of it while MODE is `mode`.
+struct stage_phase_step {
+  int mode;
+  void (*run)(object_scene& scene);
+};
+// Runs the steps in table order, each whose mode MODE holds when its turn comes: a phase that
+// hands over to one later in the table lets that one run in the same frame.
+void run_phases(object_scene& scene, std::span<const stage_phase_step> steps);
 
 // Phases 97, 98 and 99; 98 creates the next stage's scene. scroll: 98 eases to 16 and
 // scrolls; kill_maps: 98 also sets maps[0] and maps[1] to DEATH.

@@ -48,6 +48,24 @@ constexpr boss_def stage1_boss{
     .spc = 29, .sheet_index = 3, .sheet = &teki_st_01_boss_sheet, .depth = -64.0f,
     .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
 
+void stage1_boss_fight(object_scene& s) {
+  s.CNT += 1;
+  ease_speed(s, 1.0f, 0.08f);
+  apply_scroll(s);
+  if (s.CNT > 240 && s.CNT < 720) ease_width(s, 384.0f, 4.0f);
+  if (s.CNT == 180) spawn_boss(s, stage1_boss, 3);
+  if (boss_in_grave(s)) finish_stage(s);
+}
+
+constexpr stage_phase_step stage1_phases[] = {
+    {PHASE_FIRST_MAP, [](object_scene& s) { run_map_section(s, stage1_first, nullptr); }},
+    {PHASE_TO_MIDBOSS, [](object_scene& s) { run_transit(s, caution_st_01_01_sheet, 0); }},
+    {PHASE_MIDBOSS, [](object_scene& s) { run_midboss_phase(s, stage1_midboss_phase); }},
+    {PHASE_SECOND_MAP, [](object_scene& s) { run_map_section(s, stage1_second, nullptr); }},
+    {PHASE_TO_BOSS, [](object_scene& s) { run_transit(s, caution_st_01_02_sheet, 1); }},
+    {PHASE_BOSS, stage1_boss_fight},
+};
+
 void stage_01(object_scene& s) {
   if (s.STATE == SET) {
     begin_stage_setup(s, stage1_setup);
@@ -60,19 +78,7 @@ void stage_01(object_scene& s) {
   if (s.STATE != LIVE) return;
   add_rank_gauge(s, 1, 1, false);
 
-  if (s.MODE == PHASE_FIRST_MAP) run_map_section(s, stage1_first, nullptr);
-  if (s.MODE == PHASE_TO_MIDBOSS) run_transit(s, caution_st_01_01_sheet, 0);
-  if (s.MODE == PHASE_MIDBOSS) run_midboss_phase(s, stage1_midboss_phase);
-  if (s.MODE == PHASE_SECOND_MAP) run_map_section(s, stage1_second, nullptr);
-  if (s.MODE == PHASE_TO_BOSS) run_transit(s, caution_st_01_02_sheet, 1);
-  if (s.MODE == PHASE_BOSS) {
-    s.CNT += 1;
-    ease_speed(s, 1.0f, 0.08f);
-    apply_scroll(s);
-    if (s.CNT > 240 && s.CNT < 720) ease_width(s, 384.0f, 4.0f);
-    if (s.CNT == 180) spawn_boss(s, stage1_boss, 3);
-    if (boss_in_grave(s)) finish_stage(s);
-  }
+  run_phases(s, stage1_phases);
   run_end_phases(s, true, false);
 }
 

@@ -47,6 +47,25 @@ constexpr boss_def stage2_boss{
     .spc = 45, .sheet_index = 4, .sheet = &teki_st_02_boss_sheet, .depth = -16.0f,
     .jitter_sign = -1.0f, .x = 0.0f, .y = -1024.0f, .clear_link2 = true};
 
+void stage2_boss_fight(object_scene& s) {
+  s.CNT += 1;
+  // Late in the fight the scroll turns round.
+  ease_speed(s, s.CNT < 1020 ? 2.0f : -2.0f, 0.1f);
+  apply_scroll(s);
+  if (s.CNT > 240 && s.CNT < 720) ease_width(s, 1024.0f, 4.0f);
+  if (s.CNT == 60) spawn_boss(s, stage2_boss, 3);
+  if (boss_in_grave(s)) finish_stage(s);
+}
+
+constexpr stage_phase_step stage2_phases[] = {
+    {PHASE_FIRST_MAP, [](object_scene& s) { run_map_section(s, stage2_first, nullptr); }},
+    {PHASE_TO_MIDBOSS, [](object_scene& s) { run_transit(s, caution_st_02_01_sheet, 0); }},
+    {PHASE_MIDBOSS, [](object_scene& s) { run_midboss_phase(s, stage2_midboss_phase); }},
+    {PHASE_SECOND_MAP, [](object_scene& s) { run_map_section(s, stage2_second, nullptr); }},
+    {PHASE_TO_BOSS, [](object_scene& s) { run_transit(s, caution_st_02_02_sheet, 1); }},
+    {PHASE_BOSS, stage2_boss_fight},
+};
+
 void stage_02(object_scene& s) {
   if (s.STATE == SET) {
     begin_stage_setup(s, stage2_setup);
@@ -60,20 +79,7 @@ void stage_02(object_scene& s) {
   if (s.STATE != LIVE) return;
   add_rank_gauge(s, 2, 4, true);
 
-  if (s.MODE == PHASE_FIRST_MAP) run_map_section(s, stage2_first, nullptr);
-  if (s.MODE == PHASE_TO_MIDBOSS) run_transit(s, caution_st_02_01_sheet, 0);
-  if (s.MODE == PHASE_MIDBOSS) run_midboss_phase(s, stage2_midboss_phase);
-  if (s.MODE == PHASE_SECOND_MAP) run_map_section(s, stage2_second, nullptr);
-  if (s.MODE == PHASE_TO_BOSS) run_transit(s, caution_st_02_02_sheet, 1);
-  if (s.MODE == PHASE_BOSS) {
-    s.CNT += 1;
-    // Late in the fight the scroll turns round.
-    ease_speed(s, s.CNT < 1020 ? 2.0f : -2.0f, 0.1f);
-    apply_scroll(s);
-    if (s.CNT > 240 && s.CNT < 720) ease_width(s, 1024.0f, 4.0f);
-    if (s.CNT == 60) spawn_boss(s, stage2_boss, 3);
-    if (boss_in_grave(s)) finish_stage(s);
-  }
+  run_phases(s, stage2_phases);
   run_end_phases(s, true, false);
 }
 

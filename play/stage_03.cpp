@@ -200,6 +200,67 @@ void stage3_arena(object_scene& s) {
   }
 }
 
+// The mid-boss: the scroll races while its wreck falls; once it is gone the sky changes
+// before the second map.
+void stage3_midboss_fight(object_scene& s) {
+  s.CNT += 1;
+  const object_main* mid = current_boss(s);
+  const bool falling = mid != nullptr && mid->STATE == DEATH && mid->FF5 > 2;
+  ease_speed(s, falling ? 128.0f : 1.4f, 0.2f);
+  apply_scroll(s);
+  if (s.CNT < 480) ease_width(s, 288.0f, 4.0f);
+  ease_toward(s.FT1, 64.0f, 0.1f);
+  if (s.CNT == 6) spawn_boss(s, stage3_midboss, 1);
+  if (boss_in_grave(s)) {
+    s.plist1[0] = work_value(nullptr);
+    s.CNT = 0;
+    s.X = 0.0f;
+    s.Y = 0.0f;
+    s.XV = 0.0f;
+    s.FF2 = 0;
+    s.MODE = STAGE3_SKY_CHANGE;
+    record_section_clear(s);
+  }
+}
+
+// From the clouds down to the ground: the new sky, then the ground layers, then the second map.
+void stage3_descent(object_scene& s) {
+  s.CNT += 1;
+  ease_speed(s, 12.0f, 0.2f);
+  apply_scroll(s);
+  ease_width(s, 320.0f, 2.0f);
+  if (s.CNT == 60) stage3_sky_change(s);
+  if (s.CNT == 120) s.scene_signal = 3;
+  if (s.CNT == 121) s.scene_signal = 0;
+  if (s.CNT == 180) {
+    s.scene_signal = 4;
+    stage3_ground_layers(s);
+  }
+  if (s.CNT == 181) s.scene_signal = 0;
+  if (s.CNT > 360) {
+    s.X = 0.0f;
+    s.XV = 0.0f;
+    begin_second_map(s, -3584.0f);
+  }
+}
+
+void stage3_to_boss(object_scene& s) {
+  if (run_transit(s, caution_st_03_02_sheet, 1)) s.FT1 = -32.0f;
+}
+
+// The sky change runs last, so the mid-boss's fall hands over to it in the same frame.
+constexpr stage_phase_step stage3_phases[] = {
+    {PHASE_FIRST_MAP,
+     [](object_scene& s) { run_map_section(s, stage3_first, stage3_first_extra); }},
+    {PHASE_TO_MIDBOSS, [](object_scene& s) { run_transit(s, caution_st_01_01_sheet, 0); }},
+    {PHASE_MIDBOSS, stage3_midboss_fight},
+    {PHASE_SECOND_MAP,
+     [](object_scene& s) { run_map_section(s, stage3_second, stage3_second_extra); }},
+    {PHASE_TO_BOSS, stage3_to_boss},
+    {PHASE_BOSS, stage3_arena},
+    {STAGE3_SKY_CHANGE, stage3_descent},
+};
+
 void stage_03(object_scene& s) {
   if (s.STATE == SET) {
     begin_stage_setup(s, stage3_setup);
@@ -217,52 +278,7 @@ void stage_03(object_scene& s) {
   if (s.STATE != LIVE) return;
   add_rank_gauge(s, 3, 8, false);
 
-  if (s.MODE == PHASE_FIRST_MAP) run_map_section(s, stage3_first, stage3_first_extra);
-  if (s.MODE == PHASE_TO_MIDBOSS) run_transit(s, caution_st_01_01_sheet, 0);
-  if (s.MODE == PHASE_MIDBOSS) {
-    s.CNT += 1;
-    const object_main* mid = current_boss(s);
-    const bool falling = mid != nullptr && mid->STATE == DEATH && mid->FF5 > 2;
-    ease_speed(s, falling ? 128.0f : 1.4f, 0.2f);
-    apply_scroll(s);
-    if (s.CNT < 480) ease_width(s, 288.0f, 4.0f);
-    ease_toward(s.FT1, 64.0f, 0.1f);
-    if (s.CNT == 6) spawn_boss(s, stage3_midboss, 1);
-    if (boss_in_grave(s)) {
-      s.plist1[0] = work_value(nullptr);
-      s.CNT = 0;
-      s.X = 0.0f;
-      s.Y = 0.0f;
-      s.XV = 0.0f;
-      s.FF2 = 0;
-      s.MODE = STAGE3_SKY_CHANGE;
-      record_section_clear(s);
-    }
-  }
-  if (s.MODE == PHASE_SECOND_MAP) run_map_section(s, stage3_second, stage3_second_extra);
-  if (s.MODE == PHASE_TO_BOSS) {
-    if (run_transit(s, caution_st_03_02_sheet, 1)) s.FT1 = -32.0f;
-  }
-  if (s.MODE == PHASE_BOSS) stage3_arena(s);
-  if (s.MODE == STAGE3_SKY_CHANGE) {
-    s.CNT += 1;
-    ease_speed(s, 12.0f, 0.2f);
-    apply_scroll(s);
-    ease_width(s, 320.0f, 2.0f);
-    if (s.CNT == 60) stage3_sky_change(s);
-    if (s.CNT == 120) s.scene_signal = 3;
-    if (s.CNT == 121) s.scene_signal = 0;
-    if (s.CNT == 180) {
-      s.scene_signal = 4;
-      stage3_ground_layers(s);
-    }
-    if (s.CNT == 181) s.scene_signal = 0;
-    if (s.CNT > 360) {
-      s.X = 0.0f;
-      s.XV = 0.0f;
-      begin_second_map(s, -3584.0f);
-    }
-  }
+  run_phases(s, stage3_phases);
   run_end_phases(s, false, true);
 }
 

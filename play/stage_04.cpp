@@ -71,6 +71,32 @@ void stage4_second_map(object_scene& s) {
   if (map != nullptr && map->Y > 2304.0f) end_map_section(s);
 }
 
+void stage4_to_midboss(object_scene& s) {
+  if (run_transit(s, caution_st_04_01_sheet, 1)) {
+    s.FF2 = 0;
+    s.FT2 = 0.0f;
+  }
+}
+
+void stage4_boss_fight(object_scene& s) {
+  s.tail5 = STAGE4_BOSS_BASE;
+  s.CNT += 1;
+  ease_speed(s, 1.0f, 0.08f);
+  apply_scroll(s);
+  if (s.CNT > 240 && s.CNT < 720) ease_width(s, 768.0f, 4.0f);
+  if (s.CNT == 6) spawn_boss(s, stage4_boss, 3);
+  if (boss_in_grave(s)) finish_stage(s);
+}
+
+constexpr stage_phase_step stage4_phases[] = {
+    {PHASE_FIRST_MAP, [](object_scene& s) { run_map_section(s, stage4_first, nullptr); }},
+    {PHASE_TO_MIDBOSS, stage4_to_midboss},
+    {PHASE_MIDBOSS, [](object_scene& s) { run_midboss_phase(s, stage4_midboss_phase); }},
+    {PHASE_SECOND_MAP, stage4_second_map},
+    {PHASE_TO_BOSS, [](object_scene& s) { run_transit(s, caution_st_04_02_sheet, 1); }},
+    {PHASE_BOSS, stage4_boss_fight},
+};
+
 void stage_04(object_scene& s) {
   game_main& play = *s.parent;
   if (s.STATE == SET) {
@@ -85,25 +111,7 @@ void stage_04(object_scene& s) {
   add_rank_gauge(s, 3, 12, false);
   s.FT1 = play.scroll_speed;
 
-  if (s.MODE == PHASE_FIRST_MAP) run_map_section(s, stage4_first, nullptr);
-  if (s.MODE == PHASE_TO_MIDBOSS) {
-    if (run_transit(s, caution_st_04_01_sheet, 1)) {
-      s.FF2 = 0;
-      s.FT2 = 0.0f;
-    }
-  }
-  if (s.MODE == PHASE_MIDBOSS) run_midboss_phase(s, stage4_midboss_phase);
-  if (s.MODE == PHASE_SECOND_MAP) stage4_second_map(s);
-  if (s.MODE == PHASE_TO_BOSS) run_transit(s, caution_st_04_02_sheet, 1);
-  if (s.MODE == PHASE_BOSS) {
-    s.tail5 = STAGE4_BOSS_BASE;
-    s.CNT += 1;
-    ease_speed(s, 1.0f, 0.08f);
-    apply_scroll(s);
-    if (s.CNT > 240 && s.CNT < 720) ease_width(s, 768.0f, 4.0f);
-    if (s.CNT == 6) spawn_boss(s, stage4_boss, 3);
-    if (boss_in_grave(s)) finish_stage(s);
-  }
+  run_phases(s, stage4_phases);
   run_end_phases(s, true, false);
 }
 

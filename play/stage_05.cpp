@@ -229,6 +229,10 @@ void stage5_second_map(object_scene& s) {
   }
 }
 
+constexpr boss_def stage5_boss{
+    .spc = 140, .sheet_index = 3, .sheet = &teki_st_05_boss_sheet, .depth = 0.0f,
+    .jitter_sign = 0.0f, .x = 0.0f, .y = -320.0f};
+
 // The boss transit is longer than the others and its music loops from its start.
 void stage5_to_boss(object_scene& s) {
   game_main& play = *s.parent;
@@ -244,6 +248,28 @@ void stage5_to_boss(object_scene& s) {
   }
 }
 
+void stage5_boss_fight(object_scene& s) {
+  s.tail5 = STAGE5_BASE;
+  s.CNT += 1;
+  ease_speed(s, 1.0f, 0.08f);
+  apply_scroll(s);
+  if (s.CNT > 240 && s.CNT < 720) ease_width(s, 768.0f, 4.0f);
+  if (s.CNT == 6) {
+    object_main* boss = spawn_boss(s, stage5_boss, 3);
+    if (boss != nullptr) boss->Z = screen_depth + 1.0f;
+  }
+  if (boss_in_grave(s)) finish_stage(s);
+}
+
+constexpr stage_phase_step stage5_phases[] = {
+    {PHASE_FIRST_MAP, stage5_first_maps},
+    {PHASE_TO_MIDBOSS, stage5_to_midboss},
+    {PHASE_MIDBOSS, stage5_midbosses},
+    {PHASE_SECOND_MAP, stage5_second_map},
+    {PHASE_TO_BOSS, stage5_to_boss},
+    {PHASE_BOSS, stage5_boss_fight},
+};
+
 void stage_05(object_scene& s) {
   if (s.STATE == SET) {
     begin_stage_setup(s, stage5_setup);
@@ -255,25 +281,7 @@ void stage_05(object_scene& s) {
   if (s.STATE != LIVE) return;
   add_rank_gauge(s, 3, 16, false);
 
-  if (s.MODE == PHASE_FIRST_MAP) stage5_first_maps(s);
-  if (s.MODE == PHASE_TO_MIDBOSS) stage5_to_midboss(s);
-  if (s.MODE == PHASE_MIDBOSS) stage5_midbosses(s);
-  if (s.MODE == PHASE_SECOND_MAP) stage5_second_map(s);
-  if (s.MODE == PHASE_TO_BOSS) stage5_to_boss(s);
-  if (s.MODE == PHASE_BOSS) {
-    s.tail5 = STAGE5_BASE;
-    s.CNT += 1;
-    ease_speed(s, 1.0f, 0.08f);
-    apply_scroll(s);
-    if (s.CNT > 240 && s.CNT < 720) ease_width(s, 768.0f, 4.0f);
-    if (s.CNT == 6) {
-      object_main* boss = spawn_boss(
-          s, {.spc = 140, .sheet_index = 3, .sheet = &teki_st_05_boss_sheet, .depth = 0.0f,
-              .jitter_sign = 0.0f, .x = 0.0f, .y = -320.0f}, 3);
-      if (boss != nullptr) boss->Z = screen_depth + 1.0f;
-    }
-    if (boss_in_grave(s)) finish_stage(s);
-  }
+  run_phases(s, stage5_phases);
   run_end_phases(s, true, false);
 }
 

@@ -749,6 +749,35 @@ void stage6_next_loop(object_scene& s) {
   }
 }
 
+// The ending's flight and its roll run together.
+void stage6_ending_phase(object_scene& s) {
+  stage6_ending_flight(s);
+  stage6_ending(s);
+}
+
+// After the ending the play closes six seconds on.
+void stage6_game_end(object_scene& s) {
+  s.CNT += 1;
+  if (s.CNT == 360) s.parent->close_flag = 1;
+}
+
+// The order is the order the phases were always checked in: a phase that hands over to one
+// further down runs with it in the same frame.
+constexpr stage_phase_step stage6_phases[] = {
+    {PHASE_FIRST_MAP, stage6_first_map},
+    {PHASE_TO_MIDBOSS, stage6_to_first_boss},
+    {PHASE_MIDBOSS, stage6_first_boss},
+    {PHASE_SECOND_MAP, stage6_shutter_section},
+    {PHASE_TO_BOSS, stage6_low_ground},
+    {PHASE_BOSS, stage6_sky_boss},
+    {STAGE6_LAST_FLIGHT, stage6_last_flight},
+    {STAGE6_LAST_BOSS, stage6_last_boss},
+    {STAGE6_ENDING, stage6_ending_phase},
+    {STAGE6_SKY_START, stage6_sky_start},
+    {PHASE_GAME_END, stage6_game_end},
+    {STAGE6_NEXT_LOOP, stage6_next_loop},
+};
+
 void stage_06(object_scene& s) {
   game_main& play = *s.parent;
   if (s.STATE == SET) {
@@ -761,24 +790,7 @@ void stage_06(object_scene& s) {
   }
   if (s.STATE != LIVE) return;
   add_rank_gauge(s, 3, 20, false);
-  if (s.MODE == PHASE_FIRST_MAP) stage6_first_map(s);
-  if (s.MODE == PHASE_TO_MIDBOSS) stage6_to_first_boss(s);
-  if (s.MODE == PHASE_MIDBOSS) stage6_first_boss(s);
-  if (s.MODE == PHASE_SECOND_MAP) stage6_shutter_section(s);
-  if (s.MODE == PHASE_TO_BOSS) stage6_low_ground(s);
-  if (s.MODE == PHASE_BOSS) stage6_sky_boss(s);
-  if (s.MODE == STAGE6_LAST_FLIGHT) stage6_last_flight(s);
-  if (s.MODE == STAGE6_LAST_BOSS) stage6_last_boss(s);
-  if (s.MODE == STAGE6_ENDING) {
-    stage6_ending_flight(s);
-    stage6_ending(s);
-  }
-  if (s.MODE == STAGE6_SKY_START) stage6_sky_start(s);
-  if (s.MODE == PHASE_GAME_END) {
-    s.CNT += 1;
-    if (s.CNT == 360) play.close_flag = 1;
-  }
-  if (s.MODE == STAGE6_NEXT_LOOP) stage6_next_loop(s);
+  run_phases(s, stage6_phases);
   // The screen effects rest while the ground and the sky race past.
   if (s.MODE == PHASE_TO_BOSS || s.MODE == PHASE_BOSS || s.MODE == STAGE6_LAST_FLIGHT ||
       s.MODE == STAGE6_LAST_BOSS)
