@@ -33,7 +33,9 @@ for c in "${cases[@]}"; do
   drawn=$(wc -l < "$out/after.$1.$2.px")
   first=$(diff "$out/before.$1.$2.state" "$out/after.$1.$2.state" | grep -m1 '^[<>]' | cut -d' ' -f2)
   pfirst=$(diff "$out/before.$1.$2.px" "$out/after.$1.$2.px" | grep -m1 '^[<>]' | cut -d' ' -f2)
-  echo "stage $1 section $2: $frames frames, $drawn drawn; state ${first:+differs from frame $first}${first:-same}; pixels ${pfirst:+differ from frame $pfirst}${pfirst:-same}"
+  state="same"; [ -n "$first" ] && state="differs from frame $first"
+  pixels="same"; [ -n "$pfirst" ] && pixels="differ from frame $pfirst"
+  echo "stage $1 section $2: $frames frames, $drawn drawn; state $state; pixels $pixels"
   [ "$frames" -gt 0 ] && [ "$drawn" -gt 0 ] && [ -z "$first" ] && [ -z "$pfirst" ] || status=1
 done
 echo "files in $out"
