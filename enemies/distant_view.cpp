@@ -6,7 +6,6 @@
 
 #include "core/math.h"
 #include "core/object_classes.h"
-#include "enemies/stage1_enemies.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_kit.h"
 

@@ -5,7 +5,6 @@
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_parts.h"
-#include "enemies/stage1_enemies.h"
 #include "core/random.h"
 #include "objects/efx.h"
 #include "play_state/hits.h"
@@ -765,7 +764,7 @@ void start_big_body_down(object_main& e, float& top_speed) {
 
 }  // namespace enemy_kit
 
-// ---- shared pieces of the stage-0 to stage-3 kinds and the winged bodies: wrecks that
+// ---- shared pieces of the stage-1 to stage-3 kinds and the winged bodies: wrecks that
 // fire back, quiet deaths, a winged body's set-up and fight phases ----
 #include <cstdlib>
 
@@ -985,3 +984,41 @@ bool volley_from_carried_place(object_main& e, volley_plan& v, float margin, int
 }
 
 }  // namespace enemy_kit
+
+// ---- parts leaving a dying owner, and the missile fan ----
+
+// A fan of n missiles from (x, y): missile i faces ((1 - n) / 2 + i) x spread - the
+// launcher's ANGLE.
+void launch_missiles(object_main& launcher, float x, float y, int n, float spread, float speed) {
+  for (int i = 0; i < n; ++i) {
+    object_main* m = spawn_enemy_part(launcher, &launcher, TK_ST_01_019, i);
+    if (m == nullptr) continue;
+    m->X = x;
+    m->Y = y;
+    m->ANGLE = (static_cast<float>(1 - n) * 0.5f + static_cast<float>(i)) * spread - launcher.ANGLE;
+    m->SPEED = speed;
+  }
+}
+
+// MODE 99 of a part leaving its dying owner: the direction away from the owner and a spin
+// of either sense.
+void start_break_off(object_main& part, const object_main& owner, float speed) {
+  part.MODE = 99;
+  part.CNT = 0;
+  part.turn = angle_to(owner.X, owner.Y, part.X, part.Y);
+  const float spin = static_cast<float>(rnd::rand() % 10 + 2) * 0.001f;
+  part.FT4 = rnd::rand() % 2 == 0 ? -spin : spin;
+  part.SPEED = speed;
+  part.ZV = 0.0f;
+}
+
+void drift_broken_part(object_main& part, float sink) {
+  part.XV = fcos(part.turn) * part.SPEED;
+  part.YV = fsin(part.turn) * part.SPEED;
+  part.ZV += sink;
+  part.SPEED *= 0.99f;
+  part.ANGLE += part.FT4;
+  part.X += part.XV;
+  part.Y += part.YV;
+  part.Z += part.ZV;
+}

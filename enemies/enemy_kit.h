@@ -438,7 +438,7 @@ void start_big_body_down(object_main& e, float& top_speed);
 
 }  // namespace enemy_kit
 
-// ---- shared pieces of the stage-0 to stage-3 kinds and the winged bodies: wrecks that
+// ---- shared pieces of the stage-1 to stage-3 kinds and the winged bodies: wrecks that
 // fire back, quiet deaths, a winged body's set-up and fight phases ----
 namespace enemy_kit {
 
@@ -638,3 +638,17 @@ void set_off_down_for_start(object_main& e, float& top_speed);
 bool volley_from_carried_place(object_main& e, volley_plan& v, float margin, int sound_id);
 
 }  // namespace enemy_kit
+
+// ---- parts leaving a dying owner, and the missile fan (TK_ST_01_019, which the stage-1
+// mid-boss's and boss's wings and shoulders and several later kinds fire) ----
+
+// A fan of n TK_ST_01_019 missiles from (x, y): missile i faces
+// ((1 - n) / 2 + i) x spread - the launcher's ANGLE and flies at speed.
+void launch_missiles(object_main& launcher, float x, float y, int n, float spread, float speed);
+// A part leaving its dying owner: MODE 99, the direction away from the owner in `turn`, a
+// spin of +-(2..11) x 0.001 in FT4 (two draws: the size, then the sign, an even draw
+// spinning it negative), SPEED := speed, ZV := 0.
+void start_break_off(object_main& part, const object_main& owner, float speed);
+// One frame of a broken-off part drifting away: heading `turn`, slowing, sinking by `sink`
+// more each frame and spinning by FT4.
+void drift_broken_part(object_main& part, float sink);

@@ -15,7 +15,7 @@ constexpr int TARGET_ROW = 9;
 // -1 while (CNT / period) is even, +1 while it is odd.
 float select_target_swing(int cnt, int period) { return (cnt / period) % 2 == 0 ? -1.0f : 1.0f; }
 
-// Drawn and sized as the first big flier of stage 0.
+// Drawn and sized as the first big flier of stage 1.
 const enemy_row select_target_rows[] = {
     {.spc = TK_EX_SELECT_TARGET, .name = "TK_ST_00_BIG_01", .proj_mode = 1, .size = 110.0f,
      .hit_flags = 1, .debris = 3, .sheet = sheet_from::enemy, .sheet_row = TARGET_ROW,

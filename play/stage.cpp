@@ -99,8 +99,11 @@ void scene_update(object_scene& s) {
 void register_stage_behaviours() {
   register_map_behaviours();
   object_hooks<object_scene>::update = scene_update;
-  register_stage_01_03_scripts();
-  register_stage_04_05_scripts();
+  register_stage_01_script();
+  register_stage_02_script();
+  register_stage_03_script();
+  register_stage_04_script();
+  register_stage_05_script();
   register_stage_06_script();
   register_select_preview_script();
   register_tutorial_script();
@@ -396,6 +399,11 @@ void finish_stage(object_scene& s) {
   mark_section_reached(s);
   stage_clear(s);
   record_section_clear(s);
+}
+
+void run_phases(object_scene& scene, std::span<const stage_phase_step> steps) {
+  for (const stage_phase_step& step : steps)
+    if (scene.MODE == step.mode) step.run(scene);
 }
 
 void run_end_phases(object_scene& s, bool scroll, bool kill_maps) {

@@ -1,8 +1,10 @@
 // Stage scripts: the object_scene that paces a stage's scroll, creates its map layers,
 // banners and bosses, keeps the progress records and hands over to the next stage.
 // This file holds the framework every script shares; the scripts themselves live in
-// play/stage_*.cpp and register by SPC.
+// play/stage_0N.cpp, one file a stage, and register by SPC.
 #pragma once
+#include <span>
+
 #include "core/cell_tables.h"
 #include "play_state/hits.h"
 
@@ -52,10 +54,15 @@ using scene_script = void (*)(object_scene&);
 // A script runs for its SPC while the scene is SET or LIVE; death and grave are common.
 void register_scene_script(int spc, scene_script script);
 scene_script find_scene_script(int spc);
-// Map and scene hooks and the scripts of stages 1 to 3.
+// Map and scene hooks and every stage's script.
 void register_stage_behaviours();
-void register_stage_01_03_scripts();
-void register_stage_04_05_scripts();
+// Each stage's script registers itself from its own file (play/stage_0N.cpp; stage 6's in
+// stage_06.h).
+void register_stage_01_script();
+void register_stage_02_script();
+void register_stage_03_script();
+void register_stage_04_script();
+void register_stage_05_script();
 void register_select_preview_script();
 // One frame of a scene (the SCENE pool's update).
 void scene_update(object_scene& scene);
@@ -110,20 +117,22 @@ void release_scene_sheet(object_scene& scene, int index);
 // section := n; continue point := this stage and section; reached grid.
 void start_section(object_scene& scene, int section);
 
+// The scripts write the set-up records below with designated initialisers; a flag or a
+// pointer left out is false or null.
 struct section_map {
   int spc;
   int w;
   int h;
-  const char* fmf;
+  const char* fmf = nullptr;
   float depth;          // added to screen_depth (and tail5 when with_tail5)
-  bool with_tail5;
+  bool with_tail5 = false;
   int scene_sheet;      // -1 when the map does not draw a scene sheet
-  const cells::sheet_layout* scene_sheet_layout;  // loaded into that entry first, if set
-  const cells::sheet_layout* own_picture;         // loaded into the map's own plist3[0]
-  bool own_list;        // a one-entry plist3 of its own (empty without own_picture)
+  const cells::sheet_layout* scene_sheet_layout = nullptr;  // loaded into that entry first
+  const cells::sheet_layout* own_picture = nullptr;  // loaded into the map's own plist3[0]
+  bool own_list = false;  // a one-entry plist3 of its own (empty without own_picture)
   float bright;
   float ft1;
-  bool depth_marks;     // stage 1: three depth values in flist2
+  bool depth_marks = false;  // stage 1: three depth values in flist2
 };
 // Creates a map layer of the scene into maps[slot] at Y; null when the pool is full.
 object_map* create_section_map(object_scene& scene, const section_map& plan, int slot, float y);
@@ -131,12 +140,12 @@ object_map* create_section_map(object_scene& scene, const section_map& plan, int
 struct map_section_phase {
   float fast;      // target while CNT <= 119
   float cruise;    // target from CNT 120
-  bool ease_always;
+  bool ease_always = false;
   float width;
   float width_step;
-  bool fade_in;    // while CNT < 480
+  bool fade_in = false;  // while CNT < 480
   int map_frame;
-  bool map_once;   // only while FF2 is 0
+  bool map_once = false;  // only while FF2 is 0
   int section;
   int slot;
   float end_y;
@@ -160,20 +169,20 @@ object_main* create_caution(object_scene& scene, const cells::sheet_layout& caut
 struct boss_def {
   int spc;
   int sheet_index;
-  const cells::sheet_layout* sheet;
+  const cells::sheet_layout* sheet = nullptr;
   float depth;
   float jitter_sign;  // +1 plus jitter, -1 minus jitter
   float x;
   float y;
-  bool clear_link2;
+  bool clear_link2 = false;
 };
 // Loads the boss sheet, creates the boss in plist1[0], starts the section.
 object_main* spawn_boss(object_scene& scene, const boss_def& boss, int section);
 struct midboss_phase {
   float speed;           // the scroll's target
   float width;           // eased to while CNT < 480
-  bool music_fade_in;    // the music fades in with the width
-  const boss_def* boss;  // created at CNT 6, section 1
+  bool music_fade_in = false;     // the music fades in with the width
+  const boss_def* boss = nullptr;  // created at CNT 6, section 1
   int released_sheet;    // scene sheet let go when it falls (-1 none)
   float second_map_y;
 };
@@ -185,6 +194,17 @@ bool boss_in_grave(const object_scene& scene);
 object_main* current_boss(const object_scene& scene);
 // Boss fallen: result, progress records, phase 97 or 98.
 void finish_stage(object_scene& scene);
+
+// ---- The phase table ----
+
+// A script's phase: the function that runs a frame of it while MODE is `mode`.
+struct stage_phase_step {
+  int mode;
+  void (*run)(object_scene& scene);
+};
+// Runs the steps in table order, each whose mode MODE holds when its turn comes: a phase that
+// hands over to one later in the table lets that one run in the same frame.
+void run_phases(object_scene& scene, std::span<const stage_phase_step> steps);
 
 // Phases 97, 98 and 99; 98 creates the next stage's scene. scroll: 98 eases to 16 and
 // scrolls; kill_maps: 98 also sets maps[0] and maps[1] to DEATH.

@@ -32,13 +32,17 @@ constexpr float SHUTTER_STOP = 17000.0f;
 constexpr float ARENA_STOP = -256.0f;
 
 constexpr stage_setup stage6_setup{
-    6, 1, STAGE6_BASE, STAGE6_SHEETS, "sound\\qv_01_st_06.ogg",
-    {{-3048.0f, 0, 0}, {0.0f, 1, 128}, {0.0f, 3, 144}, {0.0f, STAGE6_SKY_START, 160}}};
+    .stage = 6, .screen_efx_on = 1, .tail5 = STAGE6_BASE, .sheet_slots = STAGE6_SHEETS,
+    .music = "sound\\qv_01_st_06.ogg",
+    .starts = {{-3048.0f, 0, 0}, {0.0f, 1, 128}, {0.0f, 3, 144}, {0.0f, STAGE6_SKY_START, 160}}};
 
-constexpr section_map stage6_map1{MAP_DEPTH, 16, 32, "data\\map\\map_06_01.fmf", 1.0f, true, -1,
-                                  nullptr, &map_st_06_01_sheet, true, 1.0f, 0.0f, false};
-constexpr section_map stage6_map3{MAP_DEPTH, 16, 128, "data\\map\\map_06_02_2.fmf", 512.0f, true,
-                                  -1, nullptr, nullptr, true, 1.0f, 0.0f, false};
+constexpr section_map stage6_map1{
+    .spc = MAP_DEPTH, .w = 16, .h = 32, .fmf = "data\\map\\map_06_01.fmf", .depth = 1.0f,
+    .with_tail5 = true, .scene_sheet = -1, .own_picture = &map_st_06_01_sheet, .own_list = true,
+    .bright = 1.0f, .ft1 = 0.0f};
+constexpr section_map stage6_map3{
+    .spc = MAP_DEPTH, .w = 16, .h = 128, .fmf = "data\\map\\map_06_02_2.fmf", .depth = 512.0f,
+    .with_tail5 = true, .scene_sheet = -1, .own_list = true, .bright = 1.0f, .ft1 = 0.0f};
 
 // The staff roll's 22 lines: sheet row, cell and line slot (Y = 64 slot + 360).
 struct staff_line {
@@ -414,7 +418,8 @@ void stage6_first_boss(object_scene& s) {
   if (s.CNT == 6) {
     load_scene_sheet(s, 3, map_st_06_boss_floor_sheet);
     object_main* boss = spawn_boss(
-        s, {TK_STAGE6_BOSS, 2, &teki_st_06_boss_sheet, 0.0f, 0.0f, 0.0f, s.FT2, false}, 1);
+        s, {.spc = TK_STAGE6_BOSS, .sheet_index = 2, .sheet = &teki_st_06_boss_sheet, .depth = 0.0f,
+            .jitter_sign = 0.0f, .x = 0.0f, .y = s.FT2}, 1);
     if (boss != nullptr) boss->Z = screen_depth + 16.0f;
   }
   if (boss_in_grave(s)) {
@@ -610,7 +615,8 @@ void stage6_last_flight(object_scene& s) {
       play_bgm(*music, 0, 1.0f, 0);
     }
     object_main* boss = spawn_boss(
-        s, {TK_STAGE6_LAST_BOSS, 3, &teki_st_06_lastboss_sheet, 0.0f, 0.0f, 0.0f, 184320.0f, false}, 3);
+        s, {.spc = TK_STAGE6_LAST_BOSS, .sheet_index = 3, .sheet = &teki_st_06_lastboss_sheet,
+            .depth = 0.0f, .jitter_sign = 0.0f, .x = 0.0f, .y = 184320.0f}, 3);
     if (boss != nullptr) boss->Z = screen_depth + 16.0f;
   }
   if (s.CNT > 720) {
@@ -743,6 +749,35 @@ void stage6_next_loop(object_scene& s) {
   }
 }
 
+// The ending's flight and its roll run together.
+void stage6_ending_phase(object_scene& s) {
+  stage6_ending_flight(s);
+  stage6_ending(s);
+}
+
+// After the ending the play closes six seconds on.
+void stage6_game_end(object_scene& s) {
+  s.CNT += 1;
+  if (s.CNT == 360) s.parent->close_flag = 1;
+}
+
+// The order is the order the phases were always checked in: a phase that hands over to one
+// further down runs with it in the same frame.
+constexpr stage_phase_step stage6_phases[] = {
+    {PHASE_FIRST_MAP, stage6_first_map},
+    {PHASE_TO_MIDBOSS, stage6_to_first_boss},
+    {PHASE_MIDBOSS, stage6_first_boss},
+    {PHASE_SECOND_MAP, stage6_shutter_section},
+    {PHASE_TO_BOSS, stage6_low_ground},
+    {PHASE_BOSS, stage6_sky_boss},
+    {STAGE6_LAST_FLIGHT, stage6_last_flight},
+    {STAGE6_LAST_BOSS, stage6_last_boss},
+    {STAGE6_ENDING, stage6_ending_phase},
+    {STAGE6_SKY_START, stage6_sky_start},
+    {PHASE_GAME_END, stage6_game_end},
+    {STAGE6_NEXT_LOOP, stage6_next_loop},
+};
+
 void stage_06(object_scene& s) {
   game_main& play = *s.parent;
   if (s.STATE == SET) {
@@ -755,24 +790,7 @@ void stage_06(object_scene& s) {
   }
   if (s.STATE != LIVE) return;
   add_rank_gauge(s, 3, 20, false);
-  if (s.MODE == PHASE_FIRST_MAP) stage6_first_map(s);
-  if (s.MODE == PHASE_TO_MIDBOSS) stage6_to_first_boss(s);
-  if (s.MODE == PHASE_MIDBOSS) stage6_first_boss(s);
-  if (s.MODE == PHASE_SECOND_MAP) stage6_shutter_section(s);
-  if (s.MODE == PHASE_TO_BOSS) stage6_low_ground(s);
-  if (s.MODE == PHASE_BOSS) stage6_sky_boss(s);
-  if (s.MODE == STAGE6_LAST_FLIGHT) stage6_last_flight(s);
-  if (s.MODE == STAGE6_LAST_BOSS) stage6_last_boss(s);
-  if (s.MODE == STAGE6_ENDING) {
-    stage6_ending_flight(s);
-    stage6_ending(s);
-  }
-  if (s.MODE == STAGE6_SKY_START) stage6_sky_start(s);
-  if (s.MODE == PHASE_GAME_END) {
-    s.CNT += 1;
-    if (s.CNT == 360) play.close_flag = 1;
-  }
-  if (s.MODE == STAGE6_NEXT_LOOP) stage6_next_loop(s);
+  run_phases(s, stage6_phases);
   // The screen effects rest while the ground and the sky race past.
   if (s.MODE == PHASE_TO_BOSS || s.MODE == PHASE_BOSS || s.MODE == STAGE6_LAST_FLIGHT ||
       s.MODE == STAGE6_LAST_BOSS)

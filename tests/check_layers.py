@@ -13,6 +13,10 @@ same. A unity object is placed by the sources it includes.
 The floors, lowest first. A file may include its own folder and the floors below it; the
 folders of one floor never include each other. Folders of C++ sources that are not game
 code are listed in NOT_GAME; any other folder with sources must be placed on a floor.
+
+A folder inside a floor's folder (enemies/stage3/, a stage's home) is on that floor. Its files
+may include and use their own folder and the floor's top folder (the enemy kit), never a
+sibling folder: what two stages share belongs in the top folder.
 """
 import os
 import re
@@ -51,6 +55,18 @@ def sources(root, folder):
                 yield os.path.join(base, name)
 
 
+def home_of(rel):
+    """The folder a source path belongs to: its top folder, or top/sub for a file in a folder
+    inside it (enemies/stage3/stage3_craft.cpp -> enemies/stage3)."""
+    parts = rel.replace(os.sep, "/").split("/")
+    return "/".join(parts[:2]) if len(parts) > 2 else parts[0]
+
+
+def sibling_homes(a, b):
+    """True when a and b are two different folders inside one top folder."""
+    return "/" in a and "/" in b and a != b and a.split("/")[0] == b.split("/")[0]
+
+
 def unplaced_folders(root, floors):
     found = []
     for name in sorted(os.listdir(root)):
@@ -82,6 +98,12 @@ def check(root):
                                         f"{', '.join(sorted(SDL_ALLOWED))}/")
                         continue
                     top = header.split("/", 1)[0] if "/" in header else None
+                    if top == folder and sibling_homes(home_of(rel), home_of(header)):
+                        checked += 1
+                        problems.append(f"{rel}:{number}: includes {header}: {home_of(header)}/ "
+                                        f"and {home_of(rel)}/ are separate homes inside {folder}/ "
+                                        f"(what they share goes to {folder}/)")
+                        continue
                     if top not in floors or top == folder:
                         continue
                     checked += 1
@@ -97,7 +119,7 @@ def check(root):
 
 
 def object_folder(obj, root):
-    """The top folder of the sources behind a compiled object, or None outside the game."""
+    """The home (home_of) of the sources behind a compiled object."""
     sources_of = []
     if "/Unity/" in obj:
         with open(obj[:-len(".o")], encoding="utf-8") as f:
@@ -108,7 +130,7 @@ def object_folder(obj, root):
     else:
         m = re.search(r"\.dir/(.+)\.o$", obj)
         sources_of.append(os.path.join(root, m.group(1)) if m else obj)
-    folders = {os.path.relpath(p, root).split(os.sep, 1)[0] for p in sources_of}
+    folders = {home_of(os.path.relpath(p, root)) for p in sources_of}
     if len(folders) != 1:
         raise SystemExit(f"{obj}: sources in {sorted(folders)}, expected one folder")
     return folders.pop()
@@ -136,20 +158,32 @@ def symbols(objects, defined):
 
 def check_calls(root, objects):
     floors = floor_of()
-    folder_of = {o: object_folder(o, root) for o in objects}
+    home = {o: object_folder(o, root) for o in objects}
+    folder_of = {o: home[o].split("/")[0] for o in objects}
     objects = [o for o in objects if folder_of[o] in floors]
     defined, undefined = symbols(objects, True), symbols(objects, False)
     where = {}
+    homes = {}
     for obj in objects:
         for name in defined[obj]:
             where.setdefault(name, set()).add(folder_of[obj])
+            homes.setdefault(name, set()).add(home[obj])
     problems = []
     checked = 0
     for obj in objects:
         folder = folder_of[obj]
         for name in sorted(undefined[obj]):
             owners = where.get(name)
-            if not owners or folder in owners:
+            if not owners:
+                continue
+            if folder in owners:
+                # Within a floor: a stage's home uses its own folder and the top folder only.
+                if home[obj] not in homes[name] and all(sibling_homes(home[obj], h) for h in homes[name]):
+                    checked += 1
+                    shown = subprocess.run(["c++filt", name], capture_output=True, text=True).stdout.strip()
+                    problems.append(f"{home[obj]}/ ({os.path.basename(obj)}) uses {shown or name}, "
+                                    f"defined only in {', '.join(sorted(h + '/' for h in homes[name]))}: "
+                                    f"separate homes inside {folder}/")
                 continue
             checked += 1
             if all(floors[o] >= floors[folder] for o in owners):

@@ -13,7 +13,8 @@
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_frame.h"
 #include "../enemyframe/enemy_fixture.h"
-#include "enemies/stage1_enemies.h"
+#include "enemies/enemy_kit.h"
+#include "enemies/register_stage_enemies.h"
 #include "play_state/game_main.h"
 
 class stage1_fixture : public enemy_fixture {

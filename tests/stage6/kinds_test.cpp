@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../stage1/stage1_fixture.h"
-#include "enemies/stage6_enemies.h"
+#include "enemies/stage6/stage6_enemies.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 #include "objects/player.h"
