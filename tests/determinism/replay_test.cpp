@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
 #include "core/bitmap_font.h"
 #include "core/game_loop.h"
@@ -24,7 +24,7 @@
 #include "platform/system.h"
 #include "play_state/game_main.h"
 #include "play/register_behaviours.h"
-#include "state_hash.h"
+#include "../support/state_hash.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // enemy is killed, removes the enemy bullets inside it.
 #include <iterator>
 
-#include "efx_fixture.h"
+#include "../support/efx_fixture.h"
 
 namespace {
 

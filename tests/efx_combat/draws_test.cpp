@@ -1,6 +1,6 @@
 // Random draws per effect family: how many each set-up and each frame makes, and in which
 // order the spark makes them. Replays repeat a play only with the same sequence.
-#include "efx_fixture.h"
+#include "../support/efx_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // count-down, a full pool.
 #include <string>
 
-#include "efx_fixture.h"
+#include "../support/efx_fixture.h"
 
 namespace {
 

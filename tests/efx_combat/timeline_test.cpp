@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "efx_fixture.h"
+#include "../support/efx_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Random draws per effect: how many each set-up and frame makes, in which order, and that
 // children that cannot be made draw nothing. Replays repeat a play only with the same
 // sequence.
-#include "efx2_fixture.h"
+#include "player_scenery_fixture.h"
 
 namespace {
 

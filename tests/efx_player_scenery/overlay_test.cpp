@@ -1,6 +1,6 @@
 // The caution banner and its children, the stage result with its camera shake, the staff
 // roll and the tutorial markers.
-#include "efx2_fixture.h"
+#include "player_scenery_fixture.h"
 
 namespace {
 

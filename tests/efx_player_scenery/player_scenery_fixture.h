@@ -13,7 +13,7 @@
 #include "objects/efx.h"
 #include "objects/efx2.h"
 #include "play_state/game_main.h"
-#include "../efx/efx_fixture.h"
+#include "../support/efx_fixture.h"
 
 using namespace efx2;
 

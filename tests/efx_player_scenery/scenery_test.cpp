@@ -1,5 +1,5 @@
 // Scenery pieces riding on their stage script: wrap, depth wrap, cues and ends.
-#include "efx2_fixture.h"
+#include "player_scenery_fixture.h"
 
 namespace {
 

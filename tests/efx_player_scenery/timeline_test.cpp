@@ -1,7 +1,7 @@
 // Timelines and lifetimes of the player, item and overlay effects.
 #include <cmath>
 
-#include "efx2_fixture.h"
+#include "player_scenery_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "enemies/enemy_death.h"
-#include "enemy_fixture.h"
+#include "../support/enemy_fixture.h"
 #include "objects/efx.h"
 #include "objects/hud.h"
 

@@ -1,6 +1,6 @@
 #include "enemies/enemy_death.h"
 #include "enemies/enemy_fire.h"
-#include "enemy_fixture.h"
+#include "../support/enemy_fixture.h"
 #include "objects/bullet_enemy.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "enemy_fixture.h"
+#include "../support/enemy_fixture.h"
 #include "objects/efx.h"
 #include "objects/player.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "enemies/enemy_kit.h"
-#include "enemy_fixture.h"
+#include "../support/enemy_fixture.h"
 
 using namespace enemy_kit;
 

@@ -5,7 +5,7 @@
 
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_kit.h"
-#include "enemy_fixture.h"
+#include "../support/enemy_fixture.h"
 #include "objects/hud.h"
 
 using namespace enemy_kit;

@@ -4,7 +4,7 @@
 // right row numbers, which nothing else would notice.
 #include <gtest/gtest.h>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_steer.h"
-#include "enemy_fixture.h"
+#include "../support/enemy_fixture.h"
 #include "objects/hud.h"
 
 namespace {

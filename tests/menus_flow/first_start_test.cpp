@@ -6,7 +6,7 @@
 #include "core/random.h"
 #include "menus/name_input.h"
 #include "menus/select_input_device.h"
-#include "menus2_fixture.h"
+#include "flow_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The menu fixture with the keys of these screens.
 #pragma once
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "platform/input.h"
 
 namespace keys2 {

@@ -3,7 +3,7 @@
 #include "core/random.h"
 #include "menus/game_over.h"
 #include "menus/menu_continue.h"
-#include "menus2_fixture.h"
+#include "flow_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/random.h"
 #include "menus/menu_pause.h"
 #include "menus/menu_prepare.h"
-#include "menus2_fixture.h"
+#include "flow_fixture.h"
 #include "play_state/game_main.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The phases of the stage-1 mid-boss and boss and how their parts react to a kill.
 #include "objects/efx.h"
-#include "stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "../stages/stage_fixture.h"
+#include "../support/stage_fixture.h"
 #include "platform/system.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // size of their volleys, and what their parts do when the body falls or leaves.
 #include <algorithm>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../stages/stage_fixture.h"
+#include "../support/stage_fixture.h"
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_kinds.h"
 #include "play/register_behaviours.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 

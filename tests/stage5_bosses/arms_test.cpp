@@ -2,7 +2,7 @@
 // the damage they pass to the breast, and what is left when a shoulder is killed.
 #include <vector>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // fans, the change to the second phase when the breast dies, and the laser star.
 #include <vector>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/bullet_enemy.h"
 

@@ -1,6 +1,6 @@
 // The homing missile: its set-up from the launcher's values, when it can be shot, its
 // homing window, speed-up, smoke, depth and the single burst of its death.
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_parts.h"
 #include "objects/bullet_enemy.h"

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../stages/stage_fixture.h"
+#include "../support/stage_fixture.h"
 #include "core/config_files.h"
 #include "enemies/enemy_kinds.h"
 #include "core/sound.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "stage6b_fixture.h"
+#include "bosses_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // late, its destruction with the wings spinning away, and the whole fight run twice.
 #include <vector>
 
-#include "stage6b_fixture.h"
+#include "bosses_fixture.h"
 
 namespace {
 

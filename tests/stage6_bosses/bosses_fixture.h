@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/bullet_enemy.h"
 #include "objects/hud.h"

@@ -3,7 +3,7 @@
 // scrolls off.
 #include <vector>
 
-#include "stage6b_fixture.h"
+#include "bosses_fixture.h"
 
 namespace {
 

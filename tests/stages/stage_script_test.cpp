@@ -11,7 +11,7 @@
 #include "platform/system.h"
 #include "play/background.h"
 #include "play/progress.h"
-#include "stage_fixture.h"
+#include "../support/stage_fixture.h"
 
 namespace {
 

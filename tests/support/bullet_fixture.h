@@ -9,7 +9,7 @@
 #include "objects/bullet_enemy.h"
 #include "objects/bullet_launch.h"
 #include "play_state/game_main.h"
-#include "../support/pooled_play.h"
+#include "pooled_play.h"
 
 class bullet_fixture : public ::testing::Test {
  public:

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../menus/menu_fixture.h"
+#include "menu_fixture.h"
 #include "key_script.h"
 #include "core/sound.h"
 #include "platform/input.h"

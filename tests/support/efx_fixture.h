@@ -10,7 +10,7 @@
 #include "core/sprite_sheet.h"
 #include "objects/efx.h"
 #include "play_state/game_main.h"
-#include "../support/pooled_play.h"
+#include "pooled_play.h"
 
 class efx_fixture : public ::testing::Test {
  protected:

@@ -13,7 +13,7 @@
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_frame.h"
 #include "play_state/game_main.h"
-#include "../support/pooled_play.h"
+#include "pooled_play.h"
 
 class enemy_fixture : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/generated_data.h"
+#include "generated_data.h"
 #include "core/bitmap_font.h"
 #include "core/game_loop.h"
 #include "core/game_menu.h"

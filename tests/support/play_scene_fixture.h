@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "../support/generated_data.h"
-#include "../support/play_kit.h"
-#include "../support/play_loop.h"
+#include "generated_data.h"
+#include "play_kit.h"
+#include "play_loop.h"
 #include "core/bitmap_font.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"

@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_frame.h"
-#include "../enemyframe/enemy_fixture.h"
+#include "enemy_fixture.h"
 #include "enemies/stage1_enemies.h"
 #include "play_state/game_main.h"
 

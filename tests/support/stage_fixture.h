@@ -13,7 +13,7 @@
 #include "play_state/game_main.h"
 #include "play_state/map.h"
 #include "play/stage.h"
-#include "../support/pooled_play.h"
+#include "pooled_play.h"
 
 // Layers of w x h bytes: chips (default open), placement codes (default none), params.
 struct fmf_builder {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../stages/stage_fixture.h"
+#include "../support/stage_fixture.h"
 #include "objects/card.h"
 #include "objects/efx2.h"
 #include "objects/player.h"

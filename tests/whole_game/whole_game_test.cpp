@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "../config/key_script.h"
-#include "../determinism/state_hash.h"
-#include "../play/play_scene_fixture.h"
-#include "../stage6/stage6_run.h"
+#include "../support/key_script.h"
+#include "../support/state_hash.h"
+#include "../support/play_scene_fixture.h"
+#include "../support/stage6_run.h"
 #include "../support/boss_cues.h"
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/boss_cues.h"
 #include "../support/scripted_play.h"
 #include "../support/window_shots.h"

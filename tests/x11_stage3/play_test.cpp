@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/boss_cues.h"
 #include "../support/scripted_play.h"
 #include "../support/window_shots.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/scripted_play.h"
 #include "../support/window_shots.h"
 #include "core/random.h"

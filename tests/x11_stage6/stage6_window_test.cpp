@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "../play/play_scene_fixture.h"
-#include "../stage6/stage6_run.h"
+#include "../support/play_scene_fixture.h"
+#include "../support/stage6_run.h"
 #include "../support/scripted_play.h"
 #include "../support/window_shots.h"
 #include "core/random.h"

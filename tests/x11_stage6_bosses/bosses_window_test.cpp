@@ -2,7 +2,7 @@
 // (stage 5 lends its field, background and scroll) in which the bosses stand on an arena of
 // their own (ground depth 640, their sheets, no scroll), one after the other, with the
 // scripted player shooting at them. Frames along
-// the way are saved to <build>/artefacts/stage6b/ to be looked at.
+// the way are saved to <build>/artefacts/stage6_bosses/ to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/scripted_play.h"
 #include "../support/window_shots.h"
 #include "core/cell_tables.h"
@@ -56,7 +56,7 @@ int live_of(game_main& p, int spc) {
 }
 
 TEST_F(X11Stage6Bosses, BothBossesShowAndFallInARealWindow) {
-  const std::filesystem::path out = window_shots::artefact_folder("stage6b");
+  const std::filesystem::path out = window_shots::artefact_folder("stage6_bosses");
   game_loop& g = loop();
   g.sel_stage = 5;
   g.sel_section = 0;
