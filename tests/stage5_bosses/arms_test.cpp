@@ -2,29 +2,14 @@
 // the damage they pass to the breast, and what is left when a shoulder is killed.
 #include <vector>
 
-#include "../support/stage1_fixture.h"
+#include "bosses_fixture.h"
 #include "enemies/enemy_kinds.h"
 
 namespace {
 
-class arms_fixture : public stage1_fixture {
+class arms_fixture : public stage5_boss_fixture {
  protected:
-  object_main* make_body() {
-    object_main* e = play.create_main(ENEMY, TK_ST_05_BOSS);
-    EXPECT_NE(e, nullptr);
-    e->target = stage;
-    e->link0 = stage;
-    return e;
-  }
-  std::vector<object_main*> all(int spc) {
-    std::vector<object_main*> v;
-    for (object_main& o : play.enemy_pool)
-      if (o.STATE != EMPTY && o.SPC == spc) v.push_back(&o);
-    return v;
-  }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
+  object_main* make_body() { return make_enemy(TK_ST_05_BOSS); }
   void run(int n) {
     for (int i = 0; i < n; ++i) {
       frame();

@@ -2,37 +2,19 @@
 // fans, the change to the second phase when the breast dies, and the laser star.
 #include <vector>
 
-#include "../support/stage1_fixture.h"
+#include "bosses_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/bullet_enemy.h"
 
 namespace {
 
-class boss5_fixture : public stage1_fixture {
+class boss5_fixture : public stage5_boss_fixture {
  protected:
-  object_main* make_body() {
-    object_main* e = play.create_main(ENEMY, TK_ST_05_BOSS);
-    EXPECT_NE(e, nullptr);
-    e->target = stage;
-    e->link0 = stage;
-    return e;
-  }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
+  object_main* make_body() { return make_enemy(TK_ST_05_BOSS); }
   int count_bullets(int spc) {
     int n = 0;
     for (const object_main& b : play.bullet_enemy_pool) n += (b.STATE != EMPTY && b.SPC == spc) ? 1 : 0;
     return n;
-  }
-  // Frames until the body's MODE is `mode` (bullets cleared each frame); -1 past the limit.
-  int run_until_mode(object_main* e, int mode, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      frame();
-      clear_bullets();
-      if (e->MODE == mode || e->STATE != LIVE) return i;
-    }
-    return -1;
   }
   object_main* breast(object_main* body) { return body->plist1[0].main(); }
 };

@@ -5,30 +5,21 @@
 #include <set>
 #include <vector>
 
-#include "../support/stage1_fixture.h"
+#include "bosses_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/bullet_enemy.h"
 
 namespace {
 
-class midboss2_fixture : public stage1_fixture {
+class midboss2_fixture : public stage5_boss_fixture {
  protected:
   // The body as the stage script makes it, riding the mid-boss map layer.
   object_main* make_body() {
-    object_main* e = play.create_main(ENEMY, TK_ST_05_MIDBOSS_02);
-    EXPECT_NE(e, nullptr);
+    object_main* e = make_enemy(TK_ST_05_MIDBOSS_02);
     e->X = 0.0f;
     e->Y = 1024.0f;
     e->link2 = obj_link(static_cast<object_chr*>(layer));
-    e->target = stage;
-    e->link0 = stage;
     return e;
-  }
-  std::vector<object_main*> all(int spc) {
-    std::vector<object_main*> v;
-    for (object_main& o : play.enemy_pool)
-      if (o.STATE != EMPTY && o.SPC == spc) v.push_back(&o);
-    return v;
   }
   int new_bullets(int spc, const std::set<int>& before) {
     int n = 0;
@@ -41,17 +32,6 @@ class midboss2_fixture : public stage1_fixture {
     for (const object_main& b : play.bullet_enemy_pool)
       if (b.STATE != EMPTY) ids.insert(b.ID);
     return ids;
-  }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
-  int run_until_mode(object_main* e, int mode, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      frame();
-      clear_bullets();
-      if (e->MODE == mode || e->STATE != LIVE) return i;
-    }
-    return -1;
   }
 };
 

@@ -4,30 +4,15 @@
 #include <set>
 #include <vector>
 
-#include "../support/stage1_fixture.h"
+#include "bosses_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/bullet_enemy.h"
 
 namespace {
 
-class midboss3_fixture : public stage1_fixture {
+class midboss3_fixture : public stage5_boss_fixture {
  protected:
-  object_main* make_body() {
-    object_main* e = play.create_main(ENEMY, TK_ST_05_MIDBOSS_03);
-    EXPECT_NE(e, nullptr);
-    e->target = stage;
-    e->link0 = stage;
-    return e;
-  }
-  std::vector<object_main*> all(int spc) {
-    std::vector<object_main*> v;
-    for (object_main& o : play.enemy_pool)
-      if (o.STATE != EMPTY && o.SPC == spc) v.push_back(&o);
-    return v;
-  }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
+  object_main* make_body() { return make_enemy(TK_ST_05_MIDBOSS_03); }
   // Bullets launched this frame, by their parameter (3: the body's rings, 2: the guns').
   std::map<int, int> frame_by_look() {
     clear_bullets();
@@ -36,14 +21,6 @@ class midboss3_fixture : public stage1_fixture {
     for (const object_main& b : play.bullet_enemy_pool)
       if (b.STATE != EMPTY) made[b.aux13] += 1;
     return made;
-  }
-  int run_until_mode(object_main* e, int mode, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      frame();
-      clear_bullets();
-      if (e->MODE == mode || e->STATE != LIVE) return i;
-    }
-    return -1;
   }
 };
 
