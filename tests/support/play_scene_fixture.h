@@ -16,6 +16,7 @@
 #include "core/dispatch.h"
 #include "core/game_loop.h"
 #include "core/input.h"
+#include "core/random.h"
 #include "core/sound.h"
 #include "core/tables.h"
 #include "play_state/game_main.h"
@@ -52,6 +53,18 @@ class play_scene_fixture : public ::testing::Test {
     play_ = std::make_unique<game_main>();
     play_->context = loop_.get();
     return *play_;
+  }
+  // A play set up at the start of a stage's section, as the stage select starts one.
+  std::unique_ptr<game_main> start_play(int stage, int section = 0) {
+    game_loop& g = loop();
+    g.sel_stage = stage;
+    g.sel_section = section;
+    next_scene = SCENE_GAME_MAIN;
+    rnd::reset_draw_count();
+    auto p = std::make_unique<game_main>();
+    p->context = &g;
+    p->set_up();
+    return p;
   }
   // Set-up and n frames, the first `drawn` of them drawn (reading the screen back for the
   // capture is slow on the software renderer); the rest run as fast-forward frames.

@@ -85,14 +85,7 @@ using scripted_play::shoot_down;
 
 TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
   const std::filesystem::path out = window_shots::artefact_folder("lastboss");
-  game_loop& g = loop();
-  g.sel_stage = 5;
-  g.sel_section = 0;
-  next_scene = SCENE_GAME_MAIN;
-  rnd::reset_draw_count();
-  auto p = std::make_unique<game_main>();
-  p->context = &g;
-  p->set_up();
+  auto p = start_play(5);
   object_main* boss = nullptr;
   object_scene* scene = nullptr;
   sprite_sheet* sheet = nullptr;

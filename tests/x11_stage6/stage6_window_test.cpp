@@ -50,14 +50,7 @@ class X11Stage6 : public play_scene_fixture {
 
 TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
   const std::filesystem::path out = window_shots::artefact_folder("stage6");
-  game_loop& g = loop();
-  g.sel_stage = 6;
-  g.sel_section = 0;
-  next_scene = SCENE_GAME_MAIN;
-  rnd::reset_draw_count();
-  auto p = std::make_unique<game_main>();
-  p->context = &g;
-  p->set_up();
+  auto p = start_play(6);
   int boss_frames = 0;
   int second_boss = 0;
   int last_phase = 0;

@@ -57,14 +57,7 @@ int live_of(game_main& p, int spc) {
 
 TEST_F(X11Stage6Bosses, BothBossesShowAndFallInARealWindow) {
   const std::filesystem::path out = window_shots::artefact_folder("stage6_bosses");
-  game_loop& g = loop();
-  g.sel_stage = 5;
-  g.sel_section = 0;
-  next_scene = SCENE_GAME_MAIN;
-  rnd::reset_draw_count();
-  auto p = std::make_unique<game_main>();
-  p->context = &g;
-  p->set_up();
+  auto p = start_play(5);
   auto* arena = static_cast<object_scene*>(p->create_object(SCENE, 90));
   ASSERT_NE(arena, nullptr);
   arena->STATE = LIVE;
