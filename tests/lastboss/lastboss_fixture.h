@@ -27,9 +27,6 @@ class lastboss_fixture : public stage1_fixture {
     e->target = stage;
     return e;
   }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
   void clear_efx() {
     for (object_main& b : play.efx_pool) b.STATE = EMPTY;
   }

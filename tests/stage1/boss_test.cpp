@@ -4,16 +4,7 @@
 
 namespace {
 
-class boss_fixture : public stage1_fixture {
- protected:
-  int run_until_mode(object_main* e, int mode, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      frame();
-      if (e->MODE == mode || e->STATE != LIVE) return i;
-    }
-    return -1;
-  }
-};
+using boss_fixture = stage1_fixture;
 
 TEST_F(boss_fixture, MidbossRisesFightsAndLeaves) {
   object_main* body = make_boss(TK_ST_01_MIDBOSS, 0.0f, 616.0f, -256.0f);

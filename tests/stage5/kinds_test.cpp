@@ -17,22 +17,6 @@ class stage5_kinds : public stage1_fixture {
     for (object_main& o : play.efx_pool) o.STATE = EMPTY;
     clear_bullets();
   }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
-  // Frames (1-based, counting from the next) on which bullets were launched, up to `limit`.
-  std::vector<int> volley_frames(int limit, std::vector<int>* sizes = nullptr) {
-    std::vector<int> out;
-    for (int f = 1; f <= limit; ++f) {
-      const int before = bullets();
-      frame();
-      if (bullets() > before) {
-        out.push_back(f);
-        if (sizes != nullptr) sizes->push_back(bullets() - before);
-      }
-    }
-    return out;
-  }
   std::vector<object_main*> live_bullets() {
     std::vector<object_main*> v;
     for (object_main& b : play.bullet_enemy_pool)

@@ -22,9 +22,6 @@ class stage5_boss_fixture : public stage1_fixture {
       if (o.STATE != EMPTY && o.SPC == spc) v.push_back(&o);
     return v;
   }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
   // Frames until the body's MODE is `mode` or it is gone (bullets cleared each frame); -1
   // past the limit.
   int run_until_mode(object_main* e, int mode, int limit) {

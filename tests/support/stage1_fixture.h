@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dispatch.h"
 #include "core/game_loop.h"
@@ -72,6 +73,15 @@ class stage1_fixture : public enemy_fixture {
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
+  // Frames until e's MODE is `mode` (or it left LIVE); -1 past the limit. Fixtures whose
+  // bosses would fill the bullet pool hide it with one that empties the pool every frame.
+  int run_until_mode(object_main* e, int mode, int limit) {
+    for (int i = 1; i <= limit; ++i) {
+      frame();
+      if (e->MODE == mode || e->STATE != LIVE) return i;
+    }
+    return -1;
+  }
 
   int count(int spc) {
     int n = 0;
@@ -82,6 +92,23 @@ class stage1_fixture : public enemy_fixture {
     int n = 0;
     for (const object_main& o : play.bullet_enemy_pool) n += o.STATE != EMPTY ? 1 : 0;
     return n;
+  }
+  void clear_bullets() {
+    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
+  }
+  // Frames (1-based, counting from the next) on which bullets were launched, up to `limit`,
+  // and how many each time.
+  std::vector<int> volley_frames(int limit, std::vector<int>* sizes = nullptr) {
+    std::vector<int> out;
+    for (int f = 1; f <= limit; ++f) {
+      const int before = bullets();
+      frame();
+      if (bullets() > before) {
+        out.push_back(f);
+        if (sizes != nullptr) sizes->push_back(bullets() - before);
+      }
+    }
+    return out;
   }
   int efx(int spc) {
     int n = 0;
