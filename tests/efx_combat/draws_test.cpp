@@ -1,19 +1,11 @@
 // Random draws per effect family: how many each set-up and each frame makes, and in which
 // order the spark makes them. Replays repeat a play only with the same sequence.
+#include "../support/rand_replica.h"
 #include "../support/efx_fixture.h"
 
 namespace {
 
 using efx_draws = efx_fixture;
-
-// The program's generator, replayed from a seed to predict values.
-struct replica {
-  uint32_t s;
-  int next() {
-    s = s * 214013u + 2531011u;
-    return static_cast<int>((s >> 16) & 0x7fff);
-  }
-};
 
 struct draw_case {
   const char* what;
@@ -77,7 +69,7 @@ TEST_F(efx_draws, PerFamilyTable) {
 TEST_F(efx_draws, SparkDrawsInOrderAndByKind) {
   // FF2 1: a streak that keeps the creator's speed, still drawing r, ANGLE, b, turn.
   rnd::srand(77);
-  replica g{77};
+  rand_replica g{77};
   object_main* s = make(EFX_SPARK);
   s->FF2 = 1;
   s->SPEED = 5.0f;
@@ -96,7 +88,7 @@ TEST_F(efx_draws, SparkDrawsInOrderAndByKind) {
 
   // r 1 without FF2: a streak with its own speed (five draws).
   seed_for_next(2, 1);
-  replica g2{rnd::seed()};
+  rand_replica g2{rnd::seed()};
   object_main* t = make(EFX_SPARK);
   EXPECT_EQ(draws_of_update(*t), 5u);
   g2.next();
@@ -107,7 +99,7 @@ TEST_F(efx_draws, SparkDrawsInOrderAndByKind) {
 
   // r 0: a star (three draws), added only when b is 0.
   seed_for_next(2, 0);
-  replica g3{rnd::seed()};
+  rand_replica g3{rnd::seed()};
   object_main* u = make(EFX_SPARK);
   u->ANGLE = 1.0f;
   EXPECT_EQ(draws_of_update(*u), 3u);

@@ -1,19 +1,12 @@
 // Random draws per effect: how many each set-up and frame makes, in which order, and that
 // children that cannot be made draw nothing. Replays repeat a play only with the same
 // sequence.
+#include "../support/rand_replica.h"
 #include "player_scenery_fixture.h"
 
 namespace {
 
 using efx2_draws = efx2_fixture;
-
-struct replica {
-  uint32_t s;
-  int next() {
-    s = s * 214013u + 2531011u;
-    return static_cast<int>((s >> 16) & 0x7fff);
-  }
-};
 
 struct draw_case {
   const char* what;
@@ -83,7 +76,7 @@ TEST_F(efx2_draws, PerFamilyTable) {
 
 TEST_F(efx2_draws, PickUpSparkDrawsInOrder) {
   rnd::srand(4321);
-  replica g{4321};
+  rand_replica g{4321};
   object_main* s = make(EFX_ITEM_GET_01);
   s->update();
   const int sign = g.next() % 2;
@@ -95,7 +88,7 @@ TEST_F(efx2_draws, PickUpSparkDrawsInOrder) {
   EXPECT_EQ(rnd::seed(), g.s);
 
   // The tutorial particle draws the same way with a longer period.
-  replica h{rnd::seed()};
+  rand_replica h{rnd::seed()};
   object_main* p = make(EFX_TUTORIAL_MARK_03);
   p->update();
   h.next();
@@ -106,7 +99,7 @@ TEST_F(efx2_draws, PickUpSparkDrawsInOrder) {
 
 TEST_F(efx2_draws, ExtendBurstAndWaves) {
   rnd::srand(99);
-  replica g{99};
+  rand_replica g{99};
   object_main* e = make(EFX_RECOVER_PARENT_02);
   e->link = player;
   e->flist3 = {1.0f, 0.8f, 0.2f};

@@ -64,15 +64,6 @@ class efx2_fixture : public efx_fixture {
     }
     return nullptr;
   }
-  // Takes every free slot with an effect that has no behaviour.
-  void fill_efx_pool() {
-    for (object_main& o : play.efx_pool) {
-      if (o.STATE != EMPTY) continue;
-      o.prepare(EFX, 26);
-      o.reset();
-      o.parent = &play;
-    }
-  }
 
  public:
   object_main* player = nullptr;
