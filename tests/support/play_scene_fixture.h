@@ -12,6 +12,7 @@
 #include "generated_data.h"
 #include "play_kit.h"
 #include "play_loop.h"
+#include "replayed_play.h"
 #include "core/bitmap_font.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
@@ -56,15 +57,7 @@ class play_scene_fixture : public ::testing::Test {
   }
   // A play set up at the start of a stage's section, as the stage select starts one.
   std::unique_ptr<game_main> start_play(int stage, int section = 0) {
-    game_loop& g = loop();
-    g.sel_stage = stage;
-    g.sel_section = section;
-    next_scene = SCENE_GAME_MAIN;
-    rnd::reset_draw_count();
-    auto p = std::make_unique<game_main>();
-    p->context = &g;
-    p->set_up();
-    return p;
+    return replayed_play::start(loop(), stage, section, false);
   }
   // Set-up and n frames, the first `drawn` of them drawn (reading the screen back for the
   // capture is slow on the software renderer); the rest run as fast-forward frames.

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "generated_data.h"
+#include "core/save_data.h"
+#include "platform/system.h"
 
 extern char** environ;
 
@@ -65,6 +67,16 @@ struct program_folder : gen_test::program_copy {
   }
   fs::path shot(int frame) const { return path("shots/shot_" + std::to_string(frame) + ".bmp"); }
 };
+
+// Makes `folder` the program folder and saves there the play data of a player who has
+// started before, so that the program opens on the title, not on the first-start screens.
+inline void save_returning_player(const program_folder& folder) {
+  pf::set_program_dir(folder.dir);
+  save_data save;
+  save.reset_play_data("0123456789abcdef");
+  save.launch_count = 1;
+  ASSERT_TRUE(save.write_play_data());
+}
 
 // Runs the program of `folder` in a window with the no-wait seam and `extra_env`; returns
 // its exit status, or -1 when it crashed, could not start or outlived `limit_seconds`.
