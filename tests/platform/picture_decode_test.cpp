@@ -11,6 +11,7 @@
 #include "platform/picture_decode.h"
 #include "platform/read_ahead.h"
 #include "platform/system.h"
+#include "../support/kit_suite.h"
 
 namespace {
 
@@ -57,14 +58,8 @@ std::vector<uint8_t> bmp24(int w, int h, uint32_t header, uint32_t gap, bool top
   return b;
 }
 
-class PictureDecode : public ::testing::Test {
+class PictureDecode : public with_kit<> {
  protected:
-  static void SetUpTestSuite() {
-    pf::ScreenSetup setup;
-    setup.title = "test";
-    ASSERT_TRUE(pf::init(setup));
-  }
-  static void TearDownTestSuite() { pf::shutdown(); }
   void SetUp() override {
     char tmpl[] = "/tmp/taliverne_decode_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
