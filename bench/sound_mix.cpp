@@ -13,7 +13,7 @@
 
 #include "platform/sound.h"
 #include "platform/system.h"
-#include "tests/sound/sound_fixtures.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace {
 

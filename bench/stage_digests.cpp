@@ -14,7 +14,7 @@
 
 #include "play_rig.h"
 #include "stage_runs.h"
-#include "tests/determinism/state_hash.h"
+#include "tests/support/state_hash.h"
 
 namespace {
 

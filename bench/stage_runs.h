@@ -13,7 +13,7 @@
 #include "play_state/game_main.h"
 #include "play/stage.h"
 #include "play/stage_06.h"
-#include "tests/stage6/stage6_run.h"
+#include "tests/support/stage6_run.h"
 #include "tests/support/boss_cues.h"
 #include "tests/support/scripted_play.h"
 

@@ -8,7 +8,7 @@
 #include "core/dispatch.h"
 #include "core/math.h"
 #include "core/random.h"
-#include "../bullets/bullet_fixture.h"
+#include "../support/bullet_fixture.h"
 #include "objects/bullet_beams.h"
 #include "objects/bullet_enemy.h"
 #include "objects/bullet_launch.h"

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "bullet_fixture.h"
+#include "../support/bullet_fixture.h"
 #include "core/object_classes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "bullet_fixture.h"
+#include "../support/bullet_fixture.h"
 #include "objects/guided.h"
 #include "objects/shot_friend.h"
 #include "objects/weapon.h"

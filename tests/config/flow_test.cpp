@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "config_fixture.h"
+#include "../support/config_fixture.h"
 #include "core/object.h"
 #include "core/random.h"
 #include "menus/config_select.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "config_fixture.h"
+#include "../support/config_fixture.h"
 #include "menus/menu_keyconfig.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "../determinism/state_hash.h"
-#include "../play/play_scene_fixture.h"
-#include "key_script.h"
+#include "../support/state_hash.h"
+#include "../support/play_scene_fixture.h"
+#include "../support/key_script.h"
 #include "platform/system.h"
 
 namespace {

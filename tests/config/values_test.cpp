@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "config_fixture.h"
+#include "../support/config_fixture.h"
 #include "platform/sound.h"
 #include "menus/config_select.h"
 #include "menus/config_values.h"

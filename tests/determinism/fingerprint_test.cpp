@@ -11,12 +11,12 @@
 #include <memory>
 #include <set>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/scripted_play.h"
 #include "core/random.h"
 #include "enemies/enemy_kinds.h"
 #include "platform/input.h"
-#include "state_hash.h"
+#include "../support/state_hash.h"
 
 namespace {
 

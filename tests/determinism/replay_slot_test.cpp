@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/random.h"
@@ -22,7 +22,7 @@
 #include "objects/player.h"
 #include "platform/input.h"
 #include "ranking/replay_file.h"
-#include "state_hash.h"
+#include "../support/state_hash.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
 #include "core/bitmap_font.h"
 #include "core/game_loop.h"
@@ -24,7 +24,7 @@
 #include "platform/system.h"
 #include "play_state/game_main.h"
 #include "play/register_behaviours.h"
-#include "state_hash.h"
+#include "../support/state_hash.h"
 
 namespace {
 
@@ -41,23 +41,6 @@ struct pause_at {
   int key;  // what opens it: Return, Esc or the pause action's key
 };
 
-// The enemy bullet nearest the player within `range`, if any.
-const object_main* nearest_bullet(game_main& play, float range) {
-  if (play.player == nullptr || play.player->STATE != LIVE) return nullptr;
-  const object_main* best = nullptr;
-  float best_d = range * range;
-  for (const object_main& b : play.bullet_enemy_pool) {
-    if (b.STATE != LIVE) continue;
-    const float dx = b.X - play.player->X;
-    const float dy = b.Y - play.player->Y;
-    if (dx * dx + dy * dy < best_d) {
-      best_d = dx * dx + dy * dy;
-      best = &b;
-    }
-  }
-  return best;
-}
-
 // The keys of frame f (1-based): shot held with short breaks, a weaving course that gives way
 // to side-stepping near bullets, a bomb and the other actions now and then, and both horizontal
 // keys at once from time to time.
@@ -68,7 +51,7 @@ std::vector<int> script_keys(int f, game_main& play) {
                                        {key::RIGHT, 0},     {key::RIGHT, key::UP},
                                        {0, 0},              {key::LEFT, key::DOWN},
                                        {key::UP, 0},        {key::DOWN, 0}};
-  if (const object_main* b = nearest_bullet(play, 96.0f)) {
+  if (const object_main* b = scripted_play::nearest_bullet(play, 96.0f)) {
     // Side-step the closest bullet; the keys are recorded like any others.
     k.push_back(b->X < play.player->X ? key::RIGHT : key::LEFT);
     k.push_back(b->Y < play.player->Y ? key::DOWN : key::UP);

@@ -3,7 +3,7 @@
 // loop, the next round from stage 1 with the loop number raised instead of an ending.
 #include <memory>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "core/frame.h"
 #include "core/object_classes.h"
 #include "play/stage.h"

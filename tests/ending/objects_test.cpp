@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "objects/ending.h"
 #include "platform/graphics.h"
 

@@ -3,7 +3,7 @@
 // file, the music it stops, and the ways in: the title's hidden ids and scenes 24 and 25.
 #include <functional>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "core/frame.h"
 #include "menus/game_title.h"
 #include "menus/menu_ending.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "core/frame.h"
 #include "core/lang_text.h"
 #include "menus/game_data.h"

@@ -10,31 +10,20 @@
 #include "core/lang_text.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "lang_folder.h"
 
 namespace {
 
-class LangFiles : public ::testing::Test {
+class LangFiles : public lang_folder {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/taliverne_lang_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    old_dir_ = pf::program_dir();
-    pf::set_program_dir(root_);
-    ::mkdir((root_ + "/lang").c_str(), 0755);
-    ::mkdir((root_ + "/lang/jpn").c_str(), 0755);
-  }
   void TearDown() override {
     pf::set_archive_opener(nullptr);
-    pf::set_program_dir(old_dir_);
-    ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
+    lang_folder::TearDown();
   }
   void put(const std::string& name, const std::string& bytes) {
     std::ofstream f(root_ + "/lang/jpn/" + name, std::ios::binary);
     f << bytes;
   }
-  std::string root_;
-  std::string old_dir_;
 };
 
 TEST(LangPath, BuildsFolderPath) {

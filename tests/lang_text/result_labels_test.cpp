@@ -11,31 +11,23 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "lang_folder.h"
 
 namespace {
 
 // Rendering on the headless renderer: the labels and the help text draw without a window.
-class Rendered : public ::testing::Test {
+class Rendered : public lang_folder {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/taliverne_labels_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    old_dir_ = pf::program_dir();
-    pf::set_program_dir(root_);
-    ::mkdir((root_ + "/lang").c_str(), 0755);
-    ::mkdir((root_ + "/lang/jpn").c_str(), 0755);
+    lang_folder::SetUp();
     pf::ScreenSetup setup;
     setup.title = "test";
     ASSERT_TRUE(pf::init(setup));
   }
   void TearDown() override {
     pf::shutdown();
-    pf::set_program_dir(old_dir_);
-    ASSERT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
+    lang_folder::TearDown();
   }
-  std::string root_;
-  std::string old_dir_;
 };
 
 TEST_F(Rendered, ResultLabelsOnePerDataLine) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/boss_cues.h"
 #include "../support/scripted_play.h"
 #include "core/random.h"

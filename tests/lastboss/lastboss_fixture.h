@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
@@ -26,9 +26,6 @@ class lastboss_fixture : public stage1_fixture {
     e->link0 = stage;
     e->target = stage;
     return e;
-  }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
   }
   void clear_efx() {
     for (object_main& b : play.efx_pool) b.STATE = EMPTY;

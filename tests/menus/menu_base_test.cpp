@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/object_menu.h"
-#include "menu_fixture.h"
+#include "../support/menu_fixture.h"
 
 namespace {
 

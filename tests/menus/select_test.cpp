@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "menus/game_mode_select.h"
 #include "menus/game_stage_select.h"
 #include "menus/select_charactor.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/input_log.h"
-#include "menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "menus/game_title.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "menus/menu_window.h"
 #include "platform/graphics.h"
 

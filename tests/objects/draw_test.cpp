@@ -7,6 +7,7 @@
 #include "platform/graphics.h"
 #include "platform/system.h"
 #include "play_fixture.h"
+#include "../support/kit_suite.h"
 
 namespace {
 
@@ -164,14 +165,8 @@ TEST_F(draw, WaveRasterDrawsOneRowALine) {
 
 // The wave draw on the software renderer: the tile in one call gives the same pixels as the
 // line-by-line draws it replaces (one copy per line, with both cosines worked out per line).
-class wave_pixels : public play_fixture {
+class wave_pixels : public with_kit<play_fixture> {
  protected:
-  static void SetUpTestSuite() {
-    pf::ScreenSetup setup;
-    setup.title = "test";
-    ASSERT_TRUE(pf::init(setup));
-  }
-  static void TearDownTestSuite() { pf::shutdown(); }
   void TearDown() override {
     reset_draw_backend();
     sheet.release();

@@ -14,6 +14,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "tests/support/draw_scene.h"
+#include "tests/support/kit_suite.h"
 
 namespace {
 
@@ -33,14 +34,8 @@ int load(const std::vector<uint8_t>& bmp) { return pf::load_graph_mem(bmp.data()
 
 uint32_t rgb(uint32_t argb) { return argb & 0xFFFFFF; }
 
-class PfDrawing : public ::testing::Test {
+class PfDrawing : public with_kit<> {
  protected:
-  static void SetUpTestSuite() {
-    pf::ScreenSetup setup;
-    setup.title = "test";
-    ASSERT_TRUE(pf::init(setup));
-  }
-  static void TearDownTestSuite() { pf::shutdown(); }
   void SetUp() override {
     char tmpl[] = "/tmp/taliverne_gfx_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -11,6 +11,7 @@
 #include "platform/picture_decode.h"
 #include "platform/read_ahead.h"
 #include "platform/system.h"
+#include "../support/kit_suite.h"
 
 namespace {
 
@@ -92,14 +93,8 @@ std::vector<uint8_t> bmp32(int w, int form, Alpha alpha) {
   return b;
 }
 
-class PictureDecode : public ::testing::Test {
+class PictureDecode : public with_kit<> {
  protected:
-  static void SetUpTestSuite() {
-    pf::ScreenSetup setup;
-    setup.title = "test";
-    ASSERT_TRUE(pf::init(setup));
-  }
-  static void TearDownTestSuite() { pf::shutdown(); }
   void SetUp() override {
     char tmpl[] = "/tmp/taliverne_decode_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);

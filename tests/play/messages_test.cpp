@@ -6,7 +6,7 @@
 
 #include "core/config_files.h"
 #include "play_state/messages.h"
-#include "rules_fixture.h"
+#include "../support/rules_fixture.h"
 
 namespace {
 

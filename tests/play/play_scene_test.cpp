@@ -12,7 +12,7 @@
 #include "play_state/play_sheets.h"
 #include "play_state/play_sounds.h"
 #include "play_state/score.h"
-#include "play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 
 namespace {
 

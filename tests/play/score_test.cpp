@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "play_state/score.h"
-#include "rules_fixture.h"
+#include "../support/rules_fixture.h"
 
 namespace {
 

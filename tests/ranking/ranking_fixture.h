@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "../support/score_server.h"
 #include "core/game_loop.h"
 #include "core/rank_list.h"

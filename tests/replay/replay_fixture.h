@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "core/input_log.h"
 #include "menus/menu_replay.h"
 #include "ranking/replay_file.h"

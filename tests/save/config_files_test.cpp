@@ -4,7 +4,7 @@
 
 #include "core/config_files.h"
 #include "core/save_data.h"
-#include "temp_program_dir.h"
+#include "../support/temp_program_dir.h"
 
 using save_io::byte_sum_file;
 

@@ -5,18 +5,10 @@
 #include "core/equip.h"
 #include "core/random.h"
 #include "core/save_data.h"
-#include "temp_program_dir.h"
+#include "../support/rand_replica.h"
+#include "../support/temp_program_dir.h"
 
 namespace {
-
-// The generator's recurrence, kept here to predict draws independently.
-struct lcg {
-  uint32_t s;
-  int next() {
-    s = s * 214013u + 2531011u;
-    return static_cast<int>((s >> 16) & 0x7fff);
-  }
-};
 
 std::vector<equip_item> inventory_with(std::initializer_list<std::pair<int, int>> material_by_slot) {
   std::vector<equip_item> inv(equip::INVENTORY_SIZE);
@@ -45,14 +37,14 @@ TEST(EquipGenerate, DrawOrderAndInvariants) {
   for (uint32_t seed = 0; seed < 300; ++seed) {
     for (int cat = 0; cat <= 4; ++cat) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << " category " << cat);
-      lcg g{seed};
+      rand_replica g{seed};
       const int r1 = g.next() % 64;
       const int r2 = g.next() % 16;
       const int pattern = (g.next() % 6) / 2;
       int expected_rarity = (r1 == 1) ? 2 : 0;
       if (r2 == 1) expected_rarity = 1;
       const int body = draws_by_pattern[pattern];
-      lcg w{seed};
+      rand_replica w{seed};
       for (int i = 0; i < body; ++i) w.next();
       const int last = w.next();
 
@@ -89,7 +81,7 @@ TEST(EquipGenerate, PatternZeroPowerRange) {
   // Level 100, bonus 3, pattern 0, quality 100: 58 <= Pow <= 166, Material = 300 x Pow.
   int seen = 0;
   for (uint32_t seed = 0; seed < 2000 && seen < 50; ++seed) {
-    lcg g{seed};
+    rand_replica g{seed};
     const int r1 = g.next() % 64;
     const int r2 = g.next() % 16;
     const int pattern = (g.next() % 6) / 2;

@@ -5,7 +5,7 @@
 
 #include "core/random.h"
 #include "core/save_data.h"
-#include "temp_program_dir.h"
+#include "../support/temp_program_dir.h"
 
 namespace {
 

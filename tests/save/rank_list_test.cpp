@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/rank_list.h"
-#include "temp_program_dir.h"
+#include "../support/temp_program_dir.h"
 
 namespace {
 

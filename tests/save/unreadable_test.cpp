@@ -18,7 +18,7 @@
 #include "core/rank_list.h"
 #include "core/save_data.h"
 #include "platform/files.h"
-#include "temp_program_dir.h"
+#include "../support/temp_program_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "core/config_files.h"
 #include "core/sound.h"
 #include "platform/input.h"

@@ -1,19 +1,10 @@
 // The phases of the stage-1 mid-boss and boss and how their parts react to a kill.
 #include "objects/efx.h"
-#include "stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 
 namespace {
 
-class boss_fixture : public stage1_fixture {
- protected:
-  int run_until_mode(object_main* e, int mode, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      frame();
-      if (e->MODE == mode || e->STATE != LIVE) return i;
-    }
-    return -1;
-  }
-};
+using boss_fixture = stage1_fixture;
 
 TEST_F(boss_fixture, MidbossRisesFightsAndLeaves) {
   object_main* body = make_boss(TK_ST_01_MIDBOSS, 0.0f, 616.0f, -256.0f);

@@ -1,6 +1,6 @@
 // The distant-view tile: rows that leapfrog as they scroll, fading in and out.
 #include "play/background.h"
-#include "stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 
 namespace {
 

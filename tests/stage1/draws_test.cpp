@@ -1,6 +1,6 @@
 // Random draws per kind: their number is part of a replay.
 #include "objects/efx.h"
-#include "stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "enemies/enemy_attach.h"
 #include "objects/efx.h"
-#include "stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 
 namespace {
 

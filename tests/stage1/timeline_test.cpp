@@ -1,6 +1,6 @@
 // When each kind fires first and how many bullets its first volley has.
 #include "objects/efx.h"
-#include "stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 
@@ -13,14 +13,6 @@ namespace {
 
 class stage2_fixture : public stage1_fixture {
  protected:
-  // Frames until `e` reaches `mode` (or leaves LIVE); -1 past the limit.
-  int run_until_mode(object_main* e, int mode, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      frame();
-      if (e->MODE == mode || e->STATE != LIVE) return i;
-    }
-    return -1;
-  }
   // Bullets of one kind and look made in the last frame, counted by the frame's new slots.
   std::map<std::pair<int, int>, int> new_bullets(const std::set<int>& before) {
     std::map<std::pair<int, int>, int> made;

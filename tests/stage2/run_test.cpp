@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../determinism/state_hash.h"
-#include "../play/play_scene_fixture.h"
+#include "../support/state_hash.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/random.h"
@@ -27,21 +27,6 @@ constexpr int FRAME_LIMIT = 24000;
 // As the replay's drawn-frame interval, it draws none: no run gets that far.
 constexpr int NO_DRAWN_FRAME = FRAME_LIMIT + 1;
 
-const object_main* nearest_bullet(game_main& play, float range) {
-  const object_main* best = nullptr;
-  float best_d = range * range;
-  for (const object_main& b : play.bullet_enemy_pool) {
-    if (b.STATE != LIVE) continue;
-    const float dx = b.X - play.player->X;
-    const float dy = b.Y - play.player->Y;
-    if (dx * dx + dy * dy < best_d) {
-      best_d = dx * dx + dy * dy;
-      best = &b;
-    }
-  }
-  return best;
-}
-
 // Shot held; the ship keeps to the lower screen, under the nearest big enemy, and steps
 // aside from close bullets.
 std::vector<int> pilot_keys(int f, game_main& play) {
@@ -56,7 +41,7 @@ std::vector<int> pilot_keys(int f, game_main& play) {
       break;
     }
   }
-  if (const object_main* b = nearest_bullet(play, 64.0f)) {
+  if (const object_main* b = scripted_play::nearest_bullet(play, 64.0f)) {
     k.push_back(b->X < p.X ? key::RIGHT : key::LEFT);
   } else if (p.X < aim_x - 24.0f) {
     k.push_back(key::RIGHT);

@@ -2,7 +2,7 @@
 // the rules that decide when a part can be hit, fires, or dies.
 #include <gtest/gtest.h>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_parts.h"
 

@@ -4,32 +4,12 @@
 
 #include <stdexcept>
 
-#include "../stages/stage_fixture.h"
+#include "../support/script_run.h"
 #include "platform/system.h"
 
 namespace {
 
-struct program_exit : std::runtime_error {
-  explicit program_exit(int) : std::runtime_error("exit") {}
-};
-
-class second_section_start : public stage_fixture {
- protected:
-  static void SetUpTestSuite() {
-    pf::set_program_dir(TEST_PROGRAM_DIR);
-    pf::set_exit_hook([](int s) { throw program_exit(s); });
-    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
-  }
-  static void TearDownTestSuite() {
-    pf::shutdown();
-    pf::set_exit_hook(nullptr);
-  }
-  void TearDown() override {
-    stop_sound_clip(loop.music);
-    play.destroy_pools();
-    stage_fixture::TearDown();
-  }
-};
+using second_section_start = script_run_fixture;
 
 TEST_F(second_section_start, MusicFadesBackInDuringTheSecondMapSection) {
   struct start_case {

@@ -2,7 +2,7 @@
 // size of their volleys, and what their parts do when the body falls or leaves.
 #include <algorithm>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 
@@ -10,14 +10,6 @@ namespace {
 
 class stage4_kinds : public stage1_fixture {
  protected:
-  // Frames until e's MODE is `mode` (or it left LIVE); -1 past the limit.
-  int run_until_mode(object_main* e, int mode, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      frame();
-      if (e->MODE == mode || e->STATE != LIVE) return i;
-    }
-    return -1;
-  }
   // Bullets of `kind` launched by the next frame.
   int launched_next_frame(int kind) {
     const int before = count_live(play.bullet_enemy_pool, kind);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../determinism/state_hash.h"
-#include "../play/play_scene_fixture.h"
+#include "../support/state_hash.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/cell_tables.h"

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../stages/stage_fixture.h"
+#include "../support/script_run.h"
 #include "core/sprite_sheet.h"
 #include "enemies/enemy_kinds.h"
 #include "play/register_behaviours.h"
@@ -20,52 +20,11 @@
 
 namespace {
 
-struct program_exit : std::runtime_error {
-  explicit program_exit(int) : std::runtime_error("exit") {}
-};
-
-class stage45_run : public stage_fixture {
+class stage45_run : public script_run_fixture {
  protected:
-  static void SetUpTestSuite() {
-    pf::set_program_dir(TEST_PROGRAM_DIR);
-    pf::set_exit_hook([](int s) { throw program_exit(s); });
-    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
-  }
-  static void TearDownTestSuite() {
-    pf::shutdown();
-    pf::set_exit_hook(nullptr);
-  }
   void SetUp() override {
-    stage_fixture::SetUp();
+    script_run_fixture::SetUp();
     register_play_behaviours();
-  }
-  void TearDown() override {
-    stop_sound_clip(loop.music);
-    play.destroy_pools();
-    stage_fixture::TearDown();
-  }
-  int run_until(const std::function<bool()>& done, int limit) {
-    for (int n = 1; n <= limit; ++n) {
-      play.update_all_objects();
-      if (done()) return n;
-    }
-    return -1;
-  }
-  int count_enemies(int spc) const {
-    int n = 0;
-    for (int i = 0; i < play.enemy_pool.count; ++i)
-      n += play.enemy_pool[i].STATE != EMPTY && play.enemy_pool[i].SPC == spc;
-    return n;
-  }
-  object_main* find_efx(int spc) {
-    for (object_main& e : play.efx_pool)
-      if (e.STATE != EMPTY && e.SPC == spc) return &e;
-    return nullptr;
-  }
-  object_scene* find_scene(int spc) {
-    for (object_scene& o : play.scene_pool)
-      if (o.STATE != EMPTY && o.SPC == spc) return &o;
-    return nullptr;
   }
   // Waits for the banner of a transit and checks which picture and spark order it got.
   void expect_banner(int sparks_first) {

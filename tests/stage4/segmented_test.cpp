@@ -1,6 +1,6 @@
 // The stage-4 segmented craft: the chain it builds, links that cannot be hit, and the links
 // dying one after another when the head falls.
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Stage-4 small enemies: turret directions and timing, the pop-up turret's cycle, the
 // spawners' hoppers and divers, and the bullet-eating block.
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 

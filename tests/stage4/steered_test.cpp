@@ -1,5 +1,5 @@
 // Stage-4 steered craft: when they can be hit, how long they fight, their salvos and lasers.
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "objects/bullet_enemy.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
 
@@ -16,22 +16,6 @@ class stage5_kinds : public stage1_fixture {
     for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
     for (object_main& o : play.efx_pool) o.STATE = EMPTY;
     clear_bullets();
-  }
-  void clear_bullets() {
-    for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
-  // Frames (1-based, counting from the next) on which bullets were launched, up to `limit`.
-  std::vector<int> volley_frames(int limit, std::vector<int>* sizes = nullptr) {
-    std::vector<int> out;
-    for (int f = 1; f <= limit; ++f) {
-      const int before = bullets();
-      frame();
-      if (bullets() > before) {
-        out.push_back(f);
-        if (sizes != nullptr) sizes->push_back(bullets() - before);
-      }
-    }
-    return out;
   }
   std::vector<object_main*> live_bullets() {
     std::vector<object_main*> v;

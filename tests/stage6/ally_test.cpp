@@ -2,7 +2,7 @@
 // keeps clear of other craft, and its fall.
 #include <gtest/gtest.h>
 
-#include "../stages/stage_fixture.h"
+#include "../support/stage_fixture.h"
 #include "objects/ally_fighter.h"
 #include "objects/player.h"
 #include "objects/weapon.h"

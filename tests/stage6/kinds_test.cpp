@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/stage6/stage6_enemies.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
@@ -21,19 +21,6 @@ class stage6_kinds : public stage1_fixture {
     for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
     for (object_main& o : play.efx_pool) o.STATE = EMPTY;
     for (object_main& b : play.bullet_enemy_pool) b.STATE = EMPTY;
-  }
-  // Frames (1-based, counting from the next) on which bullets were launched, and how many.
-  std::vector<int> volley_frames(int limit, std::vector<int>* sizes = nullptr) {
-    std::vector<int> out;
-    for (int f = 1; f <= limit; ++f) {
-      const int before = bullets();
-      frame();
-      if (bullets() > before) {
-        out.push_back(f);
-        if (sizes != nullptr) sizes->push_back(bullets() - before);
-      }
-    }
-    return out;
   }
   std::vector<float> bullet_speeds() {
     std::vector<float> v;

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "../determinism/state_hash.h"
-#include "../play/play_scene_fixture.h"
+#include "../support/state_hash.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/input.h"
@@ -24,7 +24,7 @@
 #include "objects/player.h"
 #include "platform/input.h"
 #include "play/stage_06.h"
-#include "stage6_run.h"
+#include "../support/stage6_run.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../play/play_scene_fixture.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/cell_tables.h"

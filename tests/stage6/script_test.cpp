@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../stages/stage_fixture.h"
+#include "../support/script_run.h"
 #include "core/config_files.h"
 #include "enemies/enemy_kinds.h"
 #include "core/sound.h"
@@ -23,38 +23,12 @@
 
 namespace {
 
-struct program_exit : std::runtime_error {
-  explicit program_exit(int) : std::runtime_error("exit") {}
-};
-
-class stage6_run : public stage_fixture {
+class stage6_run : public script_run_fixture {
  protected:
-  static void SetUpTestSuite() {
-    pf::set_program_dir(TEST_PROGRAM_DIR);
-    pf::set_exit_hook([](int s) { throw program_exit(s); });
-    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
-  }
-  static void TearDownTestSuite() {
-    pf::shutdown();
-    pf::set_exit_hook(nullptr);
-  }
   void SetUp() override {
-    stage_fixture::SetUp();
+    script_run_fixture::SetUp();
     loop.save_data.config[CONFIG_VOL_WAV] = 7;
     se_volume = 0.7f;
-  }
-  void TearDown() override {
-    stop_sound_clip(loop.music);
-    play.destroy_pools();
-    stage_fixture::TearDown();
-  }
-
-  int run_until(const std::function<bool()>& done, int limit) {
-    for (int n = 1; n <= limit; ++n) {
-      play.update_all_objects();
-      if (done()) return n;
-    }
-    return -1;
   }
   int count_kind(int kind, int spc) {
     int n = 0;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/system.h"
-#include "stage_fixture.h"
+#include "../support/stage_fixture.h"
 
 namespace {
 

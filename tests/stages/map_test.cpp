@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/math.h"
-#include "stage_fixture.h"
+#include "../support/stage_fixture.h"
 
 namespace {
 

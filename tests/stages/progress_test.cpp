@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "play/progress.h"
-#include "stage_fixture.h"
+#include "../support/stage_fixture.h"
 
 namespace {
 

@@ -11,50 +11,12 @@
 #include "platform/system.h"
 #include "play/background.h"
 #include "play/progress.h"
-#include "stage_fixture.h"
+#include "../support/script_run.h"
 
 namespace {
 
-struct program_exit : std::runtime_error {
-  explicit program_exit(int) : std::runtime_error("exit") {}
-};
-
-class stage_run : public stage_fixture {
+class stage_run : public script_run_fixture {
  protected:
-  static void SetUpTestSuite() {
-    pf::set_program_dir(TEST_PROGRAM_DIR);
-    pf::set_exit_hook([](int s) { throw program_exit(s); });
-    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
-  }
-  static void TearDownTestSuite() {
-    pf::shutdown();
-    pf::set_exit_hook(nullptr);
-  }
-  void TearDown() override {
-    stop_sound_clip(loop.music);
-    play.destroy_pools();
-    stage_fixture::TearDown();
-  }
-
-  // Runs frames until the condition holds; the number of frames, or -1 past the limit.
-  int run_until(const std::function<bool()>& done, int limit) {
-    for (int n = 1; n <= limit; ++n) {
-      play.update_all_objects();
-      if (done()) return n;
-    }
-    return -1;
-  }
-  int count_enemies(int spc) const {
-    int n = 0;
-    for (int i = 0; i < play.enemy_pool.count; ++i)
-      n += play.enemy_pool[i].STATE != EMPTY && play.enemy_pool[i].SPC == spc;
-    return n;
-  }
-  object_main* find_efx(int spc) {
-    for (object_main& e : play.efx_pool)
-      if (e.STATE != EMPTY && e.SPC == spc) return &e;
-    return nullptr;
-  }
 };
 
 TEST_F(stage_run, StageOneRunsThroughItsSectionsToTheNextStage) {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "generated_data.h"
+#include "core/save_data.h"
+#include "platform/system.h"
 
 extern char** environ;
 
@@ -66,6 +68,16 @@ struct program_folder : gen_test::program_copy {
   }
   fs::path shot(int frame) const { return path("shots/shot_" + std::to_string(frame) + ".bmp"); }
 };
+
+// Makes `folder` the program folder and saves there the play data of a player who has
+// started before, so that the program opens on the title, not on the first-start screens.
+inline void save_returning_player(const program_folder& folder) {
+  pf::set_program_dir(folder.dir);
+  save_data save;
+  save.reset_play_data("0123456789abcdef");
+  save.launch_count = 1;
+  ASSERT_TRUE(save.write_play_data());
+}
 
 // How a run is started: variables added to or taken out of the environment, and a command
 // the program runs under (another user, for example).

@@ -6,7 +6,7 @@
 #pragma once
 #include <memory>
 
-#include "../determinism/state_hash.h"
+#include "state_hash.h"
 #include "core/game_loop.h"
 #include "core/input.h"
 #include "core/input_log.h"

@@ -39,4 +39,21 @@ inline void shoot_down(game_main& p, object_main* e) {
 inline bool in_stage(const game_main& p, int stage) { return p.close_flag == 0 && p.stage <= stage; }
 inline bool in_stage1(const game_main& p) { return in_stage(p, 1); }
 
+// The enemy bullet nearest the player within `range`, if any (none without a live player).
+inline const object_main* nearest_bullet(game_main& play, float range) {
+  if (play.player == nullptr || play.player->STATE != LIVE) return nullptr;
+  const object_main* best = nullptr;
+  float best_d = range * range;
+  for (const object_main& b : play.bullet_enemy_pool) {
+    if (b.STATE != LIVE) continue;
+    const float dx = b.X - play.player->X;
+    const float dy = b.Y - play.player->Y;
+    if (dx * dx + dy * dy < best_d) {
+      best_d = dx * dx + dy * dy;
+      best = &b;
+    }
+  }
+  return best;
+}
+
 }  // namespace scripted_play

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "../play/play_scene_fixture.h"
+#include "play_scene_fixture.h"
 #include "platform/system.h"
 
 inline void start_like_the_program(game_loop& g) {

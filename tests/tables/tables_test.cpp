@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../save/temp_program_dir.h"
+#include "../support/temp_program_dir.h"
 #include "core/tables.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The tutorial's enemies: their timelines, what they fire and what they report when they die.
 #include <gtest/gtest.h>
 
-#include "../stage1/stage1_fixture.h"
+#include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/efx.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../stages/stage_fixture.h"
+#include "../support/script_run.h"
 #include "objects/card.h"
 #include "objects/efx2.h"
 #include "objects/player.h"
@@ -16,23 +16,10 @@
 
 namespace {
 
-struct tutorial_exit : std::runtime_error {
-  explicit tutorial_exit(int) : std::runtime_error("exit") {}
-};
-
-class Tutorial : public stage_fixture {
+class Tutorial : public script_run_fixture {
  protected:
-  static void SetUpTestSuite() {
-    pf::set_program_dir(TEST_PROGRAM_DIR);
-    pf::set_exit_hook([](int s) { throw tutorial_exit(s); });
-    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
-  }
-  static void TearDownTestSuite() {
-    pf::shutdown();
-    pf::set_exit_hook(nullptr);
-  }
   void SetUp() override {
-    stage_fixture::SetUp();
+    script_run_fixture::SetUp();
     register_card_behaviour();
     loop.game_mode = 0;
     loop.language = "eng";
@@ -60,11 +47,6 @@ class Tutorial : public stage_fixture {
     player->ilist2[PC_VOBURN_LIMIT] = 3;
     player->ilist2[PC_VOBURN] = 3;
     play.player = player;
-  }
-  void TearDown() override {
-    stop_sound_clip(loop.music);
-    play.destroy_pools();
-    stage_fixture::TearDown();
   }
 
   object_scene* start(int lesson) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "menus/tutorial_select.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../config/key_script.h"
-#include "../determinism/state_hash.h"
-#include "../play/play_scene_fixture.h"
+#include "../support/key_script.h"
+#include "../support/state_hash.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
 #include "core/dispatch.h"
 #include "core/random.h"

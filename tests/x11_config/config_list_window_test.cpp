@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../config/config_fixture.h"
+#include "../support/config_fixture.h"
 #include "../support/program_run.h"
 #include "menus/menu_window.h"
 #include "menus/window_config.h"

@@ -15,14 +15,7 @@ using namespace program_run;
 TEST(X11Ending, TheSecondEndingRollsInAWindowAndHandsOverToTheTitle) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr);
   const program_folder folder;
-  {
-    // A player who has started before: no first-start screens.
-    pf::set_program_dir(folder.dir);
-    save_data save;
-    save.reset_play_data("0123456789abcdef");
-    save.launch_count = 1;
-    ASSERT_TRUE(save.write_play_data());
-  }
+  ASSERT_NO_FATAL_FAILURE(save_returning_player(folder));
   // BACK (X) from frame 800: the roll is past its 61st update by then.
   folder.replace_file("keys.txt", "800 down 0x2D\n806 up 0x2D\n");
   EXPECT_EQ(run_program(folder, {"TALIVERNE_START_SCENE=25", "TALIVERNE_TEST_FRAMES=1010",

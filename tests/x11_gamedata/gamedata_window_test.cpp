@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "../support/program_run.h"
 #include "core/frame.h"
 #include "core/input.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/play_scene_fixture.h"
 #include "../support/boss_cues.h"
 #include "../support/hud_frames.h"
 #include "../support/scripted_play.h"
@@ -88,14 +89,7 @@ using scripted_play::shoot_down;
 
 TEST_F(X11LastBoss, TheLastBossFightItsWreckAndItsEndShowInARealWindow) {
   const std::filesystem::path out = window_shots::artefact_folder("lastboss");
-  game_loop& g = loop();
-  g.sel_stage = 5;
-  g.sel_section = 0;
-  next_scene = SCENE_GAME_MAIN;
-  rnd::reset_draw_count();
-  auto p = std::make_unique<game_main>();
-  p->context = &g;
-  p->set_up();
+  auto p = start_play(5);
   object_main* boss = nullptr;
   object_scene* scene = nullptr;
   sprite_sheet* sheet = nullptr;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "../menus/menu_fixture.h"
+#include "../support/menu_fixture.h"
 #include "../support/program_run.h"
 #include "menus/menu_equip.h"
 #include "menus/menu_shop.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/play_scene_fixture.h"
 #include "../support/boss_cues.h"
 #include "../support/hud_frames.h"
 #include "../support/scripted_play.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/hud_frames.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/scripted_play.h"
 #include "../support/window_play.h"
 #include "../support/window_shots.h"
@@ -57,14 +58,7 @@ class X11Stage5 : public window_play_fixture {
 
 TEST_F(X11Stage5, TheWholeStageShowsInARealWindowToItsResult) {
   const std::filesystem::path out = window_shots::artefact_folder("stage5");
-  game_loop& g = loop();
-  g.sel_stage = 5;
-  g.sel_section = 0;
-  next_scene = SCENE_GAME_MAIN;
-  rnd::reset_draw_count();
-  auto p = std::make_unique<game_main>();
-  p->context = &g;
-  p->set_up();
+  auto p = start_play(5);
   int arrived[LOOK_COUNT] = {};
   int result = 0, stage6 = 0;
   std::vector<std::string> names;  // [n - 1]: what the n-th drawn frame shows

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "../support/hud_frames.h"
-#include "../stage6/stage6_run.h"
+#include "../support/stage6_run.h"
+#include "../support/play_scene_fixture.h"
 #include "../support/scripted_play.h"
 #include "../support/window_play.h"
 #include "../support/window_shots.h"
@@ -74,14 +75,7 @@ class X11Stage6 : public window_play_fixture {
 
 TEST_F(X11Stage6, TheStageShowsInARealWindowUpToTheSecondBoss) {
   const std::filesystem::path out = window_shots::artefact_folder("stage6");
-  game_loop& g = loop();
-  g.sel_stage = 6;
-  g.sel_section = 0;
-  next_scene = SCENE_GAME_MAIN;
-  rnd::reset_draw_count();
-  auto p = std::make_unique<game_main>();
-  p->context = &g;
-  p->set_up();
+  auto p = start_play(6);
   int boss_frames = 0;
   int second_boss = 0;
   int last_phase = 0;

@@ -38,14 +38,7 @@ TEST(X11StartUp, SplashThenSceneLoopFromAFreshFolder) {
 TEST(X11StartUp, TitleThroughTheSelectsIntoAPlay) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr);
   const program_folder folder;
-  {
-    // A player who has started before: no first-start screens.
-    pf::set_program_dir(folder.dir);
-    save_data save;
-    save.reset_play_data("0123456789abcdef");
-    save.launch_count = 1;
-    ASSERT_TRUE(save.write_play_data());
-  }
+  ASSERT_NO_FATAL_FAILURE(save_returning_player(folder));
   // Z on the title, down to Very Hard and Z, Z on the pre-game menu, Z on stage 1.
   folder.replace_file("road.txt",
                       "300 down 0x2C\n304 up 0x2C\n380 down 0xD0\n384 up 0xD0\n"

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "core/random.h"
+#include "menus/game_over.h"
+#include "menus/menu_continue.h"
+#include "flow_fixture.h"
+
+namespace {
+
+using namespace keys2;
+
+class OverContinue : public menu_fixture {};
+
+TEST(GameOverHandOver, FollowsModeAndEnding) {
+  struct hand_over_case {
+    int mode, ending, scene;
+  };
+  const hand_over_case cases[] = {
+      {2, 0, 12}, {3, 0, 12}, {6, 0, 12}, {7, 0, 12}, {8, 0, 12},
+      {0, 0, 0},  {4, 0, 11},  // tutorial and MHN Hard never continue
+      {2, 1, 0},  {6, 1, 0},  {0, 1, 0}, {3, 1, 11}, {4, 1, 11}, {7, 1, 11},
+  };
+  for (const hand_over_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " ending " << c.ending);
+    EXPECT_EQ(game_over_next_scene(c.mode, c.ending), c.scene);
+  }
+}
+
+TEST_F(OverContinue, GameOverPressLeavesAndEmptiesTheMusic) {
+  loop().game_mode = 3;
+  next_scene = SCENE_GAME_OVER;
+  return_scene = 77;
+  game_over m;
+  open(m);
+  EXPECT_GE(loop().music.handle, 0);
+  EXPECT_EQ(loop().music.file_name, "sound\\ogg_over.ogg");
+  frame(m, {OK});  // latch still set from the start: nothing happens
+  EXPECT_EQ(m.fade_state, 1);
+  frame(m);
+  frame(m, {OK});
+  EXPECT_EQ(m.fade_state, 2);
+  EXPECT_EQ(next_scene, SCENE_CONTINUE);
+  EXPECT_EQ(return_scene, 77);
+  EXPECT_EQ(loop().music.handle, -1);
+  EXPECT_TRUE(loop().music.file_name.empty());
+}
+
+TEST_F(OverContinue, GameOverTimesOutOnlyOnceTheKeysAreReleased) {
+  loop().game_mode = 4;
+  game_over m;
+  open(m);
+  // A key held from the play keeps the latch past the time-out.
+  for (int i = 0; i < 1300; ++i) frame(m, {LEFT});
+  EXPECT_EQ(m.fade_state, 1);
+  frame(m);  // released: the latch frees at the end of this frame
+  EXPECT_EQ(m.fade_state, 1);
+  frame(m);
+  EXPECT_EQ(m.fade_state, 2);
+  EXPECT_EQ(next_scene, SCENE_REPLAY_SAVE);
+}
+
+TEST_F(OverContinue, GameOverTimeOutInThe1202ndUpdate) {
+  loop().game_mode = 2;
+  game_over m;
+  open(m);
+  int updates = 0;
+  do {
+    frame(m);
+    ++updates;
+  } while (m.fade_state != 2 && updates < 2000);
+  EXPECT_EQ(updates, 1202);
+  EXPECT_EQ(next_scene, SCENE_CONTINUE);
+}
+
+struct yes_case {
+  int mode;
+  int expected_section;
+};
+
+TEST_F(OverContinue, YesStartsAPlayAtTheStageReached) {
+  for (const yes_case c : {yes_case{2, 2}, yes_case{3, 0}, yes_case{6, 0}}) {
+    SCOPED_TRACE(c.mode);
+    loop().game_mode = c.mode;
+    loop().continue_stage = 4;
+    loop().continue_section = 2;
+    loop().sel_stage = 1;
+    loop().sel_section = 0;
+    loop().continues_used = 1;
+    next_scene = SCENE_CONTINUE;
+    menu_continue m;
+    open(m);
+    frame(m);
+    frame(m);
+    frame(m);
+    frame(m, {OK});
+    EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
+    EXPECT_EQ(loop().sel_stage, 4);
+    EXPECT_EQ(loop().sel_section, c.expected_section);
+    EXPECT_EQ(loop().continues_used, 2);
+    EXPECT_EQ(m.fade_state, 2);
+  }
+}
+
+TEST_F(OverContinue, NoLeadsToTitleOrReplaySave) {
+  const int cases[][2] = {{0, 0}, {2, 0}, {6, 0}, {3, 11}, {7, 11}, {8, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    loop().game_mode = c[0];
+    loop().continues_used = 0;
+    menu_continue m;
+    open(m);
+    frame(m);
+    frame(m, {DOWN});
+    frame(m);
+    frame(m);
+    frame(m);
+    frame(m, {OK});
+    EXPECT_EQ(next_scene, c[1]);
+    EXPECT_EQ(loop().continues_used, 0);
+  }
+}
+
+TEST_F(OverContinue, OkIgnoredInTheFirstThreeUpdatesAndAfterAMove) {
+  loop().game_mode = 3;
+  next_scene = SCENE_CONTINUE;
+  menu_continue m;
+  open(m);
+  frame(m);           // 1st update: latch released
+  frame(m, {OK});     // 2nd: countdown 1798, not below 1798
+  EXPECT_EQ(m.fade_state, 1);
+  frame(m);
+  frame(m, {DOWN});   // move: countdown restarts
+  frame(m);
+  frame(m, {OK});     // two frames after the move: still ignored
+  EXPECT_EQ(m.fade_state, 1);
+  frame(m);
+  frame(m, {OK});
+  EXPECT_EQ(m.fade_state, 2);
+  EXPECT_EQ(next_scene, SCENE_REPLAY_SAVE);  // NO in Genocide Hard
+}
+
+TEST_F(OverContinue, CountdownEndsInReplaySaveInEveryMode) {
+  for (int mode : {2, 6, 3}) {
+    SCOPED_TRACE(mode);
+    loop().game_mode = mode;
+    menu_continue m;
+    open(m);
+    int updates = 0;
+    do {
+      frame(m);
+      ++updates;
+    } while (m.fade_state != 2 && updates < 3000);
+    EXPECT_EQ(updates, 1800);
+    EXPECT_EQ(next_scene, SCENE_REPLAY_SAVE);
+  }
+}
+
+TEST_F(OverContinue, HintsCycleWithinTheModeRange) {
+  loop().game_mode = 2;
+  rnd::srand(5);
+  menu_continue m;
+  open(m);
+  EXPECT_EQ(m.hint_first, 0);
+  EXPECT_EQ(m.hint_count, 4);
+  const int start = m.hint_index;
+  EXPECT_GE(start, 0);
+  EXPECT_LT(start, 4);
+  for (int i = 0; i < 300; ++i) frame(m, {DOWN});  // held: the cursor stays
+  EXPECT_EQ(m.hint_index, (start + 1) % 4);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/object.h"
+#include "core/random.h"
+#include "menus/menu_pause.h"
+#include "menus/menu_prepare.h"
+#include "flow_fixture.h"
+#include "platform/graphics.h"
+#include "play_state/game_main.h"
+
+namespace {
+
+using namespace keys2;
+
+// A pause menu whose keys a script sets frame by frame (from its draw, so they act in the
+// next frame's update), for driving the blocking run.
+class scripted_pause : public menu_pause {
+ public:
+  std::function<void(int)> script;
+  int drawn = 0;
+  void draw() override {
+    menu_pause::draw();
+    pf::clear_injected();
+    if (script) script(drawn);
+    ++drawn;
+  }
+};
+
+class Pause : public menu_fixture {
+ protected:
+  void SetUp() override {
+    menu_fixture::SetUp();
+    play.context = &loop();
+  }
+  // Opens the menu and runs nine of its ten fade-in frames.
+  void open_pause(menu_pause& m) {
+    m.context = &loop();
+    m.paused_play = &play;
+    m.init();
+    for (int i = 0; i < 9; ++i) step(m, {});
+    ASSERT_EQ(m.fade_state, 0);
+  }
+  static void step(menu_pause& m, std::initializer_list<int> keys) {
+    hold(keys);
+    m.pause_frame();
+    pf::clear_injected();
+  }
+  game_main play;
+};
+
+TEST_F(Pause, ItemsAndTheirOutcome) {
+  struct pause_case {
+    const char* name;
+    std::vector<int> keys;  // pressed one per two frames
+    int menu_closed;
+    int play_close;
+  };
+  const pause_case cases[] = {
+      {"back to game", {OK}, 1, 0},
+      {"cancel", {BACK}, 1, 0},
+      {"up wraps to quit", {UP, OK}, 1, 1},
+      {"down three to quit", {DOWN, DOWN, DOWN, OK}, 1, 1},
+      {"config stays", {DOWN, DOWN, OK}, 0, 0},
+      {"config then back to game", {DOWN, DOWN, OK, UP, UP, OK}, 1, 0},
+  };
+  // Config runs the configuration screens in their own loop: there the keys are released
+  // and Back is pressed every other frame, which leaves them (the pause's own frames set
+  // their keys again).
+  pf::set_poll_hook([] {
+    static int n = 0;
+    pf::clear_injected();
+    pf::inject_key(BACK, (++n % 2) == 0);
+  });
+  for (const pause_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    play.close_flag = 5;
+    menu_pause m;
+    open_pause(m);
+    step(m, {});
+    EXPECT_EQ(m.fade_state, 1);
+    for (int k : c.keys) {
+      step(m, {k});
+      if (m.close_flag) break;
+      step(m, {});
+    }
+    EXPECT_EQ(m.close_flag, c.menu_closed);
+    if (c.name == std::string("cancel")) {
+      EXPECT_EQ(play.close_flag, 5);  // cancel leaves the play's flag alone
+    } else {
+      EXPECT_EQ(play.close_flag, c.play_close);
+    }
+  }
+  pf::set_poll_hook({});
+}
+
+TEST_F(Pause, RunSetsTheSceneAndKeepsSerialAndRandomSequence) {
+  struct run_case {
+    const char* name;
+    std::vector<int> keys;
+    int scene;
+    int play_close;
+  };
+  const run_case cases[] = {
+      {"quit", {UP, 0, OK}, SCENE_TITLE, 1},
+      {"resume", {OK}, SCENE_GAME_MAIN, 0},
+      // Manual and Config run screens of their own; their visits are checked with those
+      // screens (tests/gamedata, tests/config).
+  };
+  for (const run_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rnd::srand(12345);
+    rnd::rand();
+    object_serial = 4321;
+    const uint32_t seed = rnd::seed();
+    play.close_flag = 0;
+    next_scene = SCENE_GAME_MAIN;
+    scripted_pause m;
+    m.context = &loop();
+    m.paused_play = &play;
+    m.script = [&](int n) {
+      // What a nested screen may do to the play's numbering and random sequence.
+      object o;
+      (void)o;
+      rnd::rand();
+      const int first = 11;  // after the fade-in and one frame to free the latch
+      const int i = n - first;
+      if (i >= 0 && i < static_cast<int>(c.keys.size()) && c.keys[static_cast<size_t>(i)] != 0)
+        pf::inject_key(c.keys[static_cast<size_t>(i)], true);
+      if (n > 200) pf::inject_key(BACK, true);  // never hang
+    };
+    m.run();
+    EXPECT_LT(m.drawn, 200);
+    EXPECT_EQ(next_scene, c.scene);
+    EXPECT_EQ(play.close_flag, c.play_close);
+    EXPECT_EQ(rnd::seed(), seed);
+    EXPECT_EQ(object_serial, 4321);
+  }
+}
+
+TEST_F(Pause, RunPauseMenuResumesOnBack) {
+  // Back held throughout: the latch frees only when no low key is held, so only a key
+  // that is nothing but menu back can act. Map back to Escape alone.
+  loop().keys.menu_key_table[KEY_ROW_KEY][1] = pf::key::ESCAPE;
+  rnd::srand(99);
+  object_serial = 77;
+  play.close_flag = 0;
+  next_scene = SCENE_GAME_MAIN;
+  hold({pf::key::ESCAPE});
+  run_pause_menu(play);
+  pf::clear_injected();
+  EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
+  EXPECT_EQ(play.close_flag, 0);
+  EXPECT_EQ(rnd::seed(), 99u);
+  EXPECT_EQ(object_serial, 77);
+}
+
+// ---- pre-game menu ----
+
+class Prepare : public menu_fixture {
+ protected:
+  void ready(menu_prepare& m) {
+    open(m);
+    frame(m);
+  }
+};
+
+TEST_F(Prepare, NewPlayerRateAndRankTarget) {
+  loop().save_data.support_levels.fill(0);
+  EXPECT_EQ(prepare_score_rate(loop()), 100);
+  EXPECT_EQ(next_rank_exp(1), 15000);
+  // Levels come from the save file: any int must give a sane figure.
+  EXPECT_EQ(next_rank_exp(INT32_MAX), INT32_MAX);
+  EXPECT_EQ(next_rank_exp(429494), 2147480000);
+  EXPECT_EQ(next_rank_exp(INT32_MIN), INT32_MIN);
+  loop().save_data.support_levels[0] = 2;
+  const int load = loop().shop_table.empty() ? 0 : loop().shop_table[0].load;
+  EXPECT_EQ(prepare_score_rate(loop()), 10000 / (100 + 2 * load));
+}
+
+TEST_F(Prepare, ScoreRateNeverDividesByZero) {
+  loop().save_data.support_levels.fill(0);
+  ASSERT_FALSE(loop().shop_table.empty());
+  loop().shop_table[0].load = -1;
+  loop().save_data.support_levels[0] = 100;
+  EXPECT_EQ(prepare_score_rate(loop()), 0);
+}
+
+TEST_F(Prepare, StartBackAndWrap) {
+  next_scene = SCENE_PREPARE;
+  return_scene = 0;
+  {
+    menu_prepare m;
+    ready(m);
+    press(m, UP);
+    EXPECT_EQ(m.cursor, menu_prepare::ITEM_SUPPORT);
+    press(m, DOWN);
+    EXPECT_EQ(m.cursor, menu_prepare::ITEM_START);
+    press(m, OK);
+    EXPECT_EQ(m.fade_state, 2);
+    EXPECT_EQ(next_scene, SCENE_STAGE_SELECT);
+    EXPECT_EQ(return_scene, SCENE_PREPARE);
+  }
+  next_scene = SCENE_PREPARE;
+  menu_prepare m;
+  ready(m);
+  press(m, BACK);
+  EXPECT_EQ(next_scene, SCENE_MODE_SELECT);
+}
+
+// Which icon cell the pre-game menu shows for each kind of equipped item: a MAIN or SUB
+// weapon the cell its weapon record names, a WIGGLER its own cell (16 for 23, 17 for 24, 18
+// for any other). Read back from the drawn menu; the reference of a cell is a MAIN weapon
+// whose record names that cell.
+TEST_F(Prepare, EachEquippedItemKindShowsItsIconCell) {
+  menu_prepare m;
+  ready(m);
+  game_loop& g = loop();
+  save_data& sd = g.save_data;
+  if (g.weapon_table.size() < 3) g.weapon_table.resize(3);
+  if (sd.inventory.empty()) sd.inventory.resize(1);
+  sd.weapon_slots[0] = 0;
+  auto shown = [&](int category, int id) {
+    equip_item& it = sd.inventory[0];
+    it.reset();
+    it.category = category;
+    it.weapon_id = id;
+    it.item_state = equip::ITEM_OWNED;
+    it.Pow = 100;
+    pf::clear_draw_screen();
+    m.draw();
+    return pf::read_pixels(784 - 32, m.list_y + 48 - 32, 64, 64);
+  };
+  auto cell = [&](int c) {
+    g.weapon_table[0].icon = c;
+    return shown(equip::CAT_MAIN, 0);
+  };
+  ASSERT_NE(cell(16), cell(17));
+  ASSERT_NE(cell(17), cell(18));
+  g.weapon_table[1].icon = 5;
+  g.weapon_table[2].icon = 9;
+  const struct {
+    int category, weapon_id, icon;
+  } cases[] = {
+      {equip::CAT_WIGGLER, 23, 16}, {equip::CAT_WIGGLER, 24, 17}, {equip::CAT_WIGGLER, 25, 18},
+      {equip::CAT_WIGGLER, 1, 18},  {equip::CAT_MAIN, 1, 5},      {equip::CAT_SUB, 2, 9},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint32_t> got = shown(c.category, c.weapon_id);
+    EXPECT_EQ(got, cell(c.icon)) << "category " << c.category << ", weapon " << c.weapon_id
+                                 << " should show icon cell " << c.icon;
+  }
+}
+
+TEST_F(Prepare, LatchFreesAfterAHeldKeyIsReleased) {
+  menu_prepare m;
+  open(m);
+  for (int i = 0; i < 5; ++i) frame(m, {DOWN});  // held from the screen before
+  EXPECT_EQ(m.cursor, 0);
+  frame(m);
+  EXPECT_EQ(m.input_latch, 0);
+  press(m, DOWN);
+  EXPECT_EQ(m.cursor, 1);
+  press(m, DOWN);
+  press(m, OK);  // support items: none owned, so it returns at once and the screen stays
+  EXPECT_EQ(m.fade_state, 1);
+  press(m, DOWN);
+  EXPECT_EQ(m.cursor, 0);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// A stage script run headless on the generated data: the stage fixture in the program folder
+// of the generated data, the kit up on the dummy drivers (once a suite), a program exit
+// thrown rather than taken, and the pools and music let go after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "core/sound.h"
+#include "platform/system.h"
+#include "stage_fixture.h"
+
+// What a script's call of the program exit throws in these tests.
+struct script_run_exit : std::runtime_error {
+  explicit script_run_exit(int) : std::runtime_error("exit") {}
+};
+
+class script_run_fixture : public stage_fixture {
+ protected:
+  static void SetUpTestSuite() {
+    pf::set_program_dir(TEST_PROGRAM_DIR);
+    pf::set_exit_hook([](int s) { throw script_run_exit(s); });
+    ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
+  }
+  static void TearDownTestSuite() {
+    pf::shutdown();
+    pf::set_exit_hook(nullptr);
+  }
+  void TearDown() override {
+    stop_sound_clip(loop.music);
+    play.destroy_pools();
+    stage_fixture::TearDown();
+  }
+
+  // Runs frames until the condition holds; the number of frames, or -1 past the limit.
+  int run_until(const std::function<bool()>& done, int limit) {
+    for (int n = 1; n <= limit; ++n) {
+      play.update_all_objects();
+      if (done()) return n;
+    }
+    return -1;
+  }
+  int count_enemies(int spc) const {
+    int n = 0;
+    for (int i = 0; i < play.enemy_pool.count; ++i)
+      n += play.enemy_pool[i].STATE != EMPTY && play.enemy_pool[i].SPC == spc;
+    return n;
+  }
+  object_main* find_efx(int spc) {
+    for (object_main& e : play.efx_pool)
+      if (e.STATE != EMPTY && e.SPC == spc) return &e;
+    return nullptr;
+  }
+  object_scene* find_scene(int spc) {
+    for (object_scene& o : play.scene_pool)
+      if (o.STATE != EMPTY && o.SPC == spc) return &o;
+    return nullptr;
+  }
+};
