@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/draw_queue.h"
 #include "platform/input.h"
 #include "platform/internal.h"
 
@@ -155,6 +156,8 @@ bool init(const ScreenSetup& setup) {
   }
   // Scaling the whole frame into the window looks better filtered.
   SDL_SetTextureScaleMode(s.back, SDL_ScaleModeLinear);
+  // The CPU draws only for an SDL whose software renderer it was made to match.
+  detail::choose_cpu_drawing();
   detail::input_open();
   SDL_ShowWindow(s.window);
   s.initialised = true;
