@@ -57,6 +57,8 @@ class game_menu : public game_frame {
   void play_menu_se(int id) const;
   bool menu_ok() const;    // menu action 0 in this frame's input
   bool menu_back() const;  // menu action 1
+  // Menu action 0 with the cursor on one of the listed rows: the OK sound, and true.
+  bool row_chosen() const;
   // Down, then up, with wrap over item_count rows: latch and cursor sound. Call only while
   // the latch is free.
   void move_cursor_wrapping();

@@ -125,6 +125,12 @@ class object {
   std::string name = "NULL";
 };
 
+// A phase starts: MODE := mode from a fresh count.
+inline void start_mode(object& o, int mode) {
+  o.CNT = 0;
+  o.MODE = mode;
+}
+
 class object_chr : public object {
  public:
   object_chr() = default;
