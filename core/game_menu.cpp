@@ -112,6 +112,12 @@ void game_menu::play_menu_se(int id) const {
   play_se(context->menu_sounds[static_cast<size_t>(id)], 1.0f);
 }
 
+bool game_menu::row_chosen() const {
+  if (!menu_ok() || cursor < 0 || cursor >= item_count) return false;
+  play_menu_se(SE_SELECT_OK);
+  return true;
+}
+
 bool game_menu::menu_ok() const {
   return context && (input_word & context->keys.menu_action_bits[0]) != 0;
 }

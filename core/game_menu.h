@@ -17,6 +17,11 @@ constexpr int MENU_FADE_OUT_FRAMES = 10;
 constexpr int LATCH_MASK_8 = 0xFF;
 constexpr int LATCH_MASK_12 = 0xFFF;
 constexpr int LATCH_MASK_16 = 0xFFFF;
+// The width of a frame across the list screens: the 1024 pixels of a row and the frame's
+// margin of 8 on the left (the frames start 8 left of the list).
+constexpr int MENU_FRAME_WIDTH = 1032;
+// The frames' margin round what they hold.
+constexpr int MENU_FRAME_MARGIN = 8;
 
 // The nine-piece window frame of the window sheet around (x, y, w, h): the centre fill and
 // the four edge bands stretched, the corners unscaled, at `alpha`. Leaves the blend mode set.
@@ -52,6 +57,8 @@ class game_menu : public game_frame {
   void play_menu_se(int id) const;
   bool menu_ok() const;    // menu action 0 in this frame's input
   bool menu_back() const;  // menu action 1
+  // Menu action 0 with the cursor on one of the listed rows: the OK sound, and true.
+  bool row_chosen() const;
   // Down, then up, with wrap over item_count rows: latch and cursor sound. Call only while
   // the latch is free.
   void move_cursor_wrapping();

@@ -1,4 +1,10 @@
 // The object family of a play: every pooled thing that moves or is drawn.
+//
+// Where the members are defined: core/object.cpp, except object_main::update and ::draw (the
+// dispatch to the kinds' behaviours, core/dispatch.cpp) and the hit rules of the play,
+// object_chr::register_shadow, ::grave_if_outside_area, ::spawn_shield_bc and
+// object_main::damage_player, ::damage_enemy (play_state/hits.cpp: the play's rules, which the
+// core never calls).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -125,6 +131,12 @@ class object {
   std::string name = "NULL";
 };
 
+// A phase starts: MODE := mode from a fresh count.
+inline void start_mode(object& o, int mode) {
+  o.CNT = 0;
+  o.MODE = mode;
+}
+
 class object_chr : public object {
  public:
   object_chr() = default;
@@ -218,8 +230,8 @@ class object_main : public object_chr {
   object_main(const object_main& o) = default;
   object_main& operator=(const object_main& o) = default;
 
-  void update() override;
-  void draw() override;
+  void update() override;  // core/dispatch.cpp
+  void draw() override;    // core/dispatch.cpp
   const char* debug_text(char* buffer) override { return main_debug_text(buffer); }
   void reset() override;
 

@@ -558,11 +558,7 @@ inline void fly_by_velocity(object_main& e) {
 }
 // A stage boss's death: the stage-clear jingle with its long destruction.
 void destroy_stage_boss(object_main& boss);
-// A phase starts: MODE := mode from a fresh count.
-inline void start_mode(object_main& e, int mode) {
-  e.CNT = 0;
-  e.MODE = mode;
-}
+// start_mode (a phase from a fresh count) is the core's, core/object.h.
 // A gun's cycle of `interval` frames: its sign (at the muzzle `dist` ahead, `lead` frames
 // long) at the cycle's step 1, and true `lead` frames later, when its volley is due.
 bool signed_volley_due(object_main& e, int interval, float dist, int lead, float sign_size);

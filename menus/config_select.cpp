@@ -156,28 +156,9 @@ void config_item::update() {
         input_latch = 1;
         play_menu_se(SE_CURSOR);
       }
-      switch (id) {
-        case CONFIG_SCREEN_SHOT:
-        case CONFIG_NET_RANKING:
-          config[static_cast<size_t>(id)] = v;
-          break;
-        case CONFIG_WINDOW_SIZE:
-          if (stepped) {
-            config[static_cast<size_t>(id)] = v;
-            apply_window_size(g);
-          }
-          break;
-        case CONFIG_VOL_BGM:
-        case CONFIG_VOL_WAV:
-        case CONFIG_PAD_TYPE:
-          if (input_latch != 0) {
-            config[static_cast<size_t>(id)] = v;
-            if (id == CONFIG_VOL_BGM) apply_bgm_volume(g);
-            if (id == CONFIG_VOL_WAV) apply_se_volume(g);
-          }
-          break;
-        default: break;
-      }
+      if (!store_config_step(g, id, v, stepped, input_latch != 0) &&
+          (id == CONFIG_SCREEN_SHOT || id == CONFIG_NET_RANKING))
+        config[static_cast<size_t>(id)] = v;
     }
     if (menu_ok()) {
       if (id == CONFIG_KEY_CONFIG) {

@@ -91,3 +91,24 @@ void apply_se_volume(game_loop& g) {
 void apply_window_size(const game_loop& g) {
   apply_window_size_setting(g.save_data.config[CONFIG_WINDOW_SIZE]);
 }
+
+bool store_config_step(game_loop& g, int id, int v, bool stepped, bool latched) {
+  switch (id) {
+    case CONFIG_VOL_BGM:
+    case CONFIG_VOL_WAV:
+    case CONFIG_PAD_TYPE:
+      if (latched) {
+        g.save_data.config[static_cast<size_t>(id)] = v;
+        if (id == CONFIG_VOL_BGM) apply_bgm_volume(g);
+        if (id == CONFIG_VOL_WAV) apply_se_volume(g);
+      }
+      return true;
+    case CONFIG_WINDOW_SIZE:
+      if (stepped) {
+        g.save_data.config[static_cast<size_t>(id)] = v;
+        apply_window_size(g);
+      }
+      return true;
+    default: return false;
+  }
+}

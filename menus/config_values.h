@@ -34,3 +34,9 @@ inline constexpr const char* PAD_TYPE_TEXTS[2] = {" DIRECT INPUT", " X INPUT"};
 void apply_bgm_volume(game_loop& g);
 void apply_se_volume(game_loop& g);
 void apply_window_size(const game_loop& g);
+
+// A row's value `v` after a frame of the screen's keys, for the rows whose change takes effect
+// at once: the volumes and the pad type are stored and applied whenever the keys are latched
+// (a step or a cursor move latches them), the window size only on a right or left step
+// (`stepped`). False for every other row, which the screen stores its own way.
+bool store_config_step(game_loop& g, int id, int v, bool stepped, bool latched);

@@ -57,13 +57,18 @@ void game_mode_select::init() {
   g.found_count = 0;
 }
 
+namespace {
+// The help frame below the list, from the list's top; its text starts a margin inside.
+constexpr int MODE_HELP_Y = 280;
+}  // namespace
+
 void game_mode_select::draw() {
   pf::set_draw_bright(255, 255, 255);
   draw_common_background();
   draw_glyphs("GameModeSelect", 2, list_x + 16, 48, 32);
-  draw_frame(list_x - 8, list_y - 8, 1032, item_count * row_height + 8);
-  draw_frame(list_x - 8, list_y + 280, 1032, 7 * row_height + 8);
-  draw_row_labels_and_help(row_height, list_y + 288, 1024);
+  draw_frame(list_x - 8, list_y - 8, MENU_FRAME_WIDTH, item_count * row_height + 8);
+  draw_frame(list_x - 8, list_y + MODE_HELP_Y, MENU_FRAME_WIDTH, 7 * row_height + 8);
+  draw_row_labels_and_help(row_height, list_y + MODE_HELP_Y + MENU_FRAME_MARGIN, 1024);
 }
 
 void game_mode_select::update() {
@@ -71,8 +76,7 @@ void game_mode_select::update() {
   input_word = g.read_input_word();
   if (input_latch == 0) {
     move_cursor_wrapping();
-    if (menu_ok() && cursor >= 0 && cursor < item_count) {
-      play_menu_se(SE_SELECT_OK);
+    if (row_chosen()) {
       g.save_data.default_equip();
       g.continues_used = 0;
       g.ending_reached = 0;

@@ -88,18 +88,27 @@ void menu_pause::update() {
   release_latch(LATCH_MASK_8);
 }
 
+namespace {
+// Below the list, from its top: the frame of the row under the cursor's help and the frame of
+// the screen's own text; each text starts a frame's margin inside its frame.
+constexpr int PAUSE_ROW_HELP_Y = 216;
+constexpr int PAUSE_TEXT_Y = 312;
+}  // namespace
+
 void menu_pause::draw() {
   draw_common_background();
   draw_glyphs("Pause", 2, list_x + 16, 48, 32);
-  draw_frame(list_x - 8, list_y - 8, 1032, item_count * row_height + 8);
-  draw_frame(list_x - 8, list_y + 216, 1032, row_height + 8);
-  draw_frame(list_x - 8, list_y + 312, 1032, 6 * row_height + 8);
+  draw_frame(list_x - 8, list_y - 8, MENU_FRAME_WIDTH, item_count * row_height + 8);
+  draw_frame(list_x - 8, list_y + PAUSE_ROW_HELP_Y, MENU_FRAME_WIDTH, row_height + 8);
+  draw_frame(list_x - 8, list_y + PAUSE_TEXT_Y, MENU_FRAME_WIDTH, 6 * row_height + 8);
   for (int i = 0; i < item_count; ++i)
     draw_glyphs(rows[static_cast<size_t>(i)].label, 2, list_x + 52, list_y + row_height * i + 16, 32);
   draw_glyphs(">", 2, list_x + 20, list_y + row_height * cursor + 16, 32);
   if (cursor >= 0 && cursor < item_count)
-    draw_help(list_x, list_y + 224, 640, rows[static_cast<size_t>(cursor)].text);
-  if (!texts.empty()) draw_help(list_x, list_y + 320, 640, texts[0]);
+    draw_help(list_x, list_y + PAUSE_ROW_HELP_Y + MENU_FRAME_MARGIN, 640,
+              rows[static_cast<size_t>(cursor)].text);
+  if (!texts.empty())
+    draw_help(list_x, list_y + PAUSE_TEXT_Y + MENU_FRAME_MARGIN, 640, texts[0]);
 }
 
 void run_pause_menu(game_main& play) {

@@ -137,6 +137,6 @@ void menu_result::draw() {
                             notice, true);
     }
   }
-  draw_frame(56, 56, 1032, 72);
+  draw_frame(56, 56, MENU_FRAME_WIDTH, 72);
   draw_glyphs(header_text(achieved_count, item_count), 2, 80, 96, 32);
 }

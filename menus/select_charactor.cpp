@@ -64,13 +64,18 @@ void select_charactor::init() {
   g.character = 9;
 }
 
+namespace {
+// The help frame below the list, from the list's top; its text starts a margin inside.
+constexpr int CHARACTER_HELP_Y = 216;
+}  // namespace
+
 void select_charactor::draw() {
   pf::set_draw_bright(255, 255, 255);
   draw_common_background();
   draw_glyphs("Character Select", 2, list_x + 16, 48, 32);
   draw_frame(list_x - 8, list_y - 8, 648, 6 * row_height + 8);
-  draw_frame(list_x - 8, list_y + 216, 648, 12 * row_height + 8);
-  draw_row_labels_and_help(row_height + 4, list_y + 224, 640);
+  draw_frame(list_x - 8, list_y + CHARACTER_HELP_Y, 648, 12 * row_height + 8);
+  draw_row_labels_and_help(row_height + 4, list_y + CHARACTER_HELP_Y + MENU_FRAME_MARGIN, 640);
 }
 
 void select_charactor::update() {
@@ -78,8 +83,7 @@ void select_charactor::update() {
   input_word = g.read_input_word();
   if (input_latch == 0) {
     move_cursor_wrapping();
-    if (menu_ok() && cursor >= 0 && cursor < item_count) {
-      play_menu_se(SE_SELECT_OK);
+    if (row_chosen()) {
       const int c = rows[static_cast<size_t>(row_ids[static_cast<size_t>(cursor)])].item_id;
       if (c != CHARACTER_NONE) {
         choose_character(g, c);

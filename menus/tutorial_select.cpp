@@ -33,8 +33,9 @@ void tutorial_select::draw() {
   set_alpha_blend();
   pf::set_draw_bright(255, 255, 255);
   draw_common_background();
-  draw_frame(list_x - 8, list_y - 8, 1032, item_count * row_height + 8);
-  draw_frame(list_x - 8, list_y + (item_count + 1) * row_height - 8, 1032, 5 * row_height + 8);
+  draw_frame(list_x - 8, list_y - 8, MENU_FRAME_WIDTH, item_count * row_height + 8);
+  draw_frame(list_x - 8, list_y + (item_count + 1) * row_height - 8, MENU_FRAME_WIDTH,
+             5 * row_height + 8);
   for (int i = 0; i < item_count; ++i) {
     const int v = i == cursor ? 255 : 100;
     pf::set_draw_bright(v, v, v);

@@ -70,30 +70,17 @@ void live_step(object_window& w) {
       window_se(w, SE_CURSOR);
       w.input_latch = 1;
     }
-    switch (id) {
-      case CONFIG_DAMAGE_VOICE:
-      case CONFIG_SCREEN_SHOT:
-      case CONFIG_HP_GAUGE:
-      case CONFIG_NET_RANKING:
-      case CONFIG_TUTORIAL:
-        config[static_cast<size_t>(id)] = v;
-        break;
-      case CONFIG_VOL_BGM:
-      case CONFIG_VOL_WAV:
-      case CONFIG_PAD_TYPE:
-        if (w.input_latch == 1) {
+    if (!store_config_step(g, id, v, stepped, w.input_latch == 1)) {
+      switch (id) {
+        case CONFIG_DAMAGE_VOICE:
+        case CONFIG_SCREEN_SHOT:
+        case CONFIG_HP_GAUGE:
+        case CONFIG_NET_RANKING:
+        case CONFIG_TUTORIAL:
           config[static_cast<size_t>(id)] = v;
-          if (id == CONFIG_VOL_BGM) apply_bgm_volume(g);
-          if (id == CONFIG_VOL_WAV) apply_se_volume(g);
-        }
-        break;
-      case CONFIG_WINDOW_SIZE:
-        if (stepped) {
-          config[static_cast<size_t>(id)] = v;
-          apply_window_size(g);
-        }
-        break;
-      default: break;
+          break;
+        default: break;
+      }
     }
     if (ok) {
       if (id == CONFIG_KEY_CONFIG) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/config_files.h"
+#include "core/depth_bands.h"
 #include "core/game_loop.h"
 #include "core/lang_text.h"
 #include "core/math.h"
@@ -82,12 +83,12 @@ void render_panel(object_card& c) {
     c.ofs_y = -256.0f;
     c.XV = 0.0f;
     c.YV = 4.0f;
-    c.Z = -2112.0f;
+    c.Z = depth::CARD_DROP;
   } else {
     c.ofs_x = c.SPC == CARD_STYLE_3 ? static_cast<float>(c.FF9) * 744.0f
                                     : c.FT1 * c.FT1 * static_cast<float>(c.FF9);
     c.ofs_y = static_cast<float>(h / 2 - 352);
-    c.Z = screen_depth - 1024.0f;
+    c.Z = depth::OVERLAY;
   }
   c.alpha = 1.0f;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/cell_tables.h"
+#include "core/depth_bands.h"
 #include "core/game_loop.h"
 #include "core/math.h"
 #include "core/random.h"
@@ -61,7 +62,7 @@ void overlay(object_main& o) {
   if (efx_set_up(o)) {
     o.X = 0.0f;
     o.Y = 0.0f;
-    o.Z = -2000.0f;
+    o.Z = depth::HUD_FADE;
   }
   if (o.STATE == LIVE) {
     o.CNT += 1;
@@ -147,7 +148,7 @@ void caution(object_main& o) {
   if (efx_set_up(o)) {
     o.X = 0.0f;
     o.Y = 0.0f;
-    o.Z = screen_depth - 1024.0f;
+    o.Z = depth::OVERLAY;
     o.ANGLE = static_cast<float>(rnd::rand() % 31 - 15) * 0.02f;
     if (sprite_sheet* pic = own_picture(&o)) pic->derive_cells(cells::caution_cells);
     if (o.FF1 == 1) o.MODE = 1;
@@ -517,7 +518,7 @@ void mark_burst(object_main& o) {
     o.rot = o.ANGLE;
     o.X = o.parent != nullptr && o.parent->camera.built() ? o.parent->cam().X : 0.0f;
     o.Y = -128.0f;
-    o.Z = screen_depth - 3100.0f;
+    o.Z = depth::MARK_BURST;
   }
   if (o.STATE == LIVE) {
     if (o.MODE == 0) delay_done(o);

@@ -2,6 +2,7 @@
 // rank marks, the medal marker, and the recovery and extend bursts with the extend ring.
 #include <cstddef>
 
+#include "core/depth_bands.h"
 #include "core/math.h"
 #include "core/random.h"
 #include "objects/efx.h"
@@ -531,7 +532,7 @@ void echo(object_main& o) {
     } else {
       o.X = -512.0f;
       o.Y = -296.0f;
-      o.Z = -2050.0f;
+      o.Z = depth::HUD_RANK_FLASH;
     }
   }
   if (o.STATE == LIVE) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/bitmap_font.h"
+#include "core/depth_bands.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
 #include "core/math.h"
@@ -361,14 +362,14 @@ object_hud* create_hud_element(game_main& play, int spc, float z) {
 }
 
 void create_play_hud(game_main& play) {
-  create_hud_element(play, HUD_SCORE, -2048.0f);
-  create_hud_element(play, HUD_WAKU, -2047.0f);
-  create_hud_element(play, HUD_GAME_RANK, -2049.0f);
+  create_hud_element(play, HUD_SCORE, depth::HUD_SCORE);
+  create_hud_element(play, HUD_WAKU, depth::HUD_FRAME);
+  create_hud_element(play, HUD_GAME_RANK, depth::HUD_COUNTERS);
   if (object_hud* h = create_hud_element(play, HUD_SHADOW, 0.0f)) {
     h->target = nullptr;
     play.shadow_hud = h;
   }
-  if (object_hud* h = create_hud_element(play, HUD_GATE, -2046.8f)) {
+  if (object_hud* h = create_hud_element(play, HUD_GATE, depth::HUD_GATE)) {
     h->target = nullptr;
     h->X = 0.0f;
     h->Y = 0.0f;
@@ -377,7 +378,7 @@ void create_play_hud(game_main& play) {
 }
 
 object_hud* create_hud_timer(game_main& play, object_chr& script, int frames) {
-  object_hud* o = create_hud_element(play, HUD_TIMER, -3000.0f);
+  object_hud* o = create_hud_element(play, HUD_TIMER, depth::HUD_TIMER);
   if (o == nullptr) return nullptr;
   o->FF1 = frames;
   o->link = &script;
@@ -386,7 +387,7 @@ object_hud* create_hud_timer(game_main& play, object_chr& script, int frames) {
 }
 
 object_hud* create_tutorial_counter(game_main& play, object_chr& scene, int goal) {
-  object_hud* o = create_hud_element(play, HUD_TUTORIAL_NUM, screen_depth - 6000.0f);
+  object_hud* o = create_hud_element(play, HUD_TUTORIAL_NUM, depth::TUTORIAL_COUNTER);
   if (o == nullptr) return nullptr;
   o->FF2 = goal;
   o->target = &scene;

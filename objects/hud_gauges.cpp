@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/bitmap_font.h"
+#include "core/depth_bands.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
 #include "core/math.h"
@@ -101,7 +102,7 @@ void boss_step(object_hud& o) {
     o.FF1 = o.FF2 = 0;
     o.alpha = 1.0f;
     o.blend_kind = 0;
-    o.Z = -1024.0f;
+    o.Z = depth::HUD_BOSS_GAUGE;
     o.draw_x.assign({0.0f, 0.0f, 0.0f, 0.0f});
     o.draw_y.assign({-16.0f, -16.0f, 16.0f, 16.0f});
   }
@@ -224,7 +225,7 @@ void result_step(object_hud& o) {
   if (common_setup(o, "HUD_RESULT")) {
     o.X = 1536.0f;
     o.Y = 24.0f + 0.4f * static_cast<float>(o.CNT);
-    o.Z = screen_depth - 5000.0f;
+    o.Z = depth::RESULT;
     o.FT1 = 0.0f;
   }
   if (o.STATE == DEATH) {
@@ -368,7 +369,7 @@ void draw_gate(object_hud& o) {
 }
 
 void timer_step(object_hud& o) {
-  if (common_setup(o, "HUD_TIMER")) o.Z = -3000.0f;
+  if (common_setup(o, "HUD_TIMER")) o.Z = depth::HUD_TIMER;
   if (o.STATE == DEATH) {
     o.set_object_state(GRAVE);
     return;

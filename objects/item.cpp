@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/depth_bands.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
 #include "core/math.h"
@@ -172,7 +173,7 @@ void item_set_up(object_main& o, game_main& play) {
       o.YV = -4.0f;
       o.XV = static_cast<float>(rnd::rand() % 31 - 15) * 0.05f;
       o.SCALE = 0.1f;
-      o.Z = screen_depth - 16.0f + o.ofs_z;
+      o.Z = depth::POPUP + o.ofs_z;
       break;
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/bitmap_font.h"
+#include "core/depth_bands.h"
 #include "core/math.h"
 #include "play_state/game_main.h"
 #include "platform/graphics.h"
@@ -38,20 +39,14 @@ void popup_step(object_number& o) {
   if (o.STATE != LIVE) return;
   if (o.MODE == 0) {
     o.CNT += 1;
-    if (o.CNT > o.FF1) {
-      o.CNT = 0;
-      o.MODE = 1;
-    }
+    if (o.CNT > o.FF1) start_mode(o, 1);
   }
   if (o.MODE == 1) {
     o.CNT += 1;
     o.FT1 = clamp_f(1.0f, o.FT1 - 0.05f, 2.0f);
     o.SCALE = o.FT2 * o.FT1;
     o.alpha = std::min(o.alpha + 0.1f, 1.0f);
-    if (o.CNT > o.FF2) {
-      o.CNT = 0;
-      o.MODE = 2;
-    }
+    if (o.CNT > o.FF2) start_mode(o, 2);
   }
   if (o.MODE == 2) {
     o.CNT += 1;
@@ -124,7 +119,7 @@ void banner_step(object_number& o) {
     o.CNT = 0;
     o.alpha = 1.0f;
     o.Y = 344.0f * o.FT2 - 16.0f;
-    o.Z = screen_depth - 2048.0f;
+    o.Z = depth::BANNER;
     o.X = -((static_cast<float>((n + 2) * 32 * o.FF1) + 360.0f) * o.FT1) -
           static_cast<float>((n / 2) * 32);
   }
@@ -140,7 +135,7 @@ void level_up_step(object_number& o) {
   if (o.STATE == SET) {
     o.screen_fixed = 1;
     o.STATE = LIVE;
-    o.Z = screen_depth - 2048.0f;
+    o.Z = depth::BANNER;
     static constexpr const char* names[4] = {"WEP MAIN", "WEP SUB", "WIGGLER", "VoBurn"};
     o.number_text = (o.FF3 >= 0 && o.FF3 < 4) ? names[o.FF3] : "***";
     o.number_text += " LV" + signed_digits(o.number_value);
@@ -159,10 +154,7 @@ void level_up_step(object_number& o) {
   if (o.MODE == 1) {
     o.alpha = std::min(o.alpha + 0.1f, 1.0f);
     o.CNT += 1;
-    if (o.parent != nullptr && o.parent->found_notice_timer < 6) {
-      o.CNT = 0;
-      o.MODE = 2;
-    }
+    if (o.parent != nullptr && o.parent->found_notice_timer < 6) start_mode(o, 2);
   }
   if (o.MODE == 2) {
     o.CNT += 1;
@@ -232,7 +224,7 @@ object_number* create_number_popup(game_main& play, float x, float y, int value,
   if (o == nullptr) return nullptr;
   o->X = x;
   o->Y = y;
-  o->Z = screen_depth - 16.0f - static_cast<float>(o->ID % 128) * 0.01f;
+  o->Z = depth::POPUP - static_cast<float>(o->ID % 128) * 0.01f;
   o->number_font = font;
   o->number_value = value;
   o->FF1 = delay;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/cell_tables.h"
+#include "core/depth_bands.h"
 #include "core/dispatch.h"
 #include "core/equip.h"
 #include "core/game_loop.h"
@@ -123,7 +124,7 @@ void fighter_finish(object_main& o, int type) {
   for (int spc : {HUD_ZANKI, HUD_BOMB}) {
     if (object_hud* hud = play.create_hud_object(play.hud_pool.data(), 512, HUD, spc)) {
       hud->STATE = SET;
-      hud->Z = -2049.0f;
+      hud->Z = depth::HUD_COUNTERS;
       hud->link = &o;
     }
   }

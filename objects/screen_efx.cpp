@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/depth_bands.h"
 #include "core/dispatch.h"
 #include "core/game_loop.h"
 #include "play_state/hits.h"
@@ -47,7 +48,7 @@ int hud_screen_targets_made() { return targets_made; }
 
 void screen_efx_step(object_hud& o) {
   if (hud_detail::common_setup(o, "HUD_SCREEN_EFX")) {
-    o.Z = -4100.0f;
+    o.Z = depth::HUD_SCREEN_EFX;
     o.X = 0.0f;
     o.Y = 360.0f;
     o.FT1 = 0.7f;

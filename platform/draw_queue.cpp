@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -23,9 +24,12 @@ struct Box {
   double area() const { return empty() ? 0.0 : double(x1 - x0) * double(y1 - y0); }
 };
 
+// A test's stand-in for the linked SDL's version.
+bool version_faked = false;
+SDL_version faked_version{};
+
 bool cpu_drawing_wanted() {
-  const char* e = std::getenv("TALIVERNE_CPU_DRAW");
-  return !(e && std::strcmp(e, "0") == 0);
+  return cpu_drawing_chosen(linked_sdl_version(), std::getenv("TALIVERNE_CPU_DRAW"));
 }
 
 enum class Kind : uint8_t { copy, geometry, fill, outline, line, clear };
@@ -568,6 +572,36 @@ void flush_draws() {
   // Back to the draw area of the draws to come.
   SDL_RenderSetClipRect(r, s.has_clip ? &s.clip : nullptr);
   drop_draws();
+}
+
+bool cpu_drawing_chosen(const SDL_version& linked, const char* cpu_draw_env) {
+  if (cpu_draw_env != nullptr && std::strcmp(cpu_draw_env, "0") == 0) return false;
+  return soft::matches_sdl(linked);
+}
+
+SDL_version linked_sdl_version() {
+  if (version_faked) return faked_version;
+  SDL_version v{};
+  SDL_GetVersion(&v);
+  return v;
+}
+
+void fake_linked_sdl_version(const SDL_version* v) {
+  version_faked = v != nullptr;
+  if (v != nullptr) faked_version = *v;
+}
+
+void choose_cpu_drawing() {
+  const bool on = cpu_drawing_wanted();
+  const SDL_version v = linked_sdl_version();
+  if (!on && !soft::matches_sdl(v)) {
+    const SDL_version& m = soft::MATCHED_SDL[0];
+    std::fprintf(stderr,
+                 "SDL %d.%d.%d is not the SDL the drawing on the CPU matches (%d.%d.%d): "
+                 "SDL draws\n",
+                 v.major, v.minor, v.patch, m.major, m.minor, m.patch);
+  }
+  set_cpu_drawing(on);
 }
 
 void set_cpu_drawing(bool on) {

@@ -45,10 +45,19 @@ void set_draws_unseen(bool on);
 void set_draw_shortcuts(bool on);
 bool draw_shortcuts();
 // Drawing on the CPU on the software renderer (platform/soft_draw.h): the same pixels as
-// SDL's, drawn on several threads. On unless TALIVERNE_CPU_DRAW=0 or a test compares it
-// against SDL's own drawing.
+// SDL's, drawn on several threads. Chosen at start-up (choose_cpu_drawing): on when the
+// linked SDL is one the path was made to match (soft::MATCHED_SDL) and TALIVERNE_CPU_DRAW is
+// not 0; a test that compares it against SDL's own drawing turns it on and off.
 void set_cpu_drawing(bool on);
 bool cpu_drawing();
+// The start-up's choice, from the linked SDL's version and TALIVERNE_CPU_DRAW (null: unset).
+bool cpu_drawing_chosen(const SDL_version& linked, const char* cpu_draw_env);
+// Makes the start-up's choice for the SDL linked_sdl_version() gives; a line on stderr when
+// the draws go to SDL for want of a matched SDL.
+void choose_cpu_drawing();
+// The SDL the program runs with (SDL_GetVersion), unless a test fakes it (null: the real).
+SDL_version linked_sdl_version();
+void fake_linked_sdl_version(const SDL_version* v);
 // Draws made on the CPU since the start (tests: a scene that should make some).
 long draws_on_cpu();
 // Tests: acts as if SDL refused to hand a target's pixels over, as it may on a renderer

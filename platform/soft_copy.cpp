@@ -123,23 +123,21 @@ SDL_Rect copy_surface_clip(bool has_clip, const SDL_Rect& clip, int target_w, in
 struct CopyBlitRect {
   int sx, sy, w, h, dx, dy;
 };
+// One axis of it: the target start `d`, the length `n` and the source start `s` against the
+// clip's [lo, lo + span).
+void copy_clip_axis(int& d, int& n, int& s, int lo, int span) {
+  int k = lo - d;
+  if (k > 0) {
+    n -= k;
+    d += k;
+    s += k;
+  }
+  k = d + n - lo - span;
+  if (k > 0) n -= k;
+}
 bool copy_upper_blit_clip(CopyBlitRect& b, const SDL_Rect& clip) {
-  int d = clip.x - b.dx;
-  if (d > 0) {
-    b.w -= d;
-    b.dx += d;
-    b.sx += d;
-  }
-  d = b.dx + b.w - clip.x - clip.w;
-  if (d > 0) b.w -= d;
-  d = clip.y - b.dy;
-  if (d > 0) {
-    b.h -= d;
-    b.dy += d;
-    b.sy += d;
-  }
-  d = b.dy + b.h - clip.y - clip.h;
-  if (d > 0) b.h -= d;
+  copy_clip_axis(b.dx, b.w, b.sx, clip.x, clip.w);
+  copy_clip_axis(b.dy, b.h, b.sy, clip.y, clip.h);
   return b.w > 0 && b.h > 0;
 }
 
@@ -152,14 +150,7 @@ std::unique_ptr<Plan> plan_unturned_copy(const CopyDraw& c) {
   const double turns = c.angle / 360;
   if (c.flip != SDL_FLIP_NONE || !(std::fabs(turns) < 2147483647.0) || static_cast<int>(turns) != turns)
     return nullptr;
-  switch (c.mode) {
-    case SDL_BLENDMODE_NONE:
-    case SDL_BLENDMODE_BLEND:
-    case SDL_BLENDMODE_ADD:
-    case SDL_BLENDMODE_MOD:
-    case SDL_BLENDMODE_MUL: break;
-    default: return nullptr;
-  }
+  if (!blits_blend_mode(c.mode)) return nullptr;
   if (c.src.w <= 0 || c.src.h <= 0 || c.target_w <= 0 || c.target_h <= 0) return nullptr;
   // SDL steps in 16.16 from int sizes shifted left: past 32767 that overflows.
   if (c.src.w > 32767 || c.src.h > 32767) return nullptr;

@@ -9,6 +9,13 @@
 // arithmetic. A draw this code does not reproduce is left to SDL.
 //
 // Pixels are ARGB8888 (0xAARRGGBB in a uint32_t). Private to platform/ (and its tests).
+//
+// The SDL it matches: SDL 2.26.5's software renderer (src/render/software and the blitters
+// of src/video), the release the build links on Debian 12. The tests compare this path with
+// whichever SDL the build links, draw for draw. At start-up the draws go to SDL instead when
+// the linked SDL (SDL_GetVersion) is not one of MATCHED_SDL: a newer SDL may draw some pixel
+// otherwise, so an upgrade of SDL can change the speed of the software renderer but never
+// its pixels. Add a release to MATCHED_SDL only once the platform tests pass linked to it.
 #pragma once
 #include <SDL.h>
 
@@ -16,6 +23,11 @@
 #include <memory>
 
 namespace pf::detail::soft {
+
+// The SDL releases whose software renderer this path draws like, pixel for pixel.
+inline constexpr SDL_version MATCHED_SDL[] = {{2, 26, 5}};
+// Whether `linked` is one of them.
+bool matches_sdl(const SDL_version& linked);
 
 // A picture's pixels; `pitch` in bytes.
 struct Pixels {
@@ -61,6 +73,19 @@ class Plan {
 
 // A plan that draws nothing: a draw that changes no pixel.
 std::unique_ptr<Plan> plan_nothing();
+
+// The blend modes SDL's software renderer blits itself, the only ones the copies and fills
+// here draw: none, blend, add, mod and mul.
+inline bool blits_blend_mode(SDL_BlendMode mode) {
+  switch (mode) {
+    case SDL_BLENDMODE_NONE:
+    case SDL_BLENDMODE_BLEND:
+    case SDL_BLENDMODE_ADD:
+    case SDL_BLENDMODE_MOD:
+    case SDL_BLENDMODE_MUL: return true;
+    default: return false;
+  }
+}
 
 // The plan of a copy, or null when SDL would take a way not reproduced here (the caller
 // then hands the copy to SDL). A copy that changes no pixel gives a plan that draws

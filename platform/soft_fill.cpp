@@ -139,14 +139,7 @@ std::unique_ptr<Plan> make_blend_fill(const SDL_Rect& r, unsigned cr, unsigned c
 
 std::unique_ptr<Plan> plan_fill(const SDL_Rect& rect, SDL_BlendMode mode, SDL_Color c, bool has_clip,
                                 const SDL_Rect& clip, int target_w, int target_h) {
-  switch (mode) {
-    case SDL_BLENDMODE_NONE:
-    case SDL_BLENDMODE_BLEND:
-    case SDL_BLENDMODE_ADD:
-    case SDL_BLENDMODE_MOD:
-    case SDL_BLENDMODE_MUL: break;
-    default: return nullptr;
-  }
+  if (!blits_blend_mode(mode)) return nullptr;
   if (target_w <= 0 || target_h <= 0) return nullptr;
   // The int rectangle goes through floats (SDL_RenderFillRect) and back to ints, at least
   // one pixel wide and high (SW_QueueFillRects); past 2^30 the sums would overflow.

@@ -11,6 +11,12 @@
 
 namespace pf::detail::soft {
 
+bool matches_sdl(const SDL_version& linked) {
+  for (const SDL_version& v : MATCHED_SDL)
+    if (v.major == linked.major && v.minor == linked.minor && v.patch == linked.patch) return true;
+  return false;
+}
+
 std::unique_ptr<Plan> plan_copy(const CopyDraw& c) {
   // SDL takes the way without turning when the copy neither mirrors nor turns by other
   // than whole turns (the same test, in the same types, as SDL_RenderCopyExF's).

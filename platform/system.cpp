@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/draw_queue.h"
 #include "platform/input.h"
 #include "platform/internal.h"
 
@@ -190,6 +191,8 @@ bool init(const ScreenSetup& setup) {
   }
   // Scaling the whole frame into the window looks better filtered.
   SDL_SetTextureScaleMode(s.back, SDL_ScaleModeLinear);
+  // The CPU draws only for an SDL whose software renderer it was made to match.
+  detail::choose_cpu_drawing();
   detail::input_open();
   SDL_ShowWindow(s.window);
   // The window manager's frame is known once the window is shown: the frame fits too.

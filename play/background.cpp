@@ -3,13 +3,9 @@
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "play_state/game_main.h"
+#include "play/stage.h"
 
 namespace {
-
-sprite_sheet* layer_sheet(const object_scene& scene, int index) {
-  if (index < 0 || index >= static_cast<int>(scene.plist3.size())) return nullptr;
-  return scene.plist3[size_t(index)].as_sheet();
-}
 
 // Projection scale of a depth: how much larger world lengths are than screen lengths there.
 float projection_scale(float z) { return (z - 1000.0f) / (360.0f * view_focal); }
@@ -36,7 +32,7 @@ object_main* build_background_layer(object_scene& scene, float w, int n, float h
       tile->X = (static_cast<float>(1 - n) * 0.5f + static_cast<float>(j)) * w * p;
       tile->Y = static_cast<float>(r) * h * p;
       tile->alpha = 1.0f;
-      tile->sheet = layer_sheet(scene, k);
+      tile->sheet = scene_sheet(scene, k);
       tile->sheet_row = 0;
       tile->FF7 = t;
       tile->bright = f;
@@ -70,36 +66,55 @@ object_main* build_background_layer(object_scene& scene, float w, int n, float h
   return last;
 }
 
-object_main* spawn_cloud_piece(object_scene& scene, const cloud_piece& c) {
+object_main* spawn_scenery(object_scene& scene, const scenery_piece& p) {
   game_main* play = scene.parent;
   if (play == nullptr) return nullptr;
-  object_main* o = play->create_main(EFX, EFX_ST_03_BG_01);
+  object_main* o = play->create_main(EFX, p.kind);
   if (o == nullptr) return nullptr;
   o->link = obj_link(&scene);
   o->target = obj_link(&scene);
   o->link0 = scene.link0;
-  o->proj_mode = 1;
   o->hit_flags = 0;
-  o->FT7 = c.near_z;
-  o->FT8 = c.far_z;
-  o->SCALE = c.scale;
-  o->Z = c.z;
-  o->X = c.x;
-  o->Y = c.y;
-  o->ANGLE = c.angle;
-  o->sheet = layer_sheet(scene, c.sheet_index);
-  o->sheet_row = c.sheet_row;
-  o->alpha = 1.0f;
-  o->ilist2 = {c.ilist[0], c.ilist[1], c.ilist[2], c.ilist[3]};
+  o->proj_mode = p.proj_mode;
+  o->SCALE = p.scale;
+  o->FT7 = p.near_z;
+  o->FT8 = p.far_z;
+  o->Z = p.z;
+  o->X = p.x;
+  o->Y = p.y;
+  o->ANGLE = p.angle;
+  o->sheet = scene_sheet(scene, p.sheet);
+  o->sheet_row = p.row;
+  o->alpha = p.alpha;
+  o->FF1 = p.ff1;
+  o->ilist2 = {p.ilist[0], p.ilist[1], p.ilist[2], p.ilist[3]};
   o->rot = 0.0f;
   o->draw_x.assign(6, 0.0f);
   o->draw_y.assign(6, 0.0f);
-  o->draw_x[0] = 512.0f;
-  o->draw_y[0] = 1024.0f;
-  o->draw_x[1] = c.draw_w1;
-  o->draw_y[1] = c.draw_h1;
-  if (o->X > 0.0f) o->flip_x = 1;
+  for (size_t i = 0; i < 4; ++i) o->draw_x[i] = p.draw_x[i];
+  for (size_t i = 0; i < 2; ++i) o->draw_y[i] = p.draw_y[i];
+  if (p.flip_when_right && o->X > 0.0f) o->flip_x = 1;
   return o;
+}
+
+object_main* spawn_cloud_piece(object_scene& scene, const cloud_piece& c) {
+  scenery_piece p;
+  p.scale = c.scale;
+  p.near_z = c.near_z;
+  p.far_z = c.far_z;
+  p.z = c.z;
+  p.x = c.x;
+  p.y = c.y;
+  p.angle = c.angle;
+  p.sheet = c.sheet_index;
+  p.row = c.sheet_row;
+  for (size_t i = 0; i < 4; ++i) p.ilist[i] = c.ilist[i];
+  p.draw_x[0] = 512.0f;
+  p.draw_x[1] = c.draw_w1;
+  p.draw_y[0] = 1024.0f;
+  p.draw_y[1] = c.draw_h1;
+  p.flip_when_right = true;
+  return spawn_scenery(scene, p);
 }
 
 void spawn_cloud_field(object_scene& scene) {

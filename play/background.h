@@ -13,6 +13,29 @@ constexpr int EFX_ST_03_BG_01 = 162;
 object_main* build_background_layer(object_scene& scene, float tile_w, int count, float tile_h,
                                     float depth, float speed, int sheet_index, int type);
 
+// One scenery piece carried by the scene: linked to it, never hit; what differs from piece to
+// piece is set here. The one builder of the stages' scenery pieces.
+struct scenery_piece {
+  int kind = EFX_ST_03_BG_01;
+  int proj_mode = 1;
+  float scale = 1.0f;
+  float near_z = 0.0f;  // FT7
+  float far_z = 0.0f;   // FT8
+  float z = 0.0f;
+  float x = 0.0f;
+  float y = 0.0f;
+  float angle = 0.0f;
+  int sheet = 0;  // index of the scene's sheet
+  int row = 0;
+  float alpha = 1.0f;
+  int ff1 = 0;
+  int ilist[4] = {0, 0, 0, 0};
+  float draw_x[4] = {0, 0, 0, 0};
+  float draw_y[2] = {0, 0};
+  bool flip_when_right = false;  // mirrored when it stands right of the centre
+};
+object_main* spawn_scenery(object_scene& scene, const scenery_piece& piece);
+
 // One cloud piece carried by the scene (EFX_ST_03_BG_01); the caller sets what differs.
 struct cloud_piece {
   float scale;

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "core/config_files.h"
+#include "core/depth_bands.h"
 #include "core/game_loop.h"
+#include "core/hook_check.h"
 #include "core/input.h"
 #include "core/random.h"
 #include "core/rank_list.h"
@@ -114,16 +116,16 @@ void game_main::set_up() {
   load_play_sheets();
   set_up_input_and_camera();
 
-  if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_SCORE)) h->Z = -2048.0f;
-  if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_WAKU)) h->Z = -2047.0f;
-  if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_GAME_RANK)) h->Z = -2049.0f;
+  if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_SCORE)) h->Z = depth::HUD_SCORE;
+  if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_WAKU)) h->Z = depth::HUD_FRAME;
+  if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_GAME_RANK)) h->Z = depth::HUD_COUNTERS;
   if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_SHADOW)) {
     h->target = nullptr;
     shadow_hud = h;
   }
   if (object_hud* h = create_hud_object(hud_pool.data(), 0, 0, HUD_GATE)) {
     h->target = nullptr;
-    h->Z = -2046.8f;
+    h->Z = depth::HUD_GATE;
     h->X = 0.0f;
     h->Y = 0.0f;
     h->MODE = 10;
@@ -284,6 +286,7 @@ void game_main::run_frame() {
     const int serial = object_serial;
     const uint32_t seed = rnd::seed();
     if (play_hooks.pause_menu) play_hooks.pause_menu(*this);
+    else missing_hook("play_hooks.pause_menu");
     object_serial = serial;
     rnd::srand(seed);
   }
@@ -311,7 +314,10 @@ void game_main::run_frame() {
 void game_main::tear_down() {
   release_play();
   game_loop& loop = *context;
-  if (loop.ending_reached != 0 && play_hooks.ending) play_hooks.ending(loop, loop.ending_reached - 1);
+  if (loop.ending_reached != 0) {
+    if (play_hooks.ending) play_hooks.ending(loop, loop.ending_reached - 1);
+    else missing_hook("play_hooks.ending");
+  }
   pf::drop_read_ahead();
 }
 
@@ -379,8 +385,12 @@ void game_main::record_run() {
     list.insert(file, entry);
   }
   if (save.config[CONFIG_NET_RANKING] == 1 && loop.debug_mode == 0 && !list.entries.empty() &&
-      entry.total() >= list.entries[0].total() && play_hooks.upload_result)
-    play_hooks.upload_result(loop, entry, score_board(loop.game_mode, loop.sc_stage));
+      entry.total() >= list.entries[0].total()) {
+    if (play_hooks.upload_result)
+      play_hooks.upload_result(loop, entry, score_board(loop.game_mode, loop.sc_stage));
+    else
+      missing_hook("play_hooks.upload_result");
+  }
 
   last_play_result.last_run_tally = run_tally;
   std::copy(std::begin(stage_tallies), std::end(stage_tallies),

@@ -15,8 +15,10 @@ struct play_result_record {
 extern play_result_record last_play_result;
 
 // What a play opens that lives above it: the pause menu and the ending roll (menus) and the
-// score server (ranking). Those modules install them when the program registers its scenes;
-// a play without them skips what they would do.
+// score server (ranking). Those modules install them when the program registers its scenes
+// (install_play_hooks; every test program does it at start, tests/support/test_env.cpp). A
+// play that needs one never installed stops with the hook's name in debug and sanitizer
+// builds, and skips what it would do in release builds (core/hook_check.h).
 struct play_scene_hooks {
   // The pause menu, run modally over the play (its parent is the play).
   void (*pause_menu)(game_main& play) = nullptr;

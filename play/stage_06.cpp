@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/config_files.h"
+#include "core/depth_bands.h"
 #include "core/game_loop.h"
 #include "core/math.h"
 #include "core/object_classes.h"
@@ -71,54 +72,10 @@ const object_chr* stage6_scene_map(const object_scene& s, int slot) {
 
 // ---- scenery ----
 
-// One scenery piece of the scene: linked to it, never hit; the caller sets the rest.
-struct panel {
-  int kind = efx2::EFX_ST_06_BG_01;
-  int proj_mode = 1;
-  float scale = 1.0f;
-  float near_z = 0.0f;  // FT7
-  float far_z = 0.0f;   // FT8
-  float z = 0.0f;
-  float x = 0.0f;
-  float y = 0.0f;
-  int sheet = 0;
-  int row = 0;
-  float alpha = 1.0f;
-  int ff1 = 0;
-  int ilist[4] = {0, 0, 0, 0};
-  float draw_x[4] = {0, 0, 0, 0};
-  float draw_y[2] = {0, 0};
-  bool flip_when_right = false;
+// Stage 6's scenery pieces: the scenery builder's, of the stage's own kind.
+struct panel : scenery_piece {
+  panel() { kind = efx2::EFX_ST_06_BG_01; }
 };
-
-object_main* make_panel(object_scene& s, const panel& p) {
-  game_main& play = *s.parent;
-  object_main* o = play.create_main(EFX, p.kind);
-  if (o == nullptr) return nullptr;
-  o->link = obj_link(&s);
-  o->target = obj_link(&s);
-  o->link0 = s.link0;
-  o->hit_flags = 0;
-  o->proj_mode = p.proj_mode;
-  o->SCALE = p.scale;
-  o->FT7 = p.near_z;
-  o->FT8 = p.far_z;
-  o->Z = p.z;
-  o->X = p.x;
-  o->Y = p.y;
-  o->sheet = scene_sheet(s, p.sheet);
-  o->sheet_row = p.row;
-  o->alpha = p.alpha;
-  o->FF1 = p.ff1;
-  o->ilist2 = {p.ilist[0], p.ilist[1], p.ilist[2], p.ilist[3]};
-  o->rot = 0.0f;
-  o->draw_x.assign(6, 0.0f);
-  o->draw_y.assign(6, 0.0f);
-  for (size_t i = 0; i < 4; ++i) o->draw_x[i] = p.draw_x[i];
-  for (size_t i = 0; i < 2; ++i) o->draw_y[i] = p.draw_y[i];
-  if (p.flip_when_right && o->X > 0.0f) o->flip_x = 1;
-  return o;
-}
 
 // A piece drawn as a strip of `tiles` tiles 1024 high and `across` cells `cell_w` wide
 // (scenery behaviour `mode`), ending at the scene signal `end_signal`.
@@ -155,7 +112,7 @@ void stage6_sky(object_scene& s) {
         p.draw_x[2] = 1000.0f * side;
         p.draw_x[3] = 2.0f;
         p.flip_when_right = true;
-        make_panel(s, p);
+        spawn_scenery(s, p);
       }
     }
   }
@@ -179,7 +136,7 @@ void stage6_ground(object_scene& s) {
         p.draw_x[2] = p.x;
         p.draw_x[3] = 1.0f;
         p.flip_when_right = true;
-        make_panel(s, p);
+        spawn_scenery(s, p);
       }
     }
   }
@@ -202,7 +159,7 @@ void stage6_shutter_maps(object_scene& s) {
       p.far_z = 2.0f * s.tail5;
       p.z = s.tail5 + screen_depth - (s.tail5 / 9.0f) * static_cast<float>(c);
       p.y = -1440.0f - 1024.0f * static_cast<float>(i);
-      make_panel(s, p);
+      spawn_scenery(s, p);
     }
   }
 }
@@ -222,7 +179,7 @@ void stage6_staff_roll(object_scene& s) {
     o->target = obj_link(&s);
     o->sheet = sheet;
     o->X = 232.0f;
-    o->Z = -2048.0f;
+    o->Z = depth::HUD_SCORE;
     o->sheet_row = l.row;
     o->anim_frame = l.cell;
     o->Y = 64.0f * static_cast<float>(l.slot) + 360.0f;
@@ -239,7 +196,7 @@ void stage6_timer(object_scene& s) {
   t->link0 = obj_link(&s);
   t->link = obj_link(&s);
   t->target = obj_link(&s);
-  t->Z = -2048.0f;
+  t->Z = depth::HUD_SCORE;
 }
 
 // Cloud banks far below (phase 8 at depth + 256, the ending at depth + 300).
@@ -258,7 +215,7 @@ void cloud_banks(object_scene& s, float depth) {
     p.draw_x[1] = 1.0f;
     p.draw_y[0] = 512.0f;
     p.draw_y[1] = 3.0f;
-    object_main* c = make_panel(s, p);
+    object_main* c = spawn_scenery(s, p);
     if (c == nullptr) continue;
     c->Z = screen_depth + depth + static_cast<float>(c->ID % 64) * 0.001f;
     c->FT6 = 60.0f;
@@ -315,7 +272,7 @@ void flight_decorations(object_scene& s) {
           p.x = side * 550.0f * sc;
           p.ff1 = 2;
           p.draw_x[2] = side * 100.0f * sc;
-          make_panel(s, p);
+          spawn_scenery(s, p);
         }
       }
     }
@@ -342,7 +299,7 @@ void flight_decorations(object_scene& s) {
       p.draw_x[1] = 1.0f;
       p.draw_y[0] = j == 0 ? 1024.0f : 512.0f;
       p.draw_y[1] = 1.0f;
-      make_panel(s, p);
+      spawn_scenery(s, p);
     }
   }
   if (s.CNT == 1141) s.scene_signal = 0;
@@ -691,7 +648,7 @@ void stage6_ending_flight(object_scene& s) {
         p.y = 3072.0f * static_cast<float>(r);
         p.ff1 = 2;
         p.draw_x[2] = p.x;
-        make_panel(s, p);
+        spawn_scenery(s, p);
       }
     }
   }

@@ -2,6 +2,17 @@
 // objects call on it (creation, score, hits, sheets, sounds, messages; defined in this
 // folder). The scene's own steps (run, set_up, run_frame, tear_down, record_run, the debug
 // overlay) are defined by the play scene in play/, which nothing below it calls.
+//
+// Where the members are defined (each group below names its file again):
+//   play/game_main.cpp          the scene's steps, the pools' building, the player's creation
+//   play/debug_overlay.cpp      the debug overlay and the screenshots
+//   play_state/game_pools.cpp   creation, the frame's update and draw walks, view and context
+//   play_state/score.cpp        score, extends, rank, medals, the stage result
+//   play_state/play_sheets.cpp  the play's sheets
+//   play_state/play_sounds.cpp  the play's sounds
+//   play_state/messages.cpp     the in-play messages
+// object_main::damage_enemy, the rule of a shot hitting an enemy, is defined beside the other
+// hit rules in play_state/hits.cpp.
 #pragma once
 #include <array>
 #include <vector>
@@ -53,6 +64,7 @@ class game_main : public game_frame, public object_world {
   game_main();
   ~game_main() override;
 
+  // ---- play/game_main.cpp ----
   // One whole play: set-up, frames until the close flag, teardown, recording. Returns 0 and
   // leaves next_scene at 8 (recorded) or 0.
   int run() override;
@@ -73,6 +85,7 @@ class game_main : public game_frame, public object_world {
   void build_pools();
   void destroy_pools();
 
+  // ---- play_state/game_pools.cpp ----
   // Creation: the first EMPTY slot, prepared, reset and numbered; null when full.
   object_chr* create_object(int kind, int spc);
   object_main* create_object_in_pool(object_main* pool, int count, int kind, int spc);
@@ -97,6 +110,7 @@ class game_main : public game_frame, public object_world {
   object_camera& cam() { return camera[0]; }
   const object_camera& cam() const { return camera[0]; }
 
+  // ---- play_state/score.cpp ----
   // Score, extends, rank and medals.
   void add_score(int category, int value);
   void check_rank_up();
@@ -108,17 +122,20 @@ class game_main : public game_frame, public object_world {
   // Material rate of the play by game mode (percent of a coin's value).
   int material_rate() const;
 
+  // ---- play_state/play_sheets.cpp and play_state/play_sounds.cpp ----
   // Sheets and sounds of the play.
   void load_play_sheets();
   void load_play_sounds();
   void release_play_sounds();
 
+  // ---- play_state/messages.cpp ----
   // In-play messages.
   void load_messages();
   void load_card_messages();
   int queue_conversation(int group, int list);
   void queue_damage_voice(const int lines[8]);
 
+  // ---- play/debug_overlay.cpp ----
   // Debug overlay and screenshots.
   void draw_debug_pool_list();
   void draw_debug_overlay();
@@ -126,6 +143,7 @@ class game_main : public game_frame, public object_world {
   void save_screenshot();
   void capture_screen();
 
+  // ---- play_state/game_pools.cpp, and inline ----
   // Context values the objects read.
   int loop_number() const;
   float area_center_x() const override;
@@ -137,6 +155,7 @@ class game_main : public game_frame, public object_world {
   // with live preview gives the one under its cursor; any other play shows Anopheles (1).
   virtual int preview_character() const { return 1; }
 
+  // ---- the play's state ----
   object_pool<object_input> input_pool;
   object_pool<object_main> friend_pool;
   object_pool<object_main> enemy_pool;
@@ -216,8 +235,6 @@ class game_main : public game_frame, public object_world {
   int chips_taken = 0;
   int boxes_taken = 0;
   std::array<equip_item, FOUND_WEAPON_COUNT> found_weapons{};
-
-  // --- members added by other modules ---
 
  private:
   std::vector<object*> draw_list_;

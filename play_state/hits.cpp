@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/depth_bands.h"
 #include "core/dispatch.h"
 #include "core/math.h"
 #include "core/random.h"
@@ -90,7 +91,7 @@ void object_main::damage_enemy(object_main* shot) {
     if (object_main* item = play->create_main(ITEM, spc)) {
       item->X = X;
       item->Y = Y;
-      item->Z = screen_depth - 16.0f + static_cast<float>(item->ID % 128) * 0.001f;
+      item->Z = depth::POPUP + static_cast<float>(item->ID % 128) * 0.001f;
     }
   }
 
@@ -101,7 +102,7 @@ void object_main::damage_enemy(object_main* shot) {
       box->X = X;
       box->Y = Y;
       box->ofs_z = static_cast<float>(box->ID % 128) * 0.001f;
-      box->Z = screen_depth - 16.0f - ofs_z + box->ofs_z;
+      box->Z = depth::POPUP - ofs_z + box->ofs_z;
     }
   }
 
@@ -130,7 +131,7 @@ void object_main::damage_enemy(object_main* shot) {
       project_to_screen(*this, X, sx, sy, Y, Z);
       pop->X = sx;
       pop->Y = sy + 64.0f;
-      pop->Z = screen_depth - 16.0f - static_cast<float>(pop->ID % 128) * 0.01f;
+      pop->Z = depth::POPUP - static_cast<float>(pop->ID % 128) * 0.01f;
       pop->number_font = 5;
       pop->FF1 = 0;
       pop->FF2 = 120;

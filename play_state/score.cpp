@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/game_loop.h"
+#include "core/hook_check.h"
 #include "core/math.h"
 #include "play_state/game_main.h"
 
@@ -105,6 +106,7 @@ void game_main::add_score(int category, int value) {
   if (player != nullptr) {
     player->spawn_shield_bc();
     if (player_extend_effect != nullptr) player_extend_effect(*player, 0);
+    else missing_hook("player_extend_effect");
   }
   for (float direction : {-1.0f, 1.0f}) {
     for (int lane = 0; lane < 3; ++lane) {

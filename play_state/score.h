@@ -35,7 +35,8 @@ constexpr int EFX_STAGE_RESULT = 176;
 class object_main;
 // The extend's effect around the player, shown by add_score on every extend. The player's
 // behaviours install it when they register (objects/player.cpp): the rules sit below the
-// objects and reach the effect only through this.
+// objects and reach the effect only through this. Found empty at an extend, it stops debug
+// and sanitizer builds with its name (core/hook_check.h).
 extern void (*player_extend_effect)(object_main& player, int flag);
 constexpr int SCORE_POINTS_MAX = 1000000000;
 constexpr int PLAY_COUNTER_MAX = 999999999;

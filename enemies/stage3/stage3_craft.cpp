@@ -188,15 +188,14 @@ void big_gun_fire(object_main& e, const enemy_env& env) {
   const int interval = fire_interval(160, R, 90, H, 120);
   if (shot_sign_due(e.fire_counter, interval)) show_shot_sign(e, 0.0f, 0.0f, 60, 4.0f);
   if (!volley_due(e.fire_counter, interval, 60)) return;
-  volley_plan v;
+  volley_plan v{.aim = angle_to(e.X, e.Y, env.player_x, env.player_y),
+                .rows = (R / 40) * 2 + H * 2 + 1,
+                .columns = R / 40 + 1,
+                .spread = 0.4f,
+                .speed = static_cast<float>(R) * 0.1f + 10.0f + hard_speed(env),
+                .delay_step = 2,
+                .look = 4};
   if (!volley_from_carried_place(e, v, 128.0f, SE_SHOT_DON)) return;
-  v.aim = angle_to(e.X, e.Y, env.player_x, env.player_y);
-  v.rows = (R / 40) * 2 + H * 2 + 1;
-  v.spread = 0.4f;
-  v.columns = R / 40 + 1;
-  v.speed = static_cast<float>(R) * 0.1f + 10.0f + hard_speed(env);
-  v.delay_step = 2;
-  v.look = 4;
   fire_volley(e, v);
 }
 
@@ -278,15 +277,14 @@ void thin_arm_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(e.fire_counter, 240)) show_shot_sign(e, off, d, 60, 6.0f);
   if (!volley_due(e.fire_counter, 240, 60) || !in_view(e, e.X, e.Y, 128.0f)) return;
   sound(e, SE_SHOT_DON);
-  volley_plan v;
+  volley_plan v{.aim = e.ANGLE,
+                .rows = (R / 80) * 2 + 1,
+                .columns = R / 30 + 4,
+                .spread = 0.4f,
+                .speed = static_cast<float>(R) * 0.1f + 12.0f + hard_speed(env),
+                .delay_step = 3,
+                .look = 4};
   muzzle_point(e, off, d, v.x, v.y);
-  v.aim = e.ANGLE;
-  v.rows = (R / 80) * 2 + 1;
-  v.spread = 0.4f;
-  v.columns = R / 30 + 4;
-  v.speed = static_cast<float>(R) * 0.1f + 12.0f + hard_speed(env);
-  v.delay_step = 3;
-  v.look = 4;
   fire_volley(e, v);
 }
 

@@ -165,15 +165,14 @@ void squad_ship_fire(object_main& e, const enemy_env& env) {
   if (shot_sign_due(e.fire_counter, interval)) show_shot_sign(e, 0.0f, 50.0f, 60, 4.0f);
   if (volley_due(e.fire_counter, interval, 60) && in_view(e, e.X, e.Y, 128.0f)) {
     sound(e, SE_SHOT_GUN);
-    volley_plan v;
+    volley_plan v{.aim = e.ANGLE,
+                  .rows = (R / 30) * 2 + H * 2 + 1,
+                  .columns = R / 40 + 2,
+                  .spread = 0.4f,
+                  .speed = static_cast<float>(R) * 0.15f + 8.0f + hard_speed(env),
+                  .delay_step = 3,
+                  .look = 4};
     muzzle_point(e, 0.0f, 50.0f, v.x, v.y);
-    v.aim = e.ANGLE;
-    v.rows = (R / 30) * 2 + H * 2 + 1;
-    v.spread = 0.4f;
-    v.columns = R / 40 + 2;
-    v.speed = static_cast<float>(R) * 0.15f + 8.0f + hard_speed(env);
-    v.delay_step = 3;
-    v.look = 4;
     fire_volley(e, v);
   }
 }
@@ -437,16 +436,15 @@ void stage3_rotorcraft_shoulder_fire(object_main& e, const enemy_env& env) {
   float mx = 0.0f;
   float my = 0.0f;
   muzzle_point(e, off, dist, mx, my);
-  volley_plan v;
+  volley_plan v{.aim = e.ANGLE,
+                .rows = (R / 70) * 2 + 1,
+                .columns = R / 20 + 1,
+                .spread = 0.6f,
+                .speed = static_cast<float>(R) * 0.1f + 10.0f + hard_speed(env),
+                .delay_step = 4,
+                .look = 3};
   carry(e, mx, my, v.x, v.y);
   sound(e, SE_SHOT_DOSYU);
-  v.aim = e.ANGLE;
-  v.rows = (R / 70) * 2 + 1;
-  v.spread = 0.6f;
-  v.columns = R / 20 + 1;
-  v.speed = static_cast<float>(R) * 0.1f + 10.0f + hard_speed(env);
-  v.delay_step = 4;
-  v.look = 3;
   fire_volley(e, v);
 }
 

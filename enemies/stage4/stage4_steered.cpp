@@ -109,6 +109,9 @@ bool depth_rise(object_main& e) {
   return true;
 }
 
+// A steered craft's brightness: full at the play plane, dark at twice the ground's depth.
+void steered_craft_fade(object_main& e) { depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f); }
+
 void set_up_craft(object_main& e, const enemy_env& env) {
   stage4_steered_craft_work w(e);
   const bool rising = e.SPC == TK_ST_04_MID_01 || e.SPC == TK_ST_04_BIG_02;
@@ -159,7 +162,7 @@ void update_mid_rising(object_main& e, const enemy_env& env) {
   stage4_steered_craft_work w(e);
   if (e.STATE == SET) set_up_craft(e, env);
   if (e.STATE == LIVE) {
-    depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
+    steered_craft_fade(e);
     const float xt = station_x(e);
     if (e.MODE == 0) {
       e.CNT += 1;
@@ -195,7 +198,7 @@ void update_map_craft(object_main& e, const enemy_env& env) {
   const bool big = e.SPC == TK_ST_04_BIG_01_F;
   if (e.STATE == SET) set_up_craft(e, env);
   if (e.STATE == LIVE) {
-    depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
+    steered_craft_fade(e);
     ease(w.top_speed, big ? 1.0f : 2.0f, 0.1f);
     const object_map* m = carrier_map(e);
     const float cx = m != nullptr ? m->X : 0.0f;
@@ -286,7 +289,7 @@ void update_big_from_above(object_main& e, const enemy_env& env) {
   stage4_steered_craft_work w(e);
   if (e.STATE == SET) set_up_craft(e, env);
   if (e.STATE == LIVE) {
-    depth_fade_alpha(e, 0.0f, enemy_ground_depth(e) * 2.0f);
+    steered_craft_fade(e);
     const float xt = station_x(e);
     if (e.MODE == 0) {
       e.CNT += 1;

@@ -180,6 +180,25 @@ TEST_F(PlayScene, PauseKeysAreIgnoredWhileTheGuardRuns) {
   p.tear_down();
 }
 
+// The pause key of a play whose pause menu was never installed stops debug and sanitizer
+// builds with the hook's name, instead of a play that silently never pauses.
+TEST_F(PlayScene, APauseWithoutThePauseMenuInstalledStopsNamingTheHook) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  game_main& p = new_play();
+  play_frames(p, 2);
+  p.draw_skip = 1;
+  EXPECT_DEATH(
+      {
+        play_hooks.pause_menu = nullptr;
+        pf::inject_key(28, true);
+        p.run_frame();
+      },
+      "the hook play_hooks.pause_menu was never installed");
+  EXPECT_NE(play_hooks.pause_menu, nullptr);
+  pf::clear_injected();
+  p.tear_down();
+}
+
 TEST_F(PlayScene, ThePlayRunsWithoutAStageScript) {
   loop().sel_stage = 0;  // a scene kind with no script
   game_main& p = new_play();

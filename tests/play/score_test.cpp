@@ -149,6 +149,23 @@ TEST_F(AddScore, OneExtendPerCallCountedFromTheOldThreshold) {
   EXPECT_EQ(play->number_pool[5].FF1, 2);
 }
 
+// A play whose extend effect was never installed would extend without it and say nothing;
+// debug and sanitizer builds stop there and name the hook.
+TEST_F(AddScore, AnExtendWithoutItsEffectInstalledStopsNamingTheHook) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  object_main* p = play->create_main(FRIEND, 27);
+  ASSERT_NE(p, nullptr);
+  play->player = p;
+  play->extend_threshold = 1000;
+  EXPECT_DEATH(
+      {
+        player_extend_effect = nullptr;
+        play->add_score(SCORE_BONUS, 5000);
+      },
+      "the hook player_extend_effect was never installed");
+  EXPECT_NE(player_extend_effect, nullptr);  // the parent process's stays installed
+}
+
 using RankUp = rules_fixture;
 
 TEST_F(RankUp, GaugePastTheStepRaisesTheRankOncePerFrame) {

@@ -1,9 +1,13 @@
 // Every test program runs with the no-wait seam; logic tests also on SDL's dummy drivers.
 // Set here rather than through ctest so that a test program run by hand behaves the same.
-// A play in a test opens its pause menu, ending and score upload as in the program.
+// A play in a test opens its pause menu, ending and score upload and shows its extend's
+// effect as in the program: a play that needs a hook never installed stops the test
+// (core/hook_check.h), so every test program installs them here.
 #include <cstdlib>
 
 #include "menus/register_menus.h"
+#include "objects/player.h"
+#include "play_state/score.h"
 
 namespace {
 struct test_environment {
@@ -14,6 +18,7 @@ struct test_environment {
 #endif
     setenv("TALIVERNE_NOWAIT", "1", 1);
     install_play_hooks();
+    player_extend_effect = &spawn_extend_effect;
 #ifdef TEST_SHOW_EVERY
     // The long window plays look only at the frames they save (see core/frame.cpp).
     setenv("TALIVERNE_SHOW_EVERY", TEST_SHOW_EVERY, 1);

@@ -129,6 +129,8 @@ void write_bmp(std::string_view game_path, const image& im);
 // ---- Sounds ----
 
 std::vector<uint8_t> encode_wav16(const std::vector<int16_t>& samples, int rate);
+// Deterministic noise in -1..1 for sample n (an integer hash of n).
+double noise_at(uint32_t n);
 // Mono 44,100 Hz Ogg Vorbis with a fixed stream serial.
 std::vector<uint8_t> encode_ogg(const std::vector<float>& samples, int serial, float quality = 0.0f);
 

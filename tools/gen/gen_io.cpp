@@ -109,6 +109,15 @@ void write_bmp(std::string_view game_path, const image& im) {
   write_bytes(game_path, encode_bmp24(im));
 }
 
+double noise_at(uint32_t n) {
+  n = (n ^ 61u) ^ (n >> 16);
+  n *= 9u;
+  n ^= n >> 4;
+  n *= 0x27d4eb2du;
+  n ^= n >> 15;
+  return (n & 0xffff) / 32767.5 - 1.0;
+}
+
 std::vector<uint8_t> encode_wav16(const std::vector<int16_t>& samples, int rate) {
   const uint32_t data = uint32_t(samples.size()) * 2;
   std::vector<uint8_t> b;

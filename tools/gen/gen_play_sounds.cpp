@@ -53,15 +53,6 @@ voice voice_of(const play_sound_file& f) {
   return {tone::pew, 1100 * k, 350 * k, 110};  // enemy shots and the rest
 }
 
-double noise_at(uint32_t n) {
-  n = (n ^ 61u) ^ (n >> 16);
-  n *= 9u;
-  n ^= n >> 4;
-  n *= 0x27d4eb2du;
-  n ^= n >> 15;
-  return (n & 0xffff) / 32767.5 - 1.0;
-}
-
 std::vector<int16_t> render(const voice& v, int seed) {
   const int n = RATE * v.ms / 1000;
   std::vector<int16_t> out(size_t(n), 0);

@@ -34,16 +34,6 @@ constexpr effect EFFECTS[] = {
     {"sound\\wav_metal_02.wav", wave::metal, 620, 600, 450, 0.5},
 };
 
-// Deterministic noise in -1..1.
-double noise_at(uint32_t n) {
-  n = (n ^ 61u) ^ (n >> 16);
-  n *= 9u;
-  n ^= n >> 4;
-  n *= 0x27d4eb2du;
-  n ^= n >> 15;
-  return (n & 0xffff) / 32767.5 - 1.0;
-}
-
 std::vector<int16_t> synth(const effect& e) {
   const int n = RATE * e.ms / 1000;
   std::vector<int16_t> out(size_t(n), 0);
