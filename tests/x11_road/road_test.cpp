@@ -126,13 +126,14 @@ TEST(X11Road, FirstStartThroughAPlayAndOutThroughExit) {
     previous = img;
   }
 
-  // The save folder holds exactly what the road writes, each file whole.
+  // The save folder holds exactly what the road writes, each file whole, and the empty file
+  // a running copy holds its claim on.
   const auto before = save_files(folder);
   std::vector<std::string> names;
   for (const auto& f : before) names.push_back(f.first);
   EXPECT_EQ(names, (std::vector<std::string>{"config.dat", "equip.dat", "input.dat",
                                              "play_data.dat", "rank_list_easy.dat", "result.dat",
-                                             "url.dat"}));
+                                             "taliverne.lock", "url.dat"}));
 
   pf::set_program_dir(folder.dir);
   save_data save;
