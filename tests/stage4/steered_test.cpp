@@ -14,6 +14,24 @@ class stage4_steered : public stage1_fixture {
     }
     return n;
   }
+  // A craft of kind `spc` alone in the pool, fighting on the play plane and facing down, its
+  // fire counter at `counter`; the player far off to the right.
+  object_main* fighting_craft(int spc, int H, int counter) {
+    for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
+    set_env(0, H);
+    object_main* e = place(spc, 0.0f, -200.0f);
+    frame();
+    e->MODE = 1;
+    e->CNT = 0;
+    e->X = 0.0f;
+    e->Y = -200.0f;
+    e->Z = screen_depth + 16.0f;
+    e->ANGLE = pi_f / 2.0f;
+    e->fire_counter = counter;
+    player->X = 2000.0f;
+    player->Y = -200.0f;
+    return e;
+  }
 };
 
 TEST_F(stage4_steered, RisingCraftFightsFourRankPlus180Frames) {
@@ -104,20 +122,7 @@ TEST_F(stage4_steered, AimHoldsOnlyInsideItsWindowOfTheCycle) {
   };
   for (const aim_case& c : cases) {
     SCOPED_TRACE(c.spc * 1000 + c.counter);
-    for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
-    set_env(0, c.H);
-    object_main* e = place(c.spc, 0.0f, -200.0f);
-    frame();
-    // Fighting, on the play plane, facing down; the player far off to the right.
-    e->MODE = 1;
-    e->CNT = 0;
-    e->X = 0.0f;
-    e->Y = -200.0f;
-    e->Z = screen_depth + 16.0f;
-    e->ANGLE = pi_f / 2.0f;
-    e->fire_counter = c.counter;
-    player->X = 2000.0f;
-    player->Y = -200.0f;
+    object_main* e = fighting_craft(c.spc, c.H, c.counter);
     for (int f = 0; f < 20; ++f) {
       const float before = e->ANGLE;
       frame();
@@ -147,19 +152,8 @@ TEST_F(stage4_steered, AimWindowEdgesFrameByFrame) {
     for (int cycle_start : {0, c.cycle}) {
       for (int phase : {59, 60, 61, c.hold_end - 1, c.hold_end, c.hold_end + 1}) {
         SCOPED_TRACE(testing::Message() << "kind " << c.spc << ", fire counter " << cycle_start + phase);
-        for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
-        set_env(0, c.H);
-        object_main* e = place(c.spc, 0.0f, -200.0f);
-        frame();
-        e->MODE = 1;
-        e->CNT = 0;
-        e->X = 0.0f;
-        e->Y = -200.0f;
-        e->Z = screen_depth + 16.0f;
-        e->ANGLE = pi_f / 2.0f;
-        e->fire_counter = cycle_start + phase - 1;  // this frame counts it to `phase`
-        player->X = 2000.0f;
-        player->Y = -200.0f;
+        // This frame counts the fire counter on to `phase`.
+        object_main* e = fighting_craft(c.spc, c.H, cycle_start + phase - 1);
         frame();
         ASSERT_EQ(e->MODE, 1);
         ASSERT_EQ(e->fire_counter, cycle_start + phase);

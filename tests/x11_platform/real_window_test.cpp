@@ -43,6 +43,16 @@ int screenshot_colours(const std::string& file) {
   return screenshot_colours_of(file);
 }
 
+// Gives a program that has not ended yet a minute to end by itself; ends it otherwise.
+void wait_for_end(pid_t pid, int& status) {
+  for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(100 * 1000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "the program did not end by itself";
+  }
+}
+
 TEST(X11RealWindow, TestScreenShowsAndEndsWithStatusZero) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr);
   char tmpl[] = "/tmp/taliverne_window_XXXXXX";
@@ -82,14 +92,7 @@ TEST(X11RealWindow, TestScreenShowsAndEndsWithStatusZero) {
     if (best > 16) break;
     usleep(100 * 1000);
   }
-  if (!exited) {
-    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(100 * 1000);
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end by itself";
-    }
-  }
+  if (!exited) wait_for_end(pid, status);
   EXPECT_GT(best, 16) << "the display looked blank while the program ran";
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -220,14 +223,7 @@ TEST(X11RealWindow, ASmallScreenGetsAWindowThatFitsIt) {
     }
     usleep(100 * 1000);
   }
-  if (!exited) {
-    for (int i = 0; i < 600 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(100 * 1000);
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end by itself";
-    }
-  }
+  if (!exited) wait_for_end(pid, status);
   EXPECT_GT(colours, 16) << "the screen looked blank while the program ran";
   // 640 x 360 at (0, 60): the whole window on the screen, the game's 16:9 kept.
   EXPECT_EQ(seen.w, 640);
