@@ -31,7 +31,7 @@ using replayed_play::FAST_KEY;
 
 constexpr int RUN_FRAMES = 700;
 constexpr int BOX_FRAME = 150;  // a weapon box put on the ship, in both runs alike
-constexpr int SLOT = 4;
+constexpr int TABLE_SLOT = 4;
 constexpr int FOUND_SLOT = 40;  // an inventory entry past the starting weapons
 
 constexpr int VERY_HARD = 2, GENOCIDE_HARD = 3, EXTRA_GENOCIDE = 6, SCORE_ATTACK = 8;
@@ -45,9 +45,8 @@ struct setup_case {
   void (*later)(game_loop&);
   bool weapon_box;  // a weapon box is taken (its weapon is made for the player's level)
   bool old_slot;    // the slot file as the previous build wrote it: the record alone
+  friend void PrintTo(const setup_case& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const setup_case& c, std::ostream* os) { *os << c.name; }
 
 void nothing(game_loop&) {}
 
@@ -202,7 +201,7 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
   {
     next_scene = SCENE_REPLAY_SAVE;
     menu_replay_save save;
-    slot_menu(save, SLOT);
+    slot_menu(save, TABLE_SLOT);
     ASSERT_EQ(next_scene, SCENE_TITLE);
   }
   const std::filesystem::path slot_file = std::filesystem::path(dir_) / "save/replay_04.dat";
@@ -230,7 +229,7 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
   {
     next_scene = SCENE_REPLAY_LOAD;
     menu_replay_load load;
-    slot_menu(load, SLOT);
+    slot_menu(load, TABLE_SLOT);
     ASSERT_EQ(next_scene, SCENE_GAME_MAIN);
     ASSERT_EQ(g.replay_playing, 1);
   }

@@ -174,8 +174,8 @@ struct replay_case {
   std::vector<pause_at> pauses;
   int score_medal_goal = 0;  // when set, the first score medal is earned during the recording
   int draw_every = 0;        // the recording draws frames f % draw_every == 0 (0: none)
+  friend void PrintTo(const replay_case& c, std::ostream* os) { *os << c.name; }
 };
-void PrintTo(const replay_case& c, std::ostream* os) { *os << c.name; }
 
 class DeterminismReplay : public Determinism, public ::testing::WithParamInterface<replay_case> {};
 
