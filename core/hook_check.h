@@ -8,3 +8,12 @@
 // Reports the missing hook `name` ("play_hooks.pause_menu"): a message and abort in debug
 // builds, nothing in release builds.
 void missing_hook(const char* name);
+
+// Calls `hook` with `args` where it is installed, else reports it missing.
+template <typename Hook, typename... Args>
+void call_hook(Hook hook, const char* name, Args&&... args) {
+  if (hook != nullptr)
+    hook(static_cast<Args&&>(args)...);
+  else
+    missing_hook(name);
+}

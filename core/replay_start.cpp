@@ -67,7 +67,7 @@ void keep_owned_for_playback(game_loop& loop) {
 bool give_back_owned_after_playback(game_loop& loop) {
   if (!loop.owned_during_playback) return false;
   save_data& now = loop.save_data;
-  save_data owned = *loop.owned_during_playback;
+  save_data owned = std::move(*loop.owned_during_playback);
   loop.owned_during_playback.reset();
   // The settings are the player's present choice, and a notice still waiting is still due.
   owned.config = now.config;

@@ -2,6 +2,7 @@
 #include "platform/draw_queue.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +26,7 @@ struct Box {
 };
 
 // A test's stand-in for the linked SDL's version.
-bool version_faked = false;
-SDL_version faked_version{};
+std::optional<SDL_version> faked_version;
 
 bool cpu_drawing_wanted() {
   return cpu_drawing_chosen(linked_sdl_version(), std::getenv("TALIVERNE_CPU_DRAW"));
@@ -580,20 +580,19 @@ bool cpu_drawing_chosen(const SDL_version& linked, const char* cpu_draw_env) {
 }
 
 SDL_version linked_sdl_version() {
-  if (version_faked) return faked_version;
+  if (faked_version) return *faked_version;
   SDL_version v{};
   SDL_GetVersion(&v);
   return v;
 }
 
 void fake_linked_sdl_version(const SDL_version* v) {
-  version_faked = v != nullptr;
-  if (v != nullptr) faked_version = *v;
+  faked_version = v != nullptr ? std::optional<SDL_version>(*v) : std::nullopt;
 }
 
 void choose_cpu_drawing() {
-  const bool on = cpu_drawing_wanted();
   const SDL_version v = linked_sdl_version();
+  const bool on = cpu_drawing_chosen(v, std::getenv("TALIVERNE_CPU_DRAW"));
   if (!on && !soft::matches_sdl(v)) {
     const SDL_version& m = soft::MATCHED_SDL[0];
     std::fprintf(stderr,

@@ -385,7 +385,7 @@ save_folder_choice choose_save_folder() {
   c.moved = !home.empty();
   c.dir = save_dir();
   errno = 0;
-  c.created = c.moved ? make_dirs_along(c.dir) : make_dir("save");
+  c.created = make_dir("save");  // beside the program, or the whole path to the moved folder
   if (!c.created) c.error = errno ? errno : ENOTDIR;
   return c;
 }

@@ -59,7 +59,7 @@ bool upload_rows(SDL_Texture* t, const uint32_t* px, int w, int y, int rows) {
 SDL_Texture* make_static_texture(const uint32_t* px, int w, int h, bool rgba_order) {
   SDL_Texture* t = make_picture_texture(w, h, rgba_order);
   if (!t) return nullptr;
-  if (SDL_UpdateTexture(t, nullptr, px, w * 4) != 0) {
+  if (!upload_rows(t, px, w, 0, h)) {
     SDL_DestroyTexture(t);
     return nullptr;
   }
@@ -369,12 +369,8 @@ std::shared_ptr<Texture> texture_from_pixels(detail::decoded_picture& p,
                                              Texture::opacity_tiles* opacity = nullptr) {
   // The draws made on the CPU read a picture's pixels as 0xAARRGGBB.
   if (p.rgba_order && !detail::uploads_in_rgba_order()) detail::swap_red_blue(p);
-  auto t = std::make_shared<Texture>();
-  t->tex = detail::make_static_texture(p.px.data(), p.w, p.h, p.rgba_order);
-  if (!t->tex) return nullptr;
-  t->rgba_order = p.rgba_order;
-  t->w = p.w;
-  t->h = p.h;
+  std::shared_ptr<Texture> t = detail::make_empty_picture(p.w, p.h, p.rgba_order);
+  if (!t || !detail::upload_rows(t->tex, p.px.data(), p.w, 0, p.h)) return nullptr;
   if (opacity != nullptr)
     t->set_opacity(std::move(*opacity));
   else

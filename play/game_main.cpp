@@ -285,8 +285,7 @@ void game_main::run_frame() {
     // The menu's objects must not shift the play's IDs or random sequence (replays).
     const int serial = object_serial;
     const uint32_t seed = rnd::seed();
-    if (play_hooks.pause_menu) play_hooks.pause_menu(*this);
-    else missing_hook("play_hooks.pause_menu");
+    call_hook(play_hooks.pause_menu, "play_hooks.pause_menu", *this);
     object_serial = serial;
     rnd::srand(seed);
   }
@@ -315,8 +314,7 @@ void game_main::tear_down() {
   release_play();
   game_loop& loop = *context;
   if (loop.ending_reached != 0) {
-    if (play_hooks.ending) play_hooks.ending(loop, loop.ending_reached - 1);
-    else missing_hook("play_hooks.ending");
+    call_hook(play_hooks.ending, "play_hooks.ending", loop, loop.ending_reached - 1);
   }
   pf::drop_read_ahead();
 }
@@ -386,10 +384,8 @@ void game_main::record_run() {
   }
   if (save.config[CONFIG_NET_RANKING] == 1 && loop.debug_mode == 0 && !list.entries.empty() &&
       entry.total() >= list.entries[0].total()) {
-    if (play_hooks.upload_result)
-      play_hooks.upload_result(loop, entry, score_board(loop.game_mode, loop.sc_stage));
-    else
-      missing_hook("play_hooks.upload_result");
+    call_hook(play_hooks.upload_result, "play_hooks.upload_result", loop, entry,
+              score_board(loop.game_mode, loop.sc_stage));
   }
 
   last_play_result.last_run_tally = run_tally;

@@ -105,8 +105,7 @@ void game_main::add_score(int category, int value) {
   if (sound_table.size() > PLAY_SOUND_EXTEND) play_se(sound_table[PLAY_SOUND_EXTEND], 1.0f);
   if (player != nullptr) {
     player->spawn_shield_bc();
-    if (player_extend_effect != nullptr) player_extend_effect(*player, 0);
-    else missing_hook("player_extend_effect");
+    call_hook(player_extend_effect, "player_extend_effect", *player, 0);
   }
   for (float direction : {-1.0f, 1.0f}) {
     for (int lane = 0; lane < 3; ++lane) {

@@ -28,14 +28,6 @@ using namespace program_run;
 constexpr int KEY_X = 0x2D;  // VoBurn
 constexpr int KEY_O = 0x18;  // the test key that loses the ship
 
-struct road {
-  const char* name;
-  std::vector<key_run> record_keys;  // from the title to the replay-save screen's OK
-  std::string play_keys;             // held keys of the recorded play
-  int record_frames;
-  int load_frames;
-};
-
 // Frames count from the program's first frame.
 std::string held(int from, int to, int key) {
   return std::to_string(from) + " down " + std::to_string(key) + "\n" + std::to_string(to) + " up " +
@@ -138,7 +130,7 @@ TEST_P(X11ReplayRoads, ThePlaybackShowsEveryFrameOfTheRecordedPlay) {
 
   const std::map<int, std::string> recorded = run_with_hashes(folder, c.record_keys, c.record_cap, "recorded.txt");
   ASSERT_FALSE(recorded.empty());
-  EXPECT_EQ(recorded.rbegin()->first < c.record_cap, true) << "still running after EXIT";
+  EXPECT_LT(recorded.rbegin()->first, c.record_cap) << "still running after EXIT";
   pf::set_program_dir(folder.dir);
   replay_record saved;
   ASSERT_EQ(read_replay_file(replay_slot_path(1), saved), replay_read::ok) << "nothing saved in slot 1";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -193,6 +194,16 @@ TEST(PlayersMachine, SecondCopyOnASaveFolderEndsWithoutWriting) {
   first.stderr_file = err.path("first.txt");
   const pid_t a = start_program(folder, first);
   ASSERT_GT(a, 0);
+  // A check that fails before the end must not leave the first copy running and holding
+  // the folder: it is ended when the test leaves, unless it was waited for.
+  struct end_on_leave {
+    pid_t pid;
+    ~end_on_leave() {
+      if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } first_copy{a};
   for (int i = 0; i < 600 && saved_launch_count(folder.dir) != 2; ++i) usleep(100 * 1000);
   ASSERT_EQ(saved_launch_count(folder.dir), 2) << read_text(first.stderr_file);
   const auto saves_before = snapshot(folder.path("save"));
