@@ -447,8 +447,7 @@ save_folder_choice choose_save_folder() {
     c.usable = true;
     return c;
   }
-  const std::string home = user_data_home();
-  const std::string moved = home.empty() ? std::string() : join(home, "taliverne/save");
+  const std::string moved = user_save_dir();
   if (!moved.empty() && (why = make_save_folder(moved, true)) == 0) {
     set_save_dir(moved);
     c.dir = moved;
@@ -467,6 +466,11 @@ save_folder_choice choose_save_folder() {
 void set_save_dir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(g_save_mutex);
   g_save_dir = dir;
+}
+
+std::string user_save_dir() {
+  const std::string home = user_data_home();
+  return home.empty() ? std::string() : join(home, "taliverne/save");
 }
 
 void set_saving(bool on) { g_saving = on; }

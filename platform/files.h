@@ -105,6 +105,9 @@ struct save_folder_choice {
 // used, saving is switched off: what the folder beside the program (or else the user's) holds
 // is still read.
 save_folder_choice choose_save_folder();
+// The user's save folder the saves move to: $XDG_DATA_HOME/taliverne/save when that is an
+// absolute path, else ~/.local/share/taliverne/save; "" without a home folder.
+std::string user_save_dir();
 // Points the save folder at a full path; "" puts it back beside the executable.
 void set_save_dir(const std::string& dir);
 // The save folder in use, as a full path.
