@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <thread>
 
@@ -292,7 +291,8 @@ TEST(PlayersMachine, SecondCopyOnASaveFolderEndsWithoutWriting) {
   const auto saves_before = snapshot(folder.path("save"));
 
   // Its box waits for a click, as a player's does; the player ends it with SIGTERM instead,
-  // once the box is up (drawn by a process of the program's own).
+  // once the box is up: its text is out, and the copy of the program that draws it has been
+  // started (a helper the system starts, such as a session bus, is one only until it runs).
   run_setup second;
   second.extra_env = {"TALIVERNE_TEST_FRAMES=300"};
   second.boxes_wait = true;
@@ -302,8 +302,12 @@ TEST(PlayersMachine, SecondCopyOnASaveFolderEndsWithoutWriting) {
   const std::string children = "/proc/" + std::to_string(b) + "/task/" + std::to_string(b) + "/children";
   bool box_up = false;
   for (int i = 0; i < 300 && !box_up && waitpid(b, nullptr, WNOHANG) == 0; ++i) {
+    const bool text_out = read_text(second.stderr_file).find("already running") != std::string::npos;
     std::ifstream list(children);
-    box_up = std::string(std::istreambuf_iterator<char>(list), {}).find_first_of("0123456789") != std::string::npos;
+    for (pid_t child; text_out && !box_up && list >> child;) {
+      std::error_code ec;
+      box_up = fs::read_symlink("/proc/" + std::to_string(child) + "/exe", ec) == folder.path("taliverne");
+    }
     if (!box_up) usleep(100 * 1000);
   }
   EXPECT_TRUE(box_up) << read_text(second.stderr_file);
