@@ -300,19 +300,23 @@ TEST(PlayersMachine, SecondCopyOnASaveFolderEndsWithoutWriting) {
   const pid_t b = start_program(folder, second);
   ASSERT_GT(b, 0);
   const std::string children = "/proc/" + std::to_string(b) + "/task/" + std::to_string(b) + "/children";
-  bool box_up = false;
-  for (int i = 0; i < 300 && !box_up && waitpid(b, nullptr, WNOHANG) == 0; ++i) {
+  const auto is_program = [&](pid_t pid) {
+    std::error_code ec;
+    return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) == folder.path("taliverne");
+  };
+  pid_t box = 0;
+  for (int i = 0; i < 300 && box == 0 && waitpid(b, nullptr, WNOHANG) == 0; ++i) {
     const bool text_out = read_text(second.stderr_file).find("already running") != std::string::npos;
     std::ifstream list(children);
-    for (pid_t child; text_out && !box_up && list >> child;) {
-      std::error_code ec;
-      box_up = fs::read_symlink("/proc/" + std::to_string(child) + "/exe", ec) == folder.path("taliverne");
-    }
-    if (!box_up) usleep(100 * 1000);
+    for (pid_t child; text_out && box == 0 && list >> child;)
+      if (is_program(child)) box = child;
+    if (box == 0) usleep(100 * 1000);
   }
-  EXPECT_TRUE(box_up) << read_text(second.stderr_file);
+  EXPECT_GT(box, 0) << read_text(second.stderr_file);
   kill(b, SIGTERM);
   const int second_status = wait_program(b, 20);
+  // A box left behind is not left on the display for the tests that follow.
+  if (box > 0 && is_program(box)) kill(box, SIGKILL);
   const std::string text = read_text(second.stderr_file);
   EXPECT_GT(second_status, 0) << "the box did not end on SIGTERM\n" << text;
   EXPECT_NE(text.find("Taliverne is already running with this save folder."), std::string::npos) << text;
