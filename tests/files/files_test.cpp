@@ -542,9 +542,12 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
 }
 
 // One process at a time holds a save folder; the claim ends with the process. The holder
-// clears what a copy that crashed mid-save left, and nothing else.
+// clears what a copy that crashed mid-save left, and nothing else. In a folder a group shares,
+// the lock file it makes is the group's to open for writing too.
 TEST_F(FilesTest, OneProcessAtATimeHoldsTheSaveFolder) {
   ASSERT_TRUE(pf::make_dir("save"));
+  ASSERT_EQ(::chmod((root_ + "/save").c_str(), 02775), 0);
+  const mode_t old_mask = ::umask(022);
   put("save/config.dat.4242.7.tmp", "half a save");
   put("save/config.dat.tmp", "kept");
   put("save/notes.1.tmp", "kept");
@@ -581,6 +584,10 @@ TEST_F(FilesTest, OneProcessAtATimeHoldsTheSaveFolder) {
   EXPECT_FALSE(std::filesystem::exists(root_ + "/save/config.dat.4242.7.tmp"));
   for (const char* kept : {"save/config.dat.tmp", "save/notes.1.tmp", "save/config.dat", "save/taliverne.lock"})
     EXPECT_TRUE(std::filesystem::exists(root_ + "/" + kept)) << kept;
+  ::umask(old_mask);
+  struct stat lock {};
+  ASSERT_EQ(::stat((root_ + "/save/taliverne.lock").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_mode & 0777, 0664u);
 }
 
 }  // namespace
