@@ -231,10 +231,6 @@ bool read_start_question(const std::string& code, std::string& question) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // What stands in a message for a folder passed over for the saves, and why.
 std::string refusal_line(const pf::save_folder_refusal& r) {
   return (r.dir.empty() ? std::string("(no home folder)") : r.dir) + ": " + std::strerror(r.error);
