@@ -231,30 +231,53 @@ bool read_start_question(const std::string& code, std::string& question) {
   return true;
 }
 
+// What stands in a message for a folder passed over for the saves, and why.
+std::string refusal_line(const pf::save_folder_refusal& r) {
+  return (r.dir.empty() ? std::string("(no home folder)") : r.dir) + ": " + std::strerror(r.error);
+}
+
 }  // namespace
 
 bool take_save_folder() {
   const pf::save_folder_choice save = pf::choose_save_folder();
-  if (save.moved)
-    std::fprintf(stderr, "taliverne: the program folder cannot be written; saves go to %s\n",
-                 save.dir.c_str());
-  if (!save.created)
-    std::fprintf(stderr, "taliverne: cannot make the save folder %s: %s\n", save.dir.c_str(),
-                 std::strerror(save.error));
+  if (save.usable && save.moved) {
+    const pf::save_folder_refusal& beside = save.refused.front();
+    if (beside.program_folder)
+      std::fprintf(stderr, "taliverne: the program folder cannot be written; saves go to %s\n",
+                   save.dir.c_str());
+    else
+      std::fprintf(stderr, "taliverne: the save folder %s cannot be used (%s); saves go to %s\n",
+                   beside.dir.c_str(), std::strerror(beside.error), save.dir.c_str());
+  }
+  if (!save.usable) {
+    // Said once, here: the saves that follow are passed over without a notice each.
+    std::string text = SAVE_FOLDER_UNUSABLE_TEXT;
+    for (const pf::save_folder_refusal& r : save.refused) text += "\n" + refusal_line(r);
+    pf::message_box(text, WINDOW_TITLE);
+  }
   bool held_elsewhere = false;
-  if (pf::claim_save_folder(&held_elsewhere) || !held_elsewhere) return true;
-  // The folder is named in the box itself: a player with two installs needs to know which.
-  pf::message_box(std::string(SAVE_FOLDER_IN_USE_TEXT) + "\n" + save.dir, WINDOW_TITLE);
-  return false;
+  int error = 0;
+  if (pf::claim_save_folder(&held_elsewhere, &error)) return true;
+  if (held_elsewhere) {
+    // The folder is named in the box itself: a player with two installs needs to know which.
+    pf::message_box(std::string(SAVE_FOLDER_IN_USE_TEXT) + "\n" + save.dir, WINDOW_TITLE);
+    return false;
+  }
+  // A folder the system will not lock still takes the saves: the player plays, told that a
+  // second copy would not be kept out. Without saving there is nothing for a lock to guard.
+  if (save.usable)
+    std::fprintf(stderr,
+                 "taliverne: cannot lock the save folder %s (%s); a second copy started on it "
+                 "would not be stopped\n",
+                 save.dir.c_str(), std::strerror(error));
+  return true;
 }
 
 int program_main(int argc, char** argv, void (*register_all)()) {
-  // Before anything is read or written: without a display there is no game to play.
-  if (!pf::display_present()) {
-    std::fprintf(stderr, "%s\n", pf::NO_DISPLAY_TEXT);
-    return -1;
-  }
   pf::prefer_utf8_locale();
+  // Before anything is read or written: without a display there is no game to play, and a
+  // copy playing unseen would count a launch and hold the save folder.
+  if (!pf::start_video()) return -1;
   if (!take_save_folder()) return -1;
   pf::http_global_init();
   g_lang = read_lang_ini();

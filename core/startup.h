@@ -44,9 +44,15 @@ void check_version_and_splash();
 inline constexpr const char* SAVE_FOLDER_IN_USE_TEXT =
     "このセーブフォルダは、すでに起動しているタリヴェルンが使っています。\n"
     "Taliverne is already running with this save folder.";
-// Chooses the save folder (beside the program, or in the player's data folder when the
-// program folder cannot be written), says on standard error when it moved, and claims it for
-// this process. False, after a message box, when another running copy holds it.
+// The message, followed by each folder tried and the system's reason, where no folder can
+// take the saves; the game plays on without saving.
+inline constexpr const char* SAVE_FOLDER_UNUSABLE_TEXT =
+    "セーブフォルダが使えません。セーブせずに遊びます。\n"
+    "No folder can take the saves; the game plays on without saving.";
+// Chooses the save folder (beside the program, or in the player's data folder when it cannot
+// be used there), says on standard error when it moved, says once in a message box when no
+// folder can be used, and claims it for this process. False, after a message box, when
+// another running copy holds it.
 bool take_save_folder();
 
 // The whole program; returns the process status. `register_all` registers every scene and

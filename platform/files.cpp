@@ -331,16 +331,46 @@ bool folder_writable(const std::string& dir) {
   return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+// Makes the save folder `dir` when it is missing (with the folders above it, for the user's
+// one); 0 when saves can be made in it, else the system's reason, named for what is there: a
+// file in its place is "not a directory", not the "file exists" its making met.
+int make_save_folder(const std::string& dir, bool with_parents) {
+  errno = 0;
+  int made = 0;
+  if (with_parents ? !make_dirs_along(dir) : (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST))
+    made = errno;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0) return made ? made : errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  return folder_writable(dir) ? 0 : errno;
+}
+
+// A folder named in the environment, without the slashes that end it ("/" becomes "").
+std::string without_trailing_slashes(std::string dir) {
+  while (!dir.empty() && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 std::string user_data_home() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return x;
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') {
+    const std::string dir = without_trailing_slashes(x);
+    return dir.empty() ? "/" : dir;
+  }
   std::string home;
   if (const char* h = std::getenv("HOME"); h && h[0] == '/') home = h;
   if (home.empty())
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
   if (home.empty()) return {};
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  return home + "/.local/share";
+  return without_trailing_slashes(home) + "/.local/share";
+}
+
+std::atomic<bool> g_saving{true};
+
+// A game path into the save folder ("save\...", in any case).
+bool in_save_folder(const std::string& game_path) {
+  const std::string rel = normalise_rel_path(game_path);
+  return !rel.empty() && ascii_iequal(rel.substr(0, rel.find('/')), "save");
 }
 
 // A save that fails says which file and why, for the player who wonders where progress
@@ -373,20 +403,63 @@ void remove_stale_temporaries(const std::string& dir) {
   ::closedir(d);
 }
 
+// The lock file, made when it is missing. The lock needs only a descriptor: a lock file this
+// user may not write (made by another member of a group that shares the program folder, or a
+// stale one of another account) is opened for reading. In a folder a group shares (its
+// set-group-ID bit), a new lock file is the group's to write too, as the folder is.
+int open_lock_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd >= 0) {
+    struct stat dir;
+    if (::stat(save_dir().c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) != 0) ::fchmod(fd, 0664);
+    return fd;
+  }
+  int err = errno;
+  if (err == EEXIST) {
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    err = errno;
+  }
+  if (fd < 0 && (err == EACCES || err == EPERM || err == EROFS)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno != ENOENT) err = errno;
+  }
+  if (fd < 0) errno = err;
+  return fd;
+}
+
 }  // namespace
 
 save_folder_choice choose_save_folder() {
-  // A program folder that cannot be written sends the saves to the player's data folder; a
-  // player with no home folder to go to keeps them beside the program, where they fail with
-  // their reasons.
-  const std::string home = folder_writable(base_dir()) ? std::string() : user_data_home();
-  set_save_dir(home.empty() ? std::string() : home + "/taliverne/save");
   save_folder_choice c;
-  c.moved = !home.empty();
+  set_saving(true);
+  set_save_dir("");
+  // Beside the program first, where existing saves are; a program folder that cannot be
+  // written keeps no saves even in a "save" folder someone made writable there.
+  const std::string beside = save_dir();
+  const std::string base = base_dir();
+  int why = 0;
+  if (!folder_writable(base))
+    c.refused.push_back({base, errno, true});
+  else if ((why = make_save_folder(beside, false)) != 0)
+    c.refused.push_back({beside, why, false});
+  else {
+    c.dir = beside;
+    c.usable = true;
+    return c;
+  }
+  const std::string moved = user_save_dir();
+  if (!moved.empty() && (why = make_save_folder(moved, true)) == 0) {
+    set_save_dir(moved);
+    c.dir = moved;
+    c.moved = c.usable = true;
+    return c;
+  }
+  c.refused.push_back({moved, moved.empty() ? ENOENT : why, false});
+  // Nothing can be saved: the game plays on reading what there is.
+  c.moved = !is_dir(beside) && !moved.empty() && is_dir(moved);
+  set_save_dir(c.moved ? moved : std::string());
   c.dir = save_dir();
-  errno = 0;
-  c.created = make_dir("save");  // beside the program, or the whole path to the moved folder
-  if (!c.created) c.error = errno ? errno : ENOTDIR;
+  set_saving(false);
   return c;
 }
 
@@ -394,6 +467,15 @@ void set_save_dir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(g_save_mutex);
   g_save_dir = dir;
 }
+
+std::string user_save_dir() {
+  const std::string home = user_data_home();
+  return home.empty() ? std::string() : join(home, "taliverne/save");
+}
+
+void set_saving(bool on) { g_saving = on; }
+
+bool saving() { return g_saving; }
 
 std::string save_dir() {
   {
@@ -403,23 +485,31 @@ std::string save_dir() {
   return resolve_path("save");
 }
 
-bool claim_save_folder(bool* held_elsewhere) {
+bool claim_save_folder(bool* held_elsewhere, int* error) {
   if (held_elsewhere) *held_elsewhere = false;
+  if (error) *error = 0;
   const std::string path = resolve_path(SAVE_LOCK_FILE);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    if (error) *error = EINVAL;
+    return false;
+  }
   // Kept open for the life of the process: the system drops the lock when it ends, however
   // it ends.
   static int held_fd = -1;
   if (held_fd >= 0) return true;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return false;
+  const int fd = open_lock_file(path);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return false;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (held_elsewhere) *held_elsewhere = errno == EWOULDBLOCK;
+    if (error) *error = errno;
     ::close(fd);
     return false;
   }
   held_fd = fd;
-  remove_stale_temporaries(save_dir());
+  if (saving()) remove_stale_temporaries(save_dir());
   return true;
 }
 
@@ -606,6 +696,7 @@ void file_close(int handle) {
 }
 
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size) {
+  if (!saving() && in_save_folder(game_path)) return true;
   if (!data && size > 0) return write_failed(game_path, EINVAL);
   std::string target = resolve_path(game_path);
   if (target.empty()) return write_failed(game_path, EINVAL);
@@ -645,6 +736,7 @@ bool file_exists(const std::string& game_path) {
 bool make_dir(const std::string& game_path) {
   std::string rel = normalise_rel_path(game_path);
   if (rel.empty()) return false;
+  if (!saving() && in_save_folder(rel)) return true;
   std::string cur = base_dir();
   if (in_moved_save_folder(rel, cur)) {
     if (!make_dirs_along(cur)) return false;

@@ -84,30 +84,47 @@ bool file_eof(int handle);
 void file_close(int handle);
 
 // The save folder. Game paths that start with "save\\" go into it: the folder "save" beside
-// the executable, unless the program folder cannot be written (an install shared by the
-// users of the machine, or a read-only one), where each player's saves go to
+// the executable, unless it cannot be used there (the program folder cannot be written, as in
+// an install shared by the users of the machine or a read-only one, or "save" is a file, a
+// folder the player may not write, a link to such a place), where each player's saves go to
 // $XDG_DATA_HOME/taliverne/save (~/.local/share/taliverne/save when it is not set).
+// A folder passed over for the saves, and the system's reason.
+struct save_folder_refusal {
+  std::string dir;              // "" where the player has no home folder to save in
+  int error = 0;
+  bool program_folder = false;  // the program folder itself cannot be written
+};
 struct save_folder_choice {
   std::string dir;       // the folder in use, as a full path
   bool moved = false;    // out of the program folder, into the user's data folder
-  bool created = false;  // it is there now (made when it was missing)
-  int error = 0;         // the system's reason when it is not
+  bool usable = false;   // saves can be made there; otherwise nothing is saved this run
+  std::vector<save_folder_refusal> refused;  // in the order they were tried
 };
 // Chooses the save folder as above and makes it when it is missing. Start-up calls it once,
-// before anything is read from or written to the save folder.
+// before anything is read from or written to the save folder. Where neither folder can be
+// used, saving is switched off: what the folder beside the program (or else the user's) holds
+// is still read.
 save_folder_choice choose_save_folder();
+// The user's save folder the saves move to: $XDG_DATA_HOME/taliverne/save when that is an
+// absolute path, else ~/.local/share/taliverne/save; "" without a home folder.
+std::string user_save_dir();
 // Points the save folder at a full path; "" puts it back beside the executable.
 void set_save_dir(const std::string& dir);
 // The save folder in use, as a full path.
 std::string save_dir();
+// While saving is off (the player has been told once that nothing is kept), a write or a
+// folder made into the save folder is passed over as done, without a word.
+void set_saving(bool on);
+bool saving();
 
 // The file in the save folder whose lock marks the folder as in use by a running copy.
 inline constexpr const char* SAVE_LOCK_FILE = "save\\taliverne.lock";
 // Takes the save folder for this process (an advisory lock held until the process ends, also
 // when it crashes) and removes the temporary files a copy that crashed mid-save left there.
 // False when it cannot; `held_elsewhere` tells another running copy apart from a folder where
-// no lock can be made at all.
-bool claim_save_folder(bool* held_elsewhere = nullptr);
+// no lock can be made at all, whose reason goes to `error`. A lock file this user may not
+// write (another member's in a folder a group shares) is locked all the same.
+bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 
 // Writing (save files, screenshots): to a temporary file in the same folder, then renamed
 // over the target so that a crash never leaves half a file.

@@ -3,13 +3,19 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <link.h>
 #include <locale.h>
 #include <pwd.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,10 +129,7 @@ bool init(const ScreenSetup& setup) {
   s.setup = setup;
   s.closed = false;
   detail::keep_freed_memory();
-  if (!display_present()) {
-    std::fprintf(stderr, "%s\n", NO_DISPLAY_TEXT);
-    return false;
-  }
+  if (!start_video()) return false;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return false;
@@ -308,6 +311,33 @@ bool display_present() {
   return (drv && *drv) || (x && *x) || (wl && *wl);
 }
 
+bool video_driver_shows(const char* chosen, const char* asked) {
+  if (!chosen) return false;
+  if (strcasecmp(chosen, "offscreen") != 0 && strcasecmp(chosen, "dummy") != 0) return true;
+  // Asked for by name (the tests' drivers): used as asked.
+  const std::string list = asked ? asked : "";
+  for (size_t start = 0; start <= list.size();) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    if (strcasecmp(list.substr(start, comma - start).c_str(), chosen) == 0) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+bool start_video() {
+  if (display_present()) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      if (video_driver_shows(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) return true;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    } else {
+      std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    }
+  }
+  std::fprintf(stderr, "%s\n", NO_DISPLAY_TEXT);
+  return false;
+}
+
 void prefer_utf8_locale() {
   // SDL's X11 box draws its text in the locale the environment names; in a locale that is not
   // UTF-8 (LANG=C) the Japanese messages come out as an empty box. Where the system has a
@@ -354,12 +384,64 @@ void box_to_stderr(const std::string& text, const std::string& caption, const st
   std::fflush(stderr);
 }
 
+// SDL draws a box in a process of its own and waits for it, retrying the wait when a signal
+// comes; a player's SIGTERM would leave the box on the screen, waiting for a click, and the game
+// with it (or, with the signal's default action, the box alone). While a box is up, an ending
+// signal ends the box's process; the signal is raised again once the box is gone.
+std::atomic<int> g_box_signal{0};
+pid_t g_box_owner = 0;
+char g_box_children[96];  // the /proc list of the box-showing thread's children
+
+extern "C" void end_box_on_signal(int sig) {
+  // The box's own process inherits the handler: it simply ends.
+  if (::getpid() != g_box_owner) _exit(128 + sig);
+  g_box_signal.store(sig);
+  const int saved_errno = errno;
+  const int fd = ::open(g_box_children, O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char buf[256];
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    pid_t pid = 0;
+    for (ssize_t i = 0; i <= n; ++i) {
+      if (i < n && buf[i] >= '0' && buf[i] <= '9') {
+        pid = pid * 10 + (buf[i] - '0');
+        continue;
+      }
+      if (pid > 0) ::kill(pid, SIGKILL);
+      pid = 0;
+    }
+  }
+  errno = saved_errno;
+}
+
+template <class Show>
+auto show_ending_on_signals(Show show) {
+  static constexpr int SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+  g_box_owner = ::getpid();
+  std::snprintf(g_box_children, sizeof g_box_children, "/proc/%d/task/%ld/children",
+                static_cast<int>(g_box_owner), static_cast<long>(::syscall(SYS_gettid)));
+  g_box_signal.store(0);
+  struct sigaction act {};
+  act.sa_handler = end_box_on_signal;
+  sigemptyset(&act.sa_mask);
+  struct sigaction old[3] {};
+  for (int i = 0; i < 3; ++i) ::sigaction(SIGNALS[i], &act, &old[i]);
+  const auto result = show();
+  for (int i = 0; i < 3; ++i) ::sigaction(SIGNALS[i], &old[i], nullptr);
+  if (const int sig = g_box_signal.exchange(0)) ::raise(sig);
+  return result;
+}
+
 }  // namespace
 
 void message_box(const std::string& text, const std::string& caption, const std::string& file) {
   box_to_stderr(text, caption, file);
   if (no_wait() || headless()) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), state().window);
+  show_ending_on_signals([&] {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                    state().window);
+  });
 }
 
 BoxResult ask_yes_no(const std::string& text, const std::string& caption,
@@ -378,7 +460,8 @@ BoxResult ask_yes_no(const std::string& text, const std::string& caption,
   data.numbuttons = 2;
   data.buttons = buttons;
   int pressed = -1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return headless_answer;
+  if (show_ending_on_signals([&] { return SDL_ShowMessageBox(&data, &pressed); }) != 0)
+    return headless_answer;
   return pressed == 1 ? BoxResult::yes : BoxResult::no;
 }
 

@@ -64,8 +64,17 @@ bool headless();
 // video driver asked for in SDL_VIDEODRIVER. init() then fails with NO_DISPLAY_TEXT on
 // standard error.
 bool display_present();
+// Starts the video side and keeps it only when it shows something: where DISPLAY or
+// WAYLAND_DISPLAY names a server that does not answer (a session that ended, a remote login's
+// leftover), SDL falls back to a driver that draws nowhere, and the game would play unseen.
+// False then, after NO_DISPLAY_TEXT on standard error, with the video side closed again.
+// Start-up calls it before anything is read or written; init() calls it too.
+bool start_video();
+// Whether the video driver SDL chose shows a window: the off-screen and dummy drivers do not,
+// unless `asked` (SDL_VIDEODRIVER, a comma-separated list, null when unset) names them.
+bool video_driver_shows(const char* chosen, const char* asked);
 inline constexpr const char* NO_DISPLAY_TEXT =
-    "taliverne: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+    "taliverne: no display found (DISPLAY and WAYLAND_DISPLAY name none that answers); "
     "the game needs a graphical session";
 // Names a UTF-8 locale in the environment for message boxes when the environment's own is
 // not UTF-8 (LANG=C) and the system has one. Call before any thread starts.
@@ -74,7 +83,8 @@ void prefer_utf8_locale();
 enum class BoxResult { ok, yes, no };
 // Shows a message box with an OK button, and writes it to standard error with the full path
 // of `file` (a game path or a full path) when the message is about one. Returns at once under
-// the seam or headless.
+// the seam or headless. A box waiting for a click ends on SIGTERM, SIGINT or SIGHUP, and the
+// signal then does what it does outside a box.
 void message_box(const std::string& text, const std::string& caption, const std::string& file = "");
 // Yes/no question; under the seam or headless it answers `headless_answer`.
 BoxResult ask_yes_no(const std::string& text, const std::string& caption,

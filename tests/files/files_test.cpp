@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -447,10 +448,106 @@ TEST_F(FilesTest, AMovedSaveFolderTakesTheSavePaths) {
   EXPECT_EQ(pf::save_dir(), root_ + "/save");
 }
 
+// The environment's folders as given, with or without the slashes that end them; "/" is the
+// root folder, not an empty name before the rest of the path.
+TEST_F(FilesTest, TheUsersSaveFolderComesFromTheEnvironment) {
+  struct env_case {
+    const char* xdg;  // nullptr: unset
+    const char* home;
+    const char* dir;
+  };
+  const env_case cases[] = {
+      {"/data", "/home/p", "/data/taliverne/save"},
+      {"/data//", "/home/p", "/data/taliverne/save"},
+      {"/", "/home/p", "/taliverne/save"},
+      {"relative/data", "/home/p", "/home/p/.local/share/taliverne/save"},
+      {nullptr, "/home/p//", "/home/p/.local/share/taliverne/save"},
+      {nullptr, "/", "/.local/share/taliverne/save"},
+  };
+  const char* old_xdg = std::getenv("XDG_DATA_HOME");
+  const std::string kept_xdg = old_xdg ? old_xdg : "";
+  const std::string kept_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  for (const env_case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + c.home);
+    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+    else unsetenv("XDG_DATA_HOME");
+    setenv("HOME", c.home, 1);
+    EXPECT_EQ(pf::user_save_dir(), c.dir);
+  }
+  if (old_xdg) setenv("XDG_DATA_HOME", kept_xdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  setenv("HOME", kept_home.c_str(), 1);
+}
+
+// A save folder beside the program that cannot be used moves the saves to the user's one,
+// with the reason for what is there; where neither can be used, saving is off: the saves are
+// passed over without a word, and nothing is made anywhere.
+TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
+  struct folder_case {
+    const char* name;
+    const char* beside;  // "file", "dangling link" or "folder"
+    bool user_blocked;   // a file stands where the user's data folder would be made
+    bool usable;
+    std::vector<int> reasons;  // of the folders passed over, in order
+  };
+  const folder_case cases[] = {
+      {"save is a file", "file", false, true, {ENOTDIR}},
+      {"save is a link to nothing", "dangling link", false, true, {ENOENT}},
+      {"neither can be used", "file", true, false, {ENOTDIR, ENOTDIR}},
+      {"beside the program", "folder", true, true, {}},
+  };
+  const char* old_xdg = std::getenv("XDG_DATA_HOME");
+  const std::string kept_xdg = old_xdg ? old_xdg : "";
+  for (const folder_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root_ + "/save");
+    std::filesystem::remove_all(root_ + "/user");
+    const std::string beside = c.beside;
+    if (beside == "file") put("save", "not a folder");
+    if (beside == "dangling link") std::filesystem::create_symlink(root_ + "/gone", root_ + "/save");
+    if (beside == "folder") std::filesystem::create_directory(root_ + "/save");
+    if (c.user_blocked) put("user", "not a folder");
+    setenv("XDG_DATA_HOME", (root_ + "/user/data").c_str(), 1);
+    const std::string moved = root_ + "/user/data/taliverne/save";
+    testing::internal::CaptureStderr();
+    const pf::save_folder_choice got = pf::choose_save_folder();
+    EXPECT_EQ(got.usable, c.usable);
+    EXPECT_EQ(pf::saving(), c.usable);
+    std::vector<int> reasons;
+    for (const pf::save_folder_refusal& r : got.refused) reasons.push_back(r.error);
+    EXPECT_EQ(reasons, c.reasons);
+    if (!got.refused.empty()) {
+      EXPECT_EQ(got.refused[0].dir, root_ + "/save");
+    }
+    if (got.refused.size() > 1) {
+      EXPECT_EQ(got.refused[1].dir, moved);
+    }
+    EXPECT_EQ(got.moved, c.usable && !c.reasons.empty());
+    EXPECT_EQ(got.dir, got.moved ? moved : root_ + "/save");
+    EXPECT_EQ(pf::save_dir(), got.dir);
+    EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "abc", 3));
+    EXPECT_TRUE(pf::make_dir("save\\replays"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    if (c.usable) {
+      EXPECT_EQ(std::filesystem::file_size(got.dir + "/config.dat"), 3u);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(root_ + "/user/data"));
+      EXPECT_TRUE(std::filesystem::is_regular_file(root_ + "/save"));
+    }
+    pf::set_save_dir("");
+    pf::set_saving(true);
+  }
+  if (old_xdg) setenv("XDG_DATA_HOME", kept_xdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+}
+
 // One process at a time holds a save folder; the claim ends with the process. The holder
-// clears what a copy that crashed mid-save left, and nothing else.
+// clears what a copy that crashed mid-save left, and nothing else. In a folder a group shares,
+// the lock file it makes is the group's to open for writing too.
 TEST_F(FilesTest, OneProcessAtATimeHoldsTheSaveFolder) {
   ASSERT_TRUE(pf::make_dir("save"));
+  ASSERT_EQ(::chmod((root_ + "/save").c_str(), 02775), 0);
+  const mode_t old_mask = ::umask(022);
   put("save/config.dat.4242.7.tmp", "half a save");
   put("save/config.dat.tmp", "kept");
   put("save/notes.1.tmp", "kept");
@@ -487,6 +584,10 @@ TEST_F(FilesTest, OneProcessAtATimeHoldsTheSaveFolder) {
   EXPECT_FALSE(std::filesystem::exists(root_ + "/save/config.dat.4242.7.tmp"));
   for (const char* kept : {"save/config.dat.tmp", "save/notes.1.tmp", "save/config.dat", "save/taliverne.lock"})
     EXPECT_TRUE(std::filesystem::exists(root_ + "/" + kept)) << kept;
+  ::umask(old_mask);
+  struct stat lock {};
+  ASSERT_EQ(::stat((root_ + "/save/taliverne.lock").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_mode & 0777, 0664u);
 }
 
 }  // namespace

@@ -114,6 +114,25 @@ TEST(SystemSeam, QuestionReturnsTheGivenAnswer) {
 
 TEST(SystemSeam, HeadlessUnderTheDummyDriver) { EXPECT_TRUE(pf::headless()); }
 
+// The drivers that draw nowhere are kept only where SDL_VIDEODRIVER asked for them by name.
+TEST(SystemDisplay, DriversThatDrawNowhereOnlyWhenAskedFor) {
+  struct driver_case {
+    const char* chosen;
+    const char* asked;
+    bool shows;
+  };
+  const driver_case cases[] = {
+      {"x11", nullptr, true},           {"wayland", "", true},
+      {"offscreen", nullptr, false},    {"dummy", "", false},
+      {"offscreen", "x11", false},      {"offscreen", "offscreen", true},
+      {"dummy", "x11,dummy", true},     {"offscreen", "OFFSCREEN", true},
+      {"dummy", "dummyx", false},       {nullptr, nullptr, false},
+  };
+  for (const driver_case& c : cases)
+    EXPECT_EQ(pf::video_driver_shows(c.chosen, c.asked), c.shows)
+        << (c.chosen ? c.chosen : "(none)") << " / " << (c.asked ? c.asked : "(unset)");
+}
+
 TEST(SystemIdentity, LoginNameIsTheAccountName) {
   std::string name = pf::login_name();
   const passwd* pw = getpwuid(geteuid());

@@ -86,6 +86,7 @@ struct run_setup {
   std::vector<std::string> drop_env;  // names (a variable of extra_env replaces its namesake)
   std::vector<std::string> prefix;    // argv before the program's own
   std::string stderr_file;            // where its standard error goes ("" inherits ours)
+  bool boxes_wait = false;            // message boxes wait for a click (frames keep time too)
 };
 
 // Starts the program of `folder` in a window with the no-wait seam; 0 when it could not be
@@ -106,7 +107,7 @@ inline pid_t start_program(const program_folder& folder, const run_setup& setup)
       env_store.emplace_back(*e);
   }
   env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-  env_store.emplace_back("TALIVERNE_NOWAIT=1");
+  if (!setup.boxes_wait) env_store.emplace_back("TALIVERNE_NOWAIT=1");
   // The runs look only at the frames they save: the others need not be drawn and shown
   // (unless the run asks for another share, for a pixel hash of every frame).
   bool show_every_given = false;
