@@ -116,7 +116,8 @@ void queue_notice(const std::string& text) {
 
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (pf::write_file_atomic(path, bytes.data(), bytes.size())) return true;
-  queue_notice(save_error_text(2, save_file_title(path)));
+  // With saving off the player was told once already; a notice per file would bury the game.
+  if (pf::saving()) queue_notice(save_error_text(2, save_file_title(path)));
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "core/lang_text.h"
 #include "core/math.h"
 #include "menus/menu_equip.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/text.h"
@@ -184,7 +185,11 @@ void release_row_image(int& image) {
 
 // ---- shared pieces ----
 
-void save_failure_notice::show(const std::string& title) { text = title + " file could not be saved"; }
+void save_failure_notice::show(const std::string& title) {
+  // With saving off the player was told once at the start that nothing is kept.
+  if (!pf::saving()) return;
+  text = title + " file could not be saved";
+}
 
 void save_failure_notice::draw(game_menu& m) const {
   if (!shown()) return;

@@ -696,7 +696,7 @@ void file_close(int handle) {
 }
 
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size) {
-  if (!saving() && in_save_folder(game_path)) return true;
+  if (!saving() && in_save_folder(game_path)) return false;
   if (!data && size > 0) return write_failed(game_path, EINVAL);
   std::string target = resolve_path(game_path);
   if (target.empty()) return write_failed(game_path, EINVAL);

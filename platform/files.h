@@ -112,8 +112,9 @@ std::string user_save_dir();
 void set_save_dir(const std::string& dir);
 // The save folder in use, as a full path.
 std::string save_dir();
-// While saving is off (the player has been told once that nothing is kept), a write or a
-// folder made into the save folder is passed over as done, without a word.
+// While saving is off (the player has been told once that nothing is kept), a write into the
+// save folder fails without a word (the caller still learns that nothing was kept: a replay
+// saved on purpose says so) and a folder made there is passed over.
 void set_saving(bool on);
 bool saving();
 
