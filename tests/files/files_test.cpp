@@ -525,7 +525,8 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     EXPECT_EQ(got.moved, c.usable && !c.reasons.empty());
     EXPECT_EQ(got.dir, got.moved ? moved : root_ + "/save");
     EXPECT_EQ(pf::save_dir(), got.dir);
-    EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "abc", 3));
+    // With saving off a write says it kept nothing, and says it without a word on stderr.
+    EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "abc", 3), c.usable);
     EXPECT_TRUE(pf::make_dir("save\\replays"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     if (c.usable) {

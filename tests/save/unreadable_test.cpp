@@ -171,3 +171,25 @@ TEST_F(UnreadableSaveFile, EveryReaderGoesOnWithoutItAndNothingWritesOverIt) {
 }
 
 }  // namespace
+
+// Where no folder can take the saves the player is told once at the start; every save after
+// that keeps nothing and says so to its caller, but queues no notice of its own.
+TEST_F(UnreadableSaveFile, WithSavingOffEverySaveKeepsNothingAndQueuesNoNotice) {
+  pf::set_saving(false);
+  save_data d;
+  key_config keys{};
+  const std::pair<const char*, std::function<bool()>> saves[] = {
+      {"play_data.dat", [&] { return d.write_play_data(); }},
+      {"config.dat", [&] { return d.write_config(); }},
+      {"equip.dat", [&] { return d.write_equip(); }},
+      {"result.dat", [&] { return d.write_result(); }},
+      {"input.dat", [&] { return write_key_config(keys); }},
+  };
+  for (const auto& [file, save] : saves) {
+    SCOPED_TRACE(file);
+    EXPECT_FALSE(save());
+    EXPECT_FALSE(exists(std::string("save/") + file));
+  }
+  EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
+  pf::set_saving(true);
+}
