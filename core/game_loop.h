@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,15 @@ class game_loop : public game_frame {
   int continues_used = 0;
   int ending_reached = 0;
   // The start values of the last play recorded (the replay-save screen writes them after the
-  // record), and what the player owned while a playback runs with a recorded run's own.
+  // record).
   play_start_values recorded_start;
-  std::unique_ptr<::save_data> owned_during_playback;
+  // What the play running now reads of the player's level, support items, weapons and
+  // inventory, fixed at its start (begin_play_setup): the player's own in a play, the recorded
+  // run's in a playback (restore_replay prepares it in `playback_setup`). The play never reads
+  // them from save_data, and a playback never writes there, so whatever saves the player's
+  // data during a playback saves the player's own.
+  ::play_setup play_setup = player_setup(::save_data{});
+  std::optional<::play_setup> playback_setup;
   int debug_mode = 0;
   int play_start_ms = 0, play_time_ms = 0, play_frames = 0, play_fps = 0, last_materials = 0;
   int title_state = 0;

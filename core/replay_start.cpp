@@ -1,6 +1,7 @@
 #include "core/replay_start.h"
 
 #include <climits>
+#include <utility>
 
 #include "core/game_loop.h"
 #include "core/save_data.h"
@@ -15,6 +16,28 @@ bool inventory_slot(int slot) { return slot >= 0 && slot < equip::INVENTORY_SIZE
 
 }  // namespace
 
+const equip_item* play_setup::item(int slot) const {
+  if (slot < 0 || slot >= static_cast<int>(inventory.size())) return nullptr;
+  return &inventory[static_cast<size_t>(slot)];
+}
+
+play_setup player_setup(const save_data& save) {
+  play_setup s;
+  s.player_level = save.player_level;
+  s.support_levels = save.support_levels;
+  s.weapon_slots = save.weapon_slots;
+  s.inventory = save.inventory;
+  return s;
+}
+
+void begin_play_setup(game_loop& loop) {
+  if (loop.replay_playing != 0 && loop.playback_setup)
+    loop.play_setup = std::move(*loop.playback_setup);
+  else
+    loop.play_setup = player_setup(loop.save_data);
+  loop.playback_setup.reset();
+}
+
 play_start_values capture_play_start(const game_loop& loop, const int (&fighter_slots)[3]) {
   play_start_values v;
   v.continues_used = loop.continues_used;
@@ -22,11 +45,12 @@ play_start_values capture_play_start(const game_loop& loop, const int (&fighter_
   v.sel_loop = loop.sel_loop;
   v.loop_number = loop.loop_number;
   v.mode_flag = loop.mode_flag;
-  v.player_level = loop.save_data.player_level;
+  const play_setup& setup = loop.play_setup;
+  v.player_level = setup.player_level;
   for (int i = 0; i < play_start_values::SLOT_COUNT; ++i) {
-    const int slot = i < save::WEAPON_SLOTS ? loop.save_data.weapon_slots[static_cast<size_t>(i)]
+    const int slot = i < save::WEAPON_SLOTS ? setup.weapon_slots[static_cast<size_t>(i)]
                                             : fighter_slots[i - save::WEAPON_SLOTS];
-    const equip_item* it = loop.save_data.item(slot);
+    const equip_item* it = setup.item(slot);
     v.slots[static_cast<size_t>(i)] = it != nullptr ? slot : -1;
     if (it != nullptr) v.entries[static_cast<size_t>(i)] = *it;
   }
@@ -44,35 +68,16 @@ bool play_start_usable(const play_start_values& v) {
   return true;
 }
 
-void apply_play_start(const play_start_values& v, game_loop& loop) {
+void apply_play_start(const play_start_values& v, game_loop& loop, play_setup& setup) {
   loop.continues_used = v.continues_used;
   loop.sel_rank = v.start_rank;
   loop.sel_loop = v.sel_loop;
   loop.loop_number = v.loop_number;
   loop.mode_flag = v.mode_flag;
-  save_data& save = loop.save_data;
-  save.player_level = v.player_level;
+  setup.player_level = v.player_level;
   for (size_t i = 0; i < v.slots.size(); ++i) {
     const int slot = v.slots[i];
-    if (inventory_slot(slot) && slot < static_cast<int>(save.inventory.size()))
-      save.inventory[static_cast<size_t>(slot)] = v.entries[i];
+    if (inventory_slot(slot) && slot < static_cast<int>(setup.inventory.size()))
+      setup.inventory[static_cast<size_t>(slot)] = v.entries[i];
   }
-}
-
-void keep_owned_for_playback(game_loop& loop) {
-  if (loop.owned_during_playback) return;
-  loop.owned_during_playback = std::make_unique<save_data>(loop.save_data);
-}
-
-bool give_back_owned_after_playback(game_loop& loop) {
-  if (!loop.owned_during_playback) return false;
-  save_data& now = loop.save_data;
-  save_data owned = std::move(*loop.owned_during_playback);
-  loop.owned_during_playback.reset();
-  // The settings are the player's present choice, and a notice still waiting is still due.
-  owned.config = now.config;
-  owned.notices = now.notices;
-  owned.owner = now.owner;
-  now = owned;
-  return true;
 }

@@ -134,7 +134,6 @@ bool save_data::load_play_data_bytes(const std::vector<uint8_t>& bytes) {
   d.results = results;
   d.support_levels = support_levels;
   d.weapon_slots = weapon_slots;
-  d.sc_rate = sc_rate;
   d.owner = owner;
   d.notices = notices;
   const uint8_t* q = bytes.data();

@@ -84,7 +84,6 @@ class save_data {
   std::vector<equip_item> inventory;             // INVENTORY_SIZE
   std::vector<equip_list> equip_lists;           // LIST_COUNT lists of LIST_SIZE
   std::string save_key = "***";
-  int sc_rate = 50;
   int player_level = 1;
   int player_exp = 0;
 

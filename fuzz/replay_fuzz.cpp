@@ -49,8 +49,8 @@ void check(const uint8_t* data, size_t size, game_loop& loop) {
     restore_replay(*r, loop, start ? &*start : nullptr);
     if (start && (loop.sel_rank != start->start_rank || loop.continues_used != start->continues_used))
       std::abort();
-    // The playback's end gives the player's own back (the play itself is not run here).
-    if (!give_back_owned_after_playback(loop)) std::abort();
+    // The playback runs with a set-up of its own (the play itself is not run here).
+    if (!loop.playback_setup) std::abort();
     if (loop.character < 0 || loop.character > 5 || loop.sel_stage < 1 || loop.sel_stage > 6)
       std::abort();
     if (!(loop.input_log == r->input_log)) std::abort();
@@ -74,10 +74,9 @@ void check_as_trailer(const uint8_t* data, size_t size, game_loop& loop) {
   const std::optional<play_start_values> v = parse_replay_trailer(*empty, data, size);
   if (!v) return;
   check_trailer(*empty, *v, data, size);
-  keep_owned_for_playback(loop);
-  apply_play_start(*v, loop);
-  if (loop.sel_rank != v->start_rank || loop.save_data.player_level != v->player_level) std::abort();
-  if (!give_back_owned_after_playback(loop)) std::abort();
+  play_setup setup = player_setup(loop.save_data);
+  apply_play_start(*v, loop, setup);
+  if (loop.sel_rank != v->start_rank || setup.player_level != v->player_level) std::abort();
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ void game_main_select::start_preview() {
   loop.area_left = PREVIEW_AREA_LEFT;
   loop.area_center_x = PREVIEW_AREA_CENTER_X;
   build_pools();
-  loop.save_data.sc_rate = PREVIEW_SCORE_RATE;
+  begin_play_setup(loop);
+  loop.play_setup.sc_rate = PREVIEW_SCORE_RATE;
   reset_play_state(PREVIEW_EXTEND, PREVIEW_EXTEND);
 
   for (int i = 0; i < PREVIEW_PLAY_SHEETS && i < PLAY_SHEET_COUNT; ++i)

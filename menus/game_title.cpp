@@ -6,7 +6,6 @@
 #include "core/bitmap_font.h"
 #include "core/game_loop.h"
 #include "core/input_log.h"
-#include "core/replay_start.h"
 #include "core/random.h"
 #include "menus/menu_ending.h"
 #include "ranking/replay_file.h"
@@ -234,9 +233,8 @@ void game_title::debug_switch() {
 void game_title::start_demo() {
   game_loop& g = loop();
   replay_record record;
-  // The demo flies the default equipment; the player's own comes back when it ends.
-  keep_owned_for_playback(g);
-  g.save_data.default_equip();
+  // The demo flies its record's support items and weapon slots, in the playback's own set-up
+  // (restore_replay): the player's equipment is never touched.
   g.continues_used = 0;
   g.ending_reached = 0;
   stop_sound_clip(g.music);

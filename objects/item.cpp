@@ -74,7 +74,7 @@ int* item_counter(object_main& p, int i) {
 
 int item_support_level(const game_main& play, int i) {
   if (play.context == nullptr) return 0;
-  const auto& s = play.context->save_data.support_levels;
+  const auto& s = play.context->play_setup.support_levels;
   return (i >= 0 && i < static_cast<int>(s.size())) ? s[static_cast<size_t>(i)] : 0;
 }
 
@@ -344,8 +344,10 @@ void rank_sparks(game_main& play, const object_main& o, int look) {
   }
 }
 
+// The player's tallies count their own plays, never a playback's.
 void count_result(game_main& play, int id) {
-  if (play.context != nullptr) play.context->save_data.count_result(id);
+  if (play.context != nullptr && play.context->replay_playing == 0)
+    play.context->save_data.count_result(id);
 }
 
 void take_heart(object_main& o, game_main& play, object_main& p) {
@@ -398,7 +400,7 @@ void take_coin(object_main& o, game_main& play, object_main& p) {
     if (*stock == *limit) o.score_value = item_sat(static_cast<int64_t>(o.score_value) * *stock);
   }
   play.add_score(SCORE_CHIP, o.score_value);
-  const int rate = play.context != nullptr ? play.context->save_data.sc_rate : 50;
+  const int rate = play.context != nullptr ? play.context->play_setup.sc_rate : 50;
   const int m =
       item_sat(std::clamp<int64_t>(static_cast<int64_t>(rate) * o.score_value / 100, 1, 65535));
   play.materials = item_sat(static_cast<int64_t>(play.materials) + m);
@@ -459,7 +461,7 @@ void new_weapon(game_main& play) {
   const int64_t loop_no = loop != nullptr ? loop->loop_number : 0;
   const int64_t hard = loop != nullptr ? loop->mode_flag : 0;
   const int64_t sel_loop = loop != nullptr ? loop->sel_loop : 0;
-  const int player_level = loop != nullptr ? loop->save_data.player_level : 1;
+  const int player_level = loop != nullptr ? loop->play_setup.player_level : 1;
   const int64_t level = play.rank / 4 + 5 * (loop_no + hard) +
                         ((play.stage + 2 * (player_level + 3 * (5 * sel_loop + play.stages_cleared))) * m) / 100;
   if (play.found_index < 0 || play.found_index >= FOUND_WEAPON_COUNT) play.found_index = 0;

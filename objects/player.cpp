@@ -233,7 +233,7 @@ void set_colour(object_main& e, int flag) {
 
 void ship_weapon_slots(const game_loop& loop, int spc, int (&out)[3]) {
   if (spc == FR_ANOPHELES) {
-    for (int i = 0; i < 3; ++i) out[i] = loop.save_data.weapon_slots[static_cast<size_t>(i)];
+    for (int i = 0; i < 3; ++i) out[i] = loop.play_setup.weapon_slots[static_cast<size_t>(i)];
     return;
   }
   const character_record& row = tables::character_row(loop.character_table, spc - FR_ANOPHELES);
@@ -241,9 +241,7 @@ void ship_weapon_slots(const game_loop& loop, int spc, int (&out)[3]) {
 }
 
 const equip_item* equipped_item(const game_loop& loop, int slot) {
-  const auto& inv = loop.save_data.inventory;
-  if (slot < 0 || slot >= static_cast<int>(inv.size())) return nullptr;
-  return &inv[static_cast<size_t>(slot)];
+  return loop.play_setup.item(slot);
 }
 
 int equipped_weapon_id(const game_loop& loop, int slot) {

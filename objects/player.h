@@ -51,7 +51,7 @@ object_main* create_player(game_main& play, int spc);
 void update_friend(object_main& o);
 
 // The inventory slots a ship of kind `spc` takes its main, sub and WIGGLER weapons from: the
-// player's weapon slots for the first fighter, the character table's fixed ones for the others.
+// play's weapon slots for the first fighter, the character table's fixed ones for the others.
 void ship_weapon_slots(const game_loop& loop, int spc, int (&out)[3]);
 
 void friend_setup_common(object_main& o);
@@ -70,7 +70,7 @@ void friend_death_sequence(object_main& o);
 void spawn_recover_effect(object_main& o, int flag);
 void spawn_extend_effect(object_main& o, int flag);
 
-// The inventory record in an equipped slot, or null for a slot outside the inventory.
+// The record in an equipped slot of the play's inventory, or null for a slot outside it.
 const equip_item* equipped_item(const game_loop& loop, int slot);
 // The weapon id of the record in that slot; -1 when there is none.
 int equipped_weapon_id(const game_loop& loop, int slot);

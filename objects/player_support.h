@@ -56,7 +56,7 @@ inline float toward_zero(float v, float step) { return v + clamp_f(-step, -v, st
 inline bool hard_mode(const game_loop& loop) { return loop.game_mode == 2 || loop.game_mode == 6; }
 
 inline int support_level(const game_loop& loop, int i) {
-  const auto& s = loop.save_data.support_levels;
+  const auto& s = loop.play_setup.support_levels;
   return (i >= 0 && i < static_cast<int>(s.size())) ? s[static_cast<size_t>(i)] : 0;
 }
 

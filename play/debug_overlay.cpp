@@ -129,7 +129,7 @@ void game_main::draw_debug_overlay() {
           draw_bitmap_text(16 + 16 * sec, 224 + 16 * (st - 1), text, FONT_08X16);
         }
     }
-    const int values[] = {context->save_data.sc_rate, context->continues_used, chips_taken,
+    const int values[] = {context->play_setup.sc_rate, context->continues_used, chips_taken,
                           rank_items_taken, medals_taken};
     const char* formats[] = {"SC RATE  %3d", "Continue %3d", "Chip     %3d", "RankItem %3d",
                              "Medal    %3d"};

@@ -106,7 +106,8 @@ void game_main::set_up() {
   loop.area_left = 280;
   loop.area_center_x = loop.area_left + 360;
   build_pools();
-  loop.save_data.sc_rate = material_rate();
+  begin_play_setup(loop);
+  loop.play_setup.sc_rate = material_rate();
 
   const character_record& chr = tables::character_row(loop.character_table, loop.character);
   reset_play_state(chr.extend_threshold, chr.extend_step);
@@ -322,8 +323,6 @@ void game_main::tear_down() {
 void game_main::record_run() {
   game_loop& loop = *context;
   save_data& save = loop.save_data;
-  // A playback ran with the recorded run's equipment and level: the player's own come back.
-  give_back_owned_after_playback(loop);
   if (next_scene == 0 || loop.replay_playing != 0 || loop.game_mode == 0) {
     next_scene = SCENE_TITLE;
     return;

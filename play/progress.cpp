@@ -53,7 +53,8 @@ void mark_section_reached(object_scene& scene) {
 void record_section_clear(object_scene& scene) {
   game_main* play = scene.parent;
   if (play == nullptr) return;
-  if (play->context != nullptr) {
+  // A playback marks nothing: the marks are the player's own plays.
+  if (play->context != nullptr && play->context->replay_playing == 0) {
     game_loop& loop = *play->context;
     if (in_range(loop.game_mode, save::GRID_ROWS) && in_range(play->stage, save::GRID_STAGES) &&
         in_range(play->section, save::GRID_SECTIONS)) {
@@ -79,7 +80,7 @@ int stage_clear(object_scene& scene) {
   const int s = (loop != nullptr && loop->game_mode == 8) ? 1 : 0;
   play->stages_cleared += 1;
   play->clear_level += 1;
-  if (loop != nullptr) {
+  if (loop != nullptr && loop->replay_playing == 0) {
     save_data& save = loop->save_data;
     const int stage = play->stage;
     if (stage >= 1 && stage <= 5) mark_result(save, RSD_ST_01 + stage - 1);

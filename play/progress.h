@@ -28,8 +28,9 @@ int reached_row(int game_mode, int loop_number);
 void mark_mode_reached(object_scene& scene);
 // The play's section_grid[stage][section] := 1 (not during replays).
 void mark_section_reached(object_scene& scene);
-// Adds the clear bits the section earned, then zeroes the section's bombs and misses.
+// Adds the clear bits the section earned (not during replays), then zeroes the section's bombs
+// and misses.
 void record_section_clear(object_scene& scene);
-// Counts the clear, marks the achievements and leaves the scene in phase 97 (score attack,
+// Counts the clear, marks the achievements (not during replays) and leaves the scene in phase 97 (score attack,
 // result 1, with a closing fade) or 98 (result 0), CNT 0.
 int stage_clear(object_scene& scene);

@@ -239,7 +239,7 @@ int game_main::equipment_bonus(int stat) const {
   if (stat < 0 || stat > 3 || context == nullptr) return 100;
   int64_t sum = 100;
   for (int slot : context->equip_slots) {
-    const equip_item* it = context->save_data.item(slot);
+    const equip_item* it = context->play_setup.item(slot);
     if (it == nullptr) continue;
     const int v[4] = {it->Pow, it->RecAuto, it->RecChip, it->RecBurn};
     sum += v[stat];
@@ -249,10 +249,10 @@ int game_main::equipment_bonus(int stat) const {
 
 int game_main::material_rate() const {
   if (context == nullptr) return material_rate_for(0, 120);
-  const save_data& save = context->save_data;
+  const play_setup& setup = context->play_setup;
   int64_t load = 120;
   for (int slot = 0; slot < 2; ++slot) {
-    const equip_item* it = save.item(save.weapon_slots[static_cast<size_t>(slot)]);
+    const equip_item* it = setup.item(setup.weapon_slots[static_cast<size_t>(slot)]);
     if (it == nullptr) continue;
     const weapon_record* w = tables::weapon_row(context->weapon_table, it->weapon_id);
     if (w == nullptr) continue;
@@ -261,7 +261,7 @@ int game_main::material_rate() const {
   for (int i = 0; i < save::SUPPORT_SLOTS; ++i) {
     const shop_record* s = tables::shop_row(context->shop_table, i);
     if (s == nullptr) continue;
-    load += static_cast<int64_t>(save.support_levels[static_cast<size_t>(i)]) * s->load;
+    load += static_cast<int64_t>(setup.support_levels[static_cast<size_t>(i)]) * s->load;
   }
   return material_rate_for(context->game_mode, clamp64(load, INT32_MIN, INT32_MAX));
 }

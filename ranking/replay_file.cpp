@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/equip.h"
@@ -153,17 +154,19 @@ bool replay_playable(const replay_record& r, const game_loop& loop) {
 }
 
 void restore_replay(const replay_record& r, game_loop& loop, const play_start_values* start) {
-  keep_owned_for_playback(loop);
   const auto& h = r.header;
   loop.game_mode = h[RH_GAME_MODE];
   loop.sc_stage = h[RH_SC_STAGE];
   loop.sel_stage = h[RH_START_STAGE];
   loop.sel_section = h[RH_START_SECTION];
   loop.character = h[RH_CHARACTER];
+  // The playback's own set-up: the record's support items and weapon slots over the player's
+  // level and inventory (and over those the trailer's). The player's data is left alone.
+  play_setup setup = player_setup(loop.save_data);
   for (int i = 0; i < save::SUPPORT_SLOTS; ++i)
-    loop.save_data.support_levels[static_cast<size_t>(i)] = h[static_cast<size_t>(RH_SUPPORT + i)];
+    setup.support_levels[static_cast<size_t>(i)] = h[static_cast<size_t>(RH_SUPPORT + i)];
   for (int i = 0; i < save::WEAPON_SLOTS; ++i)
-    loop.save_data.weapon_slots[static_cast<size_t>(i)] = h[static_cast<size_t>(RH_EQUIP + i)];
+    setup.weapon_slots[static_cast<size_t>(i)] = h[static_cast<size_t>(RH_EQUIP + i)];
   loop.input_log = r.input_log;
   // The record does not carry these; a run is only recorded from loop 0 as the mode select
   // leaves it, so a playback after an MHN Hard run or a later loop still repeats the run.
@@ -173,7 +176,8 @@ void restore_replay(const replay_record& r, game_loop& loop, const play_start_va
   loop.sel_rank = MODE_SELECT_RANK;
   loop.continues_used = continues_of_run(h[RH_SC_STAGE], h[RH_START_STAGE], h[RH_START_SECTION]);
   loop.ending_reached = 0;
-  if (start != nullptr && play_start_usable(*start)) apply_play_start(*start, loop);
+  if (start != nullptr && play_start_usable(*start)) apply_play_start(*start, loop, setup);
+  loop.playback_setup = std::move(setup);
 
   next_scene = SCENE_GAME_MAIN;
   loop.replay_playing = 1;

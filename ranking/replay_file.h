@@ -54,10 +54,10 @@ void capture_replay(replay_record& r, const game_loop& loop);
 // inventory (or -1). Any other record is never handed to a play.
 bool replay_playable(const replay_record& r, const game_loop& loop);
 
-// Copies the record's set-up, equipment and input log into the loop and asks for its
-// playback (next scene the play, replay mode, position 0). What the player owns is kept
-// first and comes back when the playback ends. With `start` (a slot's usable trailer) every
-// value it holds is set for the playback; without (an older slot, a demo) what the record
+// Copies the record's set-up and input log into the loop, prepares the playback's own
+// equipment (`playback_setup`: the player's data is left as it is) and asks for its
+// playback (next scene the play, replay mode, position 0). With `start` (a slot's usable
+// trailer) every value it holds is set for the playback; without (an older slot, a demo) what the record
 // does not carry starts as the mode select leaves it at loop 0, and the continue count as
 // the stage select and the continue screen left it for the run's start. The playback hands
 // over to the title.

@@ -1,12 +1,14 @@
 // Runs whose play reads more than the replay record's set-up, each recorded, saved by the
 // replay-save screen, changed the way a player's later runs change things, loaded by the
-// replay-load screen and played back: every frame must repeat the recording, and once the
-// playback ends the player's play data, inventory, level and equipment are what they were,
-// in memory and on disk. The loop values are set as the mode, stage, character and continue
+// replay-load screen and played back: every frame must repeat the recording, and while the
+// playback runs (where a screen opened from the pause menu saves the player's data) and
+// after it the player's play data, inventory, level and equipment are what they were, in
+// memory and on disk. The loop values are set as the mode, stage, character and continue
 // screens leave them for each run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -140,8 +142,9 @@ class ReplaySetupTable : public play_scene_fixture, public ::testing::WithParamI
   }
 
   // The play, recorded (the scripted keys, bombs now and then) or played back (the fast
-  // key held); both keep the ship alive alike and get the same weapon box.
-  std::vector<det::frame_hash> fly(bool replay, bool weapon_box) {
+  // key held); both keep the ship alive alike and get the same weapon box. `before_end` runs
+  // after the last frame, while the play is still on.
+  std::vector<det::frame_hash> fly(bool replay, bool weapon_box, const std::function<void()>& before_end = {}) {
     std::vector<det::frame_hash> frames;
     game_main& p = new_play();
     p.set_up();
@@ -164,6 +167,7 @@ class ReplaySetupTable : public play_scene_fixture, public ::testing::WithParamI
     if (!replay && weapon_box) EXPECT_EQ(p.boxes_taken, 1) << "the box was not taken";
     pf::clear_injected();
     EXPECT_EQ(p.close_flag, 0);
+    if (before_end) before_end();
     if (replay) {
       hold({key::Z});  // stops the playback
       p.run_frame();
@@ -233,7 +237,29 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
     ASSERT_EQ(next_scene, SCENE_GAME_MAIN);
     ASSERT_EQ(g.replay_playing, 1);
   }
-  const std::vector<det::frame_hash> rep = fly(true, c.weapon_box);
+  // The player's own, as before the playback.
+  auto players_own_kept = [&] {
+    EXPECT_EQ(g.save_data.play_data_bytes(), owned.play_data_bytes());
+    EXPECT_EQ(g.save_data.player_level, owned.player_level);
+    EXPECT_EQ(g.save_data.weapon_slots, owned.weapon_slots);
+    EXPECT_EQ(g.save_data.support_levels, owned.support_levels);
+    ASSERT_EQ(g.save_data.inventory.size(), owned.inventory.size());
+    for (size_t i = 0; i < owned.inventory.size(); ++i) {
+      int32_t now[12], before[12];
+      g.save_data.inventory[i].to_ints(now);
+      owned.inventory[i].to_ints(before);
+      ASSERT_EQ(std::vector<int32_t>(now, now + 12), std::vector<int32_t>(before, before + 12)) << "entry " << i;
+    }
+    EXPECT_EQ(g.save_data.results.size(), owned.results.size());
+    for (size_t i = 0; i < owned.results.size(); ++i) {
+      EXPECT_EQ(g.save_data.results[i].state, owned.results[i].state) << "result " << i;
+      EXPECT_EQ(g.save_data.results[i].progress, owned.results[i].progress) << "result " << i;
+    }
+  };
+  const std::vector<det::frame_hash> rep = fly(true, c.weapon_box, [&] {
+    SCOPED_TRACE("during the playback");
+    players_own_kept();
+  });
   EXPECT_EQ(next_scene, SCENE_TITLE);
   ASSERT_EQ(rep.size(), rec.size());
   for (size_t f = 0; f < rec.size(); ++f)
@@ -241,22 +267,9 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
       ASSERT_EQ(rec[f][static_cast<size_t>(part)], rep[f][static_cast<size_t>(part)])
           << "frame " << f << ", " << det::part_name(part);
 
-  // The player's own, as before the playback.
-  EXPECT_EQ(g.save_data.play_data_bytes(), owned.play_data_bytes());
-  EXPECT_EQ(g.save_data.player_level, owned.player_level);
-  EXPECT_EQ(g.save_data.weapon_slots, owned.weapon_slots);
-  EXPECT_EQ(g.save_data.support_levels, owned.support_levels);
-  ASSERT_EQ(g.save_data.inventory.size(), owned.inventory.size());
-  for (size_t i = 0; i < owned.inventory.size(); ++i) {
-    int32_t now[12], before[12];
-    g.save_data.inventory[i].to_ints(now);
-    owned.inventory[i].to_ints(before);
-    ASSERT_EQ(std::vector<int32_t>(now, now + 12), std::vector<int32_t>(before, before + 12)) << "entry " << i;
-  }
-  EXPECT_EQ(g.save_data.results.size(), owned.results.size());
-  for (size_t i = 0; i < owned.results.size(); ++i) {
-    EXPECT_EQ(g.save_data.results[i].state, owned.results[i].state) << "result " << i;
-    EXPECT_EQ(g.save_data.results[i].progress, owned.results[i].progress) << "result " << i;
+  {
+    SCOPED_TRACE("after the playback");
+    players_own_kept();
   }
   EXPECT_EQ(file_bytes(dir_, "save/play_data.dat"), play_data_file);
   EXPECT_EQ(file_bytes(dir_, "save/equip.dat"), equip_file);

@@ -121,7 +121,7 @@ TEST_F(item_test, HeartHealsPastTheThreshold) {
 
 TEST_F(item_test, CoinAtFullStockScoresTimesTheStock) {
   object_main* p = make_player();
-  loop.save_data.sc_rate = 50;
+  loop.play_setup.sc_rate = 50;
   make_item(ITEM_COIN, 0.0f, 0.0f)->update();
   EXPECT_EQ(play.run_tally.total(), 30);
   EXPECT_EQ(p->ilist2[PC_VOBURN_REFILL], 0);
@@ -225,7 +225,7 @@ TEST_F(item_test, MagnetWaitsThirtyFramesAndUsesTheModeRadius) {
   for (const magnet_case& c : cases) {
     SCOPED_TRACE(c.distance);
     loop.game_mode = c.mode;
-    loop.save_data.support_levels[2] = c.support;
+    loop.play_setup.support_levels[2] = c.support;
     object_main* p = make_player();
     object_main* o = make_item(ITEM_COIN, 0.0f, -c.distance);
     o->update();
@@ -291,7 +291,7 @@ TEST_F(item_test, FadeAfterPickUp) {
 TEST_F(item_test, WeaponBoxFillsTheFoundListAndWraps) {
   make_player();
   loop.game_mode = 3;
-  loop.save_data.player_level = 2;
+  loop.play_setup.player_level = 2;
   play.rank = 40;
   play.stage = 2;
   for (int i = 0; i < 65; ++i) {
@@ -313,7 +313,7 @@ TEST_F(item_test, WeaponBoxDrawsAndLevel) {
   make_player();
   loop.game_mode = 4;  // m = 200
   loop.loop_number = 1;
-  loop.save_data.player_level = 3;
+  loop.play_setup.player_level = 3;
   play.rank = 40;
   play.stage = 2;
   object_main* box = make_item(ITEM_BOX_WEAPON, 0.0f, 0.0f);

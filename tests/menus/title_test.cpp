@@ -155,8 +155,11 @@ TEST_F(Title, DemoFileSetsTheRunAsTheModeSelectWould) {
   EXPECT_EQ(g.character, 2);
   EXPECT_EQ(g.sel_stage, 4);
   EXPECT_EQ(g.sel_section, 1);
-  EXPECT_EQ(g.save_data.weapon_slots[1], 6);
-  EXPECT_EQ(g.save_data.support_levels[0], 0);
+  // The demo flies its record's equipment; the player's own is left as it was.
+  ASSERT_TRUE(g.playback_setup.has_value());
+  EXPECT_EQ(g.playback_setup->weapon_slots[1], 6);
+  EXPECT_EQ(g.playback_setup->support_levels[0], 0);
+  EXPECT_EQ(g.save_data.support_levels[0], 1);
   EXPECT_EQ(g.mode_flag, 0);
   EXPECT_EQ(g.loop_number, 0);
   EXPECT_EQ(g.sel_rank, 16);

@@ -79,7 +79,7 @@ TEST_F(PlayScene, SetUpLoadsSheetsSoundsAndTheFirstObjects) {
   EXPECT_EQ(rnd::seed(), 0u);
   EXPECT_EQ(loop().play_time_ms, 1000);
   EXPECT_EQ(loop().play_frames, 60);
-  EXPECT_EQ(loop().save_data.sc_rate, 83);  // mode 2 with nothing equipped: 10000 / 120
+  EXPECT_EQ(loop().play_setup.sc_rate, 83);  // mode 2 with nothing equipped: 10000 / 120
   ASSERT_GE(p.card_messages.size(), 7u);
   EXPECT_NE(p.card_messages[0].text, "---");
   EXPECT_NE(p.message_table[0][0][0].motion, MSG_MOTION_END);

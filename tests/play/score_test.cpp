@@ -292,7 +292,7 @@ TEST_F(Spawns, StageResultAndScreenHelpers) {
 }
 
 TEST_F(Spawns, EquipmentBonusSumsTheThreeEquippedWeapons) {
-  auto& inv = loop->save_data.inventory;
+  auto& inv = loop->play_setup.inventory;
   ASSERT_GE(inv.size(), 40u);
   inv[33].Pow = 5;
   inv[33].RecChip = 7;

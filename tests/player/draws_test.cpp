@@ -19,7 +19,7 @@ class draws : public player_play {
     return s;
   }
   object_main* dying_player(int frames) {
-    loop.save_data.inventory[13].weapon_id = 0;  // no options
+    loop.play_setup.inventory[13].weapon_id = 0;  // no options
     object_main* p = spawn_player();
     p->set_object_state(DEATH);
     step(frames);
@@ -38,7 +38,7 @@ TEST_F(draws, PerBehaviourAndFrame) {
       {"player set-up", [](draws& t) { create_player(t.play, FR_FIGHTER_01); }, 0},
       {"player firing a twin volley (two muzzle looks)",
        [](draws& t) {
-         t.loop.save_data.inventory[13].weapon_id = 0;
+         t.loop.play_setup.inventory[13].weapon_id = 0;
          t.spawn_player();
          t.step(20);
          t.hold(1, 0, true);
@@ -46,7 +46,7 @@ TEST_F(draws, PerBehaviourAndFrame) {
        2},
       {"options' first volleys (three muzzle looks each)",
        [](draws& t) {
-         t.loop.save_data.inventory[1].weapon_id = 2;  // a MAIN row without shots
+         t.loop.play_setup.inventory[1].weapon_id = 2;  // a MAIN row without shots
          t.spawn_player();
          t.step(20);
          t.hold(0, 0, true);
@@ -66,14 +66,14 @@ TEST_F(draws, PerBehaviourAndFrame) {
        2},
       {"VoBurn launch",
        [](draws& t) {
-         t.loop.save_data.inventory[13].weapon_id = 0;
+         t.loop.play_setup.inventory[13].weapon_id = 0;
          t.spawn_player();
          t.hold(0, 0, false, true);
        },
        2},
       {"a bomb frame (its shake)",
        [](draws& t) {
-         t.loop.save_data.inventory[13].weapon_id = 0;
+         t.loop.play_setup.inventory[13].weapon_id = 0;
          t.spawn_player();
          t.hold(0, 0, false, true);
          t.step();
@@ -123,7 +123,7 @@ TEST_F(draws, HitSparksAreFourDrawsEach) {
 }
 
 TEST_F(draws, NoDrawsForEffectsThatCannotBeMade) {
-  loop.save_data.inventory[13].weapon_id = 0;
+  loop.play_setup.inventory[13].weapon_id = 0;
   object_main* p = spawn_player();
   for (object_main& o : play.efx_pool) {
     if (o.STATE == EMPTY) {

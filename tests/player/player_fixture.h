@@ -102,7 +102,7 @@ class player_play : public ::testing::Test {
   // The inventory a new player has (indexes 0..23).
   void starting_inventory() {
     auto put = [&](int i, int category, int id) {
-      equip_item& it = loop.save_data.inventory[static_cast<size_t>(i)];
+      equip_item& it = loop.play_setup.inventory[static_cast<size_t>(i)];
       it.category = category;
       it.weapon_id = id;
       it.item_state = equip::ITEM_OWNED;
@@ -116,7 +116,7 @@ class player_play : public ::testing::Test {
     for (int i : {12, 13, 15, 16}) put(i, 2, 23);
     for (int i : {14, 17}) put(i, 2, 24);
     for (int i = 18; i < 24; ++i) put(i, 3, 9);
-    loop.save_data.weapon_slots = {0, 6, 12, 18};
+    loop.play_setup.weapon_slots = {0, 6, 12, 18};
   }
 
   // Input of the next frames: the play input object's decoded members.

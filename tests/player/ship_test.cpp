@@ -50,7 +50,7 @@ TEST_F(ship, VoBurnStockAfterContinues) {
 }
 
 TEST_F(ship, AnophelesHitPointsByMode) {
-  loop.save_data.support_levels[0] = 2;
+  loop.play_setup.support_levels[0] = 2;
   loop.game_mode = 3;
   object_main* p = spawn_player(FR_ANOPHELES);
   EXPECT_EQ(p->hp, 3);
@@ -265,7 +265,7 @@ TEST_F(ship, BombSpiralAndScoreDecay) {
 
 // MODE 0: bursts at 14..84, the big blast at 121, the close flag on the 211th frame.
 TEST_F(ship, DeathSequenceTimeline) {
-  loop.save_data.inventory[13].weapon_id = 0;  // no options: their explosions would mix in
+  loop.play_setup.inventory[13].weapon_id = 0;  // no options: their explosions would mix in
   object_main* p = spawn_player();
   p->set_object_state(DEATH);
   std::vector<int> bursts;
@@ -287,7 +287,7 @@ TEST_F(ship, DeathSequenceTimeline) {
 }
 
 TEST_F(ship, LastStageDestruction) {
-  loop.save_data.inventory[13].weapon_id = 0;
+  loop.play_setup.inventory[13].weapon_id = 0;
   object_main* p = spawn_player();
   play.hud_hold = 0;
   p->set_object_state(DEATH);
@@ -335,8 +335,8 @@ TEST_F(ship, OptionsFromTheEquippedItem) {
     play.destroy_pools();
     play.build_pools();
     play.cam().parent = &play;
-    loop.save_data.inventory[12].weapon_id = r.weapon_id;
-    loop.save_data.weapon_slots[2] = r.slot;
+    loop.play_setup.inventory[12].weapon_id = r.weapon_id;
+    loop.play_setup.weapon_slots[2] = r.slot;
     object_main* p = spawn_player(FR_ANOPHELES);
     int friends = 0;
     for (object_main& o : play.friend_pool) friends += o.STATE != EMPTY;
@@ -357,8 +357,8 @@ TEST_F(ship, OptionsFromTheEquippedItem) {
       }
     }
   }
-  loop.save_data.inventory[12].weapon_id = 23;
-  loop.save_data.weapon_slots[2] = 12;
+  loop.play_setup.inventory[12].weapon_id = 23;
+  loop.play_setup.weapon_slots[2] = 12;
 }
 
 TEST_F(ship, NoOptionsWithAFullFriendPool) {
@@ -372,7 +372,7 @@ TEST_F(ship, NoOptionsWithAFullFriendPool) {
 }
 
 TEST_F(ship, TraceOptionFollowsTheTrail) {
-  loop.save_data.inventory[12].weapon_id = 24;
+  loop.play_setup.inventory[12].weapon_id = 24;
   object_main* p = spawn_player(FR_ANOPHELES);
   object_main* o1 = p->plist1[1].main();
   ASSERT_NE(o1, nullptr);

@@ -27,7 +27,7 @@ class weapons : public player_play {
     return frames;
   }
   object_main* ready_player() {
-    loop.save_data.inventory[13].weapon_id = 0;  // no options
+    loop.play_setup.inventory[13].weapon_id = 0;  // no options
     object_main* p = spawn_player();
     hold(0, 0);
     step(20);  // the first 16 frames allow no shot
@@ -96,7 +96,7 @@ TEST_F(weapons, ReleasingAHeldLaserBlocksFiringForSixFrames) {
   object_main* p = ready_player();
   set_weapon(3, 1, 99, 1, 0, 0);
   set_weapon(9, 1, 99, 1, 0, 0);
-  loop.save_data.inventory[7].weapon_id = 9;
+  loop.play_setup.inventory[7].weapon_id = 9;
   const std::vector<int> laser = volleys(p, std::string(30, '#'), 9);
   EXPECT_EQ(laser, std::vector<int>{25});  // held: no second laser
   ASSERT_NE(p->plist1[2].obj(), nullptr);

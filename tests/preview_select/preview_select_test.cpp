@@ -258,7 +258,7 @@ TEST_F(PreviewSelect, SetUpBuildsThePreviewPlay) {
   game_main_select& s = start();
   EXPECT_EQ(loop().area_left, 600);
   EXPECT_EQ(loop().area_center_x, 960);
-  EXPECT_EQ(loop().save_data.sc_rate, 100);
+  EXPECT_EQ(loop().play_setup.sc_rate, 100);
   EXPECT_EQ(s.extend_threshold, 100000);
   EXPECT_EQ(s.extend_step, 100000);
   EXPECT_EQ(s.view_width, 384.0f);

@@ -121,15 +121,21 @@ TEST_F(ReplayFile, RestoreSetsUpThePlayAsTheModeSelectWould) {
     r.header[RH_SUPPORT + 1] = 1;
     r.header[RH_EQUIP + 3] = -1;
     ASSERT_TRUE(replay_playable(r, g));
+    const auto owned_support = g.save_data.support_levels;
+    const auto owned_slots = g.save_data.weapon_slots;
     restore_replay(r, g);
     EXPECT_EQ(g.game_mode, c.mode);
     EXPECT_EQ(g.sc_stage, c.sc_stage);
     EXPECT_EQ(g.character, 2);
     EXPECT_EQ(g.sel_stage, 4);
     EXPECT_EQ(g.sel_section, 1);
-    EXPECT_EQ(g.save_data.support_levels[1], 1);
-    EXPECT_EQ(g.save_data.weapon_slots[1], 6);
-    EXPECT_EQ(g.save_data.weapon_slots[3], -1);
+    // The record's equipment is the playback's own; the player's stays as it was.
+    ASSERT_TRUE(g.playback_setup.has_value());
+    EXPECT_EQ(g.playback_setup->support_levels[1], 1);
+    EXPECT_EQ(g.playback_setup->weapon_slots[1], 6);
+    EXPECT_EQ(g.playback_setup->weapon_slots[3], -1);
+    EXPECT_EQ(g.save_data.support_levels, owned_support);
+    EXPECT_EQ(g.save_data.weapon_slots, owned_slots);
     EXPECT_TRUE(g.input_log == r.input_log);
     EXPECT_EQ(g.mode_flag, c.mode_flag);
     EXPECT_EQ(g.loop_number, 0);

@@ -200,18 +200,20 @@ TEST_F(ReplayTrailer, TheLoadScreenSetsTheTrailersValuesForThePlaybackOnly) {
     step(m, {OK});
     ASSERT_EQ(next_scene, SCENE_GAME_MAIN);
     ASSERT_EQ(g.replay_playing, 1);
-    EXPECT_EQ(g.save_data.weapon_slots[0], 0);  // the record's
+    ASSERT_TRUE(g.playback_setup.has_value());
+    const play_setup& run = *g.playback_setup;
+    EXPECT_EQ(run.weapon_slots[0], 0);  // the record's
     if (c.trailer_used) {
       EXPECT_EQ(g.continues_used, 2);
       EXPECT_EQ(g.sel_rank, 26);
       EXPECT_EQ(g.sel_loop, 3);
       EXPECT_EQ(g.loop_number, 4);
       EXPECT_EQ(g.mode_flag, 1);
-      EXPECT_EQ(g.save_data.player_level, 17);
+      EXPECT_EQ(run.player_level, 17);
       for (size_t i = 0; i < v.slots.size(); ++i) {
         int32_t want[12], got[12];
         v.entries[i].to_ints(want);
-        g.save_data.inventory[static_cast<size_t>(v.slots[i])].to_ints(got);
+        run.inventory[static_cast<size_t>(v.slots[i])].to_ints(got);
         EXPECT_EQ(std::vector<int32_t>(want, want + 12), std::vector<int32_t>(got, got + 12)) << i;
       }
     } else {
@@ -219,23 +221,17 @@ TEST_F(ReplayTrailer, TheLoadScreenSetsTheTrailersValuesForThePlaybackOnly) {
       EXPECT_EQ(g.sel_loop, 0);
       EXPECT_EQ(g.loop_number, 0);
       EXPECT_EQ(g.mode_flag, 0);
-      EXPECT_EQ(g.save_data.player_level, 5);
-      EXPECT_EQ(g.save_data.inventory[40].LV, 1);
+      EXPECT_EQ(run.player_level, 5);
+      EXPECT_EQ(run.inventory[40].LV, 1);
     }
     // Nothing the player owns was written meanwhile.
     EXPECT_EQ(gen_test::read_all(std::filesystem::path(dir_) / "save/play_data.dat"), play_data_file);
     EXPECT_EQ(gen_test::read_all(std::filesystem::path(dir_) / "save/equip.dat"), equip_file);
 
-    // The playback's end gives it all back; a setting changed meanwhile stays.
-    g.save_data.config[CONFIG_VOL_WAV] = 3;
-    EXPECT_TRUE(give_back_owned_after_playback(g));
+    // Nor in memory: the run's values live only in the playback's set-up.
     EXPECT_EQ(g.save_data.play_data_bytes(), owned.play_data_bytes());
     EXPECT_EQ(g.save_data.weapon_slots, owned.weapon_slots);
     EXPECT_EQ(g.save_data.support_levels, owned.support_levels);
-    EXPECT_EQ(g.save_data.player_level, 5);
-    EXPECT_EQ(g.save_data.inventory[40].LV, 1);
-    EXPECT_EQ(g.save_data.config[CONFIG_VOL_WAV], 3);
-    EXPECT_FALSE(give_back_owned_after_playback(g));
   }
 }
 

@@ -64,14 +64,27 @@ TEST_F(progress_test, ReachedRowsByModeAndLoop) {
   mark_mode_reached(*scene);
 }
 
-TEST_F(progress_test, ReplaysWriteNeitherReachedNorFelledButDoRecordClears) {
+// The marks are the player's own plays': a playback leaves them as they are, but the play
+// goes on as the recorded one did (the section's bombs and misses start again).
+TEST_F(progress_test, ReplaysMarkNothingThePlayerOwns) {
   loop.replay_playing = 1;
+  play.section_bombs = 2;
+  play.section_misses = 1;
   mark_mode_reached(*scene);
   mark_section_reached(*scene);
   record_section_clear(*scene);
   EXPECT_EQ(loop.save_data.reached_grid[2][2][1], 0);
   EXPECT_EQ(play.section_grid[2][1], 0);
-  EXPECT_EQ(clear_cell(), 15);
+  EXPECT_EQ(clear_cell(), 0);
+  EXPECT_EQ(play.section_bombs, 0);
+  EXPECT_EQ(play.section_misses, 0);
+  loop.game_mode = 3;
+  play.stage = 6;
+  stage_clear(*scene);
+  for (const result_entry& r : loop.save_data.results) EXPECT_EQ(r.state, 0);
+  EXPECT_EQ(play.stages_cleared, 1);
+  loop.game_mode = 2;
+  play.stage = 2;
   loop.replay_playing = 0;
   mark_section_reached(*scene);
   EXPECT_EQ(play.section_grid[2][1], 1);
