@@ -3,9 +3,8 @@
 
 #include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/tutorial/tutorial_enemies.h"
 #include "objects/efx.h"
-
-void register_tutorial_enemies();
 
 namespace {
 
