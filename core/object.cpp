@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/hook_check.h"
 #include "core/math.h"
 #include "core/object_classes.h"
 
@@ -252,8 +253,8 @@ void object_main::reset() {
 
 // --- the other pool classes -------------------------------------------------------
 
-void object_map::update() { if (object_hooks<object_map>::update) object_hooks<object_map>::update(*this); }
-void object_map::draw() { if (object_hooks<object_map>::draw) object_hooks<object_map>::draw(*this); }
+void object_map::update() { call_hook(object_hooks<object_map>::update, "object_hooks<object_map>::update", *this); }
+void object_map::draw() { call_hook(object_hooks<object_map>::draw, "object_hooks<object_map>::draw", *this); }
 void object_map::reset() {
   placements.clear();
   triples.clear();
@@ -273,8 +274,8 @@ const char* object_map::debug_text(char* buffer) {
   return buffer;
 }
 
-void object_scene::update() { if (object_hooks<object_scene>::update) object_hooks<object_scene>::update(*this); }
-void object_scene::draw() { if (object_hooks<object_scene>::draw) object_hooks<object_scene>::draw(*this); }
+void object_scene::update() { call_hook(object_hooks<object_scene>::update, "object_hooks<object_scene>::update", *this); }
+void object_scene::draw() { call_hook(object_hooks<object_scene>::draw, "object_hooks<object_scene>::draw", *this); }
 void object_scene::reset() {
   maps.clear();
   Area = 0;
@@ -292,24 +293,24 @@ const char* object_scene::debug_text(char* buffer) {
   return buffer;
 }
 
-void object_hud::update() { if (object_hooks<object_hud>::update) object_hooks<object_hud>::update(*this); }
-void object_hud::draw() { if (object_hooks<object_hud>::draw) object_hooks<object_hud>::draw(*this); }
+void object_hud::update() { call_hook(object_hooks<object_hud>::update, "object_hooks<object_hud>::update", *this); }
+void object_hud::draw() { call_hook(object_hooks<object_hud>::draw, "object_hooks<object_hud>::draw", *this); }
 const char* object_hud::debug_text(char* buffer) {
   std::snprintf(buffer, 256, "ID %4d %-6s %-16s MODE%3d FF1%4d FF2%4d", ID, state_name(),
                 name.c_str(), MODE, FF1, FF2);
   return buffer;
 }
 
-void object_number::update() { if (object_hooks<object_number>::update) object_hooks<object_number>::update(*this); }
-void object_number::draw() { if (object_hooks<object_number>::draw) object_hooks<object_number>::draw(*this); }
+void object_number::update() { call_hook(object_hooks<object_number>::update, "object_hooks<object_number>::update", *this); }
+void object_number::draw() { call_hook(object_hooks<object_number>::draw, "object_hooks<object_number>::draw", *this); }
 void object_number::reset() {
   number_font = 2;
   number_value = 0;
   number_text.clear();
 }
 
-void object_card::update() { if (object_hooks<object_card>::update) object_hooks<object_card>::update(*this); }
-void object_card::draw() { if (object_hooks<object_card>::draw) object_hooks<object_card>::draw(*this); }
+void object_card::update() { call_hook(object_hooks<object_card>::update, "object_hooks<object_card>::update", *this); }
+void object_card::draw() { call_hook(object_hooks<object_card>::draw, "object_hooks<object_card>::draw", *this); }
 const char* object_card::debug_text(char* buffer) {
   std::snprintf(buffer, 256, "ID %4d STATE %8s SPC %2d MODE%3d CNT%4d X%4d Y%4d z%4d FF1%4d FF2%4d",
                 ID, state_name(), SPC, MODE, CNT, trunc_int(X), trunc_int(Y), trunc_int(Z), FF1,
@@ -320,8 +321,8 @@ const char* object_card::debug_text(char* buffer) {
 object_input::object_input() {
   for (int i = 2; i < 8; ++i) ints[i] = 0;
 }
-void object_input::update() { if (object_hooks<object_input>::update) object_hooks<object_input>::update(*this); }
+void object_input::update() { call_hook(object_hooks<object_input>::update, "object_hooks<object_input>::update", *this); }
 
 object_window::object_window() = default;
-void object_window::update() { if (object_hooks<object_window>::update) object_hooks<object_window>::update(*this); }
-void object_window::draw() { if (object_hooks<object_window>::draw) object_hooks<object_window>::draw(*this); }
+void object_window::update() { call_hook(object_hooks<object_window>::update, "object_hooks<object_window>::update", *this); }
+void object_window::draw() { call_hook(object_hooks<object_window>::draw, "object_hooks<object_window>::draw", *this); }

@@ -1,6 +1,7 @@
 // The other classes of the play's pools, with the own fields the shared object code sets.
 // Their behaviours live with their owners, which install them as hooks (update, draw)
-// before a play runs; a class without a hook does nothing.
+// before a play runs; a hook left unset stops debug and sanitizer builds with its name
+// (core/hook_check.h), and release builds skip it.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,9 +1,11 @@
 #include "enemies/enemy_frame.h"
 
 #include <array>
+#include <cstdio>
 
 #include "core/dispatch.h"
 #include "core/game_loop.h"
+#include "core/hook_check.h"
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "core/random.h"
@@ -116,7 +118,14 @@ sprite_sheet* sheet_entry(const std::vector<work_value>& v, int k) {
 }  // namespace
 
 void register_enemy_kind(int spc, enemy_kind_fn fn) {
-  if (spc < 0 || spc >= ENEMY_KIND_COUNT) return;
+  if (spc < 0 || spc >= ENEMY_KIND_COUNT) {
+    // The table cannot hold it: its enemies would be made and never move.
+    char what[96];
+    std::snprintf(what, sizeof what, "the enemy kind %d is outside 0 to ENEMY_KIND_COUNT - 1 (%d)",
+                  spc, ENEMY_KIND_COUNT - 1);
+    broken_registration(what);
+    return;
+  }
   kinds()[static_cast<size_t>(spc)] = fn;
 }
 

@@ -24,7 +24,8 @@ struct enemy_env {
 
 using enemy_kind_fn = void (*)(object_main& e, const enemy_env& env);
 
-// One function per SPC (0..223); registering again replaces it.
+// One function per SPC (0 to ENEMY_KIND_COUNT - 1); registering again replaces it. A number
+// outside the table stops debug and sanitizer builds naming it; release builds ignore it.
 void register_enemy_kind(int spc, enemy_kind_fn fn);
 enemy_kind_fn find_enemy_kind(int spc);
 // Forgets every kind but TK_NONE (tests).

@@ -8,11 +8,11 @@
 #include "enemies/stage4/stage4_enemies.h"
 #include "enemies/stage5/stage5_enemies.h"
 #include "enemies/stage6/stage6_enemies.h"
+#include "enemies/tutorial/tutorial_enemies.h"
 #include "enemies/uncreated_kinds.h"
 
 void register_distant_view();      // the distant-view tile of the stage backgrounds
 void register_select_target();     // the character select's practice target
-void register_tutorial_enemies();  // the tutorial's own kinds (enemies/tutorial/)
 
 void register_stage_enemies() {
   register_stage1_enemies();

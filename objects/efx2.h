@@ -4,6 +4,7 @@
 // The SPC numbers live in their own namespace: several creators already name a few of
 // them locally, and a header must not clash with those.
 #pragma once
+#include "objects/scenery_kinds.h"
 #include "play_state/score.h"  // EFX_FADE, EFX_STAGE_RESULT
 
 namespace efx2 {
@@ -44,14 +45,7 @@ constexpr int EFX_TUTORIAL_MARK_01 = 194;
 constexpr int EFX_TUTORIAL_MARK_02 = 195;
 constexpr int EFX_TUTORIAL_MARK_03 = 196;
 
-// Stage scenery.
-constexpr int EFX_ST_04_BOSS_WALL = 151;
-constexpr int EFX_ST_03_BG_01 = 162;
-constexpr int EFX_ST_03_BG_02 = 163;
-constexpr int EFX_ST_06_BG_01 = 164;
-constexpr int EFX_ST_06_BG_02 = 165;
-constexpr int EFX_ST_06_CLOUD_BG = 166;
-constexpr int EFX_ST_06_CLOUD_OBJ = 167;
+// The stage scenery's kinds are in objects/scenery_kinds.h, shared with the stage scripts.
 
 // Play sound of the text pieces and the stage result (wav_metal_01).
 constexpr int SOUND_METAL_01 = 66;

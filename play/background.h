@@ -2,11 +2,10 @@
 // the cloud pieces. Both only create and set up objects; the objects move themselves.
 #pragma once
 #include "enemies/enemy_kinds.h"  // TK_DISTVIEW
+#include "objects/scenery_kinds.h"
 
 class object_main;
 class object_scene;
-
-constexpr int EFX_ST_03_BG_01 = 162;
 
 // Two rows of `count` distant-view tiles from the scene's sheet `sheet_index`; type 3 and 4
 // wave, type 5 is flat. Returns the last tile made (null when none).

@@ -1,9 +1,11 @@
 #include "play/stage.h"
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "core/game_loop.h"
+#include "core/hook_check.h"
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "core/sound.h"
@@ -93,7 +95,15 @@ void scene_update(object_scene& s) {
   }
   if (s.parent == nullptr) return;
   scene_script script = find_scene_script(s.SPC);
-  if (script != nullptr) script(s);
+  if (script != nullptr) {
+    script(s);
+    return;
+  }
+  // A scene nobody scripts would scroll nothing and never end its play: a stage left out of
+  // register_stage_behaviours, or a hand-over past the last stage.
+  char what[64];
+  std::snprintf(what, sizeof what, "the stage scene %d has no registered script", s.SPC);
+  broken_registration(what);
 }
 
 void register_stage_behaviours() {

@@ -44,14 +44,17 @@ constexpr const char* BOSS_MUSIC = "sound\\qv_01_boss_01.ogg";
 constexpr const char* CLEAR_MUSIC = "sound\\qv_01_clear.ogg";
 
 // The SPC of a play's first scene: the tutorial in game mode 0, else by the chosen stage
-// (0, 7, 8 and anything unknown give a scene without a script).
+// (0, 7, 8 and anything unknown give a scene without a script, which stops debug and
+// sanitizer builds at its first frame).
 int first_scene_spc(int game_mode, int sel_stage);
 // Creates the play's first stage script for the chosen stage and start section (Area).
 // Null when the scene pool is full.
 object_scene* create_stage_scene(game_main& play, int stage, int section);
 
 using scene_script = void (*)(object_scene&);
-// A script runs for its SPC while the scene is SET or LIVE; death and grave are common.
+// A script runs for its SPC while the scene is SET or LIVE; death and grave are common. A
+// scene whose SPC has no script stops debug and sanitizer builds naming the SPC; release
+// builds leave it idle.
 void register_scene_script(int spc, scene_script script);
 scene_script find_scene_script(int spc);
 // Map and scene hooks and every stage's script.

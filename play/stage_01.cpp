@@ -5,6 +5,7 @@
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "core/sound.h"
+#include "enemies/enemy_kinds.h"
 #include "play/background.h"
 #include "play_state/game_main.h"
 #include "play_state/map.h"
@@ -39,13 +40,13 @@ constexpr map_section_phase stage1_second{
     .map = stage1_map2};
 
 constexpr boss_def stage1_midboss{
-    .spc = 25, .sheet_index = 3, .sheet = &teki_st_01_midboss_sheet, .depth = -256.0f,
+    .spc = TK_ST_01_MIDBOSS, .sheet_index = 3, .sheet = &teki_st_01_midboss_sheet, .depth = -256.0f,
     .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
 constexpr midboss_phase stage1_midboss_phase{
     .speed = 1.4f, .width = 384.0f, .boss = &stage1_midboss, .released_sheet = 3,
     .second_map_y = -3184.0f};
 constexpr boss_def stage1_boss{
-    .spc = 29, .sheet_index = 3, .sheet = &teki_st_01_boss_sheet, .depth = -64.0f,
+    .spc = TK_ST_01_BOSS, .sheet_index = 3, .sheet = &teki_st_01_boss_sheet, .depth = -64.0f,
     .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
 
 void stage1_boss_fight(object_scene& s) {

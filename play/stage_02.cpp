@@ -6,6 +6,7 @@
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "core/sound.h"
+#include "enemies/enemy_kinds.h"
 #include "play/background.h"
 #include "play_state/game_main.h"
 #include "play_state/map.h"
@@ -38,13 +39,13 @@ constexpr map_section_phase stage2_second{
     .map_frame = 120, .section = 2, .slot = 1, .end_y = 1280.0f, .map = stage2_map2};
 
 constexpr boss_def stage2_midboss{
-    .spc = 42, .sheet_index = 3, .sheet = &teki_st_02_midboss_sheet, .depth = -16.0f,
+    .spc = TK_ST_02_MIDBOSS, .sheet_index = 3, .sheet = &teki_st_02_midboss_sheet, .depth = -16.0f,
     .jitter_sign = -1.0f, .x = 0.0f, .y = -1024.0f, .clear_link2 = true};
 constexpr midboss_phase stage2_midboss_phase{
     .speed = 32.0f, .width = 1024.0f, .music_fade_in = true, .boss = &stage2_midboss,
     .released_sheet = -1, .second_map_y = -3184.0f};
 constexpr boss_def stage2_boss{
-    .spc = 45, .sheet_index = 4, .sheet = &teki_st_02_boss_sheet, .depth = -16.0f,
+    .spc = TK_ST_02_BOSS, .sheet_index = 4, .sheet = &teki_st_02_boss_sheet, .depth = -16.0f,
     .jitter_sign = -1.0f, .x = 0.0f, .y = -1024.0f, .clear_link2 = true};
 
 void stage2_boss_fight(object_scene& s) {

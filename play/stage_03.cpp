@@ -6,6 +6,8 @@
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "core/sound.h"
+#include "enemies/enemy_kinds.h"
+#include "objects/scenery_kinds.h"
 #include "play/background.h"
 #include "play_state/game_main.h"
 #include "play_state/map.h"
@@ -17,8 +19,6 @@ namespace {
 using namespace cells;
 
 constexpr int STAGE3_SKY_CHANGE = 6;
-constexpr int EFX_ST_03_BG_02 = 163;
-constexpr int EFX_ST_04_BOSS_WALL = 151;
 
 constexpr stage_setup stage3_setup{
     .stage = 3, .screen_efx_on = 0, .tail5 = 640.0f, .sheet_slots = 16,
@@ -48,7 +48,7 @@ constexpr map_section_phase stage3_second{
     .map = stage3_map2};
 
 constexpr boss_def stage3_midboss{
-    .spc = 68, .sheet_index = 3, .sheet = &teki_st_03_midboss_sheet, .depth = -256.0f,
+    .spc = TK_ST_03_MIDBOSS, .sheet_index = 3, .sheet = &teki_st_03_midboss_sheet, .depth = -256.0f,
     .jitter_sign = 1.0f, .x = 8.0f, .y = 872.0f};
 
 void stage3_ground_layers(object_scene& s) {

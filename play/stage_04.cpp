@@ -6,6 +6,7 @@
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "core/sound.h"
+#include "enemies/enemy_kinds.h"
 #include "play/background.h"
 #include "play_state/game_main.h"
 #include "play_state/map.h"
@@ -41,13 +42,13 @@ constexpr map_section_phase stage4_first{
     .map_frame = 120, .section = 0, .slot = 0, .end_y = 1792.0f, .map = stage4_map1};
 
 constexpr boss_def stage4_midboss{
-    .spc = 94, .sheet_index = 3, .sheet = &teki_st_04_midboss_sheet, .depth = -64.0f,
+    .spc = TK_ST_04_MIDBOSS, .sheet_index = 3, .sheet = &teki_st_04_midboss_sheet, .depth = -64.0f,
     .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
 constexpr midboss_phase stage4_midboss_phase{
     .speed = 1.4f, .width = 768.0f, .music_fade_in = true, .boss = &stage4_midboss,
     .released_sheet = 3, .second_map_y = -3968.0f};
 constexpr boss_def stage4_boss{
-    .spc = 75, .sheet_index = 3, .sheet = &teki_st_03_boss_sheet, .depth = -64.0f,
+    .spc = TK_ST_04_BOSS, .sheet_index = 3, .sheet = &teki_st_03_boss_sheet, .depth = -64.0f,
     .jitter_sign = 1.0f, .x = 0.0f, .y = 616.0f};
 
 // The second map: a quick run in that settles to a slow cruise.

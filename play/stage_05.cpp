@@ -6,6 +6,7 @@
 #include "core/math.h"
 #include "core/object_classes.h"
 #include "core/sound.h"
+#include "enemies/enemy_kinds.h"
 #include "play/background.h"
 #include "play_state/game_main.h"
 #include "play_state/map.h"
@@ -153,7 +154,7 @@ void stage5_midbosses(object_scene& s) {
       load_scene_sheet(s, 3, teki_st_05_midboss_01_sheet);
       start_section(s, 1);
     }
-    if (s.CNT == 366) create_stage5_midboss(s, 122, base - 64.0f, -1024.0f, nullptr);
+    if (s.CNT == 366) create_stage5_midboss(s, TK_ST_05_MIDBOSS_01, base - 64.0f, -1024.0f, nullptr);
     if (boss_in_grave(s)) {
       s.plist1[0] = work_value(nullptr);
       release_scene_sheet(s, 3);
@@ -171,7 +172,7 @@ void stage5_midbosses(object_scene& s) {
     if (s.CNT == 360) {
       // The maps slots only ever hold map layers.
       auto* arena = static_cast<object_map*>(s.maps.empty() ? nullptr : s.maps[0].get());
-      create_stage5_midboss(s, 129, screen_depth + 8.0f, 1024.0f, arena);
+      create_stage5_midboss(s, TK_ST_05_MIDBOSS_02, screen_depth + 8.0f, 1024.0f, arena);
     }
     if (boss_in_grave(s)) {
       s.plist1[0] = work_value(nullptr);
@@ -183,7 +184,7 @@ void stage5_midbosses(object_scene& s) {
     if (s.CNT == 120) create_caution(s, caution_st_05_03_sheet, 0);
     if (s.CNT == 480) {
       load_scene_sheet(s, 3, teki_st_05_midboss_baal_sheet);
-      create_stage5_midboss(s, 134, screen_depth + 1.0f, -1024.0f, nullptr);
+      create_stage5_midboss(s, TK_ST_05_MIDBOSS_03, screen_depth + 1.0f, -1024.0f, nullptr);
     }
     if (boss_in_grave(s)) {
       s.plist1[0] = work_value(nullptr);
@@ -230,7 +231,7 @@ void stage5_second_map(object_scene& s) {
 }
 
 constexpr boss_def stage5_boss{
-    .spc = 140, .sheet_index = 3, .sheet = &teki_st_05_boss_sheet, .depth = 0.0f,
+    .spc = TK_ST_05_BOSS, .sheet_index = 3, .sheet = &teki_st_05_boss_sheet, .depth = 0.0f,
     .jitter_sign = 0.0f, .x = 0.0f, .y = -320.0f};
 
 // The boss transit is longer than the others and its music loops from its start.

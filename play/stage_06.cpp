@@ -74,7 +74,7 @@ const object_chr* stage6_scene_map(const object_scene& s, int slot) {
 
 // Stage 6's scenery pieces: the scenery builder's, of the stage's own kind.
 struct panel : scenery_piece {
-  panel() { kind = efx2::EFX_ST_06_BG_01; }
+  panel() { kind = EFX_ST_06_BG_01; }
 };
 
 // A piece drawn as a strip of `tiles` tiles 1024 high and `across` cells `cell_w` wide
@@ -203,7 +203,7 @@ void stage6_timer(object_scene& s) {
 void cloud_banks(object_scene& s, float depth) {
   for (int n = 0; n < 3; ++n) {
     panel p;
-    p.kind = efx2::EFX_ST_06_CLOUD_BG;
+    p.kind = EFX_ST_06_CLOUD_BG;
     p.scale = 16.0f;
     p.y = 8192.0f * static_cast<float>(n) - 1024.0f;
     p.sheet = 9;
@@ -225,7 +225,7 @@ void cloud_banks(object_scene& s, float depth) {
 // One passing cloud; draws: scale, x, then its turn.
 object_main* passing_cloud(object_scene& s, float scale_base, int x_span, float y, float drift) {
   game_main& play = *s.parent;
-  object_main* o = play.create_main(EFX, efx2::EFX_ST_06_CLOUD_OBJ);
+  object_main* o = play.create_main(EFX, EFX_ST_06_CLOUD_OBJ);
   if (o == nullptr) return nullptr;
   o->link = obj_link(&s);
   o->target = obj_link(&s);
@@ -285,7 +285,7 @@ void flight_decorations(object_scene& s) {
     s.scene_signal = 5;
     for (int j = 0; j < 3; ++j) {
       panel p;
-      p.kind = efx2::EFX_ST_06_BG_02;
+      p.kind = EFX_ST_06_BG_02;
       p.proj_mode = 2;
       p.z = screen_depth + 20000.0f + 5000.0f * static_cast<float>(j * j);
       const float pr = (p.z - 1000.0f) / (360.0f * view_focal);

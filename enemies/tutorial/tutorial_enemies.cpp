@@ -1,6 +1,8 @@
 // The tutorial's own enemies: the shielded rammer, the spraying gunship, the three practice
 // targets, the tutorial's gunship and the two big fliers of its last lesson. The ones that
 // grade a lesson report the shot score they took to the tutorial scene when they die.
+#include "enemies/tutorial/tutorial_enemies.h"
+
 #include "core/math.h"
 #include "core/random.h"
 #include "enemies/enemy_death.h"

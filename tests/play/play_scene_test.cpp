@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "core/cell_tables.h"
+#include "core/object_classes.h"
 #include "core/config_files.h"
 #include "core/random.h"
 #include "core/rank_list.h"
+#include "enemies/enemy_frame.h"
 #include "play/play_scene.h"
+#include "play/stage.h"
 #include "play_state/play_sheets.h"
 #include "play_state/play_sounds.h"
 #include "play_state/score.h"
@@ -199,11 +202,43 @@ TEST_F(PlayScene, APauseWithoutThePauseMenuInstalledStopsNamingTheHook) {
   p.tear_down();
 }
 
-TEST_F(PlayScene, ThePlayRunsWithoutAStageScript) {
-  loop().sel_stage = 0;  // a scene kind with no script
+// What the floors above register at start-up (a stage's script, a pool class's hook, an
+// enemy kind's behaviour) and is missing or misnumbered would leave a play that idles without
+// a word: a scene that never scrolls nor ends, a class that stands still, a kind whose enemies
+// never move. Debug and sanitizer builds stop there and name it.
+TEST_F(PlayScene, ARegistrationMissingOrOutOfRangeStopsNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct registration_case {
+    const char* what;
+    void (*fault)(game_main&);
+    const char* message;
+  };
+  const registration_case cases[] = {
+      {"a hand-over past the last stage",
+       [](game_main& p) {
+         auto* next = static_cast<object_scene*>(p.create_object(SCENE, SCENE_STAGE_06 + 1));
+         next->STATE = SET;
+         p.run_frame();
+       },
+       "the stage scene 7 has no registered script"},
+      {"a pool class's hook left unset",
+       [](game_main& p) {
+         object_hooks<object_hud>::update = nullptr;
+         p.run_frame();
+       },
+       "the hook object_hooks<object_hud>::update was never installed"},
+      {"an enemy kind past the table",
+       [](game_main&) { register_enemy_kind(ENEMY_KIND_COUNT, [](object_main&, const enemy_env&) {}); },
+       "the enemy kind 224 is outside 0 to ENEMY_KIND_COUNT - 1"},
+  };
   game_main& p = new_play();
-  play_frames(p, 200);
-  EXPECT_EQ(p.frame_counter, 200);
+  play_frames(p, 2);
+  p.draw_skip = 1;
+  for (const registration_case& c : cases) EXPECT_DEATH(c.fault(p), c.message) << c.what;
+  // The parent's play goes on as registered.
+  EXPECT_NE(object_hooks<object_hud>::update, nullptr);
+  p.run_frame();
+  EXPECT_EQ(p.frame_counter, 3);
   p.tear_down();
 }
 

@@ -113,7 +113,7 @@ TEST_F(stage6_run, StartSectionsChooseThePhase) {
     EXPECT_EQ(s->MODE, c.mode_after_two_frames) << c.area;
     if (c.area == 3) {
       EXPECT_EQ(count_kind(FRIEND, FR_ANOP_02), 10);
-      EXPECT_EQ(count_kind(EFX, efx2::EFX_ST_06_BG_01), 128);
+      EXPECT_EQ(count_kind(EFX, EFX_ST_06_BG_01), 128);
       EXPECT_FLOAT_EQ(s->ZV, 32.0f);
     }
   }
@@ -148,7 +148,7 @@ TEST_P(stage6_shutters, ShutterSectionSendsItsEscortAndEndsOnlyWhenTheVariantFal
   EXPECT_NE(scene_sheet(*s, 10), nullptr);
   ASSERT_EQ(run_until([&] { return s->CNT == 120; }, 200), 118);
   EXPECT_EQ(count_kind(EFX, efx2::EFX_STAFF), 22);
-  EXPECT_EQ(count_kind(EFX, efx2::EFX_ST_06_BG_01), 48);
+  EXPECT_EQ(count_kind(EFX, EFX_ST_06_BG_01), 48);
   for (int slot : {3, 4, 5}) EXPECT_NE(s->maps[size_t(slot)].get(), nullptr) << slot;
   EXPECT_EQ(play.section, 2);
   ASSERT_GT(run_until([&] { return s->CNT == 480; }, 400), 0);

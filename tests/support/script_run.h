@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/sound.h"
+#include "objects/hud.h"
 #include "platform/system.h"
 #include "stage_fixture.h"
 
@@ -27,6 +28,12 @@ class script_run_fixture : public stage_fixture {
   static void TearDownTestSuite() {
     pf::shutdown();
     pf::set_exit_hook(nullptr);
+  }
+  // The scripts make HUD pieces and numbers (the stage result, the tutorial's marks): they
+  // run as in the game.
+  void SetUp() override {
+    stage_fixture::SetUp();
+    register_hud_behaviours();
   }
   void TearDown() override {
     stop_sound_clip(loop.music);

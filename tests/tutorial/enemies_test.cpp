@@ -3,9 +3,9 @@
 
 #include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
+#include "enemies/tutorial/tutorial_enemies.h"
 #include "objects/efx.h"
-
-void register_tutorial_enemies();
+#include "play/stage.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ class TutorialEnemies : public stage1_fixture {
   void SetUp() override {
     stage1_fixture::SetUp();
     register_tutorial_enemies();
-    stage->SPC = 32;
+    stage->SPC = SCENE_TUTORIAL;
   }
   object_main* spawn(int spc, float x, float y) {
     object_main* e = play.create_main(ENEMY, spc);

@@ -62,6 +62,8 @@ int live_of(game_main& p, int spc) {
 TEST_F(X11Stage6Bosses, BothBossesShowAndFallInARealWindow) {
   const std::filesystem::path out = window_shots::artefact_folder("stage6_bosses");
   auto p = start_play(5);
+  // The arena scene only gives the bosses their ground depth: a script that does nothing.
+  register_scene_script(90, [](object_scene&) {});
   auto* arena = static_cast<object_scene*>(p->create_object(SCENE, 90));
   ASSERT_NE(arena, nullptr);
   arena->STATE = LIVE;
