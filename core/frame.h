@@ -25,7 +25,8 @@ int frame_rate_figure();
 // switcher starts a scene, and "<frame> end <scene>" when a scene's own frames are over (the
 // play's, before a recorded run's score upload shows its notice), the frame being the first of
 // the scene or the first after it (numbered as the pixel hashes number them), so that a test
-// can tell which frames a scene drew. Nothing without it.
+// can tell which frames a scene drew. Nothing without it. With TALIVERNE_SHOW_SCENE=N every
+// frame of scene N's own frames is drawn and shown, whatever TALIVERNE_SHOW_EVERY leaves out.
 void note_scene_start(int scene);
 void note_scene_frames_end(int scene);
 

@@ -14,10 +14,11 @@
 
 namespace replay_frames {
 
-// The seams that write both files (every frame drawn, shown and hashed).
+// The seams that write both files: every frame of a play is drawn, shown and hashed (the
+// menus between only every fourth, as in every long window run).
 inline std::vector<std::string> seams(const std::filesystem::path& hashes, const std::filesystem::path& scenes) {
-  return {"TALIVERNE_SHOW_EVERY=1", "TALIVERNE_PIXEL_HASH_OUT=" + hashes.string(),
-          "TALIVERNE_SCENE_LOG=" + scenes.string()};
+  return {"TALIVERNE_SHOW_EVERY=4", "TALIVERNE_SHOW_SCENE=" + std::to_string(SCENE_GAME_MAIN),
+          "TALIVERNE_PIXEL_HASH_OUT=" + hashes.string(), "TALIVERNE_SCENE_LOG=" + scenes.string()};
 }
 
 inline std::map<int, std::string> read_hashes(const std::filesystem::path& file) {
