@@ -105,6 +105,13 @@ std::string equip_item::debug_text() const {
 
 bool equip_item::is_locked() const { return (lock_bits & 3) != LOCK_FREE; }
 
+bool equip_item::readable() const {
+  if (item_state == ITEM_FREE)
+    return category >= CAT_MAIN && category <= CAT_NONE && weapon_id >= -1 && weapon_id < save::WEAPON_ITEMS;
+  if (item_state != ITEM_OWNED) return false;
+  return category >= CAT_MAIN && category <= CAT_VOBURN && weapon_id >= 0 && weapon_id < save::WEAPON_ITEMS;
+}
+
 void equip_item::to_ints(int32_t out[12]) const {
   const int v[12] = {category, weapon_id, item_state, Pow, RecAuto, RecChip,
                      RecBurn, lock_bits, LV, rarity, Material, spare};

@@ -45,6 +45,9 @@ struct equip_item {
   std::string debug_text() const;
 
   bool is_locked() const;
+  // Whether a stored record can be taken into the inventory: its state is free or owned, and
+  // its category and weapon id can index the weapon tables (a free record may name none).
+  bool readable() const;
   // The twelve ints in file order.
   void to_ints(int32_t out[12]) const;
   void from_ints(const int32_t in[12]);

@@ -27,8 +27,9 @@ int env_int(const char* name) {
 // the frames with those numbers as shot_<n>.bmp (in that folder of the program folder)
 // before they are shown. TALIVERNE_SHOW_EVERY=N draws and shows only every N-th frame and
 // the saved ones: a scripted run needs the play and the menus on every frame, but looks
-// only at the frames it saves. TALIVERNE_PIXEL_HASH_OUT=file writes a hash of every shown
-// frame's pixels, a line each, to compare two ways of drawing over a whole run.
+// only at the frames it saves (and, with TALIVERNE_SHOW_SCENE=N, at every frame of scene N).
+// TALIVERNE_PIXEL_HASH_OUT=file writes a hash of every shown frame's pixels, a line each, to
+// compare two ways of drawing or two runs over a whole run.
 struct frame_seams {
   int end_after = env_int("TALIVERNE_TEST_FRAMES");
   int show_every = env_int("TALIVERNE_SHOW_EVERY");
@@ -36,9 +37,17 @@ struct frame_seams {
   std::string shot_dir;
   int frames = 0;
   FILE* pixel_hashes = nullptr;
+  FILE* scene_log = nullptr;
+  // TALIVERNE_SHOW_SCENE=N: every frame of scene N is drawn and shown besides every N-th.
+  int show_scene = -1;
+  bool in_shown_scene = false;
+  // Frames are compared pixel for pixel: nothing drawn may depend on the wall clock.
+  bool pixels_compared() const { return pixel_hashes != nullptr || (!shot_dir.empty() && !shots.empty()); }
   frame_seams() {
     if (const char* d = std::getenv("TALIVERNE_SHOT_DIR")) shot_dir = d;
     if (const char* h = std::getenv("TALIVERNE_PIXEL_HASH_OUT"); h && *h) pixel_hashes = std::fopen(h, "w");
+    if (const char* l = std::getenv("TALIVERNE_SCENE_LOG"); l && *l) scene_log = std::fopen(l, "w");
+    if (const char* v = std::getenv("TALIVERNE_SHOW_SCENE"); v && *v) show_scene = std::atoi(v);
     if (const char* f = std::getenv("TALIVERNE_SHOT_FRAMES")) {
       std::string s = f;
       size_t i = 0;
@@ -68,15 +77,10 @@ void run_frame_seams() {
   if (!s.shot_dir.empty() && std::find(s.shots.begin(), s.shots.end(), s.frames) != s.shots.end())
     pf::save_draw_screen_bmp(s.shot_dir + "/shot_" + std::to_string(s.frames) + ".bmp");
   if (s.pixel_hashes && pf::back_buffer_shown()) {
-    // FNV-1a over the frame as it is about to be shown, less the play's frame-rate figure in
-    // the bottom right corner, which shows the machine's speed.
+    // FNV-1a over every pixel of the frame as it is about to be shown.
     const std::vector<uint32_t> px = pf::read_pixels(0, 0, 1280, 720);
     uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < px.size(); ++i) {
-      const int x = static_cast<int>(i % 1280), y = static_cast<int>(i / 1280);
-      const bool figure = x >= FPS_FIGURE_X && x < FPS_FIGURE_RIGHT && y >= FPS_FIGURE_Y && y < FPS_FIGURE_BOTTOM;
-      if (!figure) h = (h ^ px[i]) * 1099511628211ull;
-    }
+    for (uint32_t p : px) h = (h ^ p) * 1099511628211ull;
     std::fprintf(s.pixel_hashes, "%d %016llx\n", s.frames, static_cast<unsigned long long>(h));
     std::fflush(s.pixel_hashes);
   }
@@ -89,7 +93,7 @@ void choose_next_frame_shown() {
   if (s.show_every <= 1) return;
   const int next = s.frames + 1;
   const bool saved = std::find(s.shots.begin(), s.shots.end(), next) != s.shots.end();
-  pf::set_back_buffer_shown(saved || next % s.show_every == 0);
+  pf::set_back_buffer_shown(saved || s.in_shown_scene || next % s.show_every == 0);
 }
 
 // Sleeps until close to the deadline and spins only the last millisecond, so a frame
@@ -130,6 +134,34 @@ void frame_flip() {
 }
 
 void set_frame_hook(std::function<void()> hook) { frame_hook() = std::move(hook); }
+
+namespace {
+void note_scene(const char* what, int scene) {
+  frame_seams& s = seams();
+  if (s.scene_log == nullptr) return;
+  std::fprintf(s.scene_log, "%d %s %d\n", s.frames + 1, what, scene);
+  std::fflush(s.scene_log);
+}
+}  // namespace
+
+void note_scene_start(int scene) {
+  note_scene("start", scene);
+  frame_seams& s = seams();
+  s.in_shown_scene = s.show_scene >= 0 && scene == s.show_scene;
+  // The flip before chose for the previous scene: its first frame is shown too.
+  if (s.in_shown_scene) pf::set_back_buffer_shown(true);
+}
+
+void note_scene_frames_end(int scene) {
+  note_scene("end", scene);
+  frame_seams& s = seams();
+  if (scene == s.show_scene) s.in_shown_scene = false;
+}
+
+int frame_rate_figure() {
+  constexpr int COMPARED_FIGURE = 60;
+  return seams().pixels_compared() ? COMPARED_FIGURE : g_frame_timing.fps_count + 1;
+}
 
 void read_debug_keys(debug_switches& sw) {
   if (sw.key_guard > 0) {

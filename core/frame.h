@@ -11,13 +11,24 @@ struct frame_timing {
 };
 extern frame_timing g_frame_timing;
 
-// Where the play shows the frame rate ("FPS" and the count, in the 8 x 16 font 0), and the
-// pixels that figure can touch: its cells run from its left edge to the screen's right edge
-// (the count of a fast machine runs past it), one cell high. The pixel hash leaves them out.
+// Where the play shows the frame rate ("FPS" and the count, in the 8 x 16 font 0).
 constexpr int FPS_FIGURE_X = 1208;
 constexpr int FPS_FIGURE_Y = 688;
-constexpr int FPS_FIGURE_RIGHT = 1280;  // past its last pixel
-constexpr int FPS_FIGURE_BOTTOM = FPS_FIGURE_Y + 16;
+
+// The count the play shows: the frames of the last second of the wall clock. While frames are
+// hashed or saved as pictures (the test seams below), a fixed 60, so that every pixel of a
+// frame, the figure and the copies of it that effects lay over later frames included, is the
+// same from run to run and machine to machine.
+int frame_rate_figure();
+
+// Test seam: with TALIVERNE_SCENE_LOG=file, a line "<frame> start <scene>" each time the
+// switcher starts a scene, and "<frame> end <scene>" when a scene's own frames are over (the
+// play's, before a recorded run's score upload shows its notice), the frame being the first of
+// the scene or the first after it (numbered as the pixel hashes number them), so that a test
+// can tell which frames a scene drew. Nothing without it. With TALIVERNE_SHOW_SCENE=N every
+// frame of scene N's own frames is drawn and shown, whatever TALIVERNE_SHOW_EVERY leaves out.
+void note_scene_start(int scene);
+void note_scene_frames_end(int scene);
 
 // Test seam: called at the end of every frame_flip, so that a test can script keys frame by
 // frame through screens that run their own loops (nested modal screens). None in the game.

@@ -243,6 +243,7 @@ void game_loop::run_one_scene() {
     return;
   }
   scene->context = this;
+  note_scene_start(id);
   scene->run();
 }
 

@@ -102,17 +102,6 @@ namespace {
 
 bool is_blank(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// A stored record is usable only when its category and weapon id can index the tables.
-bool item_ok(const equip_item& it) {
-  if (it.item_state == equip::ITEM_FREE) {
-    return it.category >= equip::CAT_MAIN && it.category <= equip::CAT_NONE && it.weapon_id >= -1 &&
-           it.weapon_id < 48;
-  }
-  if (it.item_state != equip::ITEM_OWNED) return false;
-  return it.category >= equip::CAT_MAIN && it.category <= equip::CAT_VOBURN && it.weapon_id >= 0 &&
-         it.weapon_id < 48;
-}
-
 }  // namespace
 
 bool save_data::load_play_data_bytes(const std::vector<uint8_t>& bytes) {
@@ -173,7 +162,7 @@ bool save_data::load_play_data_bytes(const std::vector<uint8_t>& bytes) {
     int32_t ints[12];
     for (int32_t& v : ints) v = next();
     it.from_ints(ints);
-    if (!item_ok(it)) return false;
+    if (!it.readable()) return false;
   }
   for (auto& list : d.equip_lists)
     for (int& v : list) {

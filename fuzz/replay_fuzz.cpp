@@ -1,6 +1,7 @@
 // The replay reader on arbitrary bytes: the byte image, the check of the header against the
 // play's ranges, the slot-list line and the restore of a playable record; the trailer after a
-// record (its tag, version, check and value ranges) and the restore with its values. An input
+// record (its tag, version, check, value ranges and inventory entries) and the restore with
+// its values. An input
 // shorter than a record is also tried as the start of one (the rest zeros), so that short
 // inputs reach the header checks, and as a trailer after the default slot record, so that
 // they reach the trailer's parse past its check.
@@ -19,10 +20,13 @@
 
 namespace {
 
-// A trailer that parses writes back as the same bytes, holds only values a play knows, and
-// sets them into a loop without reaching outside the inventory.
+// A trailer that parses writes back as the same bytes, holds only values a play knows and
+// entries the play-data reader would take, and sets them into a loop without reaching outside
+// the inventory.
 void check_trailer(const replay_record& r, const play_start_values& v, const uint8_t* data, size_t size) {
   if (!play_start_usable(v)) std::abort();
+  for (const equip_item& e : v.entries)
+    if (!e.readable()) std::abort();
   const std::vector<uint8_t> again = replay_trailer_bytes(r, v);
   if (again.size() != size || std::memcmp(again.data(), data, size) != 0) std::abort();
 }

@@ -90,6 +90,7 @@ void game_main::destroy_pools() {
 int game_main::run() {
   set_up();
   while (close_flag == 0) run_frame();
+  note_scene_frames_end(SCENE_GAME_MAIN);
   tear_down();
   record_run();
   return 0;

@@ -133,7 +133,7 @@ void game_main::draw_objects() {
   for (int i = 0; i < n; ++i) draw_list_[static_cast<size_t>(i)]->draw();
   pf::set_draw_blend_mode(pf::Blend::alpha, 255);
   char text[32];
-  std::snprintf(text, sizeof text, "FPS %3d", g_frame_timing.fps_count + 1);
+  std::snprintf(text, sizeof text, "FPS %3d", frame_rate_figure());
   draw_bitmap_text(FPS_FIGURE_X, FPS_FIGURE_Y, text, 0);
 }
 

@@ -58,9 +58,11 @@ constexpr uint8_t TRAILER_TAG[4] = {'R', 'P', 'T', 'R'};
 constexpr int32_t TRAILER_VERSION = 1;
 constexpr size_t HEAD_SIZE = replay_record::NAME_SIZE + replay_record::HEADER_INTS * 4;
 
+}  // namespace
+
 // FNV-1a over the record's name and header as the file holds them, then the trailer's bytes:
 // a trailer copied after another record, or damaged, does not match.
-uint32_t trailer_check(const replay_record& r, const uint8_t* trailer, size_t size) {
+uint32_t replay_trailer_check(const replay_record& r, const uint8_t* trailer, size_t size) {
   uint32_t h = 2166136261u;
   auto add = [&h](uint8_t b) { h = (h ^ b) * 16777619u; };
   for (char c : r.name) add(static_cast<uint8_t>(c));
@@ -70,8 +72,6 @@ uint32_t trailer_check(const replay_record& r, const uint8_t* trailer, size_t si
   for (size_t i = 0; i < size; ++i) add(trailer[i]);
   return h;
 }
-
-}  // namespace
 
 std::string replay_slot_path(int slot) {
   if (slot < 1 || slot > REPLAY_SLOT_COUNT) return {};
@@ -195,7 +195,7 @@ std::vector<uint8_t> replay_trailer_bytes(const replay_record& r, const play_sta
     v.entries[i].to_ints(ints);
     for (int32_t x : ints) save_io::put_le32(out, x);
   }
-  save_io::put_le32(out, static_cast<int32_t>(trailer_check(r, out.data(), out.size())));
+  save_io::put_le32(out, static_cast<int32_t>(replay_trailer_check(r, out.data(), out.size())));
   return out;
 }
 
@@ -205,7 +205,7 @@ std::optional<play_start_values> parse_replay_trailer(const replay_record& r, co
       save_io::get_le32(data + 4) != TRAILER_VERSION)
     return std::nullopt;
   const size_t check_at = REPLAY_TRAILER_SIZE - 4;
-  if (static_cast<uint32_t>(save_io::get_le32(data + check_at)) != trailer_check(r, data, check_at))
+  if (static_cast<uint32_t>(save_io::get_le32(data + check_at)) != replay_trailer_check(r, data, check_at))
     return std::nullopt;
   const uint8_t* p = data + 8;
   auto next = [&p] {
@@ -227,6 +227,9 @@ std::optional<play_start_values> parse_replay_trailer(const replay_record& r, co
     v.entries[i].from_ints(ints);
   }
   if (!play_start_usable(v)) return std::nullopt;
+  // Each entry goes into the inventory for the playback: the play-data reader's rules hold.
+  for (const equip_item& e : v.entries)
+    if (!e.readable()) return std::nullopt;
   return v;
 }
 
@@ -264,19 +267,22 @@ replay_read read_replay_file(const std::string& path, replay_record& r,
   size_t size = 0;
   const replay_read opened = open_slot_file(path, in, size);
   if (opened != replay_read::ok) return opened;
-  // The record's bytes first, as any reader of the record layout reads them; the trailer
-  // only when it has its own size.
-  const bool trailer_sized = size == replay_record::FILE_SIZE + REPLAY_TRAILER_SIZE;
-  std::vector<uint8_t> bytes(replay_record::FILE_SIZE + (trailer_sized ? REPLAY_TRAILER_SIZE : 0));
+  // Anything after the record must be one whole usable trailer: a slot whose trailer is cut,
+  // followed by other bytes or unusable would play another run than the one recorded.
+  const bool has_trailer = size > replay_record::FILE_SIZE;
+  if (has_trailer && size != replay_record::FILE_SIZE + REPLAY_TRAILER_SIZE) return replay_read::damaged;
+  // The record's bytes first, as any reader of the record layout reads them.
+  std::vector<uint8_t> bytes(size);
   if (!read_exactly(*in, bytes.data(), bytes.size())) return replay_read::wrong_size;
   replay_record read;
   if (!read.from_bytes(bytes.data(), replay_record::FILE_SIZE)) return replay_read::wrong_size;
-  r = read;
-  if (start != nullptr) {
-    start->reset();
-    if (trailer_sized)
-      *start = parse_replay_trailer(r, bytes.data() + replay_record::FILE_SIZE, REPLAY_TRAILER_SIZE);
+  std::optional<play_start_values> values;
+  if (has_trailer) {
+    values = parse_replay_trailer(read, bytes.data() + replay_record::FILE_SIZE, REPLAY_TRAILER_SIZE);
+    if (!values) return replay_read::damaged;
   }
+  r = read;
+  if (start != nullptr) *start = values;
   return replay_read::ok;
 }
 

@@ -67,21 +67,27 @@ void restore_replay(const replay_record& r, game_loop& loop, const play_start_va
 // and a check over them and the record's name and header (so that a trailer is only taken
 // with the record it was written with).
 constexpr size_t REPLAY_TRAILER_SIZE = 400;
-// Room a slot file may have after its record, for a trailer of another version: a file
-// longer than the record and this is no slot file.
+// Room a slot file may have after its record for the slot list to show its header (its
+// trailer may still be damaged, which only the load finds): a longer file is no slot file.
 constexpr size_t REPLAY_TRAILER_ROOM = 65536;
 std::vector<uint8_t> replay_trailer_bytes(const replay_record& r, const play_start_values& v);
 // The start values of a trailer written after `r`; nothing when the bytes are not one (another
-// tag, version or size, a check that does not match, a value outside the play's ranges).
+// tag, version or size, a check that does not match, a value outside the play's ranges or an
+// inventory entry the play-data reader would refuse).
 std::optional<play_start_values> parse_replay_trailer(const replay_record& r, const uint8_t* data,
                                                       size_t size);
+// The check a trailer ends with: over the record's name and header and the trailer's bytes
+// before the check.
+uint32_t replay_trailer_check(const replay_record& r, const uint8_t* trailer, size_t size);
 
 // `unreadable`: the file is there but cannot be read (no permission, not a regular file).
-enum class replay_read { ok, missing, wrong_size, unreadable };
-// Reads a replay file of the save folder (plain files only): the record's 324,100 bytes, and
-// into `start` (when given) the trailer's values when one follows and is usable. A file
-// shorter than the record, or longer than the record and REPLAY_TRAILER_ROOM, is no slot
-// file; `r` is left as it was then.
+// `damaged`: a record followed by bytes that are not one whole usable trailer.
+enum class replay_read { ok, missing, wrong_size, unreadable, damaged };
+// Reads a replay file of the save folder (plain files only): the record's 324,100 bytes and,
+// when the file goes on, its trailer, which must be whole and usable; its values go into
+// `start` (when given; nothing for a slot saved without one). A file shorter than the record,
+// or longer than the record and REPLAY_TRAILER_ROOM, is no slot file. `r` and `start` are left
+// as they were unless the result is `ok`.
 replay_read read_replay_file(const std::string& path, replay_record& r,
                              std::optional<play_start_values>* start = nullptr);
 // The name and header of a slot file, for the slot list: only the first 100 bytes are read,

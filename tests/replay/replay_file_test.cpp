@@ -251,10 +251,11 @@ TEST_F(ReplayFile, DamagedSlotFilesShowAsEmptyOrAreRefusedAndNeverChange) {
       {"name and half the header", resized(56), slot_state::damaged, on_load::error, "NANASHI"},
       {"header only", resized(100), slot_state::damaged, on_load::error, "NANASHI"},
       {"one byte short", resized(324099), slot_state::damaged, on_load::error, "NANASHI"},
-      // A record followed by bytes that are no trailer (a damaged one): the record plays as
-      // one without a trailer.
-      {"one byte long", resized(324101), slot_state::saved, on_load::plays, "PILOT"},
-      {"a trailer's size of other bytes", resized(324100 + REPLAY_TRAILER_SIZE), slot_state::saved, on_load::plays, "PILOT"},
+      // A record followed by bytes that are no trailer: the list shows its header, the load
+      // refuses it (it would play another run than the one recorded).
+      {"one byte long", resized(324101), slot_state::saved, on_load::error, "PILOT"},
+      {"a trailer's size of other bytes", resized(324100 + REPLAY_TRAILER_SIZE), slot_state::saved, on_load::error, "PILOT"},
+      {"as long as a slot may be", resized(324100 + REPLAY_TRAILER_ROOM), slot_state::saved, on_load::error, "PILOT"},
       {"longer than any trailer", resized(324100 + REPLAY_TRAILER_ROOM + 1), slot_state::damaged, on_load::error, "NANASHI"},
       {"twice the size", resized(648200), slot_state::damaged, on_load::error, "NANASHI"},
       {"the default record", default_file_image(), slot_state::empty, on_load::silent, "NANASHI"},

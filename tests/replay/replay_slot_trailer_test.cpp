@@ -1,7 +1,8 @@
 // The trailer a slot file carries after its record: what a play read besides its set-up,
 // written by the save screen and set by the load screen for the playback only. A reader of the
-// record layout and the slot list never see it; a damaged or foreign trailer, an older slot
-// without one and a demo restore as before.
+// record layout and the slot list never see it; an older slot without one and a demo restore as
+// before. A slot whose trailer is damaged, cut, followed by other bytes, foreign or holds a
+// value the play cannot take is a damaged slot: it is never played and stays as it is.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -50,6 +51,27 @@ std::vector<uint8_t> with_trailer(const replay_record& r, const std::vector<uint
   return b;
 }
 
+void put_le32_at(std::vector<uint8_t>& b, size_t at, int32_t v) {
+  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+// The trailer with its check made again over its changed bytes, as a deliberate forgery or a
+// trailer of another program would carry it.
+std::vector<uint8_t> resealed(const replay_record& r, std::vector<uint8_t> t) {
+  const size_t check_at = t.size() - 4;
+  put_le32_at(t, check_at, static_cast<int32_t>(replay_trailer_check(r, t.data(), check_at)));
+  return t;
+}
+
+play_start_values changed_start(void (*change)(play_start_values&)) {
+  play_start_values v = unusual_start();
+  change(v);
+  return v;
+}
+
+constexpr size_t TAG_BYTES = 4;
+constexpr size_t VERSION_AT = 4;
+
 using ReplayTrailer = replay_fixture;
 
 TEST_F(ReplayTrailer, ReadsBackOnlyWithItsOwnRecordAndUndamaged) {
@@ -82,6 +104,31 @@ TEST_F(ReplayTrailer, ReadsBackOnlyWithItsOwnRecordAndUndamaged) {
   EXPECT_FALSE(parse_replay_trailer(other, t.data(), t.size()).has_value());
 }
 
+// Only our own tag and version are read, even when the check has been made to match: another
+// program's trailer (or a later version's) holds other values in these places.
+TEST_F(ReplayTrailer, AnotherTagOrVersionIsRefusedEvenWithAMatchingCheck) {
+  const replay_record r = playable_replay();
+  const std::vector<uint8_t> t = replay_trailer_bytes(r, unusual_start());
+  ASSERT_EQ(resealed(r, t), t);  // the check made again over unchanged bytes is the same
+  for (size_t i = 0; i < TAG_BYTES; ++i) {
+    for (uint8_t flip : {0x01, 0x20, 0x80, 0xff}) {
+      SCOPED_TRACE(testing::Message() << "tag byte " << i << " ^ " << int(flip));
+      std::vector<uint8_t> d = t;
+      d[i] ^= flip;
+      EXPECT_FALSE(parse_replay_trailer(r, d.data(), d.size()).has_value());
+      d = resealed(r, d);
+      EXPECT_FALSE(parse_replay_trailer(r, d.data(), d.size()).has_value());
+    }
+  }
+  for (int32_t version : {0, 2, -1, 0x101, 0x10001, 0x1000001, INT_MIN}) {
+    SCOPED_TRACE(testing::Message() << "version " << version);
+    std::vector<uint8_t> d = t;
+    put_le32_at(d, VERSION_AT, version);
+    d = resealed(r, d);
+    EXPECT_FALSE(parse_replay_trailer(r, d.data(), d.size()).has_value());
+  }
+}
+
 TEST_F(ReplayTrailer, AValueOutsideThePlaysRangesMakesTheTrailerUnusable) {
   struct range_case {
     const char* name;
@@ -105,13 +152,42 @@ TEST_F(ReplayTrailer, AValueOutsideThePlaysRangesMakesTheTrailerUnusable) {
       {"no weapon in a slot", [](play_start_values& v) { v.slots[3] = -1; }, true},
       {"slot past the inventory", [](play_start_values& v) { v.slots[0] = 1024; }, false},
       {"slot -2", [](play_start_values& v) { v.slots[6] = -2; }, false},
+      // The inventory entries, by the play-data reader's rules for the inventory.
+      {"weapon id 100000 in every entry",
+       [](play_start_values& v) {
+         for (equip_item& e : v.entries) e.weapon_id = 100000;
+       },
+       false},
+      {"the last weapon id", [](play_start_values& v) { v.entries[2].weapon_id = 47; }, true},
+      {"weapon id past the table", [](play_start_values& v) { v.entries[2].weapon_id = 48; }, false},
+      {"no weapon in an owned entry", [](play_start_values& v) { v.entries[0].weapon_id = -1; }, false},
+      {"a free entry naming no weapon",
+       [](play_start_values& v) {
+         v.entries[5] = equip_item{};
+         v.slots[5] = -1;
+       },
+       true},
+      {"a free entry with weapon id -2",
+       [](play_start_values& v) {
+         v.entries[5] = equip_item{};
+         v.entries[5].weapon_id = -2;
+       },
+       false},
+      {"an entry neither free nor owned", [](play_start_values& v) { v.entries[4].item_state = 1; }, false},
+      {"no category in an owned entry", [](play_start_values& v) { v.entries[1].category = equip::CAT_NONE; }, false},
+      {"category -1", [](play_start_values& v) { v.entries[6].category = -1; }, false},
+      {"an unused entry out of range",
+       [](play_start_values& v) {
+         v.slots[3] = -1;
+         v.entries[3].weapon_id = INT_MAX;
+       },
+       false},
   };
   const replay_record r = playable_replay();
   for (const range_case& c : cases) {
     SCOPED_TRACE(c.name);
     play_start_values v = unusual_start();
     c.change(v);
-    EXPECT_EQ(play_start_usable(v), c.usable);
     const std::vector<uint8_t> t = replay_trailer_bytes(r, v);
     EXPECT_EQ(parse_replay_trailer(r, t.data(), t.size()).has_value(), c.usable);
   }
@@ -145,29 +221,133 @@ TEST_F(ReplayTrailer, TheSlotFileIsTheRecordThenTheTrailer) {
   EXPECT_EQ(head.header, r.header);
   EXPECT_EQ(head.input_log.at(5), 0x33);  // the log is not read for the list
 
-  // An older slot (no trailer), and one whose trailer is damaged: the record, no values.
+  // An older slot (no trailer): the record, no values.
   put_slot(8, r.to_bytes());
-  std::vector<uint8_t> damaged = file;
-  damaged[replay_record::FILE_SIZE + 20] ^= 1;
-  put_slot(9, damaged);
-  for (int slot : {8, 9}) {
-    SCOPED_TRACE(slot);
-    start = v;
-    ASSERT_EQ(read_replay_file(replay_slot_path(slot), back, &start), replay_read::ok);
-    EXPECT_EQ(back.to_bytes(), r.to_bytes());
-    EXPECT_FALSE(start.has_value());
+  start = v;
+  ASSERT_EQ(read_replay_file(replay_slot_path(8), back, &start), replay_read::ok);
+  EXPECT_EQ(back.to_bytes(), r.to_bytes());
+  EXPECT_FALSE(start.has_value());
+}
+
+// Every way a trailer can be unusable makes the slot a damaged one: the reader says so and gives
+// neither record nor values, the list still shows the run's header, and choosing it on the load
+// screen shows the read error, plays nothing, leaves the player's own data alone and the file as
+// it was.
+TEST_F(ReplayTrailer, ASlotWithAnUnusableTrailerIsDamagedAndNeverPlayed) {
+  const replay_record r = playable_replay();
+  const std::vector<uint8_t> t = replay_trailer_bytes(r, unusual_start());
+  const std::vector<uint8_t> whole = with_trailer(r, t);
+  const size_t at = replay_record::FILE_SIZE;
+  auto flipped = [&whole, at](size_t i) {
+    std::vector<uint8_t> b = whole;
+    b[at + i] ^= 0x04;
+    return b;
+  };
+  auto cut = [&whole](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.end() - static_cast<long>(n)); };
+  auto appended = [&whole](std::vector<uint8_t> more) {
+    std::vector<uint8_t> b = whole;
+    b.insert(b.end(), more.begin(), more.end());
+    return b;
+  };
+  auto forged = [&r, &t](size_t i, uint8_t v) {
+    std::vector<uint8_t> d = t;
+    d[i] = v;
+    return with_trailer(r, resealed(r, d));
+  };
+  auto with_values = [&r](void (*change)(play_start_values&)) {
+    return with_trailer(r, replay_trailer_bytes(r, changed_start(change)));
+  };
+  replay_record foreign = r;
+  foreign.header[RH_DAY] += 1;
+  std::vector<uint8_t> other_version = t;
+  put_le32_at(other_version, VERSION_AT, 2);
+
+  struct damaged_slot {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const damaged_slot cases[] = {
+      {"a bit of the tag", flipped(0)},
+      {"a bit of the version", flipped(VERSION_AT)},
+      {"a bit of the starting rank", flipped(12)},
+      {"a bit of an inventory entry's weapon id", flipped(40)},
+      {"a bit of the check", flipped(REPLAY_TRAILER_SIZE - 2)},
+      {"cut by one byte", cut(1)},
+      {"cut after its tag", cut(REPLAY_TRAILER_SIZE - TAG_BYTES)},
+      {"one byte of a trailer", cut(REPLAY_TRAILER_SIZE - 1)},
+      {"a byte after it", appended({0})},
+      {"a second trailer after it", appended(t)},
+      {"the last tag byte another, the check made again", forged(TAG_BYTES - 1, 'X')},
+      {"the first tag byte another, the check made again", forged(0, 'r')},
+      {"another version, the check made again", with_trailer(r, resealed(r, other_version))},
+      {"another record's trailer", with_trailer(r, replay_trailer_bytes(foreign, unusual_start()))},
+      {"rank 101", with_values([](play_start_values& v) { v.start_rank = 101; })},
+      {"weapon id 100000 in every entry",
+       with_values([](play_start_values& v) {
+         for (equip_item& e : v.entries) e.weapon_id = 100000;
+       })},
+      {"a trailer's size of other bytes", [&r] {
+         std::vector<uint8_t> b = r.to_bytes();
+         b.resize(b.size() + REPLAY_TRAILER_SIZE, 0x5a);
+         return b;
+       }()},
+  };
+
+  // The same record and trailer undamaged are read and would play.
+  put_slot(3, whole);
+  replay_record back;
+  std::optional<play_start_values> start;
+  ASSERT_EQ(read_replay_file(replay_slot_path(3), back, &start), replay_read::ok);
+  ASSERT_TRUE(start.has_value());
+
+  game_loop& g = loop();
+  g.save_data.player_level = 5;
+  const std::vector<uint8_t> own_data = g.save_data.play_data_bytes();
+  g.game_mode = 99;
+  g.replay_playing = 0;
+  g.input_log.clear();
+  next_scene = SCENE_REPLAY_LOAD;
+  // The player tries the slot again and again: the list stays open after each refusal.
+  menu_replay_load m;
+  open_screen(m);
+  to_row(m, 3);
+  for (const damaged_slot& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_slot(3, c.bytes);
+    replay_record untouched;
+    untouched.input_log.put(9, 0x21);
+    start = unusual_start();
+    EXPECT_EQ(read_replay_file(replay_slot_path(3), untouched, &start), replay_read::damaged);
+    EXPECT_EQ(untouched.input_log.at(9), 0x21);
+    EXPECT_EQ(untouched.input_log.at(1), 0);
+    EXPECT_TRUE(start.has_value() && *start == unusual_start());
+
+    m.scan_slots();
+    EXPECT_EQ(m.slot_states[2], slot_state::saved);
+    EXPECT_STREQ(m.slot_names[2], "PILOT");
+    testing::internal::CaptureStderr();
+    step(m, {OK});
+    step(m);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ファイル読み込みエラー"), std::string::npos) << err;
+    EXPECT_NE(err.find("replay_03.dat"), std::string::npos) << err;
+    EXPECT_EQ(next_scene, SCENE_REPLAY_LOAD);
+    EXPECT_EQ(m.fade_state, 1);
+    EXPECT_EQ(g.replay_playing, 0);
+    EXPECT_EQ(g.game_mode, 99);
+    EXPECT_EQ(g.input_log.at(1), 0);
+    EXPECT_EQ(g.save_data.play_data_bytes(), own_data);
+    EXPECT_EQ(slot_bytes(3), c.bytes);
   }
 }
 
-// The load screen: a slot with a usable trailer plays with its values; without one (an older
-// slot, a damaged or foreign trailer) as the mode select would set it up. Either way the
+// The load screen: a slot with a usable trailer plays with its values; an older slot without
+// one as the mode select would set it up. Either way the
 // player's own level, inventory and equipment are untouched until the playback ends, when they
 // come back exactly, in memory and on disk.
 TEST_F(ReplayTrailer, TheLoadScreenSetsTheTrailersValuesForThePlaybackOnly) {
   const replay_record r = playable_replay();
   const play_start_values v = unusual_start();
-  replay_record foreign = r;
-  foreign.header[RH_DAY] += 1;
   struct load_case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -176,7 +356,6 @@ TEST_F(ReplayTrailer, TheLoadScreenSetsTheTrailersValuesForThePlaybackOnly) {
   const load_case cases[] = {
       {"with its trailer", with_trailer(r, replay_trailer_bytes(r, v)), true},
       {"an older slot", r.to_bytes(), false},
-      {"another record's trailer", with_trailer(r, replay_trailer_bytes(foreign, v)), false},
   };
   for (const load_case& c : cases) {
     SCOPED_TRACE(c.name);

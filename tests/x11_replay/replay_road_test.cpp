@@ -2,14 +2,17 @@
 // swaying, leaves the game over, lets the continue count run out, saves the run into slot 3 on
 // the replay-save screen, goes from the title to the replay-load screen, loads slot 3 and
 // watches the playback to its end, which hands over to the title; EXIT ends the program.
-// Only injected keys drive it.
+// Only injected keys drive it. Every frame of the recorded play, from its first to its last,
+// shows again in the playback pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../support/program_run.h"
+#include "replay_frames.h"
 #include "core/input_log.h"
 #include "platform/system.h"
 #include "ranking/replay_file.h"
@@ -32,10 +35,8 @@ constexpr int EXIT_KEYS = 5940;    // the playback is over: up to EXIT on the ti
 constexpr int LATE_FRAME = 6030;   // saved only when the program is still running
 constexpr int FRAME_CAP = 6080;
 
-// A frame of the recorded play and the frames around where the playback shows it again.
-constexpr int RECORDED_FRAME = 1200;
-constexpr int REPLAYED_FIRST = LOAD_KEYS + 24 + RECORDED_FRAME - 800;
-constexpr int REPLAYED_SPAN = 40;
+constexpr int RECORDED_FRAME = 1200;  // a frame of the recorded play, kept among the artefacts
+constexpr int PLAY_KEY = 780;
 
 struct stop {
   const char* screen;
@@ -63,7 +64,7 @@ std::string script() {
       {520, {KEY_Z}},           // title: START
       {600, {KEY_DOWN, KEY_Z}}, // Very Hard
       {700, {KEY_Z}},           // pre-game menu: Start
-      {780, {KEY_Z}},           // stage 1
+      {PLAY_KEY, {KEY_Z}},      // stage 1
       {GAME_OVER_KEY, {KEY_Z}},
       {SAVE_KEYS, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_Z}},
       {TITLE_KEYS, {KEY_DOWN, KEY_DOWN, KEY_Z}},
@@ -82,20 +83,6 @@ std::string script() {
   return s;
 }
 
-// Share of differing pixels inside the play area (the panels beside it show the frame rate).
-double play_area_difference(const screen_image& a, const screen_image& b) {
-  if (a.width != b.width || a.height != b.height || a.empty()) return 1.0;
-  const int x0 = a.width * 300 / 1280, x1 = a.width * 980 / 1280;
-  size_t changed = 0, all = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
-      changed += a.pixels[i] != b.pixels[i];
-      ++all;
-    }
-  return static_cast<double>(changed) / static_cast<double>(all);
-}
-
 }  // namespace
 
 TEST(X11Replay, ARunIsSavedIntoASlotLoadedAndWatchedToItsEnd) {
@@ -104,11 +91,12 @@ TEST(X11Replay, ARunIsSavedIntoASlotLoadedAndWatchedToItsEnd) {
   folder.replace_file("replay.txt", script());
   std::string frames;
   for (const stop& s : STOPS) frames += std::to_string(s.shot) + ",";
-  for (int f = REPLAYED_FIRST; f < REPLAYED_FIRST + REPLAYED_SPAN; ++f) frames += std::to_string(f) + ",";
   frames += std::to_string(LATE_FRAME);
-  const std::vector<std::string> env = {
+  std::vector<std::string> env = {
       "TALIVERNE_TEST_FRAMES=" + std::to_string(FRAME_CAP), "TALIVERNE_SHOT_DIR=shots",
       "TALIVERNE_SHOT_FRAMES=" + frames, "TALIVERNE_INPUT_SCRIPT=" + folder.path("replay.txt").string()};
+  for (const std::string& e : replay_frames::seams(folder.path("hashes.txt"), folder.path("scenes.txt")))
+    env.push_back(e);
   ASSERT_EQ(run_program(folder, env, 1000), 0) << "the program crashed or hung";
   EXPECT_FALSE(std::filesystem::exists(folder.shot(LATE_FRAME)))
       << "still running after EXIT: the road lost its way (see the artefacts)";
@@ -121,19 +109,15 @@ TEST(X11Replay, ARunIsSavedIntoASlotLoadedAndWatchedToItsEnd) {
     EXPECT_GT(distinct_colours(img), 32) << STOPS[i].screen << " looks blank";
   }
 
-  // The playback shows the recorded frame again, pixel for pixel in the play area.
-  const screen_image recorded = load_screen(folder.shot(RECORDED_FRAME));
-  double best = 1.0;
-  int best_frame = 0;
-  for (int f = REPLAYED_FIRST; f < REPLAYED_FIRST + REPLAYED_SPAN; ++f) {
-    const double d = play_area_difference(recorded, load_screen(folder.shot(f)));
-    if (d < best) {
-      best = d;
-      best_frame = f;
-    }
-  }
-  EXPECT_LT(best, 0.001) << "no frame of the playback shows the recorded frame " << RECORDED_FRAME;
-  if (best_frame != 0) keep_artefact(folder.shot(best_frame), "replay_20_playback_of_recorded_frame.bmp");
+  // The playback shows every frame of the recorded play again.
+  const std::map<int, std::string> hashes = replay_frames::read_hashes(folder.path("hashes.txt"));
+  const replay_frames::play_frames recorded =
+      replay_frames::play_run(folder.path("scenes.txt"), PLAY_KEY, GAME_OVER_KEY, false);
+  const replay_frames::play_frames played =
+      replay_frames::play_run(folder.path("scenes.txt"), LOAD_KEYS, EXIT_KEYS, false);
+  EXPECT_GT(recorded.count(), 1000) << "the recorded play is shorter than the road means it to be";
+  EXPECT_LT(recorded.first, RECORDED_FRAME);
+  replay_frames::expect_same_play(hashes, recorded, hashes, played);
 
   // Slot 3 holds the run; the other slots are the default record.
   pf::set_program_dir(folder.dir);

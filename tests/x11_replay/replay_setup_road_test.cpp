@@ -1,8 +1,8 @@
 // Two runs whose play reads more than the replay record's set-up, as a player makes them in
 // the program, driven only by keys: the run is recorded, saved on the replay-save screen, the
 // program quits; started again, the run is loaded on the replay-load screen and played back.
-// Every frame the playback shows must be the recorded play's frame, pixel for pixel (the
-// frame-rate figure aside).
+// Every frame of the recorded play, from its first to its last, must show again in the
+// playback pixel for pixel.
 //   Score Attack from the stage select's stage 1 with the Rank row moved to 26.
 //   Genocide Hard's third fighter from stage 1: the ship lost, Continue YES, VoBurn pressed,
 //   the ship lost again, Continue NO.
@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../support/program_run.h"
+#include "replay_frames.h"
 #include "core/input_log.h"
 #include "core/save_data.h"
 #include "platform/system.h"
@@ -32,15 +32,6 @@ constexpr int KEY_O = 0x18;  // the test key that loses the ship
 std::string held(int from, int to, int key) {
   return std::to_string(from) + " down " + std::to_string(key) + "\n" + std::to_string(to) + " up " +
          std::to_string(key) + "\n";
-}
-
-std::map<int, std::string> read_hashes(const std::filesystem::path& file) {
-  std::map<int, std::string> out;
-  std::ifstream in(file);
-  int frame = 0;
-  std::string hash;
-  while (in >> frame >> hash) out[frame] = hash;
-  return out;
 }
 
 void prepare_player(const program_folder& folder) {
@@ -70,6 +61,12 @@ struct road_case {
   int game_over_key;  // the key that leaves the game over after it
   int record_cap;
   int expected_mode, min_play_frames;
+};
+
+// A run's pixel hashes and the frames its play drew.
+struct run_frames {
+  std::map<int, std::string> hashes;
+  replay_frames::play_frames play;
 };
 
 constexpr int LOAD_KEY = 300;  // on the replay-load screen: slot 1, OK
@@ -108,16 +105,18 @@ road_case genocide_hard_continued() {
           3300, 3, 900};
 }
 
-std::map<int, std::string> run_with_hashes(const program_folder& folder, const std::string& keys, int cap,
-                                           const std::string& hash_file) {
+// The play of a run is the last one started in [play_from, play_to) (a continued run
+// records the play after its last continue) or the first (a playback).
+run_frames run_with_hashes(const program_folder& folder, const std::string& keys, int cap, const std::string& name,
+                           int play_from, int play_to, bool last_play) {
   folder.replace_file("keys.txt", keys);
-  const std::vector<std::string> env = {
-      "TALIVERNE_TEST_FRAMES=" + std::to_string(cap), "TALIVERNE_SHOW_EVERY=1", "TALIVERNE_SHOT_DIR=shots",
-      "TALIVERNE_SHOT_FRAMES=1000,1600",
-      "TALIVERNE_PIXEL_HASH_OUT=" + folder.path(hash_file).string(),
-      "TALIVERNE_INPUT_SCRIPT=" + folder.path("keys.txt").string()};
+  std::vector<std::string> env = {"TALIVERNE_TEST_FRAMES=" + std::to_string(cap), "TALIVERNE_SHOT_DIR=shots",
+                                  "TALIVERNE_SHOT_FRAMES=1000,1600",
+                                  "TALIVERNE_INPUT_SCRIPT=" + folder.path("keys.txt").string()};
+  const auto hashes = folder.path(name + "_hashes.txt"), scenes = folder.path(name + "_scenes.txt");
+  for (const std::string& e : replay_frames::seams(hashes, scenes)) env.push_back(e);
   EXPECT_EQ(run_program(folder, env, 900), 0) << "the program crashed or hung";
-  return read_hashes(folder.path(hash_file));
+  return {replay_frames::read_hashes(hashes), replay_frames::play_run(scenes, play_from, play_to, last_play)};
 }
 
 class X11ReplayRoads : public ::testing::TestWithParam<road_case (*)()> {};
@@ -128,9 +127,10 @@ TEST_P(X11ReplayRoads, ThePlaybackShowsEveryFrameOfTheRecordedPlay) {
   const program_folder folder;
   prepare_player(folder);
 
-  const std::map<int, std::string> recorded = run_with_hashes(folder, c.record_keys, c.record_cap, "recorded.txt");
-  ASSERT_FALSE(recorded.empty());
-  EXPECT_LT(recorded.rbegin()->first, c.record_cap) << "still running after EXIT";
+  const run_frames recorded =
+      run_with_hashes(folder, c.record_keys, c.record_cap, "recorded", c.play_key, c.game_over_key, true);
+  ASSERT_FALSE(recorded.hashes.empty());
+  EXPECT_LT(recorded.hashes.rbegin()->first, c.record_cap) << "still running after EXIT";
   pf::set_program_dir(folder.dir);
   replay_record saved;
   ASSERT_EQ(read_replay_file(replay_slot_path(1), saved), replay_read::ok) << "nothing saved in slot 1";
@@ -141,48 +141,16 @@ TEST_P(X11ReplayRoads, ThePlaybackShowsEveryFrameOfTheRecordedPlay) {
   // the title; EXIT.
   const std::string load_keys =
       key_script({{200, {KEY_DOWN, KEY_DOWN, KEY_Z}}, {LOAD_KEY, {KEY_DOWN, KEY_Z}}, {PLAYBACK_EXIT, {KEY_UP, KEY_Z}}});
-  const std::map<int, std::string> played = run_with_hashes(folder, load_keys, PLAYBACK_CAP, "played.txt");
-  ASSERT_FALSE(played.empty());
-  EXPECT_LT(played.rbegin()->first, PLAYBACK_CAP) << "still running after EXIT";
+  const run_frames played = run_with_hashes(folder, load_keys, PLAYBACK_CAP, "played", LOAD_KEY, PLAYBACK_EXIT, false);
+  ASSERT_FALSE(played.hashes.empty());
+  EXPECT_LT(played.hashes.rbegin()->first, PLAYBACK_CAP) << "still running after EXIT";
   for (int f : {1000, 1600})
     keep_artefact(folder.shot(f), std::string("road_") + c.name + "_" + std::to_string(f) + ".bmp");
 
-  // The recorded play's frames (from the key that started it to the key that left its game
-  // over) and where each shows in the playback: the offset most frames agree on.
-  std::map<std::string, std::vector<int>> at;
-  for (const auto& [f, h] : recorded)
-    if (f >= c.play_key && f < c.game_over_key) at[h].push_back(f);
-  std::map<int, int> votes;
-  for (const auto& [f, h] : played) {
-    if (f < LOAD_KEY) continue;
-    const auto it = at.find(h);
-    if (it == at.end() || it->second.size() > 4) continue;  // black and faded frames repeat
-    for (int g : it->second) votes[f - g] += 1;
-  }
-  ASSERT_FALSE(votes.empty()) << "no frame of the playback shows a recorded one";
-  int offset = 0, best = 0;
-  for (const auto& [d, n] : votes)
-    if (n > best) best = n, offset = d;
-  // From the first frame they share to the last, every frame is the same.
-  int first = 0, last = 0, mismatched = 0, first_mismatch = 0;
-  for (const auto& [g, h] : recorded) {
-    if (g < c.play_key || g >= c.game_over_key) continue;
-    const auto p = played.find(g + offset);
-    if (p != played.end() && p->second == h) {
-      if (first == 0) first = g;
-      last = g;
-    }
-  }
-  for (int g = first; g <= last && first != 0; ++g) {
-    const auto p = played.find(g + offset), r = recorded.find(g);
-    if (p == played.end() || r == recorded.end() || p->second != r->second) {
-      if (mismatched++ == 0) first_mismatch = g;
-    }
-  }
-  EXPECT_EQ(mismatched, 0) << "the playback first differs at recorded frame " << first_mismatch
-                           << " (playback frame " << first_mismatch + offset << ")";
-  std::printf("%s: recorded frames %d to %d shown again %d frames later\n", c.name, first, last, offset);
-  EXPECT_GE(last - first, c.min_play_frames) << "the playback repeats only frames " << first << " to " << last;
+  EXPECT_GE(recorded.play.count(), c.min_play_frames) << "the recorded play is shorter than the road means it to be";
+  replay_frames::expect_same_play(recorded.hashes, recorded.play, played.hashes, played.play);
+  std::printf("%s: the recorded play's %d frames (%d to %d) shown again from frame %d\n", c.name,
+              recorded.play.count(), recorded.play.first, recorded.play.end - 1, played.play.first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, X11ReplayRoads, ::testing::Values(&score_attack_rank_26, &genocide_hard_continued),
