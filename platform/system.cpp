@@ -48,33 +48,33 @@ SystemState& state() {
 
 double clamp_scale(double s) { return s < 0.5 ? 0.5 : (s > 4.0 ? 4.0 : s); }
 
-// The desktop's usable area (without panels) on the window's display, less the window's
-// frame where the window manager has told it; 0 x 0 when unknown.
-void usable_area(int& w, int& h) {
+// The desktop's usable area (without panels) on the window's display, 0 x 0 when unknown,
+// and the frame the window manager puts round the window, where it has told it.
+void usable_area(int& w, int& h, WindowFrame& frame) {
   SystemState& s = state();
   w = h = 0;
+  frame = WindowFrame{};
   if (headless()) return;  // no desktop: the dummy drivers' made-up screen limits nothing
   int display = s.window ? SDL_GetWindowDisplayIndex(s.window) : 0;
   if (display < 0) display = 0;
   SDL_Rect r{};
   if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return;
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (s.window && SDL_GetWindowBordersSize(s.window, &top, &left, &bottom, &right) == 0) {
-    r.w -= left + right;
-    r.h -= top + bottom;
-  }
-  w = std::max(r.w, 1);
-  h = std::max(r.h, 1);
+  w = r.w;
+  h = r.h;
+  if (s.window)
+    SDL_GetWindowBordersSize(s.window, &frame.top, &frame.left, &frame.bottom, &frame.right);
 }
 
 // The window's inner size for the set scale, fitted to the desktop.
 void window_size(int& w, int& h) {
   SystemState& s = state();
   int uw = 0, uh = 0;
-  usable_area(uw, uh);
-  const double k = fitted_window_scale(s.setup.window_scale, s.setup.width, s.setup.height, uw, uh);
-  w = std::max(1, static_cast<int>(s.setup.width * k + 0.5));
-  h = std::max(1, static_cast<int>(s.setup.height * k + 0.5));
+  WindowFrame frame;
+  usable_area(uw, uh, frame);
+  const WindowSize size =
+      fitted_window_size(s.setup.window_scale, s.setup.width, s.setup.height, uw, uh, frame);
+  w = size.w;
+  h = size.h;
 }
 
 void apply_window_size() {
@@ -276,6 +276,18 @@ double fitted_window_scale(double scale, int width, int height, int usable_w, in
   if (width <= 0 || height <= 0 || usable_w <= 0 || usable_h <= 0) return k;
   k = std::min(k, static_cast<double>(usable_w) / width);
   return std::min(k, static_cast<double>(usable_h) / height);
+}
+
+WindowSize fitted_window_size(double scale, int width, int height, int usable_w, int usable_h,
+                              const WindowFrame& frame) {
+  if (usable_w > 0 && usable_h > 0) {
+    // A frame wider than the screen still leaves the window a pixel.
+    usable_w = std::max(usable_w - std::max(frame.left, 0) - std::max(frame.right, 0), 1);
+    usable_h = std::max(usable_h - std::max(frame.top, 0) - std::max(frame.bottom, 0), 1);
+  }
+  const double k = fitted_window_scale(scale, width, height, usable_w, usable_h);
+  return {std::max(1, static_cast<int>(width * k + 0.5)),
+          std::max(1, static_cast<int>(height * k + 0.5))};
 }
 
 int now_ms() { return static_cast<int>(static_cast<uint32_t>(SDL_GetTicks64())); }
