@@ -35,6 +35,7 @@ struct SystemState {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* back = nullptr;
   bool software = false;
+  std::string gl_renderer;  // OpenGL's renderer string, where OpenGL was opened
   std::function<void(int)> exit_hook;
   std::vector<std::function<void()>> shutdown_hooks;
   std::string program_dir;
@@ -109,10 +110,61 @@ void pin_gl_driver() {
 void pin_gl_driver() {}
 #endif
 
+// OpenGL's renderer string, read through the context SDL made current for the renderer.
+std::string opengl_renderer_name() {
+  using get_string_fn = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<get_string_fn>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr || SDL_GL_GetCurrentContext() == nullptr) return "";
+  constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+  const unsigned char* name = get_string(GL_RENDERER_NAME);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// OpenGL, unless it turns out to be a rasteriser on the CPU: then the software renderer,
+// where the game draws on the CPU itself, faster. SDL_RENDER_DRIVER still forces either.
+SDL_Renderer* open_renderer(SDL_Window* window) {
+  SystemState& s = state();
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  // Naming the driver turns batching off unless asked for; nothing here calls GL directly.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!r) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info{};
+  s.gl_renderer.clear();
+  if (SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0)
+    s.gl_renderer = opengl_renderer_name();
+  const bool cpu_drawing_on =
+      detail::cpu_drawing_chosen(detail::linked_sdl_version(), std::getenv("TALIVERNE_CPU_DRAW"));
+  if (s.gl_renderer.empty() ||
+      !detail::software_rather_than_opengl(std::getenv("SDL_RENDER_DRIVER"), s.gl_renderer.c_str(),
+                                           cpu_drawing_on))
+    return r;
+  SDL_DestroyRenderer(r);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Otherwise SDL would show the software frames through an OpenGL texture of its own, on
+  // the same rasteriser: put straight into the window they are the same pixels, cheaper.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (r) {
+    static bool said = false;
+    if (!said)
+      std::fprintf(stderr,
+                   "taliverne: OpenGL is %s, a rasteriser on the CPU: drawing through the "
+                   "software renderer instead (SDL_RENDER_DRIVER=opengl keeps OpenGL)\n",
+                   s.gl_renderer.c_str());
+    said = true;
+    return r;
+  }
+  // No software renderer after all: back to OpenGL, slower but drawn.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+}
+
 }  // namespace
 
 namespace detail {
 SDL_Renderer* renderer() { return state().renderer; }
+const std::string& opengl_renderer() { return state().gl_renderer; }
 SDL_Window* window() { return state().window; }
 bool renderer_is_software() { return state().software; }
 }  // namespace detail
@@ -160,11 +212,7 @@ bool init(const ScreenSetup& setup) {
   }
   // Frame pacing is ours (a fixed 17 ms step), so the renderer never waits for vsync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  // Naming the driver turns batching off unless asked for; nothing here calls GL directly.
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  s.renderer = open_renderer(s.window);
   if (!s.renderer) {
     std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
     SDL_DestroyWindow(s.window);
