@@ -80,8 +80,10 @@ run() {
   [ "$side" = after ] && build=$after
   local envs=(TALIVERNE_NOWAIT=1 TALIVERNE_BENCH_PROGRAM_DIR="$build/game" SDL_AUDIODRIVER=dummy)
   [ -n "$count" ] && envs+=(LD_PRELOAD="$counter" TALIVERNE_DRAW_CALLS_OUT="$out/$tag.calls")
-  if [ "$video" = sw ]; then envs+=(SDL_VIDEODRIVER=dummy); else envs+=(DISPLAY="$display"); fi
-  (cd "$build/bench" && env -u SDL_VIDEODRIVER "${envs[@]}" ./bench_play_frames \
+  # Under a display the game would leave a rasteriser on the CPU for the software renderer:
+  # the OpenGL rows hold it on OpenGL.
+  if [ "$video" = sw ]; then envs+=(SDL_VIDEODRIVER=dummy); else envs+=(DISPLAY="$display" SDL_RENDER_DRIVER=opengl); fi
+  (cd "$build/bench" && env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER "${envs[@]}" ./bench_play_frames \
     --benchmark_filter="$filter" --benchmark_out="$out/$tag.json" --benchmark_out_format=json \
     > "$out/$tag.log" 2>&1) || echo "   failed: $tag (log kept until the end in $out/$tag.log)" >&2
 }

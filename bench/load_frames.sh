@@ -62,7 +62,8 @@ start_busy() {
 }
 
 video=(SDL_VIDEODRIVER=dummy)
-[ "$renderer" = gl ] && video=(-u SDL_VIDEODRIVER)
+# Held on OpenGL: without a GPU the game would choose the software renderer by itself.
+[ "$renderer" = gl ] && video=(-u SDL_VIDEODRIVER SDL_RENDER_DRIVER=opengl)
 
 for ((r = 1; r <= rounds; r++)); do
   order=(0 1)

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "menus/menu_ending.h"
 #include "play_rig.h"
 #include "stage_runs.h"
 
@@ -175,6 +176,33 @@ void BM_stage_drawn(benchmark::State& state) {
   report(state, fig);
 }
 BENCHMARK(BM_stage_drawn)->Apply(later_stages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every frame drawn and presented: the ending roll (mode 0 or 1), its pictures turning on
+// free quads over the rolling text, for its first thirty seconds after the set-up (the
+// set-up's glow is bench_load_frames' figure).
+void BM_ending_drawn(benchmark::State& state) {
+  run_figures fig;
+  bench_rig::play_rig& r = rig();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto roll = std::make_unique<menu_ending>();
+    roll->context = &r.loop();
+    roll->setup(static_cast<int>(state.range(0)));
+    fig.plays += 1;
+    state.ResumeTiming();
+    for (int f = 0; f < 1800; ++f) {
+      const auto t0 = clock_type::now();
+      const bool shown = roll->roll_frame();
+      fig.frame_ms.push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+      if (!shown) break;
+    }
+    state.PauseTiming();
+    roll.reset();
+    state.ResumeTiming();
+  }
+  report(state, fig);
+}
+BENCHMARK(BM_ending_drawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One whole play of `c` from a fresh start, every eighth frame drawn (picture and text caches
 // fill on drawn frames), with the stage's cues; the frames it ran, and whether the stage ended.

@@ -51,7 +51,8 @@ run() {
     (cd "$bench" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
       "./$prog" --benchmark_out="$out/$name.json" --benchmark_out_format=json "$@" >&2)
   else
-    (cd "$bench" && env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy \
+    # Held on OpenGL: without a GPU the game would choose the software renderer by itself.
+    (cd "$bench" && env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy \
       "./$prog" --benchmark_out="$out/$name.json" --benchmark_out_format=json "$@" >&2)
   fi
   [ $? -eq 0 ] || echo "   $name failed" >&2

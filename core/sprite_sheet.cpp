@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -57,8 +58,15 @@ sprite_sheet& sprite_sheet::operator=(sprite_sheet&& o) noexcept {
 int sprite_sheet::derive_cell(const cells::cell_rect& c) {
   if (c.row < 0 || c.column < 0) return NO_GRAPH;
   const int handle = pf::derive_graph(c.x, c.y, c.w, c.h, source);
-  // A rectangle outside the picture yields no graph; the place stays empty and draws nothing.
+  // A rectangle outside the picture yields no graph; the place stays empty and draws nothing,
+  // and whoever made the picture learns which one it is.
   const int stored = handle > 0 ? handle : NO_GRAPH;
+  int picture_w = 0, picture_h = 0;
+  if (handle <= 0 && c.w > 0 && c.h > 0 && c.x >= 0 && c.y >= 0 &&
+      pf::graph_size(source, &picture_w, &picture_h))
+    pf::note_picture_too_small(path, picture_w, picture_h,
+                               "the cell of " + std::to_string(c.w) + " x " + std::to_string(c.h) +
+                                   " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
   cell_graphs.push_back(stored);
   if (c.row >= row_count) {
     cell_table.resize(static_cast<size_t>(c.row) + 1, std::vector<int>(SHEET_ROW_COLUMNS, NO_GRAPH));

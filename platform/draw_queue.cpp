@@ -2,11 +2,13 @@
 #include "platform/draw_queue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/soft_raster.h"
@@ -601,6 +603,21 @@ void choose_cpu_drawing() {
                  v.major, v.minor, v.patch, m.major, m.minor, m.patch);
   }
   set_cpu_drawing(on);
+}
+
+bool is_software_rasteriser(const char* gl_renderer) {
+  if (gl_renderer == nullptr) return false;
+  std::string name(gl_renderer);
+  for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+    if (name.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
+bool software_rather_than_opengl(const char* render_driver_env, const char* gl_renderer,
+                                 bool cpu_drawing_on) {
+  if (render_driver_env != nullptr && *render_driver_env != '\0') return false;
+  return cpu_drawing_on && is_software_rasteriser(gl_renderer);
 }
 
 void set_cpu_drawing(bool on) {

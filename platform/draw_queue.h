@@ -55,6 +55,17 @@ bool cpu_drawing_chosen(const SDL_version& linked, const char* cpu_draw_env);
 // Makes the start-up's choice for the SDL linked_sdl_version() gives; a line on stderr when
 // the draws go to SDL for want of a matched SDL.
 void choose_cpu_drawing();
+// Whether OpenGL's renderer string (GL_RENDERER; null: unknown) names a rasteriser that runs
+// on the CPU: Mesa's llvmpipe, softpipe and swrast, the case of a machine without a GPU or
+// with a broken driver.
+bool is_software_rasteriser(const char* gl_renderer);
+// Whether the start-up leaves OpenGL for the software renderer and the drawing on the CPU,
+// which draws faster than a rasteriser on the CPU: only when SDL_RENDER_DRIVER
+// (render_driver_env; null: unset) names no driver, OpenGL reports such a rasteriser
+// (gl_renderer) and the CPU drawing would be on (cpu_drawing_chosen's answer: SDL's own
+// software drawing is slower than Mesa's).
+bool software_rather_than_opengl(const char* render_driver_env, const char* gl_renderer,
+                                 bool cpu_drawing_on);
 // The SDL the program runs with (SDL_GetVersion), unless a test fakes it (null: the real).
 SDL_version linked_sdl_version();
 void fake_linked_sdl_version(const SDL_version* v);

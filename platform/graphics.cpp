@@ -717,12 +717,18 @@ bool load_div_graph(const std::string& path, int count, int columns, int rows, i
   }
   if (cut) {
     const int shown_rows = std::min(rows, (count + columns - 1) / columns);
-    note_file_problem(path, "the picture is " + std::to_string(t->w) + " x " + std::to_string(t->h) +
-                                ", too small for " + std::to_string(std::min(count, columns)) + " x " +
-                                std::to_string(shown_rows) + " cells of " + std::to_string(w) + " x " +
-                                std::to_string(h) + "; the cells outside it draw nothing");
+    note_picture_too_small(path, t->w, t->h,
+                           std::to_string(std::min(count, columns)) + " x " + std::to_string(shown_rows) +
+                               " cells of " + std::to_string(w) + " x " + std::to_string(h));
   }
   return true;
+}
+
+void note_picture_too_small(const std::string& path, int picture_w, int picture_h,
+                            const std::string& cells) {
+  note_file_problem(path, "the picture is " + std::to_string(picture_w) + " x " +
+                              std::to_string(picture_h) + ", too small for " + cells +
+                              "; the cells outside it draw nothing");
 }
 
 int derive_graph(int x, int y, int w, int h, int src) {

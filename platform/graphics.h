@@ -29,6 +29,11 @@ bool load_div_graph(const std::string& path, int count, int columns, int rows, i
                     int* out);
 // A sub-picture sharing the source's pixels; 0 when the rectangle is outside the source.
 int derive_graph(int x, int y, int w, int h, int src);
+// Names the picture at `path` once on standard error: it is picture_w x picture_h, too small
+// for `cells` ("2 x 2 cells of 32 x 32", "the cell of 64 x 64 at 960, 0"), which draw nothing.
+// Every cut that finds a picture too small says so through here, whichever way it cuts.
+void note_picture_too_small(const std::string& path, int picture_w, int picture_h,
+                            const std::string& cells);
 bool graph_size(int handle, int* w, int* h);
 void delete_graph(int handle);
 // Releases every picture and screen.

@@ -16,6 +16,9 @@ namespace pf::detail {
 SDL_Renderer* renderer();
 SDL_Window* window();
 bool renderer_is_software();
+// OpenGL's renderer string as the start-up read it ("llvmpipe (LLVM ...)"); empty where
+// OpenGL was not opened or would not say.
+const std::string& opengl_renderer();
 
 // A texture in premultiplied alpha, shared by a picture and the pictures derived from it.
 // Always held by a shared_ptr: queued draws keep the texture they draw alive.

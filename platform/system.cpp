@@ -41,6 +41,7 @@ struct SystemState {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* back = nullptr;
   bool software = false;
+  std::string gl_renderer;  // OpenGL's renderer string, where OpenGL was opened
   std::function<void(int)> exit_hook;
   std::vector<std::function<void()>> shutdown_hooks;
   std::string program_dir;
@@ -54,33 +55,33 @@ SystemState& state() {
 
 double clamp_scale(double s) { return s < 0.5 ? 0.5 : (s > 4.0 ? 4.0 : s); }
 
-// The desktop's usable area (without panels) on the window's display, less the window's
-// frame where the window manager has told it; 0 x 0 when unknown.
-void usable_area(int& w, int& h) {
+// The desktop's usable area (without panels) on the window's display, 0 x 0 when unknown,
+// and the frame the window manager puts round the window, where it has told it.
+void usable_area(int& w, int& h, WindowFrame& frame) {
   SystemState& s = state();
   w = h = 0;
+  frame = WindowFrame{};
   if (headless()) return;  // no desktop: the dummy drivers' made-up screen limits nothing
   int display = s.window ? SDL_GetWindowDisplayIndex(s.window) : 0;
   if (display < 0) display = 0;
   SDL_Rect r{};
   if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) return;
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (s.window && SDL_GetWindowBordersSize(s.window, &top, &left, &bottom, &right) == 0) {
-    r.w -= left + right;
-    r.h -= top + bottom;
-  }
-  w = std::max(r.w, 1);
-  h = std::max(r.h, 1);
+  w = r.w;
+  h = r.h;
+  if (s.window)
+    SDL_GetWindowBordersSize(s.window, &frame.top, &frame.left, &frame.bottom, &frame.right);
 }
 
 // The window's inner size for the set scale, fitted to the desktop.
 void window_size(int& w, int& h) {
   SystemState& s = state();
   int uw = 0, uh = 0;
-  usable_area(uw, uh);
-  const double k = fitted_window_scale(s.setup.window_scale, s.setup.width, s.setup.height, uw, uh);
-  w = std::max(1, static_cast<int>(s.setup.width * k + 0.5));
-  h = std::max(1, static_cast<int>(s.setup.height * k + 0.5));
+  WindowFrame frame;
+  usable_area(uw, uh, frame);
+  const WindowSize size =
+      fitted_window_size(s.setup.window_scale, s.setup.width, s.setup.height, uw, uh, frame);
+  w = size.w;
+  h = size.h;
 }
 
 void apply_window_size() {
@@ -115,10 +116,61 @@ void pin_gl_driver() {
 void pin_gl_driver() {}
 #endif
 
+// OpenGL's renderer string, read through the context SDL made current for the renderer.
+std::string opengl_renderer_name() {
+  using get_string_fn = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<get_string_fn>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr || SDL_GL_GetCurrentContext() == nullptr) return "";
+  constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+  const unsigned char* name = get_string(GL_RENDERER_NAME);
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// OpenGL, unless it turns out to be a rasteriser on the CPU: then the software renderer,
+// where the game draws on the CPU itself, faster. SDL_RENDER_DRIVER still forces either.
+SDL_Renderer* open_renderer(SDL_Window* window) {
+  SystemState& s = state();
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  // Naming the driver turns batching off unless asked for; nothing here calls GL directly.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!r) return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info{};
+  s.gl_renderer.clear();
+  if (SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0)
+    s.gl_renderer = opengl_renderer_name();
+  const bool cpu_drawing_on =
+      detail::cpu_drawing_chosen(detail::linked_sdl_version(), std::getenv("TALIVERNE_CPU_DRAW"));
+  if (s.gl_renderer.empty() ||
+      !detail::software_rather_than_opengl(std::getenv("SDL_RENDER_DRIVER"), s.gl_renderer.c_str(),
+                                           cpu_drawing_on))
+    return r;
+  SDL_DestroyRenderer(r);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Otherwise SDL would show the software frames through an OpenGL texture of its own, on
+  // the same rasteriser: put straight into the window they are the same pixels, cheaper.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (r) {
+    static bool said = false;
+    if (!said)
+      std::fprintf(stderr,
+                   "taliverne: OpenGL is %s, a rasteriser on the CPU: drawing through the "
+                   "software renderer instead (SDL_RENDER_DRIVER=opengl keeps OpenGL)\n",
+                   s.gl_renderer.c_str());
+    said = true;
+    return r;
+  }
+  // No software renderer after all: back to OpenGL, slower but drawn.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+}
+
 }  // namespace
 
 namespace detail {
 SDL_Renderer* renderer() { return state().renderer; }
+const std::string& opengl_renderer() { return state().gl_renderer; }
 SDL_Window* window() { return state().window; }
 bool renderer_is_software() { return state().software; }
 }  // namespace detail
@@ -163,11 +215,7 @@ bool init(const ScreenSetup& setup) {
   }
   // Frame pacing is ours (a fixed 17 ms step), so the renderer never waits for vsync.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-  // Naming the driver turns batching off unless asked for; nothing here calls GL directly.
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  s.renderer = open_renderer(s.window);
   if (!s.renderer) {
     std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
     SDL_DestroyWindow(s.window);
@@ -279,6 +327,18 @@ double fitted_window_scale(double scale, int width, int height, int usable_w, in
   if (width <= 0 || height <= 0 || usable_w <= 0 || usable_h <= 0) return k;
   k = std::min(k, static_cast<double>(usable_w) / width);
   return std::min(k, static_cast<double>(usable_h) / height);
+}
+
+WindowSize fitted_window_size(double scale, int width, int height, int usable_w, int usable_h,
+                              const WindowFrame& frame) {
+  if (usable_w > 0 && usable_h > 0) {
+    // A frame wider than the screen still leaves the window a pixel.
+    usable_w = std::max(usable_w - std::max(frame.left, 0) - std::max(frame.right, 0), 1);
+    usable_h = std::max(usable_h - std::max(frame.top, 0) - std::max(frame.bottom, 0), 1);
+  }
+  const double k = fitted_window_scale(scale, width, height, usable_w, usable_h);
+  return {std::max(1, static_cast<int>(width * k + 0.5)),
+          std::max(1, static_cast<int>(height * k + 0.5))};
 }
 
 int now_ms() { return static_cast<int>(static_cast<uint32_t>(SDL_GetTicks64())); }

@@ -46,6 +46,17 @@ double window_scale();
 // the window (width x height times the scale) fits the desktop's usable area, also below
 // 0.5; the frame is letterboxed into it. An unknown area (0) leaves the scale as set.
 double fitted_window_scale(double scale, int width, int height, int usable_w, int usable_h);
+// The frame a window manager draws round a window, in pixels a side (0 where none is known).
+struct WindowFrame {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+struct WindowSize {
+  int w = 0, h = 0;
+};
+// The inner size a window of width x height opens at: the set scale, fitted so that the
+// window with its frame fits the usable area (0 x 0: unknown, the scale as set).
+WindowSize fitted_window_size(double scale, int width, int height, int usable_w, int usable_h,
+                              const WindowFrame& frame);
 
 // Milliseconds from a monotonic counter (the kit's GetNowCount).
 int now_ms();

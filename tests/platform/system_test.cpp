@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -207,6 +208,41 @@ TEST(SystemWindow, TheScaleStepsDownToFitTheDesktop) {
     if (c.usable_w > 0) {
       EXPECT_LE(static_cast<int>(1280 * k + 0.5), c.usable_w);
       EXPECT_LE(static_cast<int>(720 * k + 0.5), c.usable_h);
+    }
+  }
+}
+
+// The window and the frame the window manager draws round it fit the usable area together:
+// title bars and borders of the common desktops, on small, common and large screens.
+TEST(SystemWindow, TheWindowAndItsFrameFitTheDesktop) {
+  struct frame_case {
+    double scale;
+    int usable_w, usable_h;
+    pf::WindowFrame frame;  // top, left, bottom, right
+    int want_w, want_h;
+  } cases[] = {
+      {1.0, 1920, 1080, {30, 5, 5, 5}, 1280, 720},      // room to spare: the frame costs nothing
+      {1.0, 1280, 720, {30, 5, 5, 5}, 1218, 685},       // the title bar takes the height
+      {1.0, 1366, 768, {0, 100, 0, 100}, 1166, 656},    // wide side borders take the width
+      {2.0, 1920, 1053, {37, 0, 0, 0}, 1806, 1016},     // a header bar below a top panel
+      {4.0, 3840, 2160, {24, 4, 4, 4}, 3790, 2132},
+      {1.0, 1024, 600, {28, 1, 1, 1}, 1015, 571},       // a netbook
+      {1.0, 1280, 720, {800, 0, 0, 0}, 2, 1},           // a frame taller than the screen
+      {2.0, 1280, 720, {-10, -10, -10, -10}, 1280, 720},  // a frame told wrong is no frame
+      {1.5, 0, 0, {30, 5, 5, 5}, 1920, 1080},           // desktop unknown: the scale as set
+      {1.0, 1280, 720, {0, 0, 0, 0}, 1280, 720},
+  };
+  for (const frame_case& c : cases) {
+    const pf::WindowSize got = pf::fitted_window_size(c.scale, 1280, 720, c.usable_w, c.usable_h, c.frame);
+    const pf::WindowFrame& f = c.frame;
+    const std::string where = std::to_string(c.usable_w) + "x" + std::to_string(c.usable_h) +
+                              " frame " + std::to_string(f.top) + "," + std::to_string(f.left) +
+                              "," + std::to_string(f.bottom) + "," + std::to_string(f.right);
+    EXPECT_EQ(got.w, c.want_w) << where;
+    EXPECT_EQ(got.h, c.want_h) << where;
+    if (c.usable_w > 0 && f.top + f.bottom < c.usable_h) {
+      EXPECT_LE(got.w + std::max(f.left, 0) + std::max(f.right, 0), c.usable_w) << where;
+      EXPECT_LE(got.h + std::max(f.top, 0) + std::max(f.bottom, 0), c.usable_h) << where;
     }
   }
 }

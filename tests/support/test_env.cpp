@@ -4,6 +4,7 @@
 // effect as in the program: a play that needs a hook never installed stops the test
 // (core/hook_check.h), so every test program installs them here.
 #include <cstdlib>
+#include <cstring>
 
 #include "menus/register_menus.h"
 #include "objects/player.h"
@@ -32,13 +33,16 @@ struct test_environment {
 #endif
 #ifdef TEST_WINDOW_RENDERER
     // The long whole-program window runs draw on SDL's software renderer, where Mesa's
-    // rasteriser spent up to twice the CPU on the same frames; the other window programs
-    // keep the OpenGL path under test. SDL lets this variable override the game's choice.
+    // rasteriser spent up to twice the CPU on the same frames; the other window programs are
+    // held on OpenGL, which the game would leave for the software renderer by itself on
+    // Mesa's rasteriser, so that the OpenGL path stays under test. The variable forces
+    // either; the programs these tests start inherit it.
     setenv("SDL_RENDER_DRIVER", TEST_WINDOW_RENDERER, 1);
     // SDL shows a software renderer's frames on X through an OpenGL texture of its own unless
     // told not to; on Mesa's rasteriser that upload was a fifth of these programs' CPU. Put
     // straight into the window, the frames are the same pixels.
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    if (std::strcmp(TEST_WINDOW_RENDERER, "software") == 0)
+      setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 #endif
   }
 } const environment_set_up;

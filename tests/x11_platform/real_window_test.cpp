@@ -1,5 +1,5 @@
 // The built program opens a real window on the X display, draws its test screen and
-// ends by itself with status 0.
+// ends by itself with status 0, on the renderer it chooses for the display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +14,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/draw_queue.h"
+#include "platform/internal.h"
+#include "platform/system.h"
 
 extern char** environ;
 
@@ -53,49 +57,106 @@ void wait_for_end(pid_t pid, int& status) {
   }
 }
 
-TEST(X11RealWindow, TestScreenShowsAndEndsWithStatusZero) {
+// OpenGL's renderer string on this display, as the kit reads it at start-up.
+std::string opengl_renderer_here() {
+  const char* forced = std::getenv("SDL_RENDER_DRIVER");
+  const std::string kept = forced ? forced : "";
+  setenv("SDL_RENDER_DRIVER", "opengl", 1);
+  pf::ScreenSetup setup;
+  setup.title = "test";
+  std::string name;
+  if (pf::init(setup)) name = pf::detail::opengl_renderer();
+  pf::shutdown();
+  if (forced) setenv("SDL_RENDER_DRIVER", kept.c_str(), 1);
+  else unsetenv("SDL_RENDER_DRIVER");
+  return name;
+}
+
+std::string file_text(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// The program shows its first screens in a window and ends by itself with status 0, drawn
+// through the renderer it chooses: the software renderer where OpenGL is a rasteriser on the
+// CPU (Mesa's llvmpipe under Xvfb), said once on standard error, and either one when
+// SDL_RENDER_DRIVER names it.
+TEST(X11RealWindow, TestScreenShowsOnTheChosenRendererAndEndsWithStatusZero) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+  const std::string gl = opengl_renderer_here();
+  const bool gl_on_cpu = pf::detail::is_software_rasteriser(gl.c_str());
+  const std::string choice_line = "taliverne: OpenGL is " + gl +
+                                  ", a rasteriser on the CPU: drawing through the software "
+                                  "renderer instead (SDL_RENDER_DRIVER=opengl keeps OpenGL)\n";
   char tmpl[] = "/tmp/taliverne_window_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string dir = tmpl;
   const std::string program = TEST_PROGRAM_DIR "/taliverne";
   ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
 
-  // The child paces its frames (no TALIVERNE_NOWAIT) so that the window stays up for
-  // about a second, long enough to be photographed.
-  std::vector<std::string> env_store;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
-      env_store.emplace_back(*e);
-  env_store.emplace_back("TALIVERNE_TEST_FRAMES=400");
-  env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-  std::vector<char*> envp;
-  for (std::string& s : env_store) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string arg0 = program, arg1 = "window";
-  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  struct renderer_case {
+    const char* render_driver;  // null: the game's own choice
+    bool says_choice;
+  } cases[] = {{nullptr, gl_on_cpu}, {"opengl", false}, {"software", false}};
+  for (const renderer_case& c : cases) {
+    const std::string label = c.render_driver ? c.render_driver : "(the game's choice)";
+    // The child paces its frames (no TALIVERNE_NOWAIT) so that the window stays up for
+    // a while, long enough to be photographed.
+    std::vector<std::string> env_store;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "TALIVERNE_", 10) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0 &&
+          std::strncmp(*e, "SDL_RENDER_DRIVER=", 18) != 0 &&
+          std::strncmp(*e, "SDL_FRAMEBUFFER_ACCELERATION=", 29) != 0)
+        env_store.emplace_back(*e);
+    env_store.emplace_back("TALIVERNE_TEST_FRAMES=400");
+    env_store.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    if (c.render_driver) env_store.emplace_back(std::string("SDL_RENDER_DRIVER=") + c.render_driver);
+    std::vector<char*> envp;
+    for (std::string& s : env_store) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program, arg1 = "window";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    const std::string err = dir + "/err.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
 
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-
-  int best = -1, status = 0;
-  bool exited = false;
-  // Photograph until the test screen is seen or the program ends (at most ~60 s).
-  for (int attempt = 0; attempt < 300 && !exited; ++attempt) {
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) {
-      exited = true;
-      break;
+    int best = -1, status = 0;
+    bool exited = false;
+    // Photograph until the test screen is seen or the program ends (at most ~60 s).
+    for (int attempt = 0; attempt < 300 && !exited; ++attempt) {
+      pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+        exited = true;
+        break;
+      }
+      int n = screenshot_colours(dir + "/shot.bmp");
+      if (n > best) best = n;
+      if (best > 16) break;
+      usleep(100 * 1000);
     }
-    int n = screenshot_colours(dir + "/shot.bmp");
-    if (n > best) best = n;
-    if (best > 16) break;
-    usleep(100 * 1000);
+    if (!exited) wait_for_end(pid, status);
+    EXPECT_GT(best, 16) << label << ": the display looked blank while the program ran";
+    ASSERT_TRUE(WIFEXITED(status)) << label;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << label;
+    const std::string said = file_text(err);
+    // Said once, in full, or not at all.
+    size_t times = 0;
+    for (size_t at = said.find("rasteriser on the CPU"); at != std::string::npos;
+         at = said.find("rasteriser on the CPU", at + 1))
+      times += 1;
+    EXPECT_EQ(times, c.says_choice ? 1u : 0u) << label << " (OpenGL: " << gl << "):\n" << said;
+    if (c.says_choice) EXPECT_NE(said.find(choice_line), std::string::npos) << label << ":\n" << said;
   }
-  if (!exited) wait_for_end(pid, status);
-  EXPECT_GT(best, 16) << "the display looked blank while the program ran";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
   std::string cmd = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
