@@ -48,26 +48,12 @@ counter="$after/bench/libtaliverne_draw_calls.so"
 [ -f "$counter" ] || { echo "$counter is missing: build the AFTER folder's taliverne_draw_calls" >&2; exit 2; }
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/taliverne_compare.XXXXXX")
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-  rm -rf "$out"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/bench_lib.sh"
+trap bench_cleanup EXIT
 
-display=""
 case " $renderers " in
   *" gl "*)
-    if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo > /dev/null && xdpyinfo > /dev/null 2>&1; then
-      display=$DISPLAY
-    elif command -v Xvfb > /dev/null; then
-      exec 3> "$out/display"
-      Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-      xvfb_pid=$!
-      exec 3>&-
-      for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
-      [ -s "$out/display" ] && display=":$(head -n1 "$out/display")"
-    fi
+    bench_open_display
     [ -n "$display" ] || echo "no display: the OpenGL rows are left out" >&2
     ;;
 esac

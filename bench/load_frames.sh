@@ -44,22 +44,8 @@ builds=("$(cd "$1" && pwd)")
 [ $# -ge 2 ] && builds+=("$(cd "$2" && pwd)")
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/taliverne_load_frames.XXXXXX")
-spinners=()
-stop_busy() {
-  local p
-  for p in "${spinners[@]+"${spinners[@]}"}"; do kill "$p" 2>/dev/null; done
-  for p in "${spinners[@]+"${spinners[@]}"}"; do wait "$p" 2>/dev/null; done
-  spinners=()
-}
-trap 'stop_busy; rm -rf "$out"' EXIT
-
-start_busy() {
-  local i
-  for ((i = 0; i < busy; i++)); do
-    bash -c 'while :; do :; done' &
-    spinners+=($!)
-  done
-}
+. "$(dirname "$0")/bench_lib.sh"
+trap bench_cleanup EXIT
 
 video=(SDL_VIDEODRIVER=dummy)
 # Held on OpenGL: without a GPU the game would choose the software renderer by itself.
@@ -68,7 +54,7 @@ video=(SDL_VIDEODRIVER=dummy)
 for ((r = 1; r <= rounds; r++)); do
   order=(0 1)
   [ $((r % 2)) -eq 0 ] && order=(1 0)
-  start_busy
+  bench_start_busy "$busy"
   sleep 1
   for i in "${order[@]}"; do
     [ "$i" -lt "${#builds[@]}" ] || continue
@@ -82,7 +68,7 @@ for ((r = 1; r <= rounds; r++)); do
     [ $? -eq 0 ] || echo "   run failed" >&2
     cat "$out/frames.$i.$r.txt" >&2
   done
-  stop_busy
+  bench_stop_busy
 done
 
 python3 - "$out" "${#builds[@]}" "$rounds" "$busy" <<'PY'

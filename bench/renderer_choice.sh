@@ -35,38 +35,10 @@ if [ $# -lt 1 ] || [ ! -x "$1/bench/bench_play_frames" ]; then
 fi
 build=$(cd "$1" && pwd)
 out=$(mktemp -d "${TMPDIR:-/tmp}/taliverne_choice.XXXXXX")
-xvfb_pid=""
-spinners=()
-stop_busy() {
-  local p
-  for p in "${spinners[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
-  spinners=()
-}
-cleanup() {
-  stop_busy
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-  rm -rf "$out"
-}
-trap cleanup EXIT
-start_busy() {
-  local i
-  for ((i = 0; i < busy; i++)); do
-    bash -c 'while :; do :; done' &
-    spinners+=($!)
-  done
-}
+. "$(dirname "$0")/bench_lib.sh"
+trap bench_cleanup EXIT
 
-display=""
-if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo > /dev/null && xdpyinfo > /dev/null 2>&1; then
-  display=$DISPLAY
-elif command -v Xvfb > /dev/null; then
-  exec 3> "$out/display"
-  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
-  [ -s "$out/display" ] && display=":$(head -n1 "$out/display")"
-fi
+bench_open_display
 [ -n "$display" ] || { echo "no display" >&2; exit 2; }
 
 # run TAG CHOICE FILTER: one benchmark run, its figures in $out/TAG.json
@@ -86,7 +58,7 @@ for c in $cases; do
   n=$((n + 1))
   echo "$c" > "$out/case.$n"
   for ((r = 1; r <= rounds; r++)); do
-    start_busy
+    bench_start_busy "$busy"
     sleep 1
     cut -d' ' -f1 /proc/loadavg > "$out/load.$n.$r"
     echo "== $c, round $r, $busy busy, load $(cat "$out/load.$n.$r")" >&2
@@ -95,7 +67,7 @@ for c in $cases; do
     else
       run "cpu.$n.$r" cpu "$c"; run "gl.$n.$r" gl "$c"
     fi
-    stop_busy
+    bench_stop_busy
   done
 done
 

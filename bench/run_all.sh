@@ -32,12 +32,8 @@ for b in bench_play_frames bench_full_pools bench_startup; do
 done
 
 out=$(mktemp -d "${TMPDIR:-/tmp}/taliverne_bench_run.XXXXXX")
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-  rm -rf "$out"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/bench_lib.sh"
+trap bench_cleanup EXIT
 
 export TALIVERNE_NOWAIT=1
 export TALIVERNE_BENCH_PROGRAM_DIR="$build/game"
@@ -58,25 +54,9 @@ run() {
   [ $? -eq 0 ] || echo "   $name failed" >&2
 }
 
-display=""
 if [ $use_x -eq 1 ]; then
-  if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo > /dev/null && xdpyinfo > /dev/null 2>&1; then
-    display=$DISPLAY
-  elif command -v Xvfb > /dev/null; then
-    exec 3> "$out/display"
-    Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp > "$out/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 50); do
-      [ -s "$out/display" ] && break
-      sleep 0.1
-    done
-    if [ -s "$out/display" ]; then
-      display=":$(head -n1 "$out/display")"
-    else
-      echo "Xvfb did not start; the OpenGL rows are left out" >&2
-    fi
-  fi
+  bench_open_display
+  [ -n "$display" ] || echo "no display: the OpenGL rows are left out" >&2
 fi
 
 # The stages as "stage/section", as bench_play_frames registers them.
