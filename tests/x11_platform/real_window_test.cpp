@@ -103,7 +103,10 @@ TEST(X11RealWindow, TestScreenShowsOnTheChosenRendererAndEndsWithStatusZero) {
   struct renderer_case {
     const char* render_driver;  // null: the game's own choice
     bool says_choice;
-  } cases[] = {{nullptr, gl_on_cpu}, {"opengl", false}, {"software", false}};
+  };
+  // Where the game's own choice is already the software renderer, forcing it adds nothing.
+  std::vector<renderer_case> cases = {{nullptr, gl_on_cpu}, {"opengl", false}};
+  if (!gl_on_cpu) cases.push_back({"software", false});
   for (const renderer_case& c : cases) {
     const std::string label = c.render_driver ? c.render_driver : "(the game's choice)";
     // The child paces its frames (no TALIVERNE_NOWAIT) so that the window stays up for
