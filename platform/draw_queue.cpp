@@ -30,9 +30,13 @@ struct Box {
 // A test's stand-in for the linked SDL's version.
 std::optional<SDL_version> faked_version;
 
+}  // namespace
+
 bool cpu_drawing_wanted() {
   return cpu_drawing_chosen(linked_sdl_version(), std::getenv("TALIVERNE_CPU_DRAW"));
 }
+
+namespace {
 
 enum class Kind : uint8_t { copy, geometry, fill, outline, line, clear };
 

@@ -52,6 +52,8 @@ void set_cpu_drawing(bool on);
 bool cpu_drawing();
 // The start-up's choice, from the linked SDL's version and TALIVERNE_CPU_DRAW (null: unset).
 bool cpu_drawing_chosen(const SDL_version& linked, const char* cpu_draw_env);
+// That choice for the SDL linked_sdl_version() gives and the environment as it is.
+bool cpu_drawing_wanted();
 // Makes the start-up's choice for the SDL linked_sdl_version() gives; a line on stderr when
 // the draws go to SDL for want of a matched SDL.
 void choose_cpu_drawing();

@@ -139,8 +139,7 @@ SDL_Renderer* open_renderer(SDL_Window* window) {
   s.gl_renderer.clear();
   if (SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0)
     s.gl_renderer = opengl_renderer_name();
-  const bool cpu_drawing_on =
-      detail::cpu_drawing_chosen(detail::linked_sdl_version(), std::getenv("TALIVERNE_CPU_DRAW"));
+  const bool cpu_drawing_on = detail::cpu_drawing_wanted();
   if (s.gl_renderer.empty() ||
       !detail::software_rather_than_opengl(std::getenv("SDL_RENDER_DRIVER"), s.gl_renderer.c_str(),
                                            cpu_drawing_on))
