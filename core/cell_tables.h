@@ -29,7 +29,7 @@ enum class cell_look : uint8_t {
 
 struct sheet_layout {
   const char* path;  // as the game writes it
-  int width;         // size of the generated picture (covers every cell)
+  int width;         // size of the generated picture (covers every cell it draws)
   int height;
   std::span<const cell_rect> cells;
   cell_look look;
@@ -652,7 +652,8 @@ inline constexpr auto efx_frag_cells =
     join(play_block<8, 16>(0, 0, 0, 64, 64), play_block<5, 16>(9, 0, 512, 32, 32));
 inline constexpr sheet_layout efx_frag_sheet{"data\\efx_frag.bmp", 1024, 672, efx_frag_cells,
                                              cell_look::sprite};
-// Row 3 lies below the picture (y 4096 and 8192) on purpose: those cells draw nothing.
+// Row 3 lies below the picture (y 4096 and 8192) on purpose: those cells draw nothing, and
+// lying beyond the declared 256 x 256 they are not reported as a picture too small.
 inline constexpr cell_rect efx_message_cells[] = {
     {0, 0, 0, 0, 256, 128},  {1, 0, 0, 128, 192, 64},  {2, 0, 0, 192, 192, 64},
     {3, 0, 192, 0, 32, 32},  {3, 1, 192, 4096, 32, 32}, {3, 2, 192, 8192, 32, 32},

@@ -77,10 +77,7 @@ void run_frame_seams() {
   if (!s.shot_dir.empty() && std::find(s.shots.begin(), s.shots.end(), s.frames) != s.shots.end())
     pf::save_draw_screen_bmp(s.shot_dir + "/shot_" + std::to_string(s.frames) + ".bmp");
   if (s.pixel_hashes && pf::back_buffer_shown()) {
-    // FNV-1a over every pixel of the frame as it is about to be shown.
-    const std::vector<uint32_t> px = pf::read_pixels(0, 0, 1280, 720);
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t p : px) h = (h ^ p) * 1099511628211ull;
+    const uint64_t h = frame_pixel_hash();
     std::fprintf(s.pixel_hashes, "%d %016llx\n", s.frames, static_cast<unsigned long long>(h));
     std::fflush(s.pixel_hashes);
   }
@@ -107,6 +104,14 @@ void wait_until_frame_end() {
   }
 }
 }  // namespace
+
+uint64_t frame_pixel_hash() {
+  // FNV-1a over every pixel of the frame as it is about to be shown.
+  const std::vector<uint32_t> px = pf::read_pixels(0, 0, 1280, 720);
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t p : px) h = (h ^ p) * 1099511628211ull;
+  return h;
+}
 
 void frame_flip() {
   frame_timing& t = g_frame_timing;

@@ -1,5 +1,6 @@
 // The one place where a frame ends, and the play's debug-key reader.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 // Program-wide frame timing.
@@ -29,6 +30,10 @@ int frame_rate_figure();
 // frame of scene N's own frames is drawn and shown, whatever TALIVERNE_SHOW_EVERY leaves out.
 void note_scene_start(int scene);
 void note_scene_frames_end(int scene);
+
+// The hash TALIVERNE_PIXEL_HASH_OUT writes of a frame: FNV-1a over every pixel of the draw
+// screen, so that two runs whose frames differ anywhere, to the last row and column, differ.
+uint64_t frame_pixel_hash();
 
 // Test seam: called at the end of every frame_flip, so that a test can script keys frame by
 // frame through screens that run their own loops (nested modal screens). None in the game.

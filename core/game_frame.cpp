@@ -59,6 +59,6 @@ sprite_sheet* game_frame::load_sheet(const std::string& path) {
 
 sprite_sheet* game_frame::load_sheet_cells(const cells::sheet_layout& layout) {
   sprite_sheet* sheet = load_sheet(layout.path);
-  if (sheet) sheet->derive_cells(layout.cells);
+  if (sheet) sheet->derive_cells(layout);
   return sheet;
 }

@@ -2,6 +2,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+namespace {
+
+// A registration's file as the source tree names it ("enemies/stage1/stage1_ships.cpp:88"):
+// the build passes absolute paths, and this file's own tells where the tree starts.
+std::string place_of(const std::source_location& at) {
+  constexpr std::string_view self = "core/hook_check.cpp";
+  const std::string_view here = __FILE__;
+  std::string_view file = at.file_name();
+  if (here.size() >= self.size() && here.substr(here.size() - self.size()) == self) {
+    const std::string_view root = here.substr(0, here.size() - self.size());
+    if (file.substr(0, root.size()) == root) file.remove_prefix(root.size());
+  }
+  return std::string(file) + ":" + std::to_string(at.line());
+}
+
+}  // namespace
 
 void broken_registration(const char* what) {
 #ifndef NDEBUG
@@ -10,6 +28,19 @@ void broken_registration(const char* what) {
   std::abort();
 #else
   (void)what;
+#endif
+}
+
+void registered_twice(const std::string& what, const std::source_location& first,
+                      const std::source_location& again) {
+#ifndef NDEBUG
+  const std::string text = what + " is registered twice, with another function: at " +
+                           place_of(first) + " and again at " + place_of(again);
+  broken_registration(text.c_str());
+#else
+  (void)what;
+  (void)first;
+  (void)again;
 #endif
 }
 

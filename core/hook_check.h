@@ -6,11 +6,19 @@
 // program) stop there and name it, so such a fixture cannot pass while skipping what the hook
 // does. Release builds skip the call, as a play without the hook always did.
 #pragma once
+#include <source_location>
+#include <string>
 
 // Reports a registration left out or out of its table's range, `what` saying which ("the
-// stage scene 7 has no script"): a message and abort in debug builds, nothing in release
-// builds.
+// stage scene 7 has no registered script"): a message and abort in debug builds, nothing in
+// release builds.
 void broken_registration(const char* what);
+
+// Reports `what` ("the enemy kind 17") registered a second time with another function, which
+// would silently take the first one's place: both registrations are named by their file and
+// line, so the one with the wrong number can be found.
+void registered_twice(const std::string& what, const std::source_location& first,
+                      const std::source_location& again);
 
 // Reports the missing hook `name` ("play_hooks.pause_menu") through broken_registration.
 void missing_hook(const char* name);

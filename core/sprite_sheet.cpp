@@ -1,6 +1,7 @@
 #include "core/sprite_sheet.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -55,14 +56,17 @@ sprite_sheet& sprite_sheet::operator=(sprite_sheet&& o) noexcept {
   return *this;
 }
 
-int sprite_sheet::derive_cell(const cells::cell_rect& c) {
+int sprite_sheet::derive_cell(const cells::cell_rect& c, int declared_w, int declared_h) {
   if (c.row < 0 || c.column < 0) return NO_GRAPH;
   const int handle = pf::derive_graph(c.x, c.y, c.w, c.h, source);
   // A rectangle outside the picture yields no graph; the place stays empty and draws nothing,
-  // and whoever made the picture learns which one it is.
+  // and whoever made the picture learns which one it is, unless the layout itself put the
+  // cell beyond the picture's size.
   const int stored = handle > 0 ? handle : NO_GRAPH;
+  const bool within_declared = static_cast<int64_t>(c.x) + c.w <= declared_w &&
+                               static_cast<int64_t>(c.y) + c.h <= declared_h;
   int picture_w = 0, picture_h = 0;
-  if (handle <= 0 && c.w > 0 && c.h > 0 && c.x >= 0 && c.y >= 0 &&
+  if (handle <= 0 && c.w > 0 && c.h > 0 && c.x >= 0 && c.y >= 0 && within_declared &&
       pf::graph_size(source, &picture_w, &picture_h))
     pf::note_picture_too_small(path, picture_w, picture_h,
                                "the cell of " + std::to_string(c.w) + " x " + std::to_string(c.h) +
@@ -86,6 +90,10 @@ int sprite_sheet::derive_cell(const cells::cell_rect& c) {
 
 void sprite_sheet::derive_cells(std::span<const cells::cell_rect> list) {
   for (const cells::cell_rect& c : list) derive_cell(c);
+}
+
+void sprite_sheet::derive_cells(const cells::sheet_layout& layout) {
+  for (const cells::cell_rect& c : layout.cells) derive_cell(c, layout.width, layout.height);
 }
 
 void sprite_sheet::release() {

@@ -1,6 +1,8 @@
 // A sprite sheet: one picture file with the cells cut from it, and the blend draws that
 // every behaviour uses to put a picture on screen.
 #pragma once
+#include <climits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,13 @@ struct sprite_sheet {
 
   // Cuts a cell out of the source picture and files it at [row][column]. A negative row or
   // column files nothing and returns NO_GRAPH. The 1024th cell of a sheet ends the program.
-  int derive_cell(const cells::cell_rect& c);
+  // A cell outside the picture draws nothing and is named on standard error, unless it also
+  // lies beyond `declared_w` x `declared_h`, the size the sheet's layout gives the picture:
+  // a layout may place a cell there on purpose, and a right-size picture is not at fault.
+  int derive_cell(const cells::cell_rect& c, int declared_w = INT_MAX, int declared_h = INT_MAX);
   void derive_cells(std::span<const cells::cell_rect> list);
+  // Every cell of `layout`, the picture held to the layout's declared size.
+  void derive_cells(const cells::sheet_layout& layout);
   // Deletes every cell and the source; the sheet is free for the next load.
   void release();
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 #include "core/dispatch.h"
 #include "core/game_loop.h"
@@ -23,6 +24,12 @@ constexpr int FR_BOMB = 6;
 std::array<enemy_kind_fn, ENEMY_KIND_COUNT>& kinds() {
   static std::array<enemy_kind_fn, ENEMY_KIND_COUNT> table{};
   return table;
+}
+
+// Where each kind was registered, to name both lines of a number registered twice.
+std::array<std::source_location, ENEMY_KIND_COUNT>& kind_places() {
+  static std::array<std::source_location, ENEMY_KIND_COUNT> places{};
+  return places;
 }
 
 // SPC 0: the kind of a fresh enemy and of placements whose code has no kind. It lives
@@ -117,7 +124,7 @@ sprite_sheet* sheet_entry(const std::vector<work_value>& v, int k) {
 
 }  // namespace
 
-void register_enemy_kind(int spc, enemy_kind_fn fn) {
+void register_enemy_kind(int spc, enemy_kind_fn fn, std::source_location at) {
   if (spc < 0 || spc >= ENEMY_KIND_COUNT) {
     // The table cannot hold it: its enemies would be made and never move.
     char what[96];
@@ -126,7 +133,13 @@ void register_enemy_kind(int spc, enemy_kind_fn fn) {
     broken_registration(what);
     return;
   }
-  kinds()[static_cast<size_t>(spc)] = fn;
+  enemy_kind_fn& slot = kinds()[static_cast<size_t>(spc)];
+  std::source_location& place = kind_places()[static_cast<size_t>(spc)];
+  // The same function again (a start-up run twice) changes nothing.
+  if (slot != nullptr && slot != fn)
+    registered_twice("the enemy kind " + std::to_string(spc), place, at);
+  slot = fn;
+  place = at;
 }
 
 enemy_kind_fn find_enemy_kind(int spc) {
@@ -136,6 +149,7 @@ enemy_kind_fn find_enemy_kind(int spc) {
 
 void clear_enemy_kinds() {
   kinds() = {};
+  kind_places() = {};
   register_enemy_kind(TK_NONE, update_tk_none);
 }
 
@@ -157,7 +171,15 @@ enemy_env read_enemy_env(const object_main& e) {
 
 void update_enemy(object_main& e) {
   const enemy_env env = read_enemy_env(e);
-  if (enemy_kind_fn fn = find_enemy_kind(e.SPC)) fn(e, env);
+  if (enemy_kind_fn fn = find_enemy_kind(e.SPC)) {
+    fn(e, env);
+  } else {
+    // Nobody moves it: a boss of such a kind never comes and its stage never ends.
+    const std::string named = e.name != "NULL" ? " (" + e.name + ")" : "";
+    const std::string what = "an enemy of the kind " + std::to_string(e.SPC) + named +
+                             " was made, but no function is registered for it";
+    broken_registration(what.c_str());
+  }
   enemy_common_tail(e);
 }
 

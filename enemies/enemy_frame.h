@@ -1,11 +1,15 @@
 // The frame every ENEMY object runs: the play values it reads, the dispatch to its kind,
 // and the tail common to all kinds (grave count, hit-flash easing, body contact).
 //
-// Each enemy kind registers its own function with register_enemy_kind; a kind without one
-// runs nothing (the object stays as its creator left it). A kind's function tests STATE in
+// Each enemy kind registers its own function with register_enemy_kind; an enemy of a kind
+// without one stops debug and sanitizer builds naming the kind (a stage whose boss is such a
+// kind would never end), and runs nothing in release builds (the object stays as its creator
+// left it). A kind's function tests STATE in
 // the order SET, LIVE, DEATH, GRAVE, so a set-up that ends in LIVE runs its first LIVE
 // frame in the same call.
 #pragma once
+#include <source_location>
+
 #include "core/object.h"
 #include "enemies/enemy_kinds.h"
 
@@ -24,9 +28,12 @@ struct enemy_env {
 
 using enemy_kind_fn = void (*)(object_main& e, const enemy_env& env);
 
-// One function per SPC (0 to ENEMY_KIND_COUNT - 1); registering again replaces it. A number
-// outside the table stops debug and sanitizer builds naming it; release builds ignore it.
-void register_enemy_kind(int spc, enemy_kind_fn fn);
+// One function per SPC (0 to ENEMY_KIND_COUNT - 1). A number outside the table, or one
+// registered again with another function (two kinds given one number: the later would take
+// the earlier's enemies), stops debug and sanitizer builds naming it and both registration
+// lines; release builds ignore the first and let the second replace.
+void register_enemy_kind(int spc, enemy_kind_fn fn,
+                         std::source_location at = std::source_location::current());
 enemy_kind_fn find_enemy_kind(int spc);
 // Forgets every kind but TK_NONE (tests).
 void clear_enemy_kinds();

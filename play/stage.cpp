@@ -1,6 +1,7 @@
 #include "play/stage.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,8 +24,14 @@ namespace {
 constexpr int SCENE_MAPS = 8;
 constexpr float MUSIC_FADE_IN = -0.005f;
 
-std::vector<std::pair<int, scene_script>>& script_table() {
-  static std::vector<std::pair<int, scene_script>> table;
+struct script_entry {
+  int spc;
+  scene_script script;
+  std::source_location at;  // to name both lines of a scene registered twice
+};
+
+std::vector<script_entry>& script_table() {
+  static std::vector<script_entry> table;
   return table;
 }
 
@@ -63,19 +70,23 @@ object_scene* create_stage_scene(game_main& play, int stage, int section) {
   return scene;
 }
 
-void register_scene_script(int spc, scene_script script) {
-  for (auto& entry : script_table()) {
-    if (entry.first == spc) {
-      entry.second = script;
+void register_scene_script(int spc, scene_script script, std::source_location at) {
+  for (script_entry& entry : script_table()) {
+    if (entry.spc == spc) {
+      // Two stages given one number: the later would play in the earlier's place.
+      if (entry.script != script)
+        registered_twice("the stage scene " + std::to_string(spc), entry.at, at);
+      entry.script = script;
+      entry.at = at;
       return;
     }
   }
-  script_table().emplace_back(spc, script);
+  script_table().push_back({spc, script, at});
 }
 
 scene_script find_scene_script(int spc) {
-  for (const auto& entry : script_table())
-    if (entry.first == spc) return entry.second;
+  for (const script_entry& entry : script_table())
+    if (entry.spc == spc) return entry.script;
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // This file holds the framework every script shares; the scripts themselves live in
 // play/stage_0N.cpp, one file a stage, and register by SPC.
 #pragma once
+#include <source_location>
 #include <span>
 
 #include "core/cell_tables.h"
@@ -53,9 +54,11 @@ object_scene* create_stage_scene(game_main& play, int stage, int section);
 
 using scene_script = void (*)(object_scene&);
 // A script runs for its SPC while the scene is SET or LIVE; death and grave are common. A
-// scene whose SPC has no script stops debug and sanitizer builds naming the SPC; release
-// builds leave it idle.
-void register_scene_script(int spc, scene_script script);
+// scene whose SPC has no script, or an SPC registered again with another script, stops debug
+// and sanitizer builds naming the SPC (and both registration lines); release builds leave the
+// first idle and let the second replace.
+void register_scene_script(int spc, scene_script script,
+                           std::source_location at = std::source_location::current());
 scene_script find_scene_script(int spc);
 // Map and scene hooks and every stage's script.
 void register_stage_behaviours();

@@ -1,5 +1,6 @@
 // Cutting a sheet's cells: a picture too small for its cells is named on standard error, once,
-// whatever the sheet (a whole-screen title, the player's craft, a stage map).
+// whatever the sheet (a whole-screen title, the player's craft, a stage map); a right-size
+// picture is not, even where its layout places cells beyond it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -42,6 +43,12 @@ TEST_F(SheetCut, APictureTooSmallForItsCellsIsNamedOnce) {
       {cells::jiki_002_sheet, true, nullptr},  // some cells fit: the first that does not is named
       {cells::map_st_01_01_sheet, true, nullptr},
       {cells::map_st_01_02_sheet, false, nullptr},
+      // Its layout puts three cells far below the picture on purpose: only a picture smaller
+      // than the layout says is at fault.
+      {cells::efx_message_sheet, false, nullptr},
+      {cells::efx_message_sheet, true,
+       "taliverne: data/efx_message.bmp: the picture is 128 x 128, too small for the cell of "
+       "256 x 128 at 0, 0; the cells outside it draw nothing\n"},
   };
   for (const sheet_case& c : cases) {
     const int w = c.half ? c.layout.width / 2 : c.layout.width;

@@ -18,10 +18,12 @@
 #include "../support/replayed_play.h"
 #include "../support/scripted_play.h"
 #include "core/save_data.h"
+#include "menus/game_title.h"
 #include "menus/menu_continue.h"
 #include "menus/menu_replay.h"
 #include "objects/item.h"
 #include "objects/player.h"
+#include "play_state/score.h"
 #include "platform/input.h"
 #include "ranking/replay_file.h"
 #include "../support/state_hash.h"
@@ -144,10 +146,12 @@ class ReplaySetupTable : public play_scene_fixture, public ::testing::WithParamI
   // The play, recorded (the scripted keys, bombs now and then) or played back (the fast
   // key held); both keep the ship alive alike and get the same weapon box. `before_end` runs
   // after the last frame, while the play is still on.
-  std::vector<det::frame_hash> fly(bool replay, bool weapon_box, const std::function<void()>& before_end = {}) {
+  std::vector<det::frame_hash> fly(bool replay, bool weapon_box, const std::function<void()>& before_end = {},
+                                   int* materials_rate = nullptr) {
     std::vector<det::frame_hash> frames;
     game_main& p = new_play();
     p.set_up();
+    if (materials_rate != nullptr) *materials_rate = loop().play_setup.sc_rate;
     frames.push_back(det::hash_frame(p));
     for (int f = 1; f <= RUN_FRAMES && p.close_flag == 0; ++f) {
       pf::clear_injected();
@@ -180,6 +184,41 @@ class ReplaySetupTable : public play_scene_fixture, public ::testing::WithParamI
     p.record_run();
     return frames;
   }
+
+  // A play the player starts, as the mode select leaves the loop (no playback): its set-up is
+  // the player's own level, support items, weapon slots and inventory, whatever a playback or
+  // the title's demo flew before it. Returns the materials rate the play set itself.
+  int normal_play_takes_players_own(int game_mode) {
+    game_loop& g = loop();
+    const save_data& own = g.save_data;
+    g.replay_playing = 0;
+    g.game_mode = game_mode;
+    g.sel_stage = 1;
+    g.sel_section = 0;
+    g.continues_used = 0;
+    game_main& p = new_play();
+    p.set_up();
+    const play_setup& setup = g.play_setup;
+    EXPECT_EQ(setup.player_level, own.player_level);
+    EXPECT_EQ(setup.weapon_slots, own.weapon_slots);
+    EXPECT_EQ(setup.support_levels, own.support_levels);
+    EXPECT_EQ(setup.inventory.size(), own.inventory.size());
+    for (size_t i = 0; i < own.inventory.size() && i < setup.inventory.size(); ++i) {
+      int32_t flown[12], owned[12];
+      setup.inventory[i].to_ints(flown);
+      own.inventory[i].to_ints(owned);
+      EXPECT_EQ(std::vector<int32_t>(flown, flown + 12), std::vector<int32_t>(owned, owned + 12)) << "entry " << i;
+    }
+    const int rate = setup.sc_rate;
+    for (int f = 0; f < 5 && p.close_flag == 0; ++f) {
+      p.draw_skip = 1;
+      p.run_frame();
+    }
+    p.close_flag = 1;
+    next_scene = SCENE_GAME_OVER;
+    p.tear_down();
+    return rate;
+  }
 };
 
 TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
@@ -200,7 +239,8 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
   c.before(g);
   ASSERT_EQ(g.sel_stage, c.stage);
 
-  const std::vector<det::frame_hash> rec = fly(false, c.weapon_box);
+  int recorded_rate = 0;
+  const std::vector<det::frame_hash> rec = fly(false, c.weapon_box, {}, &recorded_rate);
   ASSERT_EQ(next_scene, SCENE_GAME_OVER);
   {
     next_scene = SCENE_REPLAY_SAVE;
@@ -216,6 +256,8 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
   c.later(g);
   g.save_data.player_level += 2;
   g.save_data.weapon_slots = {2, 8, 14, -1};
+  g.save_data.support_levels[1] += 3;
+  g.save_data.support_levels[4] += 2;
   g.game_mode = VERY_HARD;
   g.character = 5;
   g.sel_rank = 70;
@@ -256,10 +298,16 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
       EXPECT_EQ(g.save_data.results[i].progress, owned.results[i].progress) << "result " << i;
     }
   };
-  const std::vector<det::frame_hash> rep = fly(true, c.weapon_box, [&] {
-    SCOPED_TRACE("during the playback");
-    players_own_kept();
-  });
+  int playback_rate = 0;
+  const std::vector<det::frame_hash> rep = fly(
+      true, c.weapon_box,
+      [&] {
+        SCOPED_TRACE("during the playback");
+        players_own_kept();
+      },
+      &playback_rate);
+  // The materials a chip gives follow the recorded equipment's load, not the player's now.
+  EXPECT_EQ(playback_rate, recorded_rate);
   EXPECT_EQ(next_scene, SCENE_TITLE);
   ASSERT_EQ(rep.size(), rec.size());
   for (size_t f = 0; f < rec.size(); ++f)
@@ -273,6 +321,38 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
   }
   EXPECT_EQ(file_bytes(dir_, "save/play_data.dat"), play_data_file);
   EXPECT_EQ(file_bytes(dir_, "save/equip.dat"), equip_file);
+
+  {
+    SCOPED_TRACE("a play of the player's own after the playback");
+    const int own_rate = normal_play_takes_players_own(c.game_mode);
+    // In the modes whose rate follows the equipment's load, the player's things now weigh
+    // otherwise than the recorded run's, so the playback's rate above proves something.
+    if (material_rate_for(c.game_mode, 1) != material_rate_for(c.game_mode, 1000))
+      EXPECT_NE(own_rate, recorded_rate);
+  }
+}
+
+// The title's demo flies its record's equipment; a play the player starts after it flies the
+// player's own.
+TEST_F(ReplaySetupTable, APlayAfterTheTitleDemoTakesThePlayersOwn) {
+  game_loop& g = loop();
+  g.save_data.player_level = 9;
+  g.save_data.weapon_slots = {2, 8, 14, -1};
+  g.save_data.support_levels[1] = 3;
+  g.replay_playing = 0;
+  next_scene = SCENE_TITLE;
+  game_title title;
+  title.context = &g;
+  title.init();
+  title.timer = 480;  // the title's wait for the demo is over
+  for (int i = 0; i < 40 && next_scene == SCENE_TITLE; ++i) title.run_frame();
+  ASSERT_EQ(next_scene, SCENE_GAME_MAIN);
+  ASSERT_EQ(g.replay_playing, 1);
+  ASSERT_TRUE(g.playback_setup.has_value());
+  ASSERT_NE(g.playback_setup->support_levels, g.save_data.support_levels)
+      << "the demo would prove nothing: it flies the player's own support items";
+  fly(true, false);
+  normal_play_takes_players_own(VERY_HARD);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ReplaySetupTable, ::testing::ValuesIn(CASES),

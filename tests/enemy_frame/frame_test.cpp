@@ -1,3 +1,5 @@
+#include <string>
+
 #include "../support/enemy_fixture.h"
 #include "objects/efx.h"
 #include "objects/player.h"
@@ -62,24 +64,18 @@ TEST_F(frame_test, tk_none_is_freed_by_its_thirteenth_call_and_draws_nothing) {
   EXPECT_EQ(calls_until_empty(*e, 30), 12);  // 1 + 12 = 13 calls in all
 }
 
-TEST_F(frame_test, kinds_without_behaviour_stay_set_and_untouched) {
-  for (int spc : {7, 34, 120, 220}) {
+// An enemy nobody moves (a kind never registered, or a number past the table) would stand
+// where it was made for ever, and a stage waiting for it would never end: debug and sanitizer
+// builds stop at its first frame naming the kind.
+TEST_F(frame_test, an_enemy_of_a_kind_without_behaviour_stops_naming_the_kind) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int spc : {7, 34, 120, 220, 300}) {
     object_main* e = make_enemy(spc);
-    e->hit_flags = 1;
-    object_main* bomb = make_friend(6, e->X, e->Y, 1000);
-    for (int n = 0; n < 50; ++n) update_enemy(*e);
-    EXPECT_EQ(e->STATE, SET) << spc;
-    EXPECT_EQ(e->hp, -1) << spc;
-    bomb->STATE = EMPTY;
+    EXPECT_DEATH(update_enemy(*e), "an enemy of the kind " + std::to_string(spc) +
+                                       " was made, but no function is registered for it")
+        << spc;
+    e->STATE = EMPTY;
   }
-}
-
-TEST_F(frame_test, spc_past_the_table_runs_only_the_tail) {
-  object_main* e = make_enemy(300);
-  for (int n = 0; n < 10; ++n) update_enemy(*e);
-  EXPECT_EQ(e->STATE, SET);
-  e->set_object_state(GRAVE);
-  EXPECT_EQ(calls_until_empty(*e, 20), 7);
 }
 
 TEST_F(frame_test, hit_flash_eases_back_by_a_tenth_and_never_overshoots) {

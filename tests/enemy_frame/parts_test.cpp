@@ -225,7 +225,7 @@ TEST_F(parts_test, a_full_pool_makes_nothing_and_ends_a_chain_early) {
   // Three free slots: the chain stops after three segments.
   int freed = 0;
   for (object_main& o : play.enemy_pool) {
-    if (&o != head && o.SPC == 250 && freed < 3) {
+    if (&o != head && o.SPC == INERT_KIND && freed < 3) {
       o.STATE = EMPTY;
       ++freed;
     }

@@ -203,10 +203,11 @@ TEST_F(PlayScene, APauseWithoutThePauseMenuInstalledStopsNamingTheHook) {
 }
 
 // What the floors above register at start-up (a stage's script, a pool class's hook, an
-// enemy kind's behaviour) and is missing or misnumbered would leave a play that idles without
-// a word: a scene that never scrolls nor ends, a class that stands still, a kind whose enemies
-// never move. Debug and sanitizer builds stop there and name it.
-TEST_F(PlayScene, ARegistrationMissingOrOutOfRangeStopsNamingIt) {
+// enemy kind's behaviour) and is missing, misnumbered or numbered twice would leave a play
+// that idles or changes without a word: a scene that never scrolls nor ends, a class that
+// stands still, a kind whose enemies never move or move as another's. Debug and sanitizer
+// builds stop there and name it.
+TEST_F(PlayScene, ARegistrationMissingOutOfRangeOrTwiceStopsNamingIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct registration_case {
     const char* what;
@@ -230,11 +231,29 @@ TEST_F(PlayScene, ARegistrationMissingOrOutOfRangeStopsNamingIt) {
       {"an enemy kind past the table",
        [](game_main&) { register_enemy_kind(ENEMY_KIND_COUNT, [](object_main&, const enemy_env&) {}); },
        "the enemy kind 224 is outside 0 to ENEMY_KIND_COUNT - 1"},
+      {"one kind number given to two kinds",
+       [](game_main&) { register_enemy_kind(TK_ST_01_BOSS, [](object_main&, const enemy_env&) {}); },
+       "the enemy kind 29 is registered twice, with another function: at "
+       "enemies/stage1/[a-z0-9_]+\\.cpp:[0-9]+ and again at tests/play/play_scene_test\\.cpp:[0-9]+"},
+      {"one scene number given to two stages",
+       [](game_main&) { register_scene_script(SCENE_STAGE_03, [](object_scene&) {}); },
+       "the stage scene 3 is registered twice, with another function: at play/stage_03\\.cpp:[0-9]+"},
+      {"an enemy of a kind nobody registered",
+       [](game_main& p) {
+         int spc = 1;
+         while (find_enemy_kind(spc) != nullptr) ++spc;
+         p.create_object(ENEMY, spc);
+         p.run_frame();
+       },
+       "an enemy of the kind [0-9]+ was made, but no function is registered for it"},
   };
   game_main& p = new_play();
   play_frames(p, 2);
   p.draw_skip = 1;
   for (const registration_case& c : cases) EXPECT_DEATH(c.fault(p), c.message) << c.what;
+  // The same function again, as a start-up run twice does, changes nothing.
+  register_enemy_kind(TK_ST_01_BOSS, find_enemy_kind(TK_ST_01_BOSS));
+  register_scene_script(SCENE_STAGE_03, find_scene_script(SCENE_STAGE_03));
   // The parent's play goes on as registered.
   EXPECT_NE(object_hooks<object_hud>::update, nullptr);
   p.run_frame();

@@ -142,10 +142,11 @@ TEST_F(stage1_fixture, CrawlerWithoutTurretIsBareFromTheStart) {
   object_main* h = place(TK_ST_00_014, 0.0f, 0.0f, 0);
   frame();
   int free_slots = 0;
+  register_inert_kind();
   for (object_main& o : play.enemy_pool) {
     if (o.STATE != EMPTY) continue;
     if (free_slots++ == 0) continue;  // one slot stays for the crawler
-    o.prepare(ENEMY, 250);
+    o.prepare(ENEMY, INERT_KIND);
     o.reset();
     o.STATE = LIVE;
   }

@@ -99,11 +99,18 @@ class enemy_fixture : public ::testing::Test {
     for (const object_hud& o : play.hud_pool) n += (o.STATE != EMPTY && o.SPC == spc) ? 1 : 0;
     return n;
   }
+  // A kind number no enemy of the game has, registered with a function that leaves its
+  // enemies as they are: an enemy of a kind without any function stops the test.
+  static constexpr int INERT_KIND = 18;
+  static void leave_as_is(object_main&, const enemy_env&) {}
+  static void register_inert_kind() { register_enemy_kind(INERT_KIND, leave_as_is); }
+
   // Takes every free slot of a pool with an object that no behaviour moves.
   static void fill(object_pool<object_main>& pool, int kind) {
+    if (kind == ENEMY) register_inert_kind();
     for (object_main& o : pool) {
       if (o.STATE != EMPTY) continue;
-      o.prepare(kind, 250);
+      o.prepare(kind, kind == ENEMY ? INERT_KIND : 250);
       o.reset();
       o.STATE = SET;
     }

@@ -158,6 +158,18 @@ inline int run_program(const program_folder& folder, const std::vector<std::stri
   return wait_program(start_program(folder, run_setup{extra_env, {}, {}, {}}), limit_seconds);
 }
 
+// Runs as run_program does, keeping the program's standard error: handed back in `err`, and
+// shown on ours as well, for the test's log.
+inline int run_program_keeping_err(const program_folder& folder, const std::vector<std::string>& extra_env,
+                                   std::string& err, int limit_seconds = 180) {
+  run_setup setup{extra_env, {}, {}, folder.path("stderr.txt").string()};
+  const int status = wait_program(start_program(folder, setup), limit_seconds);
+  const std::vector<uint8_t> bytes = gen_test::read_all(setup.stderr_file);
+  err.assign(bytes.begin(), bytes.end());
+  std::fputs(err.c_str(), stderr);
+  return status;
+}
+
 // A saved frame as 0xRRGGBB pixels; empty when the file is missing or unreadable.
 struct screen_image {
   int width = 0;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int INERT = 18;  // a kind without a behaviour: an owner the test moves itself
 
 class uncreated_kinds : public stage1_fixture {
  protected:
@@ -22,8 +21,10 @@ class uncreated_kinds : public stage1_fixture {
     }
     return -1;
   }
+  // An owner the test moves itself.
   object_main* inert_owner(float x, float y) {
-    object_main* o = make_live_enemy(INERT, x, y);
+    register_inert_kind();
+    object_main* o = make_live_enemy(INERT_KIND, x, y);
     o->Z = screen_depth + 64.0f;
     return o;
   }

@@ -23,6 +23,7 @@
 
 #include "../support/key_script.h"
 #include "../support/state_hash.h"
+#include "../support/stderr_lines.h"
 #include "../support/play_scene_fixture.h"
 #include "../support/stage6_run.h"
 #include "../support/boss_cues.h"
@@ -314,7 +315,12 @@ TEST_P(WholeGame, EveryStageTheLastBossAndTheEndingReplayFrameForFrame) {
   // The replay starts from the save data and the loop the recording started from.
   const save_data before = loop().save_data;
   const int music_before = before.config[CONFIG_VOL_BGM];
+  // Every stage's pictures, sounds and maps are read on the way: on the untouched data none
+  // of them is reported on standard error.
+  stderr_lines::tap err;
   const whole_trace rec = run(c, false, FRAME_LIMIT);
+  err.stop();
+  EXPECT_EQ(stderr_lines::joined(stderr_lines::stray(err.text())), "");
   std::printf("[ %s ] hand-overs:", c.name);
   for (const hand_over& h : rec.stages) std::printf(" %d:%d/%d", h.frame, h.stage, h.loop_number);
   std::printf("; ending %d, roll %d frames\n", rec.ending_frame, rec.roll_frames);

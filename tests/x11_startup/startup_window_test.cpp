@@ -1,8 +1,10 @@
 // The real program in a real window: from a freshly generated folder through the splash
-// into the scene loop.
+// into the scene loop, and through the selects into a play. On the untouched data neither
+// prints anything on standard error but the drawing path it chose.
 #include <gtest/gtest.h>
 
 #include "../support/program_run.h"
+#include "../support/stderr_lines.h"
 #include "core/save_data.h"
 #include "platform/system.h"
 
@@ -22,9 +24,12 @@ TEST(X11StartUp, SplashThenSceneLoopFromAFreshFolder) {
   const program_folder folder;
   // Frame 45 lies in the splash; by frame 270 the new player's notice is over and the
   // scene loop shows its first scene.
-  EXPECT_EQ(run_program(folder, {"TALIVERNE_TEST_FRAMES=280", "TALIVERNE_SHOT_DIR=shots",
-                                     "TALIVERNE_SHOT_FRAMES=45,270"}),
+  std::string err;
+  EXPECT_EQ(run_program_keeping_err(folder, {"TALIVERNE_TEST_FRAMES=280", "TALIVERNE_SHOT_DIR=shots",
+                                             "TALIVERNE_SHOT_FRAMES=45,270"},
+                                    err),
             0);
+  EXPECT_EQ(stderr_lines::joined(stderr_lines::stray(err)), "");
   const fs::path splash = folder.path("shots/shot_45.bmp");
   const fs::path scene = folder.path("shots/shot_270.bmp");
   EXPECT_GT(colours_of(splash), 8) << "splash looks blank";
@@ -46,10 +51,14 @@ TEST(X11StartUp, TitleThroughTheSelectsIntoAPlay) {
                       "560 down 0x2C\n564 up 0x2C\n");
   const std::vector<int> frames = {290, 370, 470, 550, 890};
   const char* names[] = {"title", "mode_select", "prepare", "stage_select", "play"};
-  EXPECT_EQ(run_program(folder, {"TALIVERNE_TEST_FRAMES=900", "TALIVERNE_SHOT_DIR=shots",
+  std::string err;
+  EXPECT_EQ(run_program_keeping_err(folder,
+                                    {"TALIVERNE_TEST_FRAMES=900", "TALIVERNE_SHOT_DIR=shots",
                                      "TALIVERNE_SHOT_FRAMES=290,370,470,550,890",
-                                     "TALIVERNE_INPUT_SCRIPT=" + folder.path("road.txt").string()}),
+                                     "TALIVERNE_INPUT_SCRIPT=" + folder.path("road.txt").string()},
+                                    err),
             0);
+  EXPECT_EQ(stderr_lines::joined(stderr_lines::stray(err)), "");
   std::vector<uint8_t> previous;
   for (size_t i = 0; i < frames.size(); ++i) {
     const fs::path shot = folder.path("shots/shot_" + std::to_string(frames[i]) + ".bmp");
