@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "core/save_data.h"
 #include "platform/file_notes.h"
@@ -112,9 +113,40 @@ void queue_notice(const std::string& text) {
   if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
 }
 
+// Damaged files of which no copy could be kept, by the full path they resolve to: left as
+// they are until the game ends.
+std::set<std::string>& held_files() {
+  static std::set<std::string> held;
+  return held;
+}
+
+bool held(const std::string& path) {
+  if (held_files().empty()) return false;
+  const std::string full = pf::resolve_path(path);
+  return !full.empty() && held_files().count(full) != 0;
+}
+
+// The copies of a damaged file: <name>.bad, then <name>.bad.2 up to this.
+constexpr int MOST_DAMAGED_COPIES = 99;
+
+std::string damaged_copy_name(const std::string& path, int n) {
+  return path + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
+}
+
+std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
 }  // namespace
 
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (held(path)) {
+    // Nothing was saved, and with saving off the player knows that already.
+    if (!pf::saving()) return false;
+    std::fprintf(stderr, "taliverne: cannot save %s: it is damaged and no copy of it could be kept\n",
+                 pf::resolve_path(path).c_str());
+    std::fflush(stderr);
+    queue_notice(save_error_text(2, save_file_title(path)));
+    return false;
+  }
   if (pf::write_file_atomic(path, bytes.data(), bytes.size())) return true;
   // With saving off the player was told once already; a notice per file would bury the game.
   if (pf::saving()) queue_notice(save_error_text(2, save_file_title(path)));
@@ -129,10 +161,28 @@ std::vector<std::string> take_save_notices() {
   return out;
 }
 
-void keep_damaged(const std::string& path) {
-  pf::copy_file(path, path + ".bad");
-  pf::note_file_problem(path, "damaged; kept as " + path.substr(path.find_last_of('\\') + 1) +
-                                  ".bad and started afresh from the defaults");
+bool keep_damaged(const std::string& path) {
+  if (held(path)) return false;  // said so when it was first read
+  // The first free name: an earlier copy may hold progress the player wants back.
+  int n = 1;
+  while (n <= MOST_DAMAGED_COPIES && pf::name_taken(damaged_copy_name(path, n))) ++n;
+  const std::string copy = n <= MOST_DAMAGED_COPIES ? damaged_copy_name(path, n) : std::string();
+  if (!copy.empty() && pf::copy_file(path, copy)) {
+    pf::note_file_problem(path, "damaged; kept as " + file_name_of(copy) +
+                                    " and started afresh from the defaults");
+    return true;
+  }
+  // A failed write has said why on standard error already.
+  const std::string why =
+      copy.empty() ? " (" + file_name_of(damaged_copy_name(path, 1)) + " to " +
+                         file_name_of(damaged_copy_name(path, MOST_DAMAGED_COPIES)) + " are all taken)"
+                   : std::string();
+  pf::note_file_problem(path, "damaged; no copy of it could be kept" + why +
+                                  ", so it is left as it is and not saved over in this run; "
+                                  "the game goes on from the defaults");
+  const std::string full = pf::resolve_path(path);
+  if (!full.empty()) held_files().insert(full);
+  return false;
 }
 
 std::string save_error_text(int kind, const std::string& title) {
@@ -174,9 +224,8 @@ void save_data::read_config() {
     return;
   }
   show_save_error(0, "Config");
-  keep_damaged(CONFIG_PATH);
   default_config();
-  write_config();
+  if (keep_damaged(CONFIG_PATH)) write_config();
 }
 
 // --- equip.dat ---
@@ -216,8 +265,7 @@ void save_data::read_equip() {
     return;
   }
   show_save_error(0, "Equip");
-  keep_damaged(EQUIP_PATH);
-  write_equip();
+  if (keep_damaged(EQUIP_PATH)) write_equip();
 }
 
 // --- result.dat ---
@@ -276,7 +324,6 @@ void save_data::read_result() {
     return;
   }
   show_save_error(0, "Result");
-  keep_damaged(RESULT_PATH);
   reset_result();
-  write_result();
+  if (keep_damaged(RESULT_PATH)) write_result();
 }

@@ -74,10 +74,16 @@ bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out);
 pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out);
 // Queues the read-failure notice of a save file that is there but cannot be read.
 void report_unreadable(const std::string& path);
-// Writing one: atomically (temporary file and rename). False when it failed.
+// Writing one: atomically (temporary file and rename). False when it failed, and always
+// for a damaged file of which no copy could be kept (see keep_damaged).
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes);
-// Keeps a damaged file beside it as <path>.bad before it is replaced.
-void keep_damaged(const std::string& path);
+// Keeps a copy of a damaged file before its reader starts afresh and writes the defaults
+// over it: <path>.bad, or the first of <path>.bad.2 to <path>.bad.99 that nothing occupies
+// (earlier copies are never replaced), and names the copy on standard error. True when a
+// copy was kept. False when none could be: that is said on standard error, and the file is
+// held as it is for the rest of the run, as an unreadable one is: its reader must not
+// write it, and every save of it fails (with the notice "<title> file could not be saved").
+bool keep_damaged(const std::string& path);
 
 // The notice text of a save-file failure: kind 0 corrupted, 1 not found, else the title.
 std::string save_error_text(int kind, const std::string& title);

@@ -91,9 +91,8 @@ key_file_status read_key_config(key_config& keys) {
     return key_file_status::created;
   }
   if (parse_key_config(bytes.data(), bytes.size(), keys)) return key_file_status::loaded;
-  save_io::keep_damaged(KEY_CONFIG_PATH);
   reset_key_config(keys);
-  write_key_config(keys);
+  if (save_io::keep_damaged(KEY_CONFIG_PATH)) write_key_config(keys);
   return key_file_status::damaged;
 }
 

@@ -148,9 +148,8 @@ bool rank_list::read(const std::string& name) {
     return false;
   }
   if (from_file(bytes)) return true;
-  keep_damaged(path);
   clear();
-  write(name);
+  if (keep_damaged(path)) write(name);
   return false;
 }
 

@@ -190,9 +190,8 @@ bool save_data::read_play_data(const std::string& player_key) {
   }
   if (load_play_data_bytes(bytes)) return true;
   show_save_error(0, "PlayData");
-  keep_damaged(save::PLAY_DATA_PATH);
   reset_play_data(player_key);
-  write_play_data();
+  if (keep_damaged(save::PLAY_DATA_PATH)) write_play_data();
   return false;
 }
 

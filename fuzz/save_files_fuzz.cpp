@@ -1,6 +1,8 @@
 // Every save-file reader on the same bytes: play data, configuration, equipment,
 // achievements, key assignment and a rank list.
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/config_files.h"
@@ -8,6 +10,20 @@
 #include "core/rank_list.h"
 #include "core/save_data.h"
 #include "fuzz_support.h"
+
+namespace {
+
+// The copies the readers keep of a damaged file never replace one another: cleared after
+// each input, so that every input meets the same folder and its readers keep writing.
+void remove_damaged_copies() {
+  std::error_code ec;
+  std::vector<std::filesystem::path> copies;
+  for (const auto& e : std::filesystem::directory_iterator(fuzz_support::program_dir() + "/save", ec))
+    if (e.path().filename().string().find(".bad") != std::string::npos) copies.push_back(e.path());
+  for (const auto& p : copies) std::filesystem::remove(p, ec);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::program_dir();
@@ -37,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::put_file("save/input.dat", data, size);
     read_key_config(keys);
   }
+  remove_damaged_copies();
   {
     // A list is over a hundred kilobytes, which the sanitizer's allocator maps and unmaps
     // afresh each time: one list serves every input. The reader parses into a list of its

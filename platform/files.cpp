@@ -130,6 +130,13 @@ bool refused_by_seam(const std::string& path) {
   return g_refuse_open && g_refuse_open(path);
 }
 
+std::function<bool(const std::string&)> g_refuse_write;  // under g_refuse_mutex too
+
+bool write_refused_by_seam(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_refuse_mutex);
+  return g_refuse_write && g_refuse_write(path);
+}
+
 // Opens a regular file for reading. Anything else (a named pipe, a device, a folder) would
 // block or mean nothing to a reader, so it is refused before it is opened, and the open
 // itself never waits (a file swapped for a pipe in between is refused by fstat). `status`
@@ -624,6 +631,11 @@ void set_open_refusal_for_tests(std::function<bool(const std::string& path)> ref
   g_refuse_open = std::move(refuse);
 }
 
+void set_write_refusal_for_tests(std::function<bool(const std::string& path)> refuse) {
+  std::lock_guard<std::mutex> lock(g_refuse_mutex);
+  g_refuse_write = std::move(refuse);
+}
+
 int file_open(const std::string& game_path) {
   auto s = open_read(game_path);
   if (!s) return 0;
@@ -701,6 +713,7 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   std::string target = resolve_path(game_path);
   if (target.empty()) return write_failed(game_path, EINVAL);
   if (is_dir(target)) return write_failed(target, EISDIR);
+  if (write_refused_by_seam(target)) return write_failed(target, EACCES);
   // A file that is there but cannot be read is the player's to sort out: writing over it
   // would lose whatever it holds.
   if (path_exists(target)) {
@@ -731,6 +744,12 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
 bool file_exists(const std::string& game_path) {
   std::string p = resolve_path(game_path);
   return !p.empty() && is_regular(p);
+}
+
+bool name_taken(const std::string& game_path) {
+  const std::string p = resolve_path(game_path);
+  struct stat st;
+  return !p.empty() && ::lstat(p.c_str(), &st) == 0;
 }
 
 bool make_dir(const std::string& game_path) {

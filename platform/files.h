@@ -70,6 +70,10 @@ plain_read read_plain(const std::string& game_path, std::vector<uint8_t>& out);
 // every reader (and so never written over), as a file without read permission is for a
 // player; tests that run as root, whom permissions do not stop, need it. Empty: none.
 void set_open_refusal_for_tests(std::function<bool(const std::string& path)> refuse);
+// Test seam: writes (write_file_atomic, and so copy_file) whose resolved target the predicate
+// accepts fail as in a folder the player may not write, and leave the target as it was: one
+// write fails while the others succeed, also for root. Empty: none.
+void set_write_refusal_for_tests(std::function<bool(const std::string& path)> refuse);
 
 // The kit's handle-based reader. file_open returns 0 when the file cannot be opened.
 int file_open(const std::string& game_path);
@@ -136,9 +140,12 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
 // A failed write says on standard error which file and why.
 // A plain regular file (archives are not consulted).
 bool file_exists(const std::string& game_path);
+// Anything at the name, as a write to it would find it: a file, a folder, a link (also one
+// that leads nowhere), a pipe. False for a path that leaves the program folder.
+bool name_taken(const std::string& game_path);
 // Creates every missing folder along the path.
 bool make_dir(const std::string& game_path);
-// Plain file to plain file, written atomically (keeping a damaged save as "<name>.bad").
+// Plain file to plain file, written atomically (keeping a copy of a damaged save).
 bool copy_file(const std::string& from_game_path, const std::string& to_game_path);
 
 }  // namespace pf

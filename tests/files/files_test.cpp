@@ -320,6 +320,39 @@ TEST_F(FilesTest, MakeDirAndCopy) {
   EXPECT_FALSE(pf::make_dir("blocker\\sub"));
 }
 
+// A name is taken by anything at it, as a write would find it: a copy kept beside a damaged
+// save may replace nothing, not even a link that leads nowhere.
+TEST_F(FilesTest, NameTakenByAnythingAtIt) {
+  put("save/file.dat", "x");
+  put("save/Upper.DAT", "x");
+  ASSERT_EQ(::mkdir((root_ + "/save/folder").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink((root_ + "/save/nowhere").c_str(), (root_ + "/save/dangling").c_str()), 0);
+  for (const char* taken : {"save\\file.dat", "save\\upper.dat", "save\\folder", "save\\dangling"})
+    EXPECT_TRUE(pf::name_taken(taken)) << taken;
+  for (const char* unused : {"save\\file.dat.bad", "save\\nowhere", "missing\\file.dat", "..\\file.dat"})
+    EXPECT_FALSE(pf::name_taken(unused)) << unused;
+}
+
+// The write seam: refused targets fail as in a folder that may not be written, and are left
+// as they were; the others are written.
+TEST_F(FilesTest, WriteRefusalSeamFailsOnlyTheChosenTargets) {
+  put("save/kept.dat", "old");
+  pf::set_write_refusal_for_tests(
+      [](const std::string& p) { return p.size() >= 9 && p.compare(p.size() - 9, 9, "/kept.dat") == 0; });
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(pf::write_file_atomic("save\\kept.dat", "new", 3));
+  EXPECT_FALSE(pf::copy_file("save\\other.dat", "save\\kept.dat"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot save " + root_ + "/save/kept.dat: " + std::strerror(EACCES)), std::string::npos)
+      << said;
+  EXPECT_TRUE(pf::write_file_atomic("save\\other.dat", "new", 3));
+  pf::set_write_refusal_for_tests({});
+  EXPECT_EQ(slurp("save/kept.dat"), "old");
+  EXPECT_EQ(slurp("save/other.dat"), "new");
+  EXPECT_EQ(temporaries("save"), std::vector<std::string>{});
+  EXPECT_TRUE(pf::write_file_atomic("save\\kept.dat", "new", 3));
+}
+
 // What may stand where a file is read: only a regular file the player may read is read.
 // Anything else is "there but unreadable" to every reader, never waits (a pipe with no
 // writer would block an open for ever) and is never written over.

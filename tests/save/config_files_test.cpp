@@ -189,7 +189,9 @@ TEST_F(ConfigFiles, ResultDamagedAndMissing) {
       [] { std::vector<uint8_t> b(768, 0); b[0] = 1; b.push_back('0'); return b; }(),
       [] { std::vector<uint8_t> b(768, 0); b.push_back('0'); b.push_back(' '); return b; }(),
   };
-  for (const auto& bytes : damaged) {
+  // Each damage is kept beside the earlier ones: result.dat.bad, then .bad.2 and on.
+  for (size_t i = 0; i < damaged.size(); ++i) {
+    const auto& bytes = damaged[i];
     write_bytes("save/result.dat", bytes);
     save_data e;
     for (auto& r : e.results) r = {2, 3, 4};
@@ -198,7 +200,7 @@ TEST_F(ConfigFiles, ResultDamagedAndMissing) {
     EXPECT_EQ(e.notices[0], "Result file is corrupted");
     EXPECT_EQ(e.results[0].state, 0);
     EXPECT_EQ(e.results[0].goal, 4);
-    EXPECT_EQ(read_bytes("save/result.dat.bad"), bytes);
+    EXPECT_EQ(read_bytes("save/result.dat.bad" + (i == 0 ? "" : "." + std::to_string(i + 1))), bytes);
   }
 }
 

@@ -1,0 +1,303 @@
+// A damaged save file is kept as a copy before its reader starts afresh, and no copy ever
+// replaces another: the first free name of NAME.bad, NAME.bad.2, ... takes it, whatever stands
+// at the others (an earlier copy, a folder, a link). Where no copy can be made, the damaged
+// file is left as it is for the rest of the run, as an unreadable one is: said on standard
+// error, never written, its saves failing with their notice. Every save file that keeps its
+// damaged copies has a row; every row meets every case.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/config_files.h"
+#include "core/input.h"
+#include "core/rank_list.h"
+#include "core/save_data.h"
+#include "platform/files.h"
+#include "../support/temp_program_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const COPY_RANK_LIST = "rank_list_easy.dat";
+
+struct copy_row {
+  const char* file;   // in save/
+  const char* title;  // of its save notices
+  // Reads it as the game does; true when the reader went on with the defaults (and queued the
+  // file's corrupted notice, for the files that have one).
+  bool (*read)();
+  // A later save of it; false when it failed.
+  bool (*save)();
+};
+
+using notice_list = std::vector<std::string>;
+
+const copy_row COPY_ROWS[] = {
+    {"play_data.dat", "PlayData",
+     [] {
+       save_data d;
+       d.launch_count = 99;
+       const bool read = d.read_play_data("fresh");
+       return !read && d.launch_count == 0 && d.notices == notice_list{"PlayData file is corrupted"};
+     },
+     [] { return save_data().write_play_data(); }},
+    {"config.dat", "Config",
+     [] {
+       save_data d;
+       d.config[CONFIG_VOL_BGM] = 3;
+       d.read_config();
+       return d.config[CONFIG_VOL_BGM] == 7 && d.notices == notice_list{"Config file is corrupted"};
+     },
+     [] {
+       save_data d;
+       d.default_config();
+       return d.write_config();
+     }},
+    {"equip.dat", "Equip",
+     [] {
+       save_data d;
+       d.weapon_slots[0] = 40;
+       d.read_equip();
+       return d.weapon_slots[0] == 0 && d.notices == notice_list{"Equip file is corrupted"};
+     },
+     [] { return save_data().write_equip(); }},
+    {"result.dat", "Result",
+     [] {
+       save_data d;
+       d.results[3].progress = 5;
+       d.read_result();
+       return d.results[3].progress == 0 && d.notices == notice_list{"Result file is corrupted"};
+     },
+     [] { return save_data().write_result(); }},
+    {"input.dat", "KeyConfig",
+     [] {
+       key_config keys, defaults;
+       reset_key_config(defaults);
+       keys.play_key_table[KEY_ROW_KEY][0] = 77;
+       return read_key_config(keys) == key_file_status::damaged && keys == defaults;
+     },
+     [] {
+       key_config keys;
+       reset_key_config(keys);
+       return write_key_config(keys);
+     }},
+    {COPY_RANK_LIST, COPY_RANK_LIST,
+     [] {
+       rank_list list;
+       list.entries[0].run_tally[rank::TALLY_TOTAL] = 500;
+       return !list.read(COPY_RANK_LIST) && list.entries.size() == 256u && list.entries[0].total() == 0;
+     },
+     [] { return rank_list().write(COPY_RANK_LIST); }},
+};
+
+// Damaged contents no reader takes (too short for every layout), told apart by `which`.
+std::vector<uint8_t> damaged_bytes(const copy_row& row, const std::string& which) {
+  const std::string text = which + " damage of " + row.file;
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.insert(bytes.end(), {0, 0xff, 0x80, '\n'});
+  return bytes;
+}
+
+std::string copy_name(const copy_row& row, int n) {
+  return std::string(row.file) + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
+}
+
+class DamagedSaveFile : public TempProgramDir {
+ protected:
+  void SetUp() override {
+    TempProgramDir::SetUp();
+    save_io::take_save_notices();
+  }
+  void TearDown() override {
+    pf::set_write_refusal_for_tests({});
+    TempProgramDir::TearDown();
+  }
+
+ public:
+  using TempProgramDir::path;
+  std::string save(const std::string& name) const { return path("save/" + name); }
+  void put(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    write_bytes("save/" + name, bytes);
+  }
+  void put(const std::string& name, const std::string& text) const { write_text("save/" + name, text); }
+  std::vector<uint8_t> bytes_of(const std::string& name) const { return read_bytes("save/" + name); }
+
+  // What stands at each of the row's copy names: a file and its bytes, a folder, or a link
+  // and where it leads.
+  std::map<std::string, std::string> copy_names(const copy_row& row) const {
+    std::map<std::string, std::string> out;
+    const std::string prefix = std::string(row.file) + ".bad";
+    for (const auto& e : fs::directory_iterator(path("save"))) {
+      const std::string name = e.path().filename().string();
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      if (e.is_symlink()) out[name] = "link to " + fs::read_symlink(e.path()).string();
+      else if (e.is_directory()) out[name] = "folder";
+      else out[name] = file_word(bytes_of(name));
+    }
+    return out;
+  }
+  // The bytes as printable text ("\xNN" for the others): a child process's report is text.
+  static std::string file_word(const std::vector<uint8_t>& bytes) {
+    std::string out = "file \"";
+    for (uint8_t b : bytes) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      out += b >= 0x20 && b < 0x7f && b != '\\' ? std::string(1, static_cast<char>(b)) : std::string(hex);
+    }
+    return out + "\"";
+  }
+  bool temporaries_left() const {
+    for (const auto& e : fs::directory_iterator(path("save")))
+      if (e.path().filename().string().find(".tmp") != std::string::npos) return true;
+    return false;
+  }
+};
+
+struct copy_case {
+  const char* name;
+  // Its note is checked: a note is printed once per file and process, so such a case runs in
+  // a process of its own (every row in one).
+  bool own_process;
+  // What the game meets at the copy names; "" or what went wrong.
+  std::string (*prepare)(const DamagedSaveFile&, const copy_row&);
+  bool copies_refused;  // every write of a copy fails, as on a full disk or in a folder that refuses it
+  int kept_as;          // n of the copy it is kept as (1: NAME.bad, n: NAME.bad.n), 0: none can be
+  // The line on standard error, after "taliverne: save/<file>: "; nullptr: not checked.
+  std::string (*note)(const copy_row&);
+};
+
+std::string copy_kept_note(const copy_row& row, int n) {
+  return "damaged; kept as " + copy_name(row, n) + " and started afresh from the defaults";
+}
+
+const char* const COPY_LEFT_AS_IT_IS =
+    ", so it is left as it is and not saved over in this run; the game goes on from the defaults";
+
+const copy_case COPY_CASES[] = {
+    {"damaged twice in a row", false,
+     [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
+       t.put(row.file, damaged_bytes(row, "first"));
+       if (!row.read()) return "the first damage was not read as damaged";
+       if (t.bytes_of(copy_name(row, 1)) != damaged_bytes(row, "first"))
+         return "the first copy is not the first damage";
+       return "";
+     },
+     false, 2, nullptr},
+    {"NAME.bad is a folder", true,
+     [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
+       fs::create_directory(t.save(copy_name(row, 1)));
+       return "";
+     },
+     false, 2, [](const copy_row& row) { return copy_kept_note(row, 2); }},
+    {"an earlier copy, and a link leading nowhere at NAME.bad.2", false,
+     [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
+       t.put(copy_name(row, 1), std::string("a copy kept in an earlier run"));
+       fs::create_symlink(t.save("nowhere"), t.save(copy_name(row, 2)));
+       return "";
+     },
+     false, 3, nullptr},
+    {"no copy can be made", true, nullptr, true, 0,
+     [](const copy_row&) { return std::string("damaged; no copy of it could be kept") + COPY_LEFT_AS_IT_IS; }},
+    {"every copy name taken", true,
+     [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
+       for (int n = 1; n <= 99; ++n) t.put(copy_name(row, n), "copy " + std::to_string(n));
+       return "";
+     },
+     false, 0,
+     [](const copy_row& row) {
+       return "damaged; no copy of it could be kept (" + copy_name(row, 1) + " to " + copy_name(row, 99) +
+              " are all taken)" + COPY_LEFT_AS_IT_IS;
+     }},
+};
+
+// One case over one row in a save folder of its own; "" or what went wrong.
+std::string run_copy_case(const DamagedSaveFile& t, const copy_case& c, const copy_row& row) {
+  std::string failed;
+  const auto check = [&](bool ok, const std::string& what) {
+    if (!ok) failed += std::string(row.file) + ", " + c.name + ": " + what + "\n";
+  };
+  std::error_code ec;
+  fs::remove_all(t.path("save"), ec);
+  fs::create_directories(t.path("save"));
+  testing::internal::CaptureStderr();
+  if (c.prepare) {
+    const std::string prepared = c.prepare(t, row);
+    check(prepared.empty(), prepared);
+  }
+  save_io::take_save_notices();
+  const std::vector<uint8_t> damaged = damaged_bytes(row, "second");
+  t.put(row.file, damaged);
+  std::map<std::string, std::string> expected = t.copy_names(row);
+  if (c.kept_as > 0) expected[copy_name(row, c.kept_as)] = DamagedSaveFile::file_word(damaged);
+  if (c.copies_refused)
+    pf::set_write_refusal_for_tests([](const std::string& p) { return p.find(".bad") != std::string::npos; });
+
+  check(row.read(), "the reader did not go on with the defaults");
+  if (c.kept_as > 0) {
+    check(t.bytes_of(row.file) != damaged && !t.bytes_of(row.file).empty(), "the defaults were not written");
+    check(row.save(), "a later save failed");
+    check(save_io::take_save_notices().empty(), "a save notice was queued");
+  } else {
+    check(save_io::take_save_notices().empty(), "the reader queued a save notice");
+    check(t.bytes_of(row.file) == damaged, "the damaged file was written over by its reader");
+    check(row.read(), "a second read did not go on with the defaults");
+    check(!row.save(), "a later save did not fail");
+    check(save_io::take_save_notices() == notice_list{std::string(row.title) + " file could not be saved"},
+          "the failed save queued no notice");
+    check(t.bytes_of(row.file) == damaged, "the damaged file was written over by a later save");
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  pf::set_write_refusal_for_tests({});
+
+  const std::map<std::string, std::string> found = t.copy_names(row);
+  for (const auto& [name, what] : expected) {
+    const auto it = found.find(name);
+    check(it != found.end() && it->second == what,
+          name + " should be " + what + ", is " + (it == found.end() ? "missing" : it->second));
+  }
+  for (const auto& [name, what] : found) check(expected.count(name) != 0, name + " was made: " + what);
+  check(!t.temporaries_left(), "a temporary file was left");
+  if (c.note) {
+    const std::string line = std::string("taliverne: save/") + row.file + ": " + c.note(row) + "\n";
+    check(said.find(line) != std::string::npos, "standard error lacks \"" + line + "\"; it said:\n" + said);
+  }
+  return failed;
+}
+
+TEST_F(DamagedSaveFile, EveryCopyIsKeptAndAFileWithoutOneIsLeftAsItIs) {
+  // The cases that check their note first, each in a process of its own that starts this test
+  // afresh and stops in its case: nothing before them may print a note.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const copy_case& c : COPY_CASES) {
+    if (!c.own_process) continue;
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          std::string failed;
+          for (const copy_row& row : COPY_ROWS) failed += run_copy_case(*this, c, row);
+          std::fputs(failed.c_str(), stderr);
+          std::fflush(stderr);
+          std::error_code ec;
+          fs::remove_all(dir_, ec);  // this process never reaches TearDown
+          std::_Exit(failed.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  for (const copy_case& c : COPY_CASES) {
+    if (c.own_process) continue;
+    for (const copy_row& row : COPY_ROWS) {
+      const std::string failed = run_copy_case(*this, c, row);
+      EXPECT_TRUE(failed.empty()) << failed;
+    }
+  }
+}
+
+}  // namespace
