@@ -224,7 +224,7 @@ void save_data::reset_play_data(const std::string& player_key) {
   reached_grid = stage_grid{};
   clear_grid = stage_grid{};
   for (int row = 0; row <= 9; ++row) reached_grid[row][1][0] = 1;
-  for (int stage = 0; stage <= 6; ++stage) reached_grid[8][stage][0] = 1;
+  for (int stage = 0; stage <= STAGE_COUNT; ++stage) reached_grid[8][stage][0] = 1;
 
   // The key is written as one word: keep it one.
   save_key = player_key;

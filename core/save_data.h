@@ -8,6 +8,7 @@
 
 #include "core/config_files.h"
 #include "core/equip.h"
+#include "core/stage_count.h"
 
 class game_loop;
 
@@ -41,7 +42,10 @@ constexpr int SPARE_PAIRS = 46;
 constexpr int SUPPORT_SLOTS = 6;
 constexpr int WEAPON_SLOTS = 4;
 constexpr int GRID_ROWS = 16;
+// A column a stage, 0 to 7: one stage past the six still fits, a further one changes the
+// play data file's layout.
 constexpr int GRID_STAGES = 8;
+static_assert(STAGE_COUNT < GRID_STAGES, "the progress grids have no column for the last stage");
 constexpr int GRID_SECTIONS = 8;
 constexpr int NAME_BYTES = 16;
 constexpr int MAX_SAVE_KEY = 64;

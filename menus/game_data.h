@@ -149,7 +149,7 @@ class menu_manual : public game_menu {
 void install_game_data_windows();
 // The five statistic lines of the game-data window.
 std::vector<std::string> game_data_window_lines(const game_loop& loop);
-// Medal bits shown for a board (mode 2 + board) and stage row 0..6 of the medal window:
-// stage rows 1..6 join the bits of sections 0..3; row 0 (TOTAL) keeps the bits that every
-// stage has.
+// Medal bits shown for a board (mode 2 + board) and stage row 0..STAGE_COUNT of the medal
+// window: stage rows 1..STAGE_COUNT join the bits of sections 0..3; row 0 (TOTAL) keeps the
+// bits that every stage has.
 int medal_window_bits(const game_loop& loop, int board, int stage_row);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/game_loop.h"
+#include "core/stage_count.h"
 #include "platform/graphics.h"
 #include "play_state/game_main.h"
 
@@ -14,7 +15,8 @@ constexpr int MODE_GENOCIDE_HARD = 3;
 constexpr int STAGE_SELECT_MODE_MHN_HARD = 4;
 constexpr int MODE_EXTRA_GENOCIDE = 6;
 constexpr int MODE_SCORE_ATTACK = 8;
-constexpr int RANK_ROW = 7;
+// Rows 1 to STAGE_COUNT are the stages; the score attack's rank row is below them.
+constexpr int RANK_ROW = STAGE_COUNT + 1;
 constexpr int SCORE_ATTACK_GRID_ROW = 8;
 constexpr int EXTRA_GENOCIDE_GRID_ROW = 9;
 constexpr int LOOP_MAX = 4;
@@ -53,13 +55,13 @@ void game_stage_select::init() {
 
   switch (g.game_mode) {
     case MODE_VERY_HARD:
-    case MODE_GENOCIDE_HARD: section_count = 4; row_count = 7; break;
-    case MODE_SCORE_ATTACK: section_count = 4; row_count = 8; break;
-    case MODE_EXTRA_GENOCIDE: section_count = 1; row_count = 7; break;
-    default: section_count = 0; row_count = 7; break;
+    case MODE_GENOCIDE_HARD: section_count = 4; row_count = RANK_ROW; break;
+    case MODE_SCORE_ATTACK: section_count = 4; row_count = RANK_ROW + 1; break;
+    case MODE_EXTRA_GENOCIDE: section_count = 1; row_count = RANK_ROW; break;
+    default: section_count = 0; row_count = RANK_ROW; break;
   }
   // Score attack offers every start point.
-  for (int stage = 0; stage <= 6; ++stage)
+  for (int stage = 0; stage <= STAGE_COUNT; ++stage)
     for (int section = 0; section < 4; ++section)
       g.save_data.reached_grid[SCORE_ATTACK_GRID_ROW][static_cast<size_t>(stage)]
                              [static_cast<size_t>(section)] = 1;
@@ -174,7 +176,7 @@ void game_stage_select::draw_extra_genocide() {
 
 void game_stage_select::draw_sections() {
   char text[32];
-  for (int i = 1; i <= 6; ++i) {
+  for (int i = 1; i <= STAGE_COUNT; ++i) {
     const int v = i == cursor ? 255 : 100;
     bright(v, v, v);
     std::snprintf(text, sizeof text, "Stage%2d", i);
@@ -182,7 +184,7 @@ void game_stage_select::draw_sections() {
   }
   bright(0, 256, 192);
   draw_glyphs(">", 6, list_x + 24, list_y + (cursor - 1) * row_height + 16, 16);
-  for (int i = 1; i <= 6; ++i) {
+  for (int i = 1; i <= STAGE_COUNT; ++i) {
     for (int j = 0; j < section_count; ++j) {
       const bool open = section_open(0, i, j);
       const bool here = i == cursor && j == column;
@@ -199,7 +201,7 @@ void game_stage_select::draw_sections() {
     const int v = cursor == RANK_ROW ? 255 : 100;
     bright(v, v, v);
     std::snprintf(text, sizeof text, "Rank%3d", context->sel_rank);
-    draw_glyphs(text, 5, list_x + 40, list_y + 6 * row_height + 16, 16);
+    draw_glyphs(text, 5, list_x + 40, list_y + (RANK_ROW - 1) * row_height + 16, 16);
   }
 }
 

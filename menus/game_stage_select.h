@@ -1,4 +1,4 @@
-// Stage select (scene 3): the six stages and the sections reached in the chosen mode; the
+// Stage select (scene 3): the stages (core/stage_count.h) and the sections reached in the chosen mode; the
 // loop in Extra Genocide and the starting rank in score attack. A choice starts the play.
 #pragma once
 #include "core/game_menu.h"
@@ -17,7 +17,7 @@ class game_stage_select : public game_menu {
 
   int pick_mode = 0;      // 0 stage rows, sections and rank; 2 the loop (Extra Genocide)
   int section_count = 0;  // sections offered per stage
-  int row_count = 7;      // rows 1 .. row_count - 1 are selectable; 8 with the rank row
+  int row_count = 7;      // rows 1 .. row_count - 1 are selectable: the stages, and the rank row
   int hold_count = 0;     // frames left or right has been held on the rank row
 
  private:

@@ -5,6 +5,7 @@
 #include "core/game_loop.h"
 #include "core/input.h"
 #include "core/lang_text.h"
+#include "core/stage_count.h"
 #include "menus/game_data.h"
 #include "platform/graphics.h"
 #include "platform/text.h"
@@ -86,7 +87,7 @@ void menu_medal::draw() {
     draw_glyphs(buf, 2, 272 + 80 * (n - 1), 128, 32);
   }
   set_alpha_blend();
-  for (int s = 1; s <= 6; ++s) {
+  for (int s = 1; s <= STAGE_COUNT; ++s) {
     std::snprintf(buf, sizeof buf, "STAGE %2d", s);
     draw_glyphs(buf, 5, 104, 112 + 64 * s, 16);
     set_alpha_blend();

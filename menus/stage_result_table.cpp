@@ -4,11 +4,16 @@
 
 #include "core/bitmap_font.h"
 #include "core/sprite_sheet.h"
+#include "core/stage_count.h"
 
 namespace {
 
 // Tally counters in column order: score, enemy, hit, chip, medal, bonus, bomb, miss.
 constexpr int COLUMN_COUNTERS[8] = {7, 6, 0, 3, 4, 1, 9, 8};
+
+// A record keeps the tallies of stages 0 to STAGE_TALLIES - 1.
+static_assert(STAGE_COUNT < rank::STAGE_TALLIES, "a stage without a tally in the record");
+constexpr size_t TOTAL_LINE = STAGE_COUNT + 1;
 
 std::string number_line(const int* tally) {
   char buf[128];
@@ -37,7 +42,7 @@ std::vector<std::string> stage_result_lines(const rank_entry& record) {
   std::snprintf(buf, sizeof buf, "        %10s %8s %8s %8s %8s %8s %4s %4s", "Score", "Enemy", "Hit",
                 "Chip", "Medal", "Bonus", "Bomb", "Miss");
   out.emplace_back(buf);
-  for (int s = 1; s <= 6; ++s) {
+  for (int s = 1; s <= STAGE_COUNT; ++s) {
     std::snprintf(buf, sizeof buf, "STAGE %1d %-70s", s, number_line(record.stage_tallies[s]).c_str());
     out.emplace_back(buf);
   }
@@ -56,7 +61,7 @@ std::string stage_result_time_line(const rank_entry& record) {
 void draw_stage_result_table(int x, int y, float alpha, const rank_entry& record) {
   const std::vector<std::string> lines = stage_result_lines(record);
   draw_cells(lines[0], 0, 8, 16, x, y, alpha);
-  for (int s = 1; s <= 6; ++s) draw_cells(lines[static_cast<size_t>(s)], 0, 8, 16, x, y + 40 + 20 * (s - 1), alpha);
-  draw_cells(lines[7], 0, 8, 16, x, y + 180, alpha);
+  for (int s = 1; s <= STAGE_COUNT; ++s) draw_cells(lines[static_cast<size_t>(s)], 0, 8, 16, x, y + 40 + 20 * (s - 1), alpha);
+  draw_cells(lines[TOTAL_LINE], 0, 8, 16, x, y + 180, alpha);
   draw_cells(stage_result_time_line(record), 5, 16, 32, x + 640, y + 40, alpha);
 }

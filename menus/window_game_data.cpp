@@ -8,6 +8,7 @@
 #include "core/game_loop.h"
 #include "core/input.h"
 #include "core/random.h"
+#include "core/stage_count.h"
 #include "menus/game_data.h"
 #include "menus/menu_window.h"
 #include "platform/graphics.h"
@@ -204,7 +205,7 @@ void medal_draw(object_window& w) {
   char buf[32];
   for (int b = 0; b < boards; ++b) {
     draw_window_text(w, BOARD_TITLES[b], 5, x + 160 + 288 * b, y + 80);
-    for (int s = 0; s <= 6; ++s) {
+    for (int s = 0; s <= STAGE_COUNT; ++s) {
       const int ys = y + 144 + 64 * s;
       if (b == 0) {
         if (s == 0) {
@@ -222,7 +223,7 @@ void medal_draw(object_window& w) {
   }
   pf::set_draw_bright(255, 255, 255);
   if (g->debug_mode) {
-    for (int s = 0; s <= 6; ++s)
+    for (int s = 0; s <= STAGE_COUNT; ++s)
       for (int c = 0; c < 8; ++c) {
         std::snprintf(buf, sizeof buf, "%2d",
                       g->save_data.clear_grid[0][static_cast<size_t>(s)][static_cast<size_t>(c)]);
@@ -250,7 +251,7 @@ std::vector<std::string> game_data_window_lines(const game_loop& loop) {
 
 int medal_window_bits(const game_loop& loop, int board, int stage_row) {
   const int mode = 2 + board;
-  if (board < 0 || board > 2 || stage_row < 0 || stage_row > 6) return 0;
+  if (board < 0 || board > 2 || stage_row < 0 || stage_row > STAGE_COUNT) return 0;
   const auto& grid = loop.save_data.clear_grid[static_cast<size_t>(mode)];
   auto stage_bits = [&](int s) {
     int bits = 0;
@@ -259,7 +260,7 @@ int medal_window_bits(const game_loop& loop, int board, int stage_row) {
   };
   if (stage_row > 0) return stage_bits(stage_row);
   int all = 15;
-  for (int s = 1; s <= 6; ++s) all &= stage_bits(s);
+  for (int s = 1; s <= STAGE_COUNT; ++s) all &= stage_bits(s);
   return all;
 }
 

@@ -5,6 +5,7 @@
 #include "core/bitmap_font.h"
 #include "core/config_files.h"
 #include "core/game_loop.h"
+#include "core/stage_count.h"
 #include "play_state/game_main.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
@@ -122,7 +123,7 @@ void game_main::draw_debug_overlay() {
     const int mode = context->game_mode;
     if (mode >= 0 && mode < save::GRID_ROWS) {
       const auto& grid = context->save_data.reached_grid[static_cast<size_t>(mode)];
-      for (int st = 1; st <= 6; ++st)
+      for (int st = 1; st <= STAGE_COUNT; ++st)
         for (int sec = 0; sec < 4; ++sec) {
           std::snprintf(text, sizeof text, "%2d",
                         grid[static_cast<size_t>(st)][static_cast<size_t>(sec)]);

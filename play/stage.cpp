@@ -11,6 +11,7 @@
 #include "core/object_classes.h"
 #include "core/sound.h"
 #include "core/sprite_sheet.h"
+#include "core/stage_count.h"
 #include "objects/hud.h"
 #include "play_state/game_main.h"
 #include "play_state/map.h"
@@ -54,9 +55,8 @@ void release_all_sheets(object_scene& s) {
 
 int first_scene_spc(int game_mode, int sel_stage) {
   if (game_mode == 0) return SCENE_TUTORIAL;
-  if (sel_stage >= 1 && sel_stage <= 6) return sel_stage;
-  if (sel_stage == 7) return 8;
-  if (sel_stage == 8) return 9;
+  if (sel_stage >= 1 && sel_stage <= STAGE_COUNT) return sel_stage;
+  if (sel_stage == 7 || sel_stage == 8) return sel_stage + 1;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "core/config_files.h"
 #include "core/lang_text.h"
 #include "core/save_data.h"
+#include "core/stage_count.h"
 #include "core/tables.h"
 #include "platform/files.h"
 
@@ -26,9 +27,10 @@ constexpr int SC_STAGE_MODE = 8;
 constexpr int MHN_HARD_MODE = 4;
 constexpr int MODE_SELECT_RANK = 16;
 constexpr int CHARACTER_COUNT = 6;
-constexpr int STAGE_COUNT = 6;
 constexpr int SECTION_MAX = 3;
-constexpr int SC_STAGE_MAX = 5;
+// The stage select stores the chosen stage - 1 as the score-attack stage.
+constexpr int SC_STAGE_MAX = STAGE_COUNT - 1;
+static_assert(SC_STAGE_MAX < NO_SC_STAGE, "a score-attack stage would read as none");
 
 // Copies a text into a fixed name field: at most size - 1 bytes, then zeros to the end.
 void set_name(char (&field)[replay_record::NAME_SIZE], const char* text, size_t max_len) {
@@ -135,7 +137,7 @@ bool replay_playable(const replay_record& r, const game_loop& loop) {
   const int stage = h[RH_START_STAGE], section = h[RH_START_SECTION];
   if (!selectable_mode(mode)) return false;
   // The stage select stores its stage - 1 in every mode, a run that skips it keeps "none";
-  // only score attack needs one of its six stages.
+  // only score attack needs one of its stages.
   const bool stage_known = sc_stage >= 0 && sc_stage <= SC_STAGE_MAX;
   if (!stage_known && (mode == SC_STAGE_MODE || sc_stage != NO_SC_STAGE)) return false;
   if (character < 0 || character >= CHARACTER_COUNT) return false;
@@ -328,7 +330,9 @@ const char* replay_mode_name(int game_mode, int sc_stage) {
   static const char* const SC_NAMES[] = {"SC ATTACK 01", "SC ATTACK 02", "SC ATTACK 03", "SC ATTACK 04",
                                          "SC ATTACK 05", "SC ATTACK 06", "SC ATTACK 07"};
   if (game_mode >= 1 && game_mode <= 7) return MODE_NAMES[game_mode - 1];
-  if (game_mode == SC_STAGE_MODE && sc_stage >= 0 && sc_stage <= 6) return SC_NAMES[sc_stage];
+  constexpr int SC_NAME_COUNT = sizeof SC_NAMES / sizeof SC_NAMES[0];
+  static_assert(SC_NAME_COUNT >= STAGE_COUNT, "a score-attack stage without a name");
+  if (game_mode == SC_STAGE_MODE && sc_stage >= 0 && sc_stage < SC_NAME_COUNT) return SC_NAMES[sc_stage];
   return "-------";
 }
 

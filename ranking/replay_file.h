@@ -49,9 +49,10 @@ void capture_replay(replay_record& r, const game_loop& loop, const std::tm& now)
 void capture_replay(replay_record& r, const game_loop& loop);
 
 // True when every header value lies in the ranges a play knows: a selectable game mode
-// (2, 3, 4, 6, 8), a score-attack stage of 0 to 5 (or 9, none, outside mode 8), character 0 to 5,
-// stage 1 to 6, section 0 to 3, support levels the shop offers and weapon slots inside the
-// inventory (or -1). Any other record is never handed to a play.
+// (2, 3, 4, 6, 8), a score-attack stage of 0 to STAGE_COUNT - 1 (or 9, none, outside mode 8),
+// character 0 to 5, stage 1 to STAGE_COUNT (core/stage_count.h), section 0 to 3, support
+// levels the shop offers and weapon slots inside the inventory (or -1). Any other record is
+// never handed to a play.
 bool replay_playable(const replay_record& r, const game_loop& loop);
 
 // Copies the record's set-up and input log into the loop, prepares the playback's own

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/stage_count.h"
 #include "gamedata_fixture.h"
 #include "platform/graphics.h"
 
@@ -164,16 +165,20 @@ TEST(MedalWindowBits, StagesJoinSectionsAndTotalKeepsWhatEveryStageHas) {
   g.save_data.clear_grid[2][1][3] = 8;
   g.save_data.clear_grid[2][1][4] = 2;  // sections past 3 are not shown
   g.save_data.clear_grid[3][2][1] = 4;
+  // A row past the last stage is not shown, whatever the grid holds there.
+  if (STAGE_COUNT + 1 < save::GRID_STAGES) g.save_data.clear_grid[2][STAGE_COUNT + 1][0] = 1;
   struct bits_case {
     int board, stage, bits;
   };
   for (const bits_case& c : {bits_case{0, 1, 9}, bits_case{0, 2, 0}, bits_case{1, 2, 4},
-                             bits_case{0, 0, 0}, bits_case{2, 1, 0}, bits_case{0, 7, 0},
+                             bits_case{0, 0, 0}, bits_case{2, 1, 0}, bits_case{0, STAGE_COUNT + 1, 0},
                              bits_case{3, 1, 0}, bits_case{-1, 1, 0}}) {
     SCOPED_TRACE(testing::Message() << c.board << "," << c.stage);
     EXPECT_EQ(medal_window_bits(g, c.board, c.stage), c.bits);
   }
-  for (int s = 1; s <= 6; ++s) g.save_data.clear_grid[4][static_cast<size_t>(s)][0] = s == 3 ? 3 : 1;
+  // The total keeps only what the last stage has too.
+  for (int s = 1; s <= STAGE_COUNT; ++s)
+    g.save_data.clear_grid[4][static_cast<size_t>(s)][0] = s == STAGE_COUNT ? 1 : 3;
   EXPECT_EQ(medal_window_bits(g, 2, 0), 1);
 }
 

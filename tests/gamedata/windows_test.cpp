@@ -6,6 +6,7 @@
 
 #include "core/object.h"
 #include "core/random.h"
+#include "core/stage_count.h"
 #include "gamedata_fixture.h"
 #include "menus/menu_pause.h"
 #include "menus/menu_window.h"
@@ -178,7 +179,7 @@ TEST_F(DataWindow, EachMedalBoardShowsTheMarksOfItsOwnMode) {
     pf::clear_draw_screen();
     host.draw();
     for (int b = 0; b < 3; ++b)
-      for (int s = 0; s <= 6; ++s)
+      for (int s = 0; s <= STAGE_COUNT; ++s)
         for (int k = 0; k < 4; ++k)
           out.push_back(pf::read_pixels(x + 192 + 288 * b + 64 * k - 32, y + 144 + 64 * s + 8 - 32,
                                         64, 64));
@@ -188,20 +189,24 @@ TEST_F(DataWindow, EachMedalBoardShowsTheMarksOfItsOwnMode) {
     for (int mode = 2; mode <= 4; ++mode)
       for (auto& row : sd.clear_grid[static_cast<size_t>(mode)]) row.fill(0);
     for (int mode = 2; mode <= 4; ++mode)
-      for (int s = 1; s <= 6; ++s) sd.clear_grid[static_cast<size_t>(mode)][static_cast<size_t>(s)][0] = v;
+      for (int s = 1; s <= STAGE_COUNT; ++s) sd.clear_grid[static_cast<size_t>(mode)][static_cast<size_t>(s)][0] = v;
   };
   fill(15);
   const auto lit = marks();
   fill(0);
   const auto unlit = marks();
   ASSERT_NE(lit[0], unlit[0]);
+  // Every row of every board is drawn, down to the last stage's.
+  for (size_t i = 0; i < lit.size(); i += 4)
+    EXPECT_NE(lit[i], unlit[i]) << "board " << i / 4 / (STAGE_COUNT + 1) << ", stage row "
+                                << i / 4 % (STAGE_COUNT + 1);
   // Each mode its own marks: stage s of board b earned the bits v(b, s) in section 0 or 3;
   // the TOTAL row shows what every stage earned.
   fill(0);
-  int want[3][7] = {};
+  int want[3][STAGE_COUNT + 1] = {};
   for (int b = 0; b < 3; ++b) {
     want[b][0] = 15;
-    for (int s = 1; s <= 6; ++s) {
+    for (int s = 1; s <= STAGE_COUNT; ++s) {
       const int v = (1 << b) | ((s * 5 + b * 3) & 15);
       sd.clear_grid[static_cast<size_t>(2 + b)][static_cast<size_t>(s)][s % 2 == 0 ? 0 : 3] = v;
       want[b][s] = v;
@@ -211,7 +216,7 @@ TEST_F(DataWindow, EachMedalBoardShowsTheMarksOfItsOwnMode) {
   const auto shown = marks();
   size_t n = 0;
   for (int b = 0; b < 3; ++b)
-    for (int s = 0; s <= 6; ++s)
+    for (int s = 0; s <= STAGE_COUNT; ++s)
       for (int k = 0; k < 4; ++k, ++n) {
         const bool earned = ((want[b][s] >> k) & 1) != 0;
         EXPECT_EQ(shown[n], earned ? lit[n] : unlit[n])

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../support/menu_fixture.h"
+#include "core/stage_count.h"
 #include "menus/game_mode_select.h"
 #include "menus/game_stage_select.h"
 #include "menus/select_charactor.h"
@@ -163,10 +164,10 @@ TEST_F(Selects, ScoreAttackRankRowAndOpenStages) {
   g.sel_rank = 16;
   game_stage_select m;
   ready(m);
-  EXPECT_EQ(m.row_count, 8);
-  EXPECT_EQ(g.save_data.reached_grid[8][6][3], 1);
-  press(m, pf::key::UP);
-  EXPECT_EQ(m.cursor, 7);
+  EXPECT_EQ(m.row_count, STAGE_COUNT + 2);
+  EXPECT_EQ(g.save_data.reached_grid[8][STAGE_COUNT][3], 1);
+  press(m, pf::key::UP);  // from stage 1 up to the rank row below the last stage
+  EXPECT_EQ(m.cursor, STAGE_COUNT + 1);
   std::vector<int> rank;
   for (int i = 0; i < 34; ++i) {
     frame(m, {pf::key::RIGHT});

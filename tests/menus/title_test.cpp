@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/input_log.h"
+#include "core/stage_count.h"
 #include "../support/menu_fixture.h"
 #include "menus/game_title.h"
 
@@ -172,8 +173,12 @@ TEST_F(Title, DemoOutsideThePlayRangesIsTreatedAsMissing) {
     int index;
     int value;
   };
-  const bad_case cases[] = {{"mode 5", 0, 5}, {"character 6", 3, 6}, {"stage 7", 5, 7},
-                            {"section 4", 6, 4}, {"slot 1024", 17, 1024}, {"score stage", 1, 7}};
+  const bad_case cases[] = {{"mode 5", 0, 5},
+                            {"character 6", 3, 6},
+                            {"stage past the last", 5, STAGE_COUNT + 1},
+                            {"section 4", 6, 4},
+                            {"slot 1024", 17, 1024},
+                            {"score stage past the last", 1, STAGE_COUNT}};
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.name);
     replay_record r = demo_record();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/cell_tables.h"
@@ -9,6 +10,7 @@
 #include "core/config_files.h"
 #include "core/random.h"
 #include "core/rank_list.h"
+#include "core/stage_count.h"
 #include "enemies/enemy_frame.h"
 #include "play/play_scene.h"
 #include "play/stage.h"
@@ -28,6 +30,14 @@ std::pair<int, int> bmp_size(const std::string& path) {
   f.read(reinterpret_cast<char*>(h.data()), 26);
   auto le = [&](int o) { return int(h[o] | h[o + 1] << 8 | h[o + 2] << 16 | uint32_t(h[o + 3]) << 24); };
   return {le(18), le(22)};
+}
+
+// The first stage scene past the last one with a script: the scene the last stage would
+// create if it handed over as the others do.
+int first_scene_past_the_stages() {
+  int spc = SCENE_STAGE_01;
+  while (find_scene_script(spc) != nullptr) ++spc;
+  return spc;
 }
 
 TEST_F(PlayScene, EveryPlaySheetExistsAtItsLayoutSize) {
@@ -212,16 +222,17 @@ TEST_F(PlayScene, ARegistrationMissingOutOfRangeOrTwiceStopsNamingIt) {
   struct registration_case {
     const char* what;
     void (*fault)(game_main&);
-    const char* message;
+    std::string message;
   };
   const registration_case cases[] = {
       {"a hand-over past the last stage",
        [](game_main& p) {
-         auto* next = static_cast<object_scene*>(p.create_object(SCENE, SCENE_STAGE_06 + 1));
+         const int past = first_scene_past_the_stages();
+         auto* next = static_cast<object_scene*>(p.create_object(SCENE, past));
          next->STATE = SET;
          p.run_frame();
        },
-       "the stage scene 7 has no registered script"},
+       "the stage scene " + std::to_string(first_scene_past_the_stages()) + " has no registered script"},
       {"a pool class's hook left unset",
        [](game_main& p) {
          object_hooks<object_hud>::update = nullptr;
@@ -259,6 +270,17 @@ TEST_F(PlayScene, ARegistrationMissingOutOfRangeOrTwiceStopsNamingIt) {
   p.run_frame();
   EXPECT_EQ(p.frame_counter, 3);
   p.tear_down();
+}
+
+// The stage select and the replay reader take stages 1 to STAGE_COUNT: each must start a stage
+// with a script, and the count must reach the last one registered, or an added stage can be
+// neither chosen nor replayed.
+TEST_F(PlayScene, TheStageCountReachesEveryStageWithAScriptAndNoFurther) {
+  for (int row = 1; row <= STAGE_COUNT; ++row) {
+    EXPECT_EQ(first_scene_spc(2, row), row);
+    EXPECT_NE(find_scene_script(first_scene_spc(2, row)), nullptr) << row;
+  }
+  EXPECT_EQ(first_scene_past_the_stages(), STAGE_COUNT + 1);
 }
 
 TEST_F(PlayScene, AnHourOfFramesMovesIntoTheHourCounter) {

@@ -13,6 +13,7 @@
 
 #include "../support/unreadable_file.h"
 #include "core/save_data.h"
+#include "core/stage_count.h"
 #include "replay_fixture.h"
 
 namespace {
@@ -160,12 +161,12 @@ TEST_F(ReplayFile, RestoreGivesThePlayTheContinueCountOfTheRecordedRun) {
       {"MHN Hard from the character select", 4, 9, 1, 0, 0},
       {"stage select, stage 1 section 0", 3, 0, 1, 0, 0},
       {"stage select, stage 1 section 2", 2, 0, 1, 2, 1},
-      {"stage select, stage 6", 3, 5, 6, 0, 1},
+      {"stage select, the last stage", 3, STAGE_COUNT - 1, STAGE_COUNT, 0, 1},
       {"stage select, stage 3 section 1", 8, 2, 3, 1, 1},
       {"Very Hard continued in stage 1 section 3", 2, 0, 1, 3, 1},
       {"continued at stage 4 after a start at stage 1", 3, 0, 4, 0, 1},
       {"continued at stage 5 after a start at stage 2", 8, 1, 5, 0, 2},
-      {"continued in the next loop's stage 2 after a start at stage 6", 6, 5, 2, 0, 2},
+      {"continued in the next loop's stage 2 after a start at the last stage", 6, STAGE_COUNT - 1, 2, 0, 2},
   };
   for (const continue_case& c : cases) {
     SCOPED_TRACE(c.run);
@@ -264,12 +265,13 @@ TEST_F(ReplayFile, DamagedSlotFilesShowAsEmptyOrAreRefusedAndNeverChange) {
       {"unselectable mode 7", with_int(RH_GAME_MODE, 7), slot_state::saved, on_load::error, "PILOT"},
       {"mode far out", with_int(RH_GAME_MODE, INT_MAX), slot_state::saved, on_load::error, "PILOT"},
       {"stage select's score-attack stage in another mode", with_int(RH_SC_STAGE, 2), slot_state::saved, on_load::plays, "PILOT"},
-      {"score-attack stage 6", with_int(RH_SC_STAGE, 6), slot_state::saved, on_load::error, "PILOT"},
+      {"score-attack stage past the last", with_int(RH_SC_STAGE, STAGE_COUNT), slot_state::saved, on_load::error, "PILOT"},
       {"score-attack stage -1", with_int(RH_SC_STAGE, -1), slot_state::saved, on_load::error, "PILOT"},
       {"character 6", with_int(RH_CHARACTER, 6), slot_state::saved, on_load::error, "PILOT"},
       {"character -1", with_int(RH_CHARACTER, -1), slot_state::saved, on_load::error, "PILOT"},
       {"stage 0", with_int(RH_START_STAGE, 0), slot_state::saved, on_load::error, "PILOT"},
-      {"stage 7", with_int(RH_START_STAGE, 7), slot_state::saved, on_load::error, "PILOT"},
+      {"the last stage", with_int(RH_START_STAGE, STAGE_COUNT), slot_state::saved, on_load::plays, "PILOT"},
+      {"stage past the last", with_int(RH_START_STAGE, STAGE_COUNT + 1), slot_state::saved, on_load::error, "PILOT"},
       {"section -1", with_int(RH_START_SECTION, -1), slot_state::saved, on_load::error, "PILOT"},
       {"section 4", with_int(RH_START_SECTION, 4), slot_state::saved, on_load::error, "PILOT"},
       {"support level beyond the shop", with_int(RH_SUPPORT + 2, 99), slot_state::saved, on_load::error, "PILOT"},
@@ -283,9 +285,9 @@ TEST_F(ReplayFile, DamagedSlotFilesShowAsEmptyOrAreRefusedAndNeverChange) {
   {
     replay_record r = playable_replay();
     r.header[RH_GAME_MODE] = 8;
-    r.header[RH_SC_STAGE] = 5;
+    r.header[RH_SC_STAGE] = STAGE_COUNT - 1;
     ASSERT_TRUE(replay_playable(r, loop()));
-    r.header[RH_SC_STAGE] = 6;
+    r.header[RH_SC_STAGE] = STAGE_COUNT;
     EXPECT_FALSE(replay_playable(r, loop()));
     r.header[RH_SC_STAGE] = 9;
     EXPECT_FALSE(replay_playable(r, loop()));

@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "core/save_data.h"
+#include "core/stage_count.h"
 #include "../support/temp_program_dir.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(PlayData, NewPlayerDefaults) {
   EXPECT_EQ(d.inventory[14].weapon_id, 24);
   EXPECT_EQ(d.inventory[14].lock_bits, equip::LOCK_STARTER);
   EXPECT_EQ(d.inventory[24].category, equip::CAT_NONE);
-  EXPECT_EQ(d.reached_grid[8][6][0], 1);
+  EXPECT_EQ(d.reached_grid[8][STAGE_COUNT][0], 1);  // the score attack opens every stage
   EXPECT_EQ(d.reached_grid[9][1][0], 1);
   EXPECT_EQ(d.reached_grid[10][1][0], 0);
   EXPECT_EQ(d.support_stock[5].state, STOCK_ON_SALE);
