@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 #include "core/save_data.h"
 #include "platform/file_notes.h"
@@ -113,19 +112,6 @@ void queue_notice(const std::string& text) {
   if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
 }
 
-// Damaged files of which no copy could be kept, by the full path they resolve to: left as
-// they are until the game ends.
-std::set<std::string>& held_files() {
-  static std::set<std::string> held;
-  return held;
-}
-
-bool held(const std::string& path) {
-  if (held_files().empty()) return false;
-  const std::string full = pf::resolve_path(path);
-  return !full.empty() && held_files().count(full) != 0;
-}
-
 // The copies of a damaged file: <name>.bad, then <name>.bad.2 up to this.
 constexpr int MOST_DAMAGED_COPIES = 99;
 
@@ -138,15 +124,6 @@ std::string file_name_of(const std::string& path) { return path.substr(path.find
 }  // namespace
 
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (held(path)) {
-    // Nothing was saved, and with saving off the player knows that already.
-    if (!pf::saving()) return false;
-    std::fprintf(stderr, "taliverne: cannot save %s: it is damaged and no copy of it could be kept\n",
-                 pf::resolve_path(path).c_str());
-    std::fflush(stderr);
-    queue_notice(save_error_text(2, save_file_title(path)));
-    return false;
-  }
   if (pf::write_file_atomic(path, bytes.data(), bytes.size())) return true;
   // With saving off the player was told once already; a notice per file would bury the game.
   if (pf::saving()) queue_notice(save_error_text(2, save_file_title(path)));
@@ -162,7 +139,7 @@ std::vector<std::string> take_save_notices() {
 }
 
 bool keep_damaged(const std::string& path) {
-  if (held(path)) return false;  // said so when it was first read
+  if (pf::kept_unwritten(path)) return false;  // said so when it was first read
   // The first free name: an earlier copy may hold progress the player wants back.
   int n = 1;
   while (n <= MOST_DAMAGED_COPIES && pf::name_taken(damaged_copy_name(path, n))) ++n;
@@ -180,8 +157,7 @@ bool keep_damaged(const std::string& path) {
   pf::note_file_problem(path, "damaged; no copy of it could be kept" + why +
                                   ", so it is left as it is and not saved over in this run; "
                                   "the game goes on from the defaults");
-  const std::string full = pf::resolve_path(path);
-  if (!full.empty()) held_files().insert(full);
+  pf::keep_unwritten(path, "it is damaged and no copy of it could be kept");
   return false;
 }
 

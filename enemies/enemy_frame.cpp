@@ -122,6 +122,19 @@ sprite_sheet* sheet_entry(const std::vector<work_value>& v, int k) {
   return (k >= 0 && k < static_cast<int>(v.size())) ? v[static_cast<size_t>(k)].as_sheet() : nullptr;
 }
 
+// Nobody moves such an enemy: a boss of its kind never comes and its stage never ends. Debug
+// builds stop naming it; release builds, where it may stand each frame, build no message.
+void report_kind_unregistered(const object_main& e) {
+#ifndef NDEBUG
+  const std::string named = e.name != "NULL" ? " (" + e.name + ")" : "";
+  const std::string what = "an enemy of the kind " + std::to_string(e.SPC) + named +
+                           " was made, but no function is registered for it";
+  broken_registration(what.c_str());
+#else
+  (void)e;
+#endif
+}
+
 }  // namespace
 
 void register_enemy_kind(int spc, enemy_kind_fn fn, std::source_location at) {
@@ -174,11 +187,7 @@ void update_enemy(object_main& e) {
   if (enemy_kind_fn fn = find_enemy_kind(e.SPC)) {
     fn(e, env);
   } else {
-    // Nobody moves it: a boss of such a kind never comes and its stage never ends.
-    const std::string named = e.name != "NULL" ? " (" + e.name + ")" : "";
-    const std::string what = "an enemy of the kind " + std::to_string(e.SPC) + named +
-                             " was made, but no function is registered for it";
-    broken_registration(what.c_str());
+    report_kind_unregistered(e);
   }
   enemy_common_tail(e);
 }

@@ -4,9 +4,8 @@
 // Each enemy kind registers its own function with register_enemy_kind; an enemy of a kind
 // without one stops debug and sanitizer builds naming the kind (a stage whose boss is such a
 // kind would never end), and runs nothing in release builds (the object stays as its creator
-// left it). A kind's function tests STATE in
-// the order SET, LIVE, DEATH, GRAVE, so a set-up that ends in LIVE runs its first LIVE
-// frame in the same call.
+// left it). A kind's function tests STATE in the order SET, LIVE, DEATH, GRAVE, so a set-up
+// that ends in LIVE runs its first LIVE frame in the same call.
 #pragma once
 #include <source_location>
 

@@ -382,10 +382,24 @@ bool in_save_folder(const std::string& game_path) {
 
 // A save that fails says which file and why, for the player who wonders where progress
 // went (the game's own notice names only the kind of file).
-bool write_failed(const std::string& target, int err) {
-  const char* why = err == 0 ? "it is there but cannot be read" : std::strerror(err);
+bool write_failed(const std::string& target, const char* why) {
   std::fprintf(stderr, "taliverne: cannot save %s: %s\n", target.c_str(), why);
   return false;
+}
+
+bool write_failed(const std::string& target, int err) {
+  return write_failed(target, err == 0 ? "it is there but cannot be read" : std::strerror(err));
+}
+
+// Files kept as they are for the rest of the run, by resolved path, with the reason a write
+// to them gives.
+std::mutex g_kept_mutex;
+std::map<std::string, std::string> g_kept;
+
+std::string kept_reason(const std::string& target) {
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  const auto it = g_kept.find(target);
+  return it != g_kept.end() ? it->second : std::string();
 }
 
 // "<file>.<process>.<serial>.tmp": what a copy that ended in the middle of a save left.
@@ -714,6 +728,7 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   if (target.empty()) return write_failed(game_path, EINVAL);
   if (is_dir(target)) return write_failed(target, EISDIR);
   if (write_refused_by_seam(target)) return write_failed(target, EACCES);
+  if (const std::string why = kept_reason(target); !why.empty()) return write_failed(target, why.c_str());
   // A file that is there but cannot be read is the player's to sort out: writing over it
   // would lose whatever it holds.
   if (path_exists(target)) {
@@ -744,6 +759,18 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
 bool file_exists(const std::string& game_path) {
   std::string p = resolve_path(game_path);
   return !p.empty() && is_regular(p);
+}
+
+void keep_unwritten(const std::string& game_path, const std::string& why) {
+  const std::string target = resolve_path(game_path);
+  if (target.empty()) return;
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  g_kept[target] = why;
+}
+
+bool kept_unwritten(const std::string& game_path) {
+  const std::string target = resolve_path(game_path);
+  return !target.empty() && !kept_reason(target).empty();
 }
 
 bool name_taken(const std::string& game_path) {

@@ -140,6 +140,11 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
 // A failed write says on standard error which file and why.
 // A plain regular file (archives are not consulted).
 bool file_exists(const std::string& game_path);
+// Keeps a file as it is for the rest of the run: every write to it fails, saying `why` on
+// standard error ("cannot save <file>: <why>"), as a write over a file that cannot be read
+// does. Whoever keeps it must not take its place otherwise.
+void keep_unwritten(const std::string& game_path, const std::string& why);
+bool kept_unwritten(const std::string& game_path);
 // Anything at the name, as a write to it would find it: a file, a folder, a link (also one
 // that leads nowhere), a pipe. False for a path that leaves the program folder.
 bool name_taken(const std::string& game_path);

@@ -100,7 +100,8 @@ class enemy_fixture : public ::testing::Test {
     return n;
   }
   // A kind number no enemy of the game has, registered with a function that leaves its
-  // enemies as they are: an enemy of a kind without any function stops the test.
+  // enemies as they are (an enemy of a kind without any function stops the test), only where
+  // a test asks: the tables of every registered kind leave it out so.
   static constexpr int INERT_KIND = 18;
   static void leave_as_is(object_main&, const enemy_env&) {}
   static void register_inert_kind() { register_enemy_kind(INERT_KIND, leave_as_is); }

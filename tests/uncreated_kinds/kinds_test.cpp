@@ -8,7 +8,6 @@
 
 namespace {
 
-
 class uncreated_kinds : public stage1_fixture {
  protected:
   // Frames until nothing of these kinds is left (-1: still there after `limit`).

@@ -31,7 +31,6 @@
 #include "../support/scripted_play.h"
 #include "core/frame.h"
 #include "core/random.h"
-#include "enemies/enemy_frame.h"
 #include "enemies/enemy_kinds.h"
 #include "objects/hud.h"
 #include "platform/input.h"
@@ -50,8 +49,6 @@ constexpr int FULL_EVERY = 512;
 constexpr int DRAW_EVERY = 1024;
 // A boss the sweeping shot has not brought down by then is shot down.
 constexpr int FIGHT_FRAMES = 900;
-// A boss kind without behaviour in this build stands for so long, then is taken away.
-constexpr int STANDIN_BOSS_FRAMES = 120;
 // Frames left on the shutter section's clock when its last slab is shot down.
 constexpr int SHUTTER_CLOCK_LEFT = 300;
 // Frames of the second round flown.
@@ -116,10 +113,6 @@ struct boss_hand {
     if (b->SPC == TK_ST_06_TAP) {
       if (boss_cues::at_parts_cue(*b)) boss_cues::shoot_down_parts(p, *b);
       if (boss_cues::at_body_cue(*b)) shoot_down(p, b);
-      return;
-    }
-    if (find_enemy_kind(b->SPC) == nullptr) {
-      if (alive >= STANDIN_BOSS_FRAMES) b->set_object_state(GRAVE);
       return;
     }
     if (alive == FIGHT_FRAMES) shoot_down(p, b);
