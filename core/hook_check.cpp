@@ -8,15 +8,15 @@ namespace {
 
 // A registration's file as the source tree names it ("enemies/stage1/stage1_ships.cpp:88"):
 // the build passes absolute paths, and this file's own tells where the tree starts.
-std::string place_of(const std::source_location& at) {
+std::string place_of(const source_place& at) {
   constexpr std::string_view self = "core/hook_check.cpp";
   const std::string_view here = __FILE__;
-  std::string_view file = at.file_name();
+  std::string_view file = at.file;
   if (here.size() >= self.size() && here.substr(here.size() - self.size()) == self) {
     const std::string_view root = here.substr(0, here.size() - self.size());
     if (file.substr(0, root.size()) == root) file.remove_prefix(root.size());
   }
-  return std::string(file) + ":" + std::to_string(at.line());
+  return std::string(file) + ":" + std::to_string(at.line);
 }
 
 }  // namespace
@@ -31,8 +31,8 @@ void broken_registration(const char* what) {
 #endif
 }
 
-void registered_twice(const std::string& what, const std::source_location& first,
-                      const std::source_location& again) {
+void registered_twice(const std::string& what, const source_place& first,
+                      const source_place& again) {
 #ifndef NDEBUG
   const std::string text = what + " is registered twice, with another function: at " +
                            place_of(first) + " and again at " + place_of(again);

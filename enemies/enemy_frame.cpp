@@ -27,8 +27,8 @@ std::array<enemy_kind_fn, ENEMY_KIND_COUNT>& kinds() {
 }
 
 // Where each kind was registered, to name both lines of a number registered twice.
-std::array<std::source_location, ENEMY_KIND_COUNT>& kind_places() {
-  static std::array<std::source_location, ENEMY_KIND_COUNT> places{};
+std::array<source_place, ENEMY_KIND_COUNT>& kind_places() {
+  static std::array<source_place, ENEMY_KIND_COUNT> places{};
   return places;
 }
 
@@ -137,7 +137,7 @@ void report_kind_unregistered(const object_main& e) {
 
 }  // namespace
 
-void register_enemy_kind(int spc, enemy_kind_fn fn, std::source_location at) {
+void register_enemy_kind(int spc, enemy_kind_fn fn, source_place at) {
   if (spc < 0 || spc >= ENEMY_KIND_COUNT) {
     // The table cannot hold it: its enemies would be made and never move.
     char what[96];
@@ -147,7 +147,7 @@ void register_enemy_kind(int spc, enemy_kind_fn fn, std::source_location at) {
     return;
   }
   enemy_kind_fn& slot = kinds()[static_cast<size_t>(spc)];
-  std::source_location& place = kind_places()[static_cast<size_t>(spc)];
+  source_place& place = kind_places()[static_cast<size_t>(spc)];
   // The same function again (a start-up run twice) changes nothing.
   if (slot != nullptr && slot != fn)
     registered_twice("the enemy kind " + std::to_string(spc), place, at);

@@ -7,8 +7,7 @@
 // left it). A kind's function tests STATE in the order SET, LIVE, DEATH, GRAVE, so a set-up
 // that ends in LIVE runs its first LIVE frame in the same call.
 #pragma once
-#include <source_location>
-
+#include "core/hook_check.h"
 #include "core/object.h"
 #include "enemies/enemy_kinds.h"
 
@@ -32,7 +31,7 @@ using enemy_kind_fn = void (*)(object_main& e, const enemy_env& env);
 // the earlier's enemies), stops debug and sanitizer builds naming it and both registration
 // lines; release builds ignore the first and let the second replace.
 void register_enemy_kind(int spc, enemy_kind_fn fn,
-                         std::source_location at = std::source_location::current());
+                         source_place at = source_place::here());
 enemy_kind_fn find_enemy_kind(int spc);
 // Forgets every kind but TK_NONE (tests).
 void clear_enemy_kinds();

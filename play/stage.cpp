@@ -28,7 +28,7 @@ constexpr float MUSIC_FADE_IN = -0.005f;
 struct script_entry {
   int spc;
   scene_script script;
-  std::source_location at;  // to name both lines of a scene registered twice
+  source_place at;  // to name both lines of a scene registered twice
 };
 
 std::vector<script_entry>& script_table() {
@@ -70,7 +70,7 @@ object_scene* create_stage_scene(game_main& play, int stage, int section) {
   return scene;
 }
 
-void register_scene_script(int spc, scene_script script, std::source_location at) {
+void register_scene_script(int spc, scene_script script, source_place at) {
   for (script_entry& entry : script_table()) {
     if (entry.spc == spc) {
       // Two stages given one number: the later would play in the earlier's place.

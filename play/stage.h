@@ -3,10 +3,10 @@
 // This file holds the framework every script shares; the scripts themselves live in
 // play/stage_0N.cpp, one file a stage, and register by SPC.
 #pragma once
-#include <source_location>
 #include <span>
 
 #include "core/cell_tables.h"
+#include "core/hook_check.h"
 #include "play_state/hits.h"
 
 class game_main;
@@ -59,7 +59,7 @@ using scene_script = void (*)(object_scene&);
 // and sanitizer builds naming the SPC (and both registration lines); release builds leave the
 // first idle and let the second replace.
 void register_scene_script(int spc, scene_script script,
-                           std::source_location at = std::source_location::current());
+                           source_place at = source_place::here());
 scene_script find_scene_script(int spc);
 // Map and scene hooks and every stage's script.
 void register_stage_behaviours();

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Every translation unit of the game, its tools, the tests and the fuzz targets, parsed by
+clang: the suite itself builds with gcc, so a construct only gcc or its library accepts
+would otherwise reach the clang build (and fuzz/run.sh) unseen.
+
+Usage: check_clang_syntax.py SOURCE_DIR WORK_DIR [JOBS]
+
+Configures SOURCE_DIR with clang into WORK_DIR (the fuzz targets on, no sanitizers: their
+flags change no parse) and runs `clang++ -fsyntax-only` on every unit of its compile
+database, JOBS at a time. A parse costs a fraction of a compile, and no object is written.
+"""
+import json
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+
+def configure(source, work):
+    cmd = ["cmake", "-S", source, "-B", work, "-G", "Ninja",
+           "-DCMAKE_C_COMPILER=clang", "-DCMAKE_CXX_COMPILER=clang++",
+           "-DCMAKE_BUILD_TYPE=Debug", "-DTALIVERNE_FUZZ=ON", "-DTALIVERNE_SANITIZE=OFF",
+           "-DTALIVERNE_BENCH=OFF"]
+    done = subprocess.run(cmd, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.stdout.write(done.stdout + done.stderr)
+        sys.exit("clang could not configure the build")
+
+
+def parse_commands(work):
+    with open(os.path.join(work, "compile_commands.json")) as f:
+        database = json.load(f)
+    seen = set()
+    units = []
+    for entry in database:
+        # A source compiled for two targets parses the same way once.
+        if entry["file"] in seen:
+            continue
+        seen.add(entry["file"])
+        args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+        kept = []
+        skip = False
+        for a in args:
+            if skip:
+                skip = False
+                continue
+            if a in ("-o", "-MF", "-MT", "-MQ"):
+                skip = True
+                continue
+            if a in ("-c", "-MD", "-MMD"):
+                continue
+            kept.append(a)
+        # Errors only: the gcc build's warnings are the ones the code is held to.
+        units.append((entry["directory"], entry["file"], kept + ["-fsyntax-only", "-w"]))
+    return units
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    source, work = sys.argv[1], sys.argv[2]
+    jobs = int(sys.argv[3]) if len(sys.argv) > 3 else 2
+    if shutil.which("clang++") is None:
+        sys.exit("clang++ is not installed (Debian: apt-get install clang)")
+    configure(source, work)
+    units = parse_commands(work)
+
+    def parse(unit):
+        directory, name, cmd = unit
+        done = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
+        return name, done.returncode, done.stderr
+
+    failed = []
+    with ThreadPoolExecutor(max(1, jobs)) as pool:
+        for name, code, err in pool.map(parse, units):
+            if code != 0:
+                failed.append(name)
+                sys.stdout.write(err)
+    for name in failed:
+        print("clang cannot parse", os.path.relpath(name, source) if name.startswith(source) else name)
+    print(f"{len(units)} units parsed by clang, {len(failed)} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
