@@ -21,6 +21,14 @@ constexpr int SCORE_ATTACK_GRID_ROW = 8;
 constexpr int EXTRA_GENOCIDE_GRID_ROW = 9;
 constexpr int LOOP_MAX = 4;
 constexpr int RANK_HOLD_FRAMES = 30;
+constexpr int ROW_HEIGHT = 48;
+// The help frame, from list_y: under the list's frame, which is tallest in the score attack,
+// where it runs from a margin above the first row to the rank row's bottom (RANK_ROW rows
+// down). A margin below that, no row lies under the help frame (drawn after the rows)
+// whatever the number of stages.
+constexpr int HELP_FRAME_Y = RANK_ROW * ROW_HEIGHT + MENU_FRAME_MARGIN;
+// Six stages leave it where that screen was laid out.
+static_assert(STAGE_COUNT != 6 || HELP_FRAME_Y == 344);
 
 void bright(int r, int g, int b) { pf::set_draw_bright(r, g, b); }
 
@@ -44,7 +52,7 @@ bool game_stage_select::section_open(int loop, int stage, int section) const {
 
 void game_stage_select::init() {
   game_loop& g = loop();
-  set_list_layout(64, 64, 48);
+  set_list_layout(64, 64, ROW_HEIGHT);
   hold_count = 0;
   pick_mode = 0;
   cursor = 1;
@@ -222,9 +230,9 @@ void game_stage_select::draw() {
   for (int k = 0; k < 8; ++k)
     draw_help(list_x + LEGEND[k][0], list_y + LEGEND[k][1], 512, rows[static_cast<size_t>(k)].text);
   bright(255, 255, 255);
-  draw_frame(list_x, list_y + 344, 520, 4 * row_height + 8);
+  draw_frame(list_x, list_y + HELP_FRAME_Y, 520, 4 * row_height + 8);
   bright(0, 256, 192);
-  draw_help(list_x + 8, list_y + 352, 512, rows[8].text);
+  draw_help(list_x + MENU_FRAME_MARGIN, list_y + HELP_FRAME_Y + MENU_FRAME_MARGIN, 512, rows[8].text);
   bright(255, 255, 255);
   if (!menu_sheets.empty() && menu_sheets[0]) {
     struct picture {

@@ -56,7 +56,6 @@ void release_all_sheets(object_scene& s) {
 int first_scene_spc(int game_mode, int sel_stage) {
   if (game_mode == 0) return SCENE_TUTORIAL;
   if (sel_stage >= 1 && sel_stage <= STAGE_COUNT) return sel_stage;
-  if (sel_stage == 7 || sel_stage == 8) return sel_stage + 1;
   return 0;
 }
 

@@ -45,8 +45,8 @@ constexpr const char* BOSS_MUSIC = "sound\\qv_01_boss_01.ogg";
 constexpr const char* CLEAR_MUSIC = "sound\\qv_01_clear.ogg";
 
 // The SPC of a play's first scene: the tutorial in game mode 0, else the chosen stage, 1 to
-// STAGE_COUNT (core/stage_count.h). Rows 7 and 8 past the stages start the scene after
-// theirs; those, 0 and anything unknown give a scene without a script, which stops debug and
+// STAGE_COUNT (core/stage_count.h), the only stages the stage select, the replay reader and
+// the continue start. Any other gives scene 0, which has no script: it stops debug and
 // sanitizer builds at its first frame.
 int first_scene_spc(int game_mode, int sel_stage);
 // Creates the play's first stage script for the chosen stage and start section (Area).
