@@ -1,6 +1,7 @@
 #include "core/config_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -121,6 +122,22 @@ std::string damaged_copy_name(const std::string& path, int n) {
 
 std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
+// Copies the file to the first free name of <path>.bad, <path>.bad.2 ...: an earlier copy may
+// hold progress the player wants back. The copy's name, or "" when none could be made (`why`
+// then names the copies that are all taken, or is left empty: a failed write has said why on
+// standard error already).
+std::string copy_to_first_free_name(const std::string& path, std::string& why) {
+  int n = 1;
+  while (n <= MOST_DAMAGED_COPIES && pf::name_taken(damaged_copy_name(path, n))) ++n;
+  if (n > MOST_DAMAGED_COPIES) {
+    why = " (" + file_name_of(damaged_copy_name(path, 1)) + " to " +
+          file_name_of(damaged_copy_name(path, MOST_DAMAGED_COPIES)) + " are all taken)";
+    return "";
+  }
+  const std::string copy = damaged_copy_name(path, n);
+  return pf::copy_file(path, copy) ? copy : "";
+}
+
 }  // namespace
 
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -138,26 +155,36 @@ std::vector<std::string> take_save_notices() {
   return out;
 }
 
-bool keep_damaged(const std::string& path) {
+bool keep_damaged(const std::string& path, std::string* kept_as) {
   if (pf::kept_unwritten(path)) return false;  // said so when it was first read
-  // The first free name: an earlier copy may hold progress the player wants back.
-  int n = 1;
-  while (n <= MOST_DAMAGED_COPIES && pf::name_taken(damaged_copy_name(path, n))) ++n;
-  const std::string copy = n <= MOST_DAMAGED_COPIES ? damaged_copy_name(path, n) : std::string();
-  if (!copy.empty() && pf::copy_file(path, copy)) {
+  std::string why;
+  const std::string copy = copy_to_first_free_name(path, why);
+  if (!copy.empty()) {
     pf::note_file_problem(path, "damaged; kept as " + file_name_of(copy) +
                                     " and started afresh from the defaults");
+    if (kept_as) *kept_as = copy;
     return true;
   }
-  // A failed write has said why on standard error already.
-  const std::string why =
-      copy.empty() ? " (" + file_name_of(damaged_copy_name(path, 1)) + " to " +
-                         file_name_of(damaged_copy_name(path, MOST_DAMAGED_COPIES)) + " are all taken)"
-                   : std::string();
   pf::note_file_problem(path, "damaged; no copy of it could be kept" + why +
                                   ", so it is left as it is and not saved over in this run; "
                                   "the game goes on from the defaults");
   pf::keep_unwritten(path, "it is damaged and no copy of it could be kept");
+  return false;
+}
+
+bool keep_with_damaged(const std::string& path, const std::string& damaged_path, const std::string& damaged_copy) {
+  if (pf::kept_unwritten(path)) return false;
+  const std::string damaged = file_name_of(damaged_path);
+  std::string why;
+  const std::string copy = copy_to_first_free_name(path, why);
+  if (!copy.empty()) {
+    pf::note_file_problem(path, "belongs with the damaged " + damaged + "; kept as " + file_name_of(copy) +
+                                    " beside " + file_name_of(damaged_copy) + " and started afresh");
+    return true;
+  }
+  pf::note_file_problem(path, "belongs with the damaged " + damaged + ", but no copy of it could be kept" +
+                                  why + ", so it is left as it is and not saved over in this run");
+  pf::keep_unwritten(path, "it belongs with the damaged " + damaged + " and no copy of it could be kept");
   return false;
 }
 
@@ -206,6 +233,25 @@ void save_data::read_config() {
 
 // --- equip.dat ---
 
+namespace {
+
+// The support levels and weapon slots an equip.dat holds; false (nothing set) when it is damaged.
+bool equip_from_bytes(const std::vector<uint8_t>& bytes, std::array<int, save::SUPPORT_SLOTS>& levels,
+                      std::array<int, save::WEAPON_SLOTS>& slots) {
+  std::vector<int32_t> ints;
+  if (!read_byte_sum_file(bytes, EQUIP_INTS, ints)) return false;
+  // Weapon slots are inventory indexes: one outside the inventory makes the file damaged.
+  for (int i = 0; i < save::WEAPON_SLOTS; ++i) {
+    const int s = ints[save::SUPPORT_SLOTS + i];
+    if (s < -1 || s >= equip::INVENTORY_SIZE) return false;
+  }
+  for (int i = 0; i < save::SUPPORT_SLOTS; ++i) levels[i] = ints[i];
+  for (int i = 0; i < save::WEAPON_SLOTS; ++i) slots[i] = ints[save::SUPPORT_SLOTS + i];
+  return true;
+}
+
+}  // namespace
+
 void save_data::default_equip() {
   support_levels.fill(0);
   weapon_slots.fill(0);
@@ -218,6 +264,9 @@ bool save_data::write_equip() const {
 }
 
 void save_data::read_equip() {
+  // The run's new player keeps a new player's equipment: the file's would point into another
+  // player's inventory.
+  if (equip_held) return;
   default_equip();
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
@@ -228,20 +277,38 @@ void save_data::read_equip() {
       report_unreadable(EQUIP_PATH);
     return;
   }
-  std::vector<int32_t> ints;
-  bool ok = read_byte_sum_file(bytes, EQUIP_INTS, ints);
-  // Weapon slots are inventory indexes: one outside the inventory makes the file damaged.
-  for (int i = 0; ok && i < save::WEAPON_SLOTS; ++i) {
-    const int s = ints[save::SUPPORT_SLOTS + i];
-    if (s < -1 || s >= equip::INVENTORY_SIZE) ok = false;
-  }
-  if (ok) {
-    for (int i = 0; i < save::SUPPORT_SLOTS; ++i) support_levels[i] = ints[i];
-    for (int i = 0; i < save::WEAPON_SLOTS; ++i) weapon_slots[i] = ints[save::SUPPORT_SLOTS + i];
-    return;
-  }
+  if (equip_from_bytes(bytes, support_levels, weapon_slots)) return;
   show_save_error(0, "Equip");
   if (keep_damaged(EQUIP_PATH)) write_equip();
+}
+
+void save_data::equip_new_player(const std::string& play_data_copy) {
+  std::vector<uint8_t> bytes;
+  const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
+  bool replace = true;
+  if (got == pf::plain_read::unreadable) {
+    report_unreadable(EQUIP_PATH);
+    replace = false;
+  } else if (got == pf::plain_read::ok) {
+    std::array<int, save::SUPPORT_SLOTS> levels{};
+    std::array<int, save::WEAPON_SLOTS> slots{};
+    if (!equip_from_bytes(bytes, levels, slots)) {
+      show_save_error(0, "Equip");
+      replace = keep_damaged(EQUIP_PATH);
+    } else if (!play_data_copy.empty()) {
+      replace = keep_with_damaged(EQUIP_PATH, save::PLAY_DATA_PATH, play_data_copy);
+    }
+  }
+  if (replace)
+    write_equip();
+  else
+    equip_held = true;
+}
+
+void save_data::hold_equip(const std::string& why) {
+  // Said where a save of it fails: the play data's own notice has told the player already.
+  pf::keep_unwritten(EQUIP_PATH, why);
+  equip_held = true;
 }
 
 // --- result.dat ---

@@ -83,7 +83,13 @@ bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes)
 // copy was kept. False when none could be: that is said on standard error, and the file is
 // held as it is for the rest of the run, as an unreadable one is: its reader must not
 // write it, and every save of it fails (with the notice "<title> file could not be saved").
-bool keep_damaged(const std::string& path);
+// `kept_as`, when given, receives the copy's name.
+bool keep_damaged(const std::string& path, std::string* kept_as = nullptr);
+// Keeps a copy of a sound file that belongs with a damaged one (`damaged_path`, kept as
+// `damaged_copy`) before both start afresh, under the same first free name, so that the
+// player can put the two back together. True when a copy was kept; otherwise the file is held
+// as it is for the rest of the run, as keep_damaged holds a damaged one.
+bool keep_with_damaged(const std::string& path, const std::string& damaged_path, const std::string& damaged_copy);
 
 // The notice text of a save-file failure: kind 0 corrupted, 1 not found, else the title.
 std::string save_error_text(int kind, const std::string& title);

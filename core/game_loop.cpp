@@ -163,19 +163,9 @@ void game_loop::start_up() {
   // A copied program folder or a player may have lost the save folder: without it every
   // save of the run would fail.
   pf::make_dir("save");
-  save_data.read_result();
-  std::string user = pf::login_name();
-  if (user.empty()) user = "********";
-  player_key = make_player_key(user, pf::volume_serial(), 0);
   font_size = g_lang.font_size;
   language = g_lang.code;
-
-  read_key_config(keys);
-  save_data.owner = this;
-  save_data.read_play_data(player_key);
-  save_data.read_config();
-  save_data.read_equip();
-  for (std::string& text : save_io::take_save_notices()) save_data.notices.push_back(std::move(text));
+  read_save_files();
   show_save_notices(save_data);
 
   tables::load_shop_table(shop_table, language);
@@ -227,6 +217,19 @@ void game_loop::start_up() {
     if (end != v && *end == '\0' && id >= 0 && id < 64 && scene_registered(static_cast<int>(id)))
       next_scene = static_cast<int>(id);
   }
+}
+
+void game_loop::read_save_files() {
+  save_data.read_result();
+  std::string user = pf::login_name();
+  if (user.empty()) user = "********";
+  player_key = make_player_key(user, pf::volume_serial(), 0);
+  read_key_config(keys);
+  save_data.owner = this;
+  save_data.read_play_data(player_key);
+  save_data.read_config();
+  save_data.read_equip();
+  for (std::string& text : save_io::take_save_notices()) save_data.notices.push_back(std::move(text));
 }
 
 void game_loop::run_one_scene() {

@@ -73,6 +73,9 @@ class game_loop : public game_frame {
   int run() override;
   // Only the start-up steps (tests use this to stop before the switcher).
   void start_up();
+  // The save files start-up reads, in its order (the save folder must be there); the notices
+  // of those that were damaged, missing or unreadable wait in save_data.notices.
+  void read_save_files();
   // One pass of the switcher: builds, runs and destroys the scene in next_scene.
   void run_one_scene();
 

@@ -124,6 +124,7 @@ bool save_data::load_play_data_bytes(const std::vector<uint8_t>& bytes) {
   d.support_levels = support_levels;
   d.weapon_slots = weapon_slots;
   d.owner = owner;
+  d.equip_held = equip_held;
   d.notices = notices;
   const uint8_t* q = bytes.data();
   auto next = [&q]() {
@@ -180,18 +181,24 @@ bool save_data::write_play_data() const { return write_save_file(save::PLAY_DATA
 bool save_data::read_play_data(const std::string& player_key) {
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(save::PLAY_DATA_PATH, bytes);
-  if (got != pf::plain_read::ok) {
-    show_save_error(1, "PlayData");
-    reset_play_data(player_key);
-    // A file that is there but unreadable may still hold the player's data: the run goes on
-    // with a new player's, and the saves fail until the player can read the file again.
-    if (got == pf::plain_read::missing) write_play_data();
+  if (got == pf::plain_read::ok && load_play_data_bytes(bytes)) return true;
+  const bool damaged = got == pf::plain_read::ok;
+  show_save_error(damaged ? 0 : 1, "PlayData");
+  set_new_player(player_key);
+  // A file that is there but unreadable may still hold the player's data: the run goes on
+  // with a new player's, and the saves fail until the player can read the file again. Its
+  // equipment waits with it.
+  if (got == pf::plain_read::unreadable) {
+    hold_equip("it belongs with play_data.dat, which cannot be read");
     return false;
   }
-  if (load_play_data_bytes(bytes)) return true;
-  show_save_error(0, "PlayData");
-  reset_play_data(player_key);
-  if (keep_damaged(save::PLAY_DATA_PATH)) write_play_data();
+  std::string copy;
+  if (damaged && !keep_damaged(save::PLAY_DATA_PATH, &copy)) {
+    hold_equip("it belongs with play_data.dat, which is damaged and of which no copy could be kept");
+    return false;
+  }
+  equip_new_player(copy);
+  write_play_data();
   return false;
 }
 
@@ -203,6 +210,11 @@ void save_data::reset_shop_stock() {
 }
 
 void save_data::reset_play_data(const std::string& player_key) {
+  set_new_player(player_key);
+  write_equip();
+}
+
+void save_data::set_new_player(const std::string& player_key) {
   launch_count = 0;
   shop_counter = 0;
   player_level = 1;
@@ -259,5 +271,4 @@ void save_data::reset_play_data(const std::string& player_key) {
   equip_lists[3][0] = 18;
   support_levels.fill(0);
   weapon_slots = {0, 6, 12, 18};
-  write_equip();
 }

@@ -95,14 +95,24 @@ class save_data {
   // first. Whoever runs frames shows and removes them.
   std::vector<std::string> notices;
 
+  // True while equip.dat is held as it is beside a new player of this run (see hold_equip and
+  // equip_new_player): its weapon slots point into another player's inventory. The new
+  // player keeps a new player's equipment, read_equip leaves it so, and every save of the
+  // file fails.
+  bool equip_held = false;
+
   // --- play_data.dat ---
   // Reads the file; a missing or damaged one becomes a new player's data (with
-  // `player_key` as its save key) and is rewritten at once. False when it was reset.
+  // `player_key` as its save key) and is rewritten at once, with a new player's equip.dat
+  // (see equip_new_player). One that cannot be read, or is damaged and cannot be kept as a
+  // copy, is left as it is, and so is equip.dat (see hold_equip). False when it was reset.
   bool read_play_data(const std::string& player_key);
   bool write_play_data() const;
   int play_data_checksum() const;
   // New-player defaults, then write_equip. The caller writes the play data.
   void reset_play_data(const std::string& player_key);
+  // New-player defaults alone: nothing is written.
+  void set_new_player(const std::string& player_key);
   // The shop stock of a new player: support items 0..5 on sale at level 0, 6 and 7 hidden,
   // every other support item and every weapon absent. Writes nothing.
   void reset_shop_stock();
@@ -120,8 +130,17 @@ class save_data {
   void read_config();
   void default_config();
   bool write_equip() const;
+  // Reads the support levels and weapon slots, or leaves them while equip_held.
   void read_equip();
   void default_equip();
+  // Writes a new player's equipment over equip.dat at start-up. A damaged file is kept as a
+  // copy first (keep_damaged) and says so; a sound one that belongs with damaged play data,
+  // kept as `play_data_copy` ("" for play data that was missing), is kept beside it
+  // (keep_with_damaged). Where no copy can be made, or the file cannot be read, it is held.
+  void equip_new_player(const std::string& play_data_copy);
+  // Keeps equip.dat as it is for the run (every save of it fails, saying `why`) and the new
+  // player's equipment in memory.
+  void hold_equip(const std::string& why);
   bool write_result() const;
   void read_result();
   void reset_result();

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "core/rank_list.h"
 #include "core/save_data.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "../support/temp_program_dir.h"
 
 namespace {
@@ -123,19 +126,28 @@ class DamagedSaveFile : public TempProgramDir {
 
  public:
   using TempProgramDir::path;
-  std::string save(const std::string& name) const { return path("save/" + name); }
+  // In the program folder in use: each row of each case has one of its own, since the files
+  // of one save folder belong together (play data kept as it is holds equip.dat with it, for
+  // the rest of the process).
+  std::string save(const std::string& name) const { return pf::program_dir() + "/save/" + name; }
   void put(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    write_bytes("save/" + name, bytes);
+    std::ofstream out(save(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  void put(const std::string& name, const std::string& text) const { write_text("save/" + name, text); }
-  std::vector<uint8_t> bytes_of(const std::string& name) const { return read_bytes("save/" + name); }
+  void put(const std::string& name, const std::string& text) const {
+    put(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  std::vector<uint8_t> bytes_of(const std::string& name) const {
+    std::ifstream in(save(name), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
 
   // What stands at each of the row's copy names: a file and its bytes, a folder, or a link
   // and where it leads.
   std::map<std::string, std::string> copy_names(const copy_row& row) const {
     std::map<std::string, std::string> out;
     const std::string prefix = std::string(row.file) + ".bad";
-    for (const auto& e : fs::directory_iterator(path("save"))) {
+    for (const auto& e : fs::directory_iterator(save(""))) {
       const std::string name = e.path().filename().string();
       if (name.compare(0, prefix.size(), prefix) != 0) continue;
       if (e.is_symlink()) out[name] = "link to " + fs::read_symlink(e.path()).string();
@@ -155,7 +167,7 @@ class DamagedSaveFile : public TempProgramDir {
     return out + "\"";
   }
   bool temporaries_left() const {
-    for (const auto& e : fs::directory_iterator(path("save")))
+    for (const auto& e : fs::directory_iterator(save("")))
       if (e.path().filename().string().find(".tmp") != std::string::npos) return true;
     return false;
   }
@@ -224,9 +236,9 @@ std::string run_copy_case(const DamagedSaveFile& t, const copy_case& c, const co
   const auto check = [&](bool ok, const std::string& what) {
     if (!ok) failed += std::string(row.file) + ", " + c.name + ": " + what + "\n";
   };
-  std::error_code ec;
-  fs::remove_all(t.path("save"), ec);
-  fs::create_directories(t.path("save"));
+  const std::string folder = t.path("case_" + std::to_string(&c - COPY_CASES) + "_" + row.file);
+  fs::create_directories(folder + "/save");
+  pf::set_program_dir(folder);
   testing::internal::CaptureStderr();
   if (c.prepare) {
     const std::string prepared = c.prepare(t, row);
