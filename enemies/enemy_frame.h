@@ -1,10 +1,11 @@
 // The frame every ENEMY object runs: the play values it reads, the dispatch to its kind,
 // and the tail common to all kinds (grave count, hit-flash easing, body contact).
 //
-// Each enemy kind registers its own function with register_enemy_kind; an enemy of a kind
-// without one stops debug and sanitizer builds naming the kind (a stage whose boss is such a
-// kind would never end), and runs nothing in release builds (the object stays as its creator
-// left it). A kind's function tests STATE in the order SET, LIVE, DEATH, GRAVE, so a set-up
+// Each enemy kind registers its own function with register_enemy_kind (the kinds the maps
+// place without a behaviour of their own one that does nothing, idle_kinds.cpp); an enemy of
+// a kind without one stops debug and sanitizer builds naming the kind (a stage whose boss is
+// such a kind would never end), and runs nothing in release builds (the object stays as its
+// creator left it). A kind's function tests STATE in the order SET, LIVE, DEATH, GRAVE, so a set-up
 // that ends in LIVE runs its first LIVE frame in the same call.
 #pragma once
 #include "core/hook_check.h"

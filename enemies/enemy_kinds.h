@@ -1,4 +1,6 @@
-// Enemy kinds: the SPC of every ENEMY object. Values without a name have no behaviour.
+// Enemy kinds: the SPC of every ENEMY object. Values without a name are the kinds the maps
+// place without a behaviour of their own (idle_kinds.cpp), the tests' inert kind 18 and
+// free numbers (README.md, "A number for a new kind").
 #pragma once
 
 constexpr int TK_NONE = 0;

@@ -9,6 +9,7 @@
 #include "enemies/stage5/stage5_enemies.h"
 #include "enemies/stage6/stage6_enemies.h"
 #include "enemies/tutorial/tutorial_enemies.h"
+#include "enemies/idle_kinds.h"
 #include "enemies/uncreated_kinds.h"
 
 void register_distant_view();      // the distant-view tile of the stage backgrounds
@@ -25,4 +26,5 @@ void register_stage_enemies() {
   register_select_target();
   register_tutorial_enemies();
   register_uncreated_kinds();
+  register_idle_kinds();
 }

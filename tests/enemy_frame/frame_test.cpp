@@ -1,6 +1,7 @@
 #include <string>
 
 #include "../support/enemy_fixture.h"
+#include "enemies/idle_kinds.h"
 #include "objects/efx.h"
 #include "objects/player.h"
 
@@ -66,10 +67,12 @@ TEST_F(frame_test, tk_none_is_freed_by_its_thirteenth_call_and_draws_nothing) {
 
 // An enemy nobody moves (a kind never registered, or a number past the table) would stand
 // where it was made for ever, and a stage waiting for it would never end: debug and sanitizer
-// builds stop at its first frame naming the kind.
+// builds stop at its first frame naming the kind. The kinds the maps place without a
+// behaviour of their own are registered (as doing nothing) and do not stop it.
 TEST_F(frame_test, an_enemy_of_a_kind_without_behaviour_stops_naming_the_kind) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (int spc : {7, 34, 120, 220, 300}) {
+  register_idle_kinds();
+  for (int spc : {21, 101, 220, 300}) {
     object_main* e = make_enemy(spc);
     EXPECT_DEATH(update_enemy(*e), "an enemy of the kind " + std::to_string(spc) +
                                        " was made, but no function is registered for it")

@@ -281,6 +281,16 @@ const kind_case kind_cases[] = {
     {TK_EX_PANEL_221, 0, kept()},
     {TK_EX_222, 0, kept()},
     {TK_EX_223, 0, kept()},
+    // Placed by maps, with no behaviour of their own: left as placed (never drawn).
+    {7, 0, kept()},
+    {34, 0, kept()},
+    {36, 0, kept()},
+    {51, 0, kept()},
+    {87, 0, kept()},
+    {107, 0, kept()},
+    {110, 0, kept()},
+    {114, 0, kept()},
+    {120, 0, kept()},
 };
 
 class sheet_sources : public stage1_fixture {

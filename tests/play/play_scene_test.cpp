@@ -246,6 +246,10 @@ TEST_F(PlayScene, ARegistrationMissingOutOfRangeOrTwiceStopsNamingIt) {
        [](game_main&) { register_enemy_kind(TK_ST_01_BOSS, [](object_main&, const enemy_env&) {}); },
        "the enemy kind 29 is registered twice, with another function: at "
        "enemies/stage1/[a-z0-9_]+\\.cpp:[0-9]+ and again at tests/play/play_scene_test\\.cpp:[0-9]+"},
+      {"a new kind given the number of a kind the maps place without a behaviour",
+       [](game_main&) { register_enemy_kind(107, [](object_main&, const enemy_env&) {}); },
+       "the enemy kind 107 is registered twice, with another function: at "
+       "enemies/idle_kinds\\.cpp:[0-9]+ and again at tests/play/play_scene_test\\.cpp:[0-9]+"},
       {"one scene number given to two stages",
        [](game_main&) { register_scene_script(SCENE_STAGE_03, [](object_scene&) {}); },
        "the stage scene 3 is registered twice, with another function: at play/stage_03\\.cpp:[0-9]+"},
