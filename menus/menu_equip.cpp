@@ -115,19 +115,16 @@ void menu_select_magic::dismantle(int index) {
 }
 
 // The slots go first: a written equip.dat names only weapons that the play data on disk
-// holds, whichever of the two writes fails.
+// holds, whichever of the two writes fails. An equip.dat left unsaved keeps the play data
+// back too.
 void menu_select_magic::leave() {
-  save_data& sd = loop().save_data;
-  if (!sd.write_equip()) {
-    notice.show("Equip");
-    play_menu_se(SE_BUZZER);
+  const leave_save slots =
+      save_on_leaving(*this, notice, "Equip", save_io::EQUIP_PATH, &save_data::write_equip);
+  if (slots == leave_save::stay) return;
+  if (slots == leave_save::saved && change_count > 0 &&
+      save_on_leaving(*this, notice, "PlayData", save::PLAY_DATA_PATH, &save_data::write_play_data) ==
+          leave_save::stay)
     return;
-  }
-  if (change_count > 0 && !sd.write_play_data()) {
-    notice.show("PlayData");
-    play_menu_se(SE_BUZZER);
-    return;
-  }
   notice.clear();
   fade_state = 2;
   frame_counter = 0;
@@ -438,14 +435,11 @@ void menu_equip::update() {
     }
     // Written after every change of this frame, so that a change made together with Back
     // is saved too.
-    if (leaving) {
-      if (sd.write_equip()) {
-        notice.clear();
-        fade_state = 2;
-      } else {
-        notice.show("Equip");
-        play_menu_se(SE_BUZZER);
-      }
+    if (leaving &&
+        save_on_leaving(*this, notice, "Equip", save_io::EQUIP_PATH, &save_data::write_equip) !=
+            leave_save::stay) {
+      notice.clear();
+      fade_state = 2;
     }
   }
   if ((input_word & LATCH_MASK_12) == 0) input_latch = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/bitmap_font.h"
+#include "core/config_files.h"
 #include "core/game_loop.h"
 #include "core/lang_text.h"
 #include "core/math.h"
@@ -51,7 +52,7 @@ void shop_debug_keys(game_menu& m, save_failure_notice& notice) {
   }
   if (pf::key_down(pf::key::R)) {
     g.save_data.reset_shop_stock();
-    if (!g.save_data.write_play_data()) notice.show("PlayData");
+    if (!g.save_data.write_play_data()) notice.show(g.save_data, "PlayData", save::PLAY_DATA_PATH);
     m.play_menu_se(SE_SELECT_OK);
   }
 }
@@ -73,19 +74,18 @@ bool shop_input_free(game_menu& m) {
   return true;
 }
 
-// Leaving a shop counts the visit and writes the play data. On a failed write the count
-// is taken back and the shop stays open with the notice, so nothing is lost and a second
-// Back tries again.
+// Leaving a shop counts the visit and writes the play data. A visit is counted only once it
+// is saved: on a failed write the count is taken back and the shop stays open with the
+// notice, so nothing is lost and a second Back tries again, or leaves where no write can work
+// in this run.
 bool leave_shop(game_menu& m, save_failure_notice& notice) {
   save_data& sd = m.loop().save_data;
   const int before = sd.shop_counter;
   sd.shop_counter = clamp_int(0, sd.shop_counter + 1, SHOP_COUNTER_MAX);
-  if (!sd.write_play_data()) {
-    sd.shop_counter = before;
-    notice.show("PlayData");
-    m.play_menu_se(SE_BUZZER);
-    return false;
-  }
+  const leave_save saved =
+      save_on_leaving(m, notice, "PlayData", save::PLAY_DATA_PATH, &save_data::write_play_data);
+  if (saved != leave_save::saved) sd.shop_counter = before;
+  if (saved == leave_save::stay) return false;
   notice.clear();
   m.frame_counter = 0;
   m.fade_state = 2;
@@ -185,10 +185,21 @@ void release_row_image(int& image) {
 
 // ---- shared pieces ----
 
-void save_failure_notice::show(const std::string& title) {
-  // With saving off the player was told once at the start that nothing is kept.
-  if (!pf::saving()) return;
-  text = title + " file could not be saved";
+void save_failure_notice::show(save_data& save, const std::string& file_title, const std::string& path) {
+  title = file_title;
+  // Saving stays off, and a file kept as it is stays kept, until the program ends.
+  leaves = !pf::saving() || pf::kept_unwritten(path);
+  const std::string queued = save_io::save_error_text(2, file_title);
+  text = leaves ? file_title + " file was not saved" : queued;
+  std::vector<std::string> pending = save_io::take_save_notices();
+  for (std::string& t : pending)
+    if (t != queued) save.notices.push_back(std::move(t));
+}
+
+void save_failure_notice::clear() {
+  text.clear();
+  title.clear();
+  leaves = false;
 }
 
 void save_failure_notice::draw(game_menu& m) const {
@@ -199,7 +210,18 @@ void save_failure_notice::draw(game_menu& m) const {
   pf::set_draw_bright(255, 96, 96);
   m.draw_glyphs(text, 5, x + 24, y + 32, 16);
   pf::set_draw_bright(255, 255, 255);
-  m.draw_glyphs("Back: try again", 5, x + 24, y + 80, 16);
+  m.draw_glyphs(leaves ? "Back: leave" : "Back: try again", 5, x + 24, y + 80, 16);
+}
+
+leave_save save_on_leaving(game_menu& m, save_failure_notice& notice, const std::string& title,
+                           const std::string& path, bool (save_data::*write)() const) {
+  save_data& sd = m.loop().save_data;
+  // Tried once already, and no write of it can work before the program ends.
+  if (notice.gave_up_on(title)) return leave_save::not_saved;
+  if ((sd.*write)()) return leave_save::saved;
+  notice.show(sd, title, path);
+  m.play_menu_se(SE_BUZZER);
+  return leave_save::stay;
 }
 
 std::string bounded_description(const std::string& text) {

@@ -7,18 +7,38 @@
 
 #include "core/game_menu.h"
 
+class save_data;
 struct shop_record;
 
-// Shown over a screen whose save file could not be written: the screen stays open, keeps
-// everything in memory and tries again on the next Back.
+// Shown over a screen whose save file could not be written; the screen keeps everything in
+// memory. Where another try may work, the screen stays open and the next Back tries again.
+// Where no write of the file can work in this run (saving is off, or the file is kept as it
+// is), the notice says the file was not saved and the next Back leaves without it.
 struct save_failure_notice {
-  std::string text;  // "" while nothing failed
-  // Records the failure of the file named `title` ("PlayData", "Equip").
-  void show(const std::string& title);
-  void clear() { text.clear(); }
+  std::string text;    // "" while nothing failed
+  std::string title;   // the file it is about ("PlayData", "Equip")
+  bool leaves = false;  // Back leaves without saving the file
+  // Records the failed write of the save file at `path`, called `title` in notices. This box
+  // says it, so the notice the write queued for the next screen is dropped; the others queued
+  // move to `save.notices`, where the next screen shows them.
+  void show(save_data& save, const std::string& title, const std::string& path);
+  void clear();
   bool shown() const { return !text.empty(); }
+  // The notice has said that the file called `title` is not saved in this run.
+  bool gave_up_on(const std::string& file_title) const { return shown() && leaves && title == file_title; }
   void draw(game_menu& m) const;
 };
+
+// One save of a screen that Back is leaving.
+enum class leave_save {
+  saved,      // written
+  not_saved,  // no write can work in this run, and the notice has said so: leave without it
+  stay,       // it failed and the notice now says so: the screen stays open
+};
+// Writes the save file at `path` (called `title`) with `write` for a screen that Back is
+// leaving; on a failure the notice is shown and the buzzer sounds.
+leave_save save_on_leaving(game_menu& m, save_failure_notice& notice, const std::string& title,
+                           const std::string& path, bool (save_data::*write)() const);
 
 // Copies a description into a buffer of 256 bytes: at most 255, never cutting a character.
 std::string bounded_description(const std::string& text);

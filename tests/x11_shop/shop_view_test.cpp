@@ -9,6 +9,7 @@
 #include "../support/program_run.h"
 #include "menus/menu_equip.h"
 #include "menus/menu_shop.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -19,6 +20,10 @@ class ShopView : public menu_fixture {
     menu_fixture::SetUp();
     tables::load_weapon_table(loop().weapon_table, loop().language);
     tables::load_friend_table(loop().friend_table, loop().language);
+  }
+  void TearDown() override {
+    pf::set_saving(true);
+    menu_fixture::TearDown();
   }
   // Fades the screen in, runs a few frames for the list to settle, draws one more frame
   // and keeps it.
@@ -60,6 +65,46 @@ TEST_F(ShopView, SupportShopSoldOutAndAFailedSave) {
   frame(m);
   snap(m, "shop_view_support_shop_failed_save.bmp");
   EXPECT_TRUE(m.notice.shown());
+}
+
+// The keys the failed-save box shows follow what Back does: "try again" where the write may
+// work another time (a folder stands in the file's place), "leave" where none can (saving
+// off). Only the box's key line tells the two apart.
+TEST_F(ShopView, AFailedSaveShowsWhatBackDoes) {
+  struct view_case {
+    const char* name;
+    bool saving;
+    bool leaves;
+  };
+  const view_case cases[] = {
+      {"shop_view_support_shop_retry.bmp", true, false},
+      {"shop_view_support_shop_not_saved.bmp", false, true},
+  };
+  program_run::screen_image shown[2];
+  for (int i = 0; i < 2; ++i) {
+    const view_case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    loop().save_data.play_counters[0] = 0;
+    std::filesystem::create_directories(dir_ + "/save/play_data.dat/blocker");
+    pf::set_saving(c.saving);
+    menu_shop m;
+    open(m);
+    frame(m);
+    frame(m, {pf::key::X});
+    frame(m);
+    snap(m, c.name);
+    EXPECT_EQ(m.notice.leaves, c.leaves);
+    shown[i] = program_run::load_screen(dir_ + "/" + c.name);
+    ASSERT_FALSE(shown[i].empty());
+  }
+  // The box: 640 x 112 at (320, 304); its key line is drawn 80 pixels down.
+  int key_line = 0;
+  for (int y = 372; y < 400; ++y)
+    for (int x = 330; x < 950; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(shown[0].width) + static_cast<size_t>(x);
+      key_line += shown[0].pixels[at] != shown[1].pixels[at];
+    }
+  EXPECT_GT(key_line, 50) << "both boxes show the same keys";
 }
 
 TEST_F(ShopView, SupportItemsWithManyLevels) {
