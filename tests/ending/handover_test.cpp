@@ -120,23 +120,27 @@ class EndingLoop : public play_scene_fixture {
 
 TEST_F(EndingLoop, ExtraGenocideBeforeTheFourthLoopStartsStageOneAgainWithTheLoopRaised) {
   if (find_scene_script(SCENE_STAGE_06) == nullptr) GTEST_SKIP() << "no stage-6 script";
-  loop().game_mode = 6;
-  loop().loop_number = 0;
-  game_main& p = new_play();
-  object_scene* s = stage6_at_hand_over(p);
-  ASSERT_NE(s, nullptr);
-  for (int f = 0; f < 10 && s->MODE != 99; ++f) p.run_frame();
-  ASSERT_EQ(s->MODE, 99);
-  EXPECT_EQ(loop().ending_reached, 0);
-  EXPECT_EQ(p.close_flag, 0);
-  for (int f = 0; f < 130 && scene_of(p, SCENE_STAGE_01) == nullptr; ++f) p.run_frame();
-  ASSERT_NE(scene_of(p, SCENE_STAGE_01), nullptr);
-  EXPECT_EQ(loop().loop_number, 1);
-  for (int f = 0; f < 5; ++f) p.run_frame();
-  EXPECT_EQ(p.stage, 1);
-  EXPECT_EQ(p.loop_number(), 1);
-  EXPECT_EQ(p.close_flag, 0);
-  p.tear_down();
+  for (const int loop_number : {0, 3}) {  // the first loop and the last before the fourth
+    SCOPED_TRACE(testing::Message() << "loop " << loop_number);
+    loop().game_mode = 6;
+    loop().loop_number = loop_number;
+    loop().ending_reached = 0;
+    game_main& p = new_play();
+    object_scene* s = stage6_at_hand_over(p);
+    ASSERT_NE(s, nullptr);
+    for (int f = 0; f < 10 && s->MODE != 99; ++f) p.run_frame();
+    ASSERT_EQ(s->MODE, 99);
+    EXPECT_EQ(loop().ending_reached, 0);
+    EXPECT_EQ(p.close_flag, 0);
+    for (int f = 0; f < 130 && scene_of(p, SCENE_STAGE_01) == nullptr; ++f) p.run_frame();
+    ASSERT_NE(scene_of(p, SCENE_STAGE_01), nullptr);
+    EXPECT_EQ(loop().loop_number, loop_number + 1);
+    for (int f = 0; f < 5; ++f) p.run_frame();
+    EXPECT_EQ(p.stage, 1);
+    EXPECT_EQ(p.loop_number(), loop_number + 1);
+    EXPECT_EQ(p.close_flag, 0);
+    p.tear_down();
+  }
 }
 
 TEST_F(EndingLoop, OtherModesAndTheFourthLoopEndThePlayWithTheEnding) {
@@ -145,7 +149,9 @@ TEST_F(EndingLoop, OtherModesAndTheFourthLoopEndThePlayWithTheEnding) {
     int mode;
     int loop_number;
   };
-  for (const mode_case c : {mode_case{2, 0}, mode_case{6, 4}}) {
+  // Genocide Hard has no next round, whatever loop number it carries.
+  for (const mode_case c : {mode_case{2, 0}, mode_case{3, 3}, mode_case{6, 4}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", loop " << c.loop_number);
     loop().game_mode = c.mode;
     loop().loop_number = c.loop_number;
     loop().ending_reached = 0;

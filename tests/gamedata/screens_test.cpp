@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/stage_count.h"
 #include "gamedata_fixture.h"
@@ -157,6 +158,39 @@ TEST_F(Medals, SectionsShowTheirPiecesDimmedUnlessComplete) {
   // Brightness 150 of 255 darkens every channel of the same piece.
   EXPECT_LT((dimmed >> 16) & 0xff, (full >> 16) & 0xff);
   (void)no_disc;
+}
+
+// Every stage's row of the grid shows its label and its pieces, the last stage's among them;
+// the row below the last stage shows neither. A label is found by its ink (the glyphs are
+// white on the dark panel), pieces by what the row's clear flags change.
+TEST_F(Medals, EveryStageRowShowsItsLabelAndItsPieces) {
+  menu_medal grid;
+  open(grid);
+  frame(grid);
+  ASSERT_EQ(grid.mode(), 2);
+  auto row_pixels = [&](int stage, int x, int w) {
+    pf::clear_draw_screen();
+    grid.draw();
+    return pf::read_pixels(x, 112 + 64 * stage - 24, w, 48);
+  };
+  auto inked = [](const std::vector<uint32_t>& px) {
+    for (uint32_t p : px)
+      if ((p >> 16 & 0xff) >= 200 && (p >> 8 & 0xff) >= 200 && (p & 0xff) >= 200) return true;
+    return false;
+  };
+  auto& flags = loop().save_data.clear_grid[2];
+  flags = {};
+  std::vector<int> labelled, with_pieces, every_stage;
+  for (int s = 1; s <= STAGE_COUNT + 1; ++s) {
+    if (s <= STAGE_COUNT) every_stage.push_back(s);
+    if (inked(row_pixels(s, 88, 160))) labelled.push_back(s);
+    const std::vector<uint32_t> bare = row_pixels(s, 264, 320);
+    flags[static_cast<size_t>(s)].fill(15);
+    if (row_pixels(s, 264, 320) != bare) with_pieces.push_back(s);
+    flags[static_cast<size_t>(s)].fill(0);
+  }
+  EXPECT_EQ(labelled, every_stage);
+  EXPECT_EQ(with_pieces, every_stage);
 }
 
 TEST(MedalWindowBits, StagesJoinSectionsAndTotalKeepsWhatEveryStageHas) {

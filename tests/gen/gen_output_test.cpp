@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/cell_tables.h"
 #include "core/tables.h"
@@ -74,19 +76,59 @@ TEST(Generator, FailsClearlyWithoutAFolderArgument) {
   EXPECT_NE(std::system(("'" + generator_path() + "' > /dev/null 2>&1").c_str()), 0);
 }
 
+namespace {
+
+// The cells a layout puts beyond its picture on purpose: they draw nothing.
+struct cell_outside {
+  const cells::sheet_layout* sheet;
+  int row;
+  int column;
+};
+constexpr cell_outside CELLS_OUTSIDE[] = {
+    {&cells::efx_message_sheet, 3, 1},  // y 4096
+    {&cells::efx_message_sheet, 3, 2},  // y 8192
+};
+
+// The sheets in neither list, each painted by a generator step of its own: the maps' pictures
+// (from their chip layers) and the character select's ratings panel.
+constexpr const cells::sheet_layout* SHEETS_PAINTED_APART[] = {
+    &cells::map_st_01_01_sheet, &cells::map_st_01_02_sheet, &cells::map_st_02_01_sheet,
+    &cells::map_st_02_02_sheet, &cells::map_st_03_02_sheet, &cells::map_st_04_01_sheet,
+    &cells::map_st_04_02_sheet, &cells::map_st_06_01_sheet, &cells::menu_select_chr_gauge_sheet,
+};
+
+bool outside_on_purpose(const cells::sheet_layout& l, const cells::cell_rect& c) {
+  for (const cell_outside& o : CELLS_OUTSIDE)
+    if (o.sheet == &l && o.row == c.row && o.column == c.column) return true;
+  return false;
+}
+
+}  // namespace
+
+// Every sheet the game cuts (the menus', the play's and those painted apart) against the
+// picture the generator wrote: the declared size is the picture's, and every cell lies inside
+// the picture but the few placed outside on purpose. A cell beyond the declared size draws
+// nothing and is not reported when the game cuts it, so only this check sees a picture
+// smaller than its layout's cells.
 TEST(Generator, EverySheetFitsItsPicture) {
   const std::string& dir = shared_data();
   ASSERT_FALSE(dir.empty());
-  for (const cells::sheet_layout* l : cells::all_sheets) {
+  std::vector<const cells::sheet_layout*> sheets(std::begin(cells::all_sheets), std::end(cells::all_sheets));
+  sheets.insert(sheets.end(), std::begin(cells::play_sheets), std::end(cells::play_sheets));
+  sheets.insert(sheets.end(), std::begin(SHEETS_PAINTED_APART), std::end(SHEETS_PAINTED_APART));
+  for (const cells::sheet_layout* l : sheets) {
     const bmp_info info = read_bmp_header(in_dir(dir, l->path));
     ASSERT_TRUE(info.ok) << l->path;
     EXPECT_EQ(info.bits, 24) << l->path;
     EXPECT_EQ(info.width, l->width) << l->path;
     EXPECT_EQ(info.height, l->height) << l->path;
     for (const cells::cell_rect& c : l->cells) {
-      EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.w > 0 && c.h > 0 && c.x + c.w <= info.width &&
-                  c.y + c.h <= info.height)
-          << l->path << " cell " << c.row << "," << c.column;
+      const bool inside = c.x >= 0 && c.y >= 0 && c.w > 0 && c.h > 0 && c.x + c.w <= info.width &&
+                          c.y + c.h <= info.height;
+      EXPECT_NE(inside, outside_on_purpose(*l, c))
+          << l->path << " cell " << c.row << "," << c.column << " (" << c.w << " x " << c.h
+          << " at " << c.x << ", " << c.y << ") in a picture of " << info.width << " x "
+          << info.height << (inside ? ", listed as outside" : "");
     }
   }
   for (const cells::font_layout& f : cells::fonts) {

@@ -222,6 +222,52 @@ TEST_F(Selects, ExtraGenocidePicksTheLoop) {
   EXPECT_EQ(g.continues_used, 0);
 }
 
+// In every mode with a stage select the cursor runs down through every stage row (and the
+// score attack's rank row below them), wraps to stage 1 after the last, runs up the same rows
+// the other way, and the last stage's row starts the last stage.
+TEST_F(Selects, StageSelectCursorReachesEveryRowAndWrapsAfterTheLast) {
+  struct rows_case {
+    int mode;
+    int last_row;
+  };
+  const rows_case cases[] = {
+      {2, STAGE_COUNT}, {3, STAGE_COUNT}, {4, STAGE_COUNT}, {6, STAGE_COUNT},
+      {8, STAGE_COUNT + 1},  // the rank row
+  };
+  game_loop& g = loop();
+  g.debug_mode = 1;  // every section open, so that any row may start
+  for (const rows_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    g.game_mode = c.mode;
+    g.sel_loop = 0;
+    next_scene = SCENE_STAGE_SELECT;
+    game_stage_select m;
+    ready(m);
+    ASSERT_EQ(m.cursor, 1);
+    std::vector<int> down_rows, up_rows, want_down, want_up;
+    for (int row = 2; row <= c.last_row; ++row) want_down.push_back(row);
+    want_down.push_back(1);
+    for (int row = c.last_row; row >= 1; --row) want_up.push_back(row);
+    for (size_t i = 0; i < want_down.size(); ++i) {
+      press(m, pf::key::DOWN);
+      down_rows.push_back(m.cursor);
+    }
+    for (size_t i = 0; i < want_up.size(); ++i) {
+      press(m, pf::key::UP);
+      up_rows.push_back(m.cursor);
+    }
+    EXPECT_EQ(down_rows, want_down);
+    EXPECT_EQ(up_rows, want_up);
+    for (int row = 1; row < STAGE_COUNT; ++row) press(m, pf::key::DOWN);
+    EXPECT_EQ(m.cursor, STAGE_COUNT);
+    if (m.cursor != STAGE_COUNT) continue;  // the other modes still tell their rows
+    frame(m, {pf::key::Z});
+    EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
+    EXPECT_EQ(g.sel_stage, STAGE_COUNT);
+    EXPECT_EQ(g.sc_stage, STAGE_COUNT - 1);
+  }
+}
+
 TEST_F(Selects, StageSelectBackDependsOnTheMode) {
   const int cases[][2] = {{2, SCENE_PREPARE},          {4, SCENE_PREPARE},
                           {3, SCENE_SELECT_CHARACTER}, {8, SCENE_SELECT_CHARACTER},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../support/result_table_shown.h"
 #include "core/random.h"
 #include "menus/game_over.h"
 #include "menus/menu_continue.h"
@@ -70,6 +71,17 @@ TEST_F(OverContinue, GameOverTimeOutInThe1202ndUpdate) {
   } while (m.fade_state != 2 && updates < 2000);
   EXPECT_EQ(updates, 1202);
   EXPECT_EQ(next_scene, SCENE_CONTINUE);
+}
+
+// The game-over screen's result table has a line for every stage, the last among them.
+TEST_F(OverContinue, GameOverShowsEveryStageOfTheResultTable) {
+  game_loop& g = loop();
+  g.game_mode = 2;
+  g.current_result.reset();
+  game_over m;
+  open(m);
+  EXPECT_EQ(result_table_shown::stages_shown(g.current_result, [&m] { m.draw(); }),
+            result_table_shown::every_stage());
 }
 
 struct yes_case {

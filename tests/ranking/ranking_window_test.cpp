@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/result_table_shown.h"
 #include "menus/menu_window.h"
 #include "platform/input.h"
 #include "menus/ranking_window.h"
@@ -147,6 +148,16 @@ TEST_F(LocalRanking, UploadSendsTheHighlightedEntryToItsBoardAndSaysUploaded) {
   ASSERT_EQ(server_->uploads().size(), 2u);
   EXPECT_EQ(server_->uploads()[1].target,
             "/game/orbelline_01/rank/save_v0100.cgi?600&SIX&3&60&2015/03/07&11&6&6&v1034&1a2b3c4d&5e6f7a8b");
+}
+
+// The entry window's result table has a line for every stage, the last among them.
+TEST_F(LocalRanking, TheEntryWindowShowsEveryStageOfTheResultTable) {
+  until_ready(board());
+  step({pf::key::Z});
+  until_ready(window(1));
+  ASSERT_EQ(window(1).page, 0);
+  EXPECT_EQ(result_table_shown::stages_shown(board().list.entries[0], [this] { host.draw(); }),
+            result_table_shown::every_stage());
 }
 
 TEST_F(LocalRanking, UploadOfAnEmptyRowDoesNothingAndAFailedOneStillSaysUploaded) {
