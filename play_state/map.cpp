@@ -79,8 +79,9 @@ void release_list_sheets(std::vector<work_value>& list) {
   }
 }
 
+// A code the table does not list makes a TK_NONE enemy, which goes by itself: a damaged map
+// plays on, and a map without placements still makes the one its zeroed record asks for.
 void make_placement(object_map& m, game_main& play, const placement_record& p) {
-  if (!map_code_listed(p.code)) return;
   object_main* e = play.create_main(ENEMY, 0);
   if (e == nullptr) return;
   const int kind = m.SPC;
@@ -213,12 +214,6 @@ int map_enemy_type(int code) {
   for (const code_kind& k : enemy_types)
     if (k.code == code) return k.spc;
   return 0;
-}
-
-bool map_code_listed(int code) {
-  for (const code_kind& k : enemy_types)
-    if (k.code == code) return true;
-  return false;
 }
 
 std::vector<uint8_t> fmf_header(int w, int h) {

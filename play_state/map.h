@@ -28,10 +28,8 @@ constexpr int PLACEMENT_NONE = 255;
 constexpr int MAP_SCENE_SIGNAL_END_LOOP = 23;
 constexpr const char* MAP_CHIP_PICTURE = "data\\map\\map_st_05_chip.bmp";
 
-// The ENEMY SPC a placement code makes; 0 for a code the table does not list.
+// The ENEMY SPC a placement code makes; 0 (TK_NONE) for a code the table does not list.
 int map_enemy_type(int code);
-// True when the code is listed: placements of other codes make nothing.
-bool map_code_listed(int code);
 
 // Why a map file was refused (fmf_ok when it was read).
 enum class fmf_status { ok, size_unset, missing, short_file, header_mismatch, too_many_placements };

@@ -159,16 +159,11 @@ TEST_F(fmf_files, LoadsThroughTheFileLayerAndRefusesMissingOrShortFiles) {
 TEST(map_enemy_type_table, ListedCodesAndTheRest) {
   struct row {
     int code, spc;
-    bool listed;
   };
-  const row rows[] = {{1, 1, true},     {11, 7, true},   {16, 23, true},  {34, 39, true},
-                      {49, 53, true},   {54, 57, true},  {78, 100, true}, {85, 109, true},
-                      {100, 175, true}, {0, 0, false},   {14, 0, false},  {95, 0, false},
-                      {101, 0, false},  {254, 0, false}};
-  for (const row& r : rows) {
-    EXPECT_EQ(map_enemy_type(r.code), r.spc) << r.code;
-    EXPECT_EQ(map_code_listed(r.code), r.listed) << r.code;
-  }
+  // The unlisted codes give TK_NONE (0).
+  const row rows[] = {{1, 1},   {11, 7}, {16, 23}, {34, 39}, {49, 53},  {54, 57}, {78, 100},
+                      {85, 109}, {100, 175}, {0, 0},  {14, 0},  {95, 0},  {101, 0}, {254, 0}};
+  for (const row& r : rows) EXPECT_EQ(map_enemy_type(r.code), r.spc) << r.code;
 }
 
 }  // namespace

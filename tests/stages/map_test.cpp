@@ -2,6 +2,8 @@
 // lookup with its slopes, and the walls.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/math.h"
 #include "../support/stage_fixture.h"
 
@@ -15,7 +17,7 @@ constexpr float CHIP_Z = 1000.0f + 64.5f * 360.0f * view_focal / 64.0f;
 TEST_F(map_test, PlacementsAreMadeOneAFrameAsTheirRowsScrollIn) {
   fmf_builder f(16, 32);
   f.place(31, 0, 16, 0x13);  // trigger -960: made once Y > -1576
-  f.place(31, 4, 95);        // a code the table does not list: makes nothing
+  f.place(31, 4, 95);        // a code the table does not list: a TK_NONE enemy
   f.place(30, 15, 1);        // trigger -896: made once Y > -1512
   object_scene* scene = static_cast<object_scene*>(play.create_object(SCENE, 0));
   object_map* m = make_map(MAP_SCROLL, f, -1600.0f, screen_depth + 10.0f);
@@ -31,8 +33,8 @@ TEST_F(map_test, PlacementsAreMadeOneAFrameAsTheirRowsScrollIn) {
     int next;
   };
   const step timeline[] = {{1, -1590.0f, 0, 0}, {2, -1580.0f, 0, 0}, {3, -1570.0f, 1, 1},
-                           {4, -1560.0f, 1, 2}, {8, -1520.0f, 1, 2}, {9, -1510.0f, 2, 3},
-                           {20, -1400.0f, 2, 3}};
+                           {4, -1560.0f, 2, 2}, {8, -1520.0f, 2, 2}, {9, -1510.0f, 3, 3},
+                           {20, -1400.0f, 3, 3}};
   int frame = 0;
   for (const step& s : timeline) {
     while (frame < s.frame) {
@@ -46,13 +48,13 @@ TEST_F(map_test, PlacementsAreMadeOneAFrameAsTheirRowsScrollIn) {
   EXPECT_EQ(m->FF1, 1);
   EXPECT_EQ(m->STATE, LIVE);
 
-  object_main* first = nullptr;
-  object_main* second = nullptr;
-  for (object_main& e : play.enemy_pool) {
-    if (e.STATE == EMPTY) continue;
-    (first == nullptr ? first : second) = &e;
-  }
-  ASSERT_NE(second, nullptr);
+  std::vector<object_main*> made;
+  for (object_main& e : play.enemy_pool)
+    if (e.STATE != EMPTY) made.push_back(&e);
+  ASSERT_EQ(made.size(), 3u);
+  object_main* first = made[0];
+  object_main* unlisted = made[1];
+  object_main* second = made[2];
   EXPECT_EQ(first->STATE, SET);
   EXPECT_EQ(first->SPC, 23);
   EXPECT_EQ(first->aux13, 0x13);
@@ -65,6 +67,9 @@ TEST_F(map_test, PlacementsAreMadeOneAFrameAsTheirRowsScrollIn) {
   EXPECT_FLOAT_EQ(first->ofs_z, -static_cast<float>(first->ID % 32) * 0.01f - 1.0f);
   EXPECT_EQ(first->Z, m->Z + first->ofs_z);
   EXPECT_EQ(first->ofs_x, 0.0f);  // flat maps leave the offsets alone
+  EXPECT_EQ(unlisted->STATE, SET);
+  EXPECT_EQ(unlisted->SPC, 0);
+  EXPECT_EQ(unlisted->X, 40.0f - 224.0f);
   EXPECT_EQ(second->SPC, 1);
   EXPECT_EQ(second->aux13, 255);
 }
@@ -104,12 +109,18 @@ TEST_F(map_test, DoubleMapsMakeTwoAFrameAboveTheMap) {
   for (int i = 0; i < 4; ++i) EXPECT_GE(play.enemy_pool[i].ofs_z, 0.0f);
 }
 
-TEST_F(map_test, AMapWithoutPlacementsMakesNothingAndAFullPoolSkips) {
+// A map without placements still matches its zeroed first record: one TK_NONE enemy at the
+// map's centre, and the map never counts itself done.
+TEST_F(map_test, AMapWithoutPlacementsMakesOneTkNoneAtItsCentreAndAFullPoolSkips) {
   fmf_builder empty(4, 4);
   object_map* m = make_map(MAP_SCROLL, empty, -700.0f);
+  m->X = 40.0f;
   play.scroll_speed = 100.0f;
   for (int i = 0; i < 5; ++i) map_update(*m);
-  EXPECT_EQ(live_enemies(), 0);
+  ASSERT_EQ(live_enemies(), 1);
+  EXPECT_EQ(play.enemy_pool[0].SPC, 0);
+  EXPECT_EQ(play.enemy_pool[0].X, 40.0f);
+  EXPECT_EQ(play.enemy_pool[0].Y, -600.0f);  // made in the first frame past -616
   EXPECT_EQ(m->next_placement, 1);
   EXPECT_EQ(m->FF1, 0);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <vector>
 
 #include "core/dispatch.h"
@@ -124,8 +125,8 @@ TEST_F(placed_kinds_play, KindsWithoutABehaviourStayWhereTheMapPutThemForTheWhol
   }
 }
 
-// Codes the placement table does not list make nothing; the rest make their kinds, every one
-// of them registered, so a damaged map plays on as any other.
+// Codes the placement table does not list make TK_NONE enemies; the rest make their kinds,
+// every one of them registered, so a damaged map plays on as any other.
 TEST_F(placed_kinds_play, DamagedMapsWithAnyPlacementCodesPlayToTheirEnd) {
   std::mt19937 gen(7001);  // the same maps on every run
   for (int round = 0; round < 6; ++round) {
@@ -137,7 +138,7 @@ TEST_F(placed_kinds_play, DamagedMapsWithAnyPlacementCodesPlayToTheirEnd) {
         if (gen() % 2 == 0) continue;
         const int code = static_cast<int>(gen() % 255);
         f.place(r, col, code, static_cast<int>(gen() % 256));
-        listed += map_code_listed(code) ? 1 : 0;
+        listed += map_enemy_type(code) != TK_NONE ? 1 : 0;
       }
     }
     ASSERT_GT(listed, 0);
@@ -161,14 +162,26 @@ TEST_F(placed_kinds_play, DamagedMapsWithAnyPlacementCodesPlayToTheirEnd) {
   }
 }
 
-TEST_F(placed_kinds_play, CodesTheTableDoesNotListMakeNothing) {
+// Each makes a TK_NONE enemy, which goes by itself within 14 frames of its first.
+TEST_F(placed_kinds_play, CodesTheTableDoesNotListMakeTkNoneEnemiesThatGo) {
   fmf_builder f(8, 4);
   const int unlisted[] = {0, 14, 15, 95, 101, 200, 254};
   int col = 0;
   for (int code : unlisted) f.place(3, col++, code);
+  for (object_main& e : play.enemy_pool) e.STATE = EMPTY;
+  const int first_id = object_serial;
   object_map* m = make_stage_map(MAP_SCROLL, f, -700.0f);
-  for (int n = 0; n < 40; ++n) frame();
+  std::set<int> made;
+  for (int n = 0; n < 60; ++n) {
+    frame();
+    for (object_main& e : play.enemy_pool) {
+      if (e.STATE == EMPTY || e.ID <= first_id) continue;
+      EXPECT_EQ(e.SPC, TK_NONE);
+      made.insert(e.ID);
+    }
+  }
   EXPECT_EQ(m->next_placement, col);
+  EXPECT_EQ(made.size(), std::size(unlisted));
   EXPECT_EQ(live_enemies(), 0);
 }
 
