@@ -11,7 +11,9 @@ constexpr int STAGE6_LAST_FLIGHT = 7;  // the flight to the last boss
 constexpr int STAGE6_LAST_BOSS = 8;    // the last boss and its flight decorations
 constexpr int STAGE6_ENDING = 9;       // the ending flight and the ending
 constexpr int STAGE6_SKY_START = 16;   // a start at the last section (Area 3)
-constexpr int STAGE6_NEXT_LOOP = 99;   // the next loop's stage 1 follows
+// The next loop's stage 1 follows. The same number as PHASE_LEAVE: stage 6 never calls
+// run_end_phases, which would take it for the leave phase (play/README.md, step 3).
+constexpr int STAGE6_NEXT_LOOP = 99;
 
 // The bosses the script creates in the ENEMY pool (their SPCs) and waits for.
 constexpr int TK_STAGE6_BOSS = 164;       // first boss, phase 2 at CNT 6

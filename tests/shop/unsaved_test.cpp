@@ -66,7 +66,9 @@ struct unsaved_screen {
   const char* name;
   const char* file;   // in save/: the file whose save fails
   const char* title;  // of the file in the notice
-  const char* first;  // the notice's file where every save fails: the first one written
+  // The notice's file where every save fails (saving off, or damaged play data held with
+  // the equipment that goes with it): the first one written.
+  const char* first;
   // What the screen shows, set before the files are saved and the screen opens.
   void (*prepare)(save_data& s);
   std::unique_ptr<game_menu> (*make)();
@@ -164,7 +166,7 @@ TEST_P(UnsavedLeave, BackTriesAgainWhereAWriteMayWorkAndOtherwiseLeavesAfterSayi
   EXPECT_EQ(m->fade_state, 1) << "the first failure is shown before anything leaves";
   EXPECT_TRUE(played(SE_BUZZER));
   EXPECT_EQ(notice.leaves, !cause.retries);
-  const std::string title = cause.cause == unsaved_cause::saving_off ? screen.first : screen.title;
+  const std::string title = cause.cause == unsaved_cause::refused ? screen.title : screen.first;
   EXPECT_EQ(notice.text, title + (cause.retries ? " file could not be saved" : " file was not saved"));
   for (int i = 0; i < 3; ++i) frame(*m);  // the notice is drawn over the screen
   // The box says it: no notice queued by the failed write says it again on the next screen.
