@@ -8,6 +8,9 @@ Usage: check_clang_syntax.py SOURCE_DIR WORK_DIR [JOBS]
 Configures SOURCE_DIR with clang into WORK_DIR (the fuzz targets on, no sanitizers: their
 flags change no parse) and runs `clang++ -fsyntax-only` on every unit of its compile
 database, JOBS at a time. A parse costs a fraction of a compile, and no object is written.
+GoogleTest's header, a second of parsing in each test unit, is parsed once into a
+precompiled header; a unit that fails with it is parsed again without, so that only the
+code's own errors fail the check.
 """
 import json
 import os
@@ -57,6 +60,27 @@ def parse_commands(work):
     return units
 
 
+def is_test_unit(name):
+    return os.sep + "tests" + os.sep in name
+
+
+def build_test_pch(units, work):
+    """GoogleTest's header precompiled with the flags of the first test unit (less its
+    macros: a unit may add its own). None where it cannot be made."""
+    first = next((u for u in units if is_test_unit(u[1])), None)
+    if first is None:
+        return None
+    directory, name, cmd = first
+    header = os.path.join(work, "gtest_pch.h")
+    pch = header + ".pch"
+    with open(header, "w") as f:
+        f.write("#include <gtest/gtest.h>\n")
+    flags = [a for a in cmd if a != name and not a.startswith("-D") and a not in ("-fsyntax-only", "-w")]
+    done = subprocess.run(flags + ["-w", "-x", "c++-header", header, "-o", pch], cwd=directory,
+                          capture_output=True, text=True)
+    return pch if done.returncode == 0 else None
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -66,9 +90,15 @@ def main():
         sys.exit("clang++ is not installed (Debian: apt-get install clang)")
     configure(source, work)
     units = parse_commands(work)
+    pch = build_test_pch(units, work)
 
     def parse(unit):
         directory, name, cmd = unit
+        if pch is not None and is_test_unit(name):
+            done = subprocess.run(cmd[:1] + ["-include-pch", pch] + cmd[1:], cwd=directory,
+                                  capture_output=True, text=True)
+            if done.returncode == 0:
+                return name, 0, ""
         done = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
         return name, done.returncode, done.stderr
 
