@@ -23,7 +23,7 @@
 #include "core/save_data.h"
 #include "platform/files.h"
 #include "platform/system.h"
-#include "../support/temp_program_dir.h"
+#include "save_dir_fixture.h"
 
 namespace {
 
@@ -113,19 +113,9 @@ std::string copy_name(const copy_row& row, int n) {
   return std::string(row.file) + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
 }
 
-class DamagedSaveFile : public TempProgramDir {
- protected:
-  void SetUp() override {
-    TempProgramDir::SetUp();
-    save_io::take_save_notices();
-  }
-  void TearDown() override {
-    pf::set_write_refusal_for_tests({});
-    TempProgramDir::TearDown();
-  }
-
+class DamagedSaveFile : public SaveFileDir {
  public:
-  using TempProgramDir::path;
+  using SaveFileDir::path;
   // In the program folder in use: each row of each case has one of its own, since the files
   // of one save folder belong together (play data kept as it is holds equip.dat with it, for
   // the rest of the process).

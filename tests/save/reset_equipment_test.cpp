@@ -23,7 +23,7 @@
 #include "core/input.h"
 #include "core/save_data.h"
 #include "platform/files.h"
-#include "../support/temp_program_dir.h"
+#include "save_dir_fixture.h"
 
 namespace {
 
@@ -105,17 +105,8 @@ std::vector<uint8_t> new_player_equip() { return save_io::byte_sum_file({0, 0, 0
 
 using folder_bytes = std::map<std::string, std::vector<uint8_t>>;
 
-class ResetEquipment : public TempProgramDir {
+class ResetEquipment : public SaveFileDir {
  protected:
-  void SetUp() override {
-    TempProgramDir::SetUp();
-    save_io::take_save_notices();
-  }
-  void TearDown() override {
-    pf::set_write_refusal_for_tests({});
-    TempProgramDir::TearDown();
-  }
-
   // A program folder of the row's own: a file held unwritten stays so for the whole process.
   std::string row_dir(const std::string& order, size_t row) const {
     return path(order + "_" + std::to_string(row));
