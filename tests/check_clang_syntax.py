@@ -8,9 +8,9 @@ Usage: check_clang_syntax.py SOURCE_DIR WORK_DIR [JOBS]
 Configures SOURCE_DIR with clang into WORK_DIR (the fuzz targets on, no sanitizers: their
 flags change no parse) and runs `clang++ -fsyntax-only` on every unit of its compile
 database, JOBS at a time. A parse costs a fraction of a compile, and no object is written.
-GoogleTest's header, a second of parsing in each test unit, is parsed once into a
-precompiled header; a unit that fails with it is parsed again without, so that only the
-code's own errors fail the check.
+The standard headers most units include, and GoogleTest's (a second of parsing in each test
+unit), are parsed once into a precompiled header for each set of flags; a unit that fails
+with it is parsed again without, so that only the code's own errors fail the check.
 """
 import json
 import os
@@ -64,21 +64,52 @@ def is_test_unit(name):
     return os.sep + "tests" + os.sep in name
 
 
-def build_test_pch(units, work):
-    """GoogleTest's header precompiled with the flags of the first test unit (less its
-    macros: a unit may add its own). None where it cannot be made."""
-    first = next((u for u in units if is_test_unit(u[1])), None)
-    if first is None:
-        return None
-    directory, name, cmd = first
-    header = os.path.join(work, "gtest_pch.h")
-    pch = header + ".pch"
-    with open(header, "w") as f:
-        f.write("#include <gtest/gtest.h>\n")
-    flags = [a for a in cmd if a != name and not a.startswith("-D") and a not in ("-fsyntax-only", "-w")]
-    done = subprocess.run(flags + ["-w", "-x", "c++-header", header, "-o", pch], cwd=directory,
-                          capture_output=True, text=True)
-    return pch if done.returncode == 0 else None
+# The standard headers most units include, and GoogleTest's in the tests: parsed once into a
+# precompiled header for each set of flags, rather than once a unit.
+COMMON_HEADERS = ["algorithm", "array", "cmath", "cstddef", "cstdint", "cstdio", "cstdlib",
+                  "cstring", "functional", "map", "memory", "optional", "string",
+                  "string_view", "vector"]
+
+
+def pch_flags(name, cmd):
+    """The flags a precompiled header must share with the unit: all but its macros (a unit
+    may add its own), include folders, file and output mode."""
+    out = []
+    skip = False
+    for a in cmd:
+        if skip:
+            skip = False
+            continue
+        if a in ("-I", "-isystem", "-iquote"):
+            skip = True
+            continue
+        if a == name or a.startswith(("-D", "-I", "-isystem", "-iquote")) or a in ("-fsyntax-only", "-w"):
+            continue
+        out.append(a)
+    return out
+
+
+def build_pchs(units, work):
+    """A precompiled header for each kind of unit (test or not) and set of flags, keyed as
+    pch_key gives; one that cannot be made is left out."""
+    made = {}
+    for directory, name, cmd in units:
+        key = pch_key(name, cmd)
+        if key in made:
+            continue
+        headers = COMMON_HEADERS + (["gtest/gtest.h"] if is_test_unit(name) else [])
+        header = os.path.join(work, f"common_{len(made)}.h")
+        with open(header, "w") as f:
+            f.writelines(f"#include <{h}>\n" for h in headers)
+        pch = header + ".pch"
+        done = subprocess.run(list(key[1]) + ["-w", "-x", "c++-header", header, "-o", pch],
+                              cwd=directory, capture_output=True, text=True)
+        made[key] = pch if done.returncode == 0 else None
+    return made
+
+
+def pch_key(name, cmd):
+    return (is_test_unit(name), tuple(pch_flags(name, cmd)))
 
 
 def main():
@@ -90,11 +121,12 @@ def main():
         sys.exit("clang++ is not installed (Debian: apt-get install clang)")
     configure(source, work)
     units = parse_commands(work)
-    pch = build_test_pch(units, work)
+    pchs = build_pchs(units, work)
 
     def parse(unit):
         directory, name, cmd = unit
-        if pch is not None and is_test_unit(name):
+        pch = pchs.get(pch_key(name, cmd))
+        if pch is not None:
             done = subprocess.run(cmd[:1] + ["-include-pch", pch] + cmd[1:], cwd=directory,
                                   capture_output=True, text=True)
             if done.returncode == 0:
