@@ -185,10 +185,13 @@ struct small_display {
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
+    // -noreset: by default the server starts itself afresh whenever its last client leaves,
+    // and a client that connects meanwhile is refused; the polling below connects and leaves
+    // while the program starts, which then now and then found no display.
     std::string a0 = "Xvfb", a1 = "-displayfd", a3 = "-screen", a4 = "0", a6 = "-nolisten",
-                a7 = "tcp", a8 = "-br", a2 = fd, a5 = screen;
+                a7 = "tcp", a8 = "-br", a9 = "-noreset", a2 = fd, a5 = screen;
     char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), a5.data(),
-                    a6.data(), a7.data(), a8.data(), nullptr};
+                    a6.data(), a7.data(), a8.data(), a9.data(), nullptr};
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
