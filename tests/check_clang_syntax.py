@@ -32,6 +32,21 @@ def configure(source, work):
         sys.exit("clang could not configure the build")
 
 
+def dropped(args, with_value=(), alone=(), prefixes=()):
+    """`args` without the options named: those in `with_value` with the value that follows,
+    those in `alone`, and any starting with one of `prefixes`."""
+    kept = []
+    skip = False
+    for a in args:
+        if skip:
+            skip = False
+        elif a in with_value:
+            skip = True
+        elif a not in alone and not a.startswith(prefixes):
+            kept.append(a)
+    return kept
+
+
 def parse_commands(work):
     with open(os.path.join(work, "compile_commands.json")) as f:
         database = json.load(f)
@@ -43,18 +58,7 @@ def parse_commands(work):
             continue
         seen.add(entry["file"])
         args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
-        kept = []
-        skip = False
-        for a in args:
-            if skip:
-                skip = False
-                continue
-            if a in ("-o", "-MF", "-MT", "-MQ"):
-                skip = True
-                continue
-            if a in ("-c", "-MD", "-MMD"):
-                continue
-            kept.append(a)
+        kept = dropped(args, with_value=("-o", "-MF", "-MT", "-MQ"), alone=("-c", "-MD", "-MMD"))
         # Errors only: the gcc build's warnings are the ones the code is held to.
         units.append((entry["directory"], entry["file"], kept + ["-fsyntax-only", "-w"]))
     return units
@@ -74,19 +78,8 @@ COMMON_HEADERS = ["algorithm", "array", "cmath", "cstddef", "cstdint", "cstdio",
 def pch_flags(name, cmd):
     """The flags a precompiled header must share with the unit: all but its macros (a unit
     may add its own), include folders, file and output mode."""
-    out = []
-    skip = False
-    for a in cmd:
-        if skip:
-            skip = False
-            continue
-        if a in ("-I", "-isystem", "-iquote"):
-            skip = True
-            continue
-        if a == name or a.startswith(("-D", "-I", "-isystem", "-iquote")) or a in ("-fsyntax-only", "-w"):
-            continue
-        out.append(a)
-    return out
+    return dropped(cmd, with_value=("-I", "-isystem", "-iquote"),
+                   alone=(name, "-fsyntax-only", "-w"), prefixes=("-D", "-I", "-isystem", "-iquote"))
 
 
 def build_pchs(units, work):
