@@ -147,7 +147,18 @@ bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes)
   return false;
 }
 
-void report_unreadable(const std::string& path) { queue_notice(save_error_text(1, save_file_title(path))); }
+bool hold_unreadable(const std::string& path) {
+  if (pf::kept_unwritten(path)) return false;
+  pf::note_file_problem(path, "cannot be read (" + pf::unreadable_reason(path) +
+                                  "), so it is left as it is and not saved over in this run, which goes on "
+                                  "without it; a later start reads it once it can be read");
+  pf::keep_unwritten(path, "it is there but cannot be read");
+  return true;
+}
+
+void report_unreadable(const std::string& path) {
+  if (hold_unreadable(path)) queue_notice(save_error_text(1, save_file_title(path)));
+}
 
 std::vector<std::string> take_save_notices() {
   std::vector<std::string> out;
@@ -266,20 +277,28 @@ bool save_data::write_equip() const {
 void save_data::read_equip() {
   // The run's new player keeps a new player's equipment: the file's would point into another
   // player's inventory.
+  // A file held for the run keeps the run's equipment too: read again, an unreadable one that
+  // has become readable would bring back what no save of this run may touch, and a damaged
+  // one would say so again at every screen.
   if (equip_held) return;
   default_equip();
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
   if (got != pf::plain_read::ok) {
-    if (got == pf::plain_read::missing)
+    if (got == pf::plain_read::missing) {
       write_equip();
-    else
+    } else {
       report_unreadable(EQUIP_PATH);
+      equip_held = true;
+    }
     return;
   }
   if (equip_from_bytes(bytes, support_levels, weapon_slots)) return;
   show_save_error(0, "Equip");
-  if (keep_damaged(EQUIP_PATH)) write_equip();
+  if (keep_damaged(EQUIP_PATH))
+    write_equip();
+  else
+    equip_held = true;
 }
 
 void save_data::equip_new_player(const std::string& play_data_copy) {
@@ -306,7 +325,10 @@ void save_data::equip_new_player(const std::string& play_data_copy) {
 }
 
 void save_data::hold_equip(const std::string& why) {
-  // Said where a save of it fails: the play data's own notice has told the player already.
+  // On screen the play data's own notice has told the player already; standard error names
+  // this file too, so that the player knows both are still there to be had back.
+  if (!pf::kept_unwritten(EQUIP_PATH))
+    pf::note_file_problem(EQUIP_PATH, "left as it is and not saved over in this run: " + why);
   pf::keep_unwritten(EQUIP_PATH, why);
   equip_held = true;
 }

@@ -72,7 +72,14 @@ bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out);
 // goes on without it and never writes over it (the writes fail and say so), since the
 // player's data may still be in it.
 pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out);
-// Queues the read-failure notice of a save file that is there but cannot be read.
+// Holds a save file that is there but cannot be read as it is for the rest of the run: what
+// the run goes on with in its place (a new player, the defaults, an empty list) is never
+// written over it, even once it can be read again, so the next start finds the player's
+// data. Says so once on standard error, with the system's reason. True when it was not held
+// before (the caller tells the player then); false for a file held already.
+bool hold_unreadable(const std::string& path);
+// Holds the file (hold_unreadable) and, the first time in the run, queues its read-failure
+// notice ("<title> file not found"): a screen that reads the file again says nothing more.
 void report_unreadable(const std::string& path);
 // Writing one: atomically (temporary file and rename). False when it failed, and always
 // for a damaged file of which no copy could be kept (see keep_damaged).

@@ -189,6 +189,7 @@ bool save_data::read_play_data(const std::string& player_key) {
   // with a new player's, and the saves fail until the player can read the file again. Its
   // equipment waits with it.
   if (got == pf::plain_read::unreadable) {
+    hold_unreadable(save::PLAY_DATA_PATH);
     hold_equip("it belongs with play_data.dat, which cannot be read");
     return false;
   }

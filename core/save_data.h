@@ -95,10 +95,11 @@ class save_data {
   // first. Whoever runs frames shows and removes them.
   std::vector<std::string> notices;
 
-  // True while equip.dat is held as it is beside a new player of this run (see hold_equip and
-  // equip_new_player): its weapon slots point into another player's inventory. The new
-  // player keeps a new player's equipment, read_equip leaves it so, and every save of the
-  // file fails.
+  // True while equip.dat is held as it is for the rest of the run: beside a new player of this
+  // run (see hold_equip and equip_new_player), whose inventory its weapon slots do not point
+  // into, or because it could not be read, or was damaged and no copy of it could be kept.
+  // The run keeps the equipment it has in memory, read_equip leaves it so, and every save of
+  // the file fails.
   bool equip_held = false;
 
   // --- play_data.dat ---

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/bitmap_font.h"
+#include "core/config_files.h"
 #include "core/frame.h"
 #include "core/game_loop.h"
 #include "menus/faded_screen.h"
@@ -57,7 +58,10 @@ void menu_replay::scan_slots() {
       slot_states[k] = slot_state::empty;
     } else if (got == replay_read::wrong_size || got == replay_read::unreadable) {
       // Not a record, or not readable: shown as an empty slot and left on disk as it is (a
-      // save replaces a wrong one; an unreadable one is never written over).
+      // save replaces a wrong one). An unreadable one may hold a recording the player keeps:
+      // it is held for the run, so a save the empty-looking row invited never replaces it,
+      // even once it can be read again.
+      if (got == replay_read::unreadable) save_io::hold_unreadable(path);
       make_default_slot_record(slot);
       slot_states[k] = slot_state::damaged;
     } else {

@@ -773,6 +773,25 @@ bool kept_unwritten(const std::string& game_path) {
   return !target.empty() && !kept_reason(target).empty();
 }
 
+void forget_kept_for_tests() {
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  g_kept.clear();
+}
+
+std::string unreadable_reason(const std::string& game_path) {
+  const std::string p = resolve_path(game_path);
+  if (p.empty()) return std::strerror(EINVAL);
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "a folder stands in its place";
+  if (!S_ISREG(st.st_mode)) return "it is not a plain file";
+  if (refused_by_seam(p)) return std::strerror(EACCES);
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return "it could not be read";
+}
+
 bool name_taken(const std::string& game_path) {
   const std::string p = resolve_path(game_path);
   struct stat st;

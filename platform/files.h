@@ -145,6 +145,11 @@ bool file_exists(const std::string& game_path);
 // does. Whoever keeps it must not take its place otherwise.
 void keep_unwritten(const std::string& game_path, const std::string& why);
 bool kept_unwritten(const std::string& game_path);
+// Test seam: what a new start finds, no file kept as it is any more.
+void forget_kept_for_tests();
+// Why a file that is there cannot be read, in the system's words where it has them
+// ("Permission denied"), for the line that tells the player.
+std::string unreadable_reason(const std::string& game_path);
 // Anything at the name, as a write to it would find it: a file, a folder, a link (also one
 // that leads nowhere), a pipe. False for a path that leaves the program folder.
 bool name_taken(const std::string& game_path);

@@ -5,9 +5,12 @@
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../support/unreadable_file.h"
 #include "menus/register_menus.h"
 #include "replay_fixture.h"
 
@@ -284,6 +287,32 @@ TEST_F(SlotMenu, ASaveThatCannotBeWrittenSaysSoAndKeepsTheSlot) {
   EXPECT_EQ(next_scene, SCENE_TITLE);
   EXPECT_EQ(m.fade_state, 2);
   EXPECT_EQ(temporary_files(), 0);
+}
+
+// A slot the player could not read when the screen listed it looks empty, but may hold a
+// recording they keep: made readable before the save, it is still not written over.
+TEST_F(SlotMenu, ASlotUnreadableWhenListedIsNeverWrittenOverInThatRun) {
+  set_last_run();
+  const std::vector<uint8_t> kept = {'M', 'I', 'N', 'E', 0, 1, 2, 3};
+  {
+    std::ofstream out(slot_file(7), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(kept.data()), static_cast<std::streamsize>(kept.size()));
+  }
+  auto locked = std::make_unique<unreadable_file>(slot_file(7).string());
+  next_scene = SCENE_REPLAY_SAVE;
+  menu_replay_save m;
+  open_screen(m);
+  step(m);
+  locked->restore();
+  to_row(m, 7);
+  testing::internal::CaptureStderr();
+  step(m, {OK});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(m.confirm_slot, 0) << "listed as empty: no question";
+  EXPECT_NE(err.find("ファイル読み込みエラー"), std::string::npos) << "the failed save says so";
+  EXPECT_EQ(slot_bytes(7), kept);
+  EXPECT_EQ(temporary_files(), 0);
+  pf::forget_kept_for_tests();
 }
 
 TEST_F(SlotMenu, BothScreensAreScenesOfTheProgram) {

@@ -302,4 +302,39 @@ TEST_F(DamagedSaveFile, EveryCopyIsKeptAndAFileWithoutOneIsLeftAsItIs) {
   }
 }
 
+// The screens that read equip.dat again (the weapon inventory, the pre-game screens) say a
+// held damaged file is damaged once a run, not at each visit, and keep the run's equipment; a
+// file damaged anew after its copy was kept says so again.
+TEST_F(DamagedSaveFile, AHeldDamagedFileSaysSoOnceARun) {
+  put("equip.dat", "damaged equip");
+  for (int n = 1; n <= 99; ++n) put(n == 1 ? "equip.dat.bad" : "equip.dat.bad." + std::to_string(n), "older");
+  save_data d;
+  d.read_equip();
+  EXPECT_EQ(d.notices, notice_list{"Equip file is corrupted"});
+  d.weapon_slots[0] = 7;  // a change of this run that no save could keep
+  d.read_equip();
+  d.read_equip();
+  EXPECT_EQ(d.notices, notice_list{"Equip file is corrupted"});
+  EXPECT_EQ(d.weapon_slots[0], 7);
+  const std::string damaged = "damaged equip";
+  EXPECT_EQ(bytes_of("equip.dat"), std::vector<uint8_t>(damaged.begin(), damaged.end()));
+
+  // Another folder, a sound file damaged twice in the run: each time a copy, each time said.
+  pf::forget_kept_for_tests();
+  fs::remove(save("equip.dat.bad"));
+  save_data e;
+  ASSERT_TRUE(e.write_equip());
+  e.read_equip();
+  EXPECT_TRUE(e.notices.empty());
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE(time);
+    put("equip.dat", "damaged again");
+    e.notices.clear();
+    e.read_equip();
+    EXPECT_EQ(e.notices, notice_list{"Equip file is corrupted"});
+    EXPECT_TRUE(fs::exists(save("equip.dat.bad")));
+    fs::remove(save("equip.dat.bad"));  // the player moved the copy away
+  }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // A program folder for the tests that damage save files: no notice left over from the test
-// before, and no write refusal left for the test after.
+// before, and no write refusal or file held as it is left for the test after.
 #pragma once
 #include "core/config_files.h"
 #include "platform/files.h"
@@ -13,6 +13,7 @@ class SaveFileDir : public TempProgramDir {
   }
   void TearDown() override {
     pf::set_write_refusal_for_tests({});
+    pf::forget_kept_for_tests();
     TempProgramDir::TearDown();
   }
 };

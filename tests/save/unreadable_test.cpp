@@ -126,6 +126,8 @@ TEST_F(UnreadableSaveFile, EveryReaderGoesOnWithoutItAndNothingWritesOverIt) {
   for (blocker b : {blocker::no_permission, blocker::named_pipe, blocker::folder}) {
     for (const reader_case& c : cases) {
       SCOPED_TRACE(std::string(c.file) + ", " + blocker_name(b));
+      // Each case is a start of its own: a file held by the one before is free again.
+      pf::forget_kept_for_tests();
       const std::string rel = std::string("save/") + c.file;
       std::error_code ec;
       std::filesystem::remove_all(path(rel), ec);

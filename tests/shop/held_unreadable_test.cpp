@@ -1,0 +1,253 @@
+// A returning player's save file that is there but cannot be read when the game starts is
+// held for the whole run: the run goes on with what it makes up in its place (a new player,
+// the defaults, an empty list), and no save of the run writes that over the file, also once
+// the player has made it readable again. The screens that save on Back leave after saying
+// the file was not saved, and the next start finds the player's own data.
+// Every file the game reads at the start, left unreadable or made readable before the first
+// save of the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../support/unreadable_file.h"
+#include "core/input.h"
+#include "core/rank_list.h"
+#include "menus/menu_equip.h"
+#include "menus/menu_shop.h"
+#include "platform/files.h"
+#include "play_state/score.h"
+#include "shop_fixture.h"
+
+namespace {
+
+using namespace shop_keys;
+
+constexpr const char* RANK_FILE = "rank_list_normal.dat";
+constexpr int RETURNING_LAUNCHES = 5;
+constexpr int RETURNING_MATERIALS = 100000;
+constexpr int RETURNING_BGM = 3;
+constexpr int RETURNING_KEY = pf::key::V;
+constexpr int RETURNING_PROGRESS = 2;
+constexpr int RETURNING_TOTAL = 4321;
+
+struct held_file {
+  const char* file;  // in save/
+  // The box of the screens that save it on Back, or nullptr: no such screen.
+  const char* box_title;
+};
+void PrintTo(const held_file* f, std::ostream* os) { *os << f->file; }
+
+const held_file HELD_FILES[] = {
+    {"play_data.dat", "PlayData"},
+    {"equip.dat", "Equip"},
+    {"config.dat", nullptr},
+    {"input.dat", nullptr},
+    {"result.dat", nullptr},
+    {RANK_FILE, nullptr},
+};
+const char* const ALL_FILES[] = {"play_data.dat", "equip.dat", "config.dat", "input.dat", "result.dat", RANK_FILE};
+
+class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface<std::tuple<const held_file*, bool>> {
+ protected:
+  void TearDown() override {
+    pf::forget_kept_for_tests();
+    shop_fixture::TearDown();
+  }
+
+  save_data& sd() { return loop().save_data; }
+  std::string path_of(const std::string& rel) const { return (std::filesystem::path(dir_) / rel).string(); }
+
+  // What a player who has played a while leaves on disk.
+  void write_returning_player() {
+    save_data& s = sd();
+    s.launch_count = RETURNING_LAUNCHES;
+    s.play_counters[0] = RETURNING_MATERIALS;
+    s.support_stock[0] = {STOCK_ON_SALE, 2};
+    s.support_levels[0] = 2;
+    s.config[CONFIG_VOL_BGM] = RETURNING_BGM;
+    s.results[3].goal = 10;
+    s.results[3].progress = RETURNING_PROGRESS;
+    ASSERT_TRUE(s.write_play_data());
+    ASSERT_TRUE(s.write_equip());
+    ASSERT_TRUE(s.write_config());
+    ASSERT_TRUE(s.write_result());
+    loop().keys.play_key_table[KEY_ROW_KEY][2] = RETURNING_KEY;
+    ASSERT_TRUE(write_key_config(loop().keys));
+    rank_list list;
+    list.read(RANK_FILE);
+    ASSERT_GE(list.insert(RANK_FILE, result_of(RETURNING_TOTAL)), 0);
+  }
+
+  static rank_entry result_of(int total) {
+    rank_entry e;
+    e.run_tally[rank::TALLY_TOTAL] = total;
+    return e;
+  }
+
+  std::map<std::string, std::vector<uint8_t>> files_on_disk() const {
+    std::map<std::string, std::vector<uint8_t>> out;
+    for (const char* f : ALL_FILES) out[f] = file_bytes(std::string("save/") + f);
+    return out;
+  }
+
+  // The start: every save file read as the game reads it, in a run of its own.
+  void start() {
+    loop().save_data = save_data{};
+    sd().owner = &loop();
+    reset_key_config(loop().keys);
+    loop().read_save_files();
+    sd().notices.clear();
+    save_io::take_save_notices();
+  }
+
+  // A screen that saves when Back leaves it, changed and left. Where `box_title` is given the
+  // save fails: the box says the file was not saved, and the next Back leaves.
+  void change_and_leave(std::unique_ptr<game_menu> m, const std::vector<int>& change,
+                        const save_failure_notice& (*notice_of)(const game_menu&), const char* box_title) {
+    open(*m);
+    frame(*m);
+    ASSERT_EQ(m->fade_state, 1);
+    for (int k : change) press(*m, k);
+    press(*m, BACK);
+    if (box_title) {
+      const save_failure_notice& notice = notice_of(*m);
+      EXPECT_EQ(m->fade_state, 1) << "the failed save is shown before the screen leaves";
+      EXPECT_TRUE(notice.leaves) << "no save of a held file can work in this run";
+      EXPECT_EQ(notice.text, std::string(box_title) + " file was not saved");
+      frame(*m);
+      frame(*m, {BACK});
+    }
+    EXPECT_EQ(m->fade_state, 2) << "Back leaves";
+    EXPECT_TRUE(run_out(*m));
+  }
+
+  // Every save a run makes: the launch, the settings, the shop, the weapon inventory, a stage
+  // result and the rank entry at the end of a play.
+  void play_a_run_that_saves(const held_file& held) {
+    save_data& s = sd();
+    s.launch_count += 1;
+    s.write_play_data();
+    s.config[CONFIG_VOL_BGM] = 9;
+    s.write_config();
+    loop().keys.play_key_table[KEY_ROW_KEY][2] = pf::key::B;
+    write_key_config(loop().keys);
+
+    // Play data held, the equipment goes with it: both screens meet a held file.
+    const std::string file = held.file;
+    const bool play_data_held = file == "play_data.dat";
+    const bool equip_held = play_data_held || file == "equip.dat";
+    s.play_counters[0] = 100;
+    change_and_leave(std::make_unique<menu_shop>(), {OK},
+                     [](const game_menu& m) -> const save_failure_notice& {
+                       return static_cast<const menu_shop&>(m).notice;
+                     },
+                     play_data_held ? "PlayData" : nullptr);
+    for (int slot : {40, 41}) {
+      equip_item& it = s.inventory[static_cast<size_t>(slot)];
+      it.reset();
+      it.category = equip::CAT_MAIN;
+      it.weapon_id = slot == 40 ? 4 : 5;
+      it.item_state = equip::ITEM_OWNED;
+      it.LV = 3;
+      it.lock_bits = equip::LOCK_FREE;
+    }
+    s.index_equip_items();
+    change_and_leave(std::make_unique<menu_select_magic>(), {DOWN, OK},
+                     [](const game_menu& m) -> const save_failure_notice& {
+                       return static_cast<const menu_select_magic&>(m).notice;
+                     },
+                     equip_held ? "Equip" : nullptr);
+
+    s.count_result(3);
+    s.play_counters[0] += 500;
+    s.write_play_data();
+    s.write_result();
+    rank_list list;
+    list.read(RANK_FILE);
+    list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 1000));
+  }
+};
+
+TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersData) {
+  const held_file& held = *std::get<0>(GetParam());
+  const bool made_readable = std::get<1>(GetParam());
+  const std::string rel = std::string("save/") + held.file;
+  write_returning_player();
+  const std::map<std::string, std::vector<uint8_t>> before = files_on_disk();
+
+  auto locked = std::make_unique<unreadable_file>(path_of(rel));
+  start();
+  EXPECT_TRUE(pf::kept_unwritten("save\\" + std::string(held.file)) || held.file == std::string(RANK_FILE));
+  if (held.file == std::string(RANK_FILE)) {
+    // The list is first read where it is shown: the ranking screen.
+    rank_list shown;
+    EXPECT_FALSE(shown.read(RANK_FILE));
+    EXPECT_EQ(shown.entries[0].total(), 0) << "shown empty";
+    EXPECT_TRUE(pf::kept_unwritten(std::string("save\\") + RANK_FILE));
+  }
+  if (made_readable) locked->restore();
+  play_a_run_that_saves(held);
+  locked.reset();
+
+  const std::map<std::string, std::vector<uint8_t>> after = files_on_disk();
+  EXPECT_EQ(after.at(held.file), before.at(held.file)) << "the held file is as the player left it";
+  if (held.file == std::string("play_data.dat")) {
+    EXPECT_EQ(after.at("equip.dat"), before.at("equip.dat")) << "its equipment waits with it";
+  }
+  for (const char* f : ALL_FILES) {
+    const bool held_here = f == std::string(held.file) ||
+                           (held.file == std::string("play_data.dat") && f == std::string("equip.dat"));
+    if (!held_here && after.at(f) == before.at(f)) ADD_FAILURE() << f << " is sound: the run's saves should reach it";
+  }
+
+  // The next start: the player's own data, where the file was held.
+  pf::forget_kept_for_tests();
+  start();
+  const save_data& s = sd();
+  const std::string file = held.file;
+  if (file == "play_data.dat") {
+    EXPECT_EQ(s.launch_count, RETURNING_LAUNCHES);
+    EXPECT_EQ(s.play_counters[0], RETURNING_MATERIALS);
+  }
+  if (file == "play_data.dat" || file == "equip.dat") {
+    EXPECT_EQ(s.support_levels[0], 2);
+  }
+  if (file == "config.dat") {
+    EXPECT_EQ(s.config[CONFIG_VOL_BGM], RETURNING_BGM);
+  }
+  if (file == "input.dat") {
+    EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY);
+  }
+  if (file == "result.dat") {
+    EXPECT_EQ(s.results[3].progress, RETURNING_PROGRESS);
+  }
+  if (file == RANK_FILE) {
+    rank_list list;
+    ASSERT_TRUE(list.read(RANK_FILE));
+    EXPECT_EQ(list.entries[0].total(), RETURNING_TOTAL);
+    EXPECT_EQ(list.entries[1].total(), 0);
+  }
+}
+
+std::vector<const held_file*> held_files() {
+  std::vector<const held_file*> out;
+  for (const held_file& f : HELD_FILES) out.push_back(&f);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFileReadAtTheStart, HeldUnreadable,
+                         ::testing::Combine(::testing::ValuesIn(held_files()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<const held_file*, bool>>& info) {
+                           std::string name = std::get<0>(info.param)->file;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name + (std::get<1>(info.param) ? "_MadeReadable" : "_LeftUnreadable");
+                         });
+
+}  // namespace
