@@ -11,9 +11,15 @@ database, JOBS at a time. A parse costs a fraction of a compile, and no object i
 The standard headers most units include, and GoogleTest's (a second of parsing in each test
 unit), are parsed once into a precompiled header for each set of flags; a unit that fails
 with it is parsed again without, so that only the code's own errors fail the check.
+
+The database is made afresh by each run's configure (one left in WORK_DIR by an earlier run is
+removed first), and must hold every source of the tree but the benchmarks', which this
+configure leaves out: a database that is missing, empty or short of a source fails the
+check, naming what it lacks, rather than passing with those sources unparsed.
 """
 import json
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -22,6 +28,11 @@ from concurrent.futures import ThreadPoolExecutor
 
 
 def configure(source, work):
+    # Only this configure's database is read: one that an earlier run left (another tree, or
+    # a configure that exported one then) would be parsed in its place.
+    database = os.path.join(work, "compile_commands.json")
+    if os.path.lexists(database):
+        os.remove(database)
     cmd = ["cmake", "-S", source, "-B", work, "-G", "Ninja",
            "-DCMAKE_C_COMPILER=clang", "-DCMAKE_CXX_COMPILER=clang++",
            "-DCMAKE_BUILD_TYPE=Debug", "-DTALIVERNE_FUZZ=ON", "-DTALIVERNE_SANITIZE=OFF",
@@ -47,21 +58,94 @@ def dropped(args, with_value=(), alone=(), prefixes=()):
     return kept
 
 
+def read_database(work):
+    path = os.path.join(work, "compile_commands.json")
+    try:
+        with open(path) as f:
+            database = json.load(f)
+    except FileNotFoundError:
+        sys.exit(f"the configure wrote no compile database ({path}): "
+                 "CMAKE_EXPORT_COMPILE_COMMANDS is off, or the build has no unit")
+    except (OSError, ValueError) as e:
+        sys.exit(f"the compile database {path} cannot be read: {e}")
+    if not isinstance(database, list):
+        sys.exit(f"the compile database {path} is not a list of units")
+    return database
+
+
 def parse_commands(work):
-    with open(os.path.join(work, "compile_commands.json")) as f:
-        database = json.load(f)
     seen = set()
     units = []
-    for entry in database:
+    for entry in read_database(work):
+        try:
+            directory, name = entry["directory"], entry["file"]
+            args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+        except (KeyError, TypeError, ValueError):
+            sys.exit(f"the compile database holds an entry without a directory, file and command: {entry}")
         # A source compiled for two targets parses the same way once.
-        if entry["file"] in seen:
+        if name in seen:
             continue
-        seen.add(entry["file"])
-        args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+        seen.add(name)
         kept = dropped(args, with_value=("-o", "-MF", "-MT", "-MQ"), alone=("-c", "-MD", "-MMD"))
         # Errors only: the gcc build's warnings are the ones the code is held to.
-        units.append((entry["directory"], entry["file"], kept + ["-fsyntax-only", "-w"]))
+        units.append((directory, name, kept + ["-fsyntax-only", "-w"]))
     return units
+
+
+def is_inside(path, folder):
+    path, folder = os.path.realpath(path), os.path.realpath(folder)
+    return os.path.commonpath([path, folder]) == folder
+
+
+INCLUDED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def sources_of(units, work):
+    """The sources the units hold: a unit of the tree is its own source; a unit the build
+    wrote (a unity batch of a folder's files) holds the files it includes."""
+    held = set()
+    for directory, name, _ in units:
+        name = os.path.join(directory, name)
+        if not is_inside(name, work):
+            held.add(os.path.realpath(name))
+            continue
+        with open(name, errors="replace") as f:
+            for included in INCLUDED.findall(f.read()):
+                held.add(os.path.realpath(os.path.join(os.path.dirname(name), included)))
+    return held
+
+
+# Top folders of the tree whose sources this configure leaves out (-DTALIVERNE_BENCH=OFF).
+LEFT_OUT = {"bench"}
+
+
+def tree_sources(source):
+    """Every .cpp of the tree but those of LEFT_OUT, hidden folders and build folders (a
+    folder holding a CMakeCache.txt): the game's, the tools', the tests' and the fuzz
+    targets'."""
+    found = set()
+    for directory, folders, files in os.walk(source):
+        if "CMakeCache.txt" in files:
+            folders[:] = []
+            continue
+        top = directory == source
+        folders[:] = [d for d in folders if not d.startswith(".") and not (top and d in LEFT_OUT)]
+        found.update(os.path.realpath(os.path.join(directory, f)) for f in files if f.endswith(".cpp"))
+    return found
+
+
+def check_coverage(source, work, units):
+    """Stops the check where the database is empty or leaves out a source of the tree; else
+    the number of the tree's sources its units hold."""
+    if not units:
+        sys.exit("the compile database holds no unit: nothing would be parsed")
+    expected = tree_sources(source)
+    missing = sorted(expected - sources_of(units, work))
+    if missing:
+        for name in missing:
+            print("in no unit of the compile database:", os.path.relpath(name, source))
+        sys.exit(f"{len(missing)} sources of the tree are in no unit of the compile database")
+    return len(expected)
 
 
 def is_test_unit(name):
@@ -114,6 +198,7 @@ def main():
         sys.exit("clang++ is not installed (Debian: apt-get install clang)")
     configure(source, work)
     units = parse_commands(work)
+    sources = check_coverage(source, work, units)
     pchs = build_pchs(units, work)
 
     def parse(unit):
@@ -135,7 +220,8 @@ def main():
                 sys.stdout.write(err)
     for name in failed:
         print("clang cannot parse", os.path.relpath(name, source) if name.startswith(source) else name)
-    print(f"{len(units)} units parsed by clang, {len(failed)} failed")
+    print(f"{len(units)} units parsed by clang (every one of the tree's {sources} sources), "
+          f"{len(failed)} failed")
     return 1 if failed else 0
 
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/cell_tables.h"
@@ -38,6 +39,32 @@ int first_scene_past_the_stages() {
   int spc = SCENE_STAGE_01;
   while (find_scene_script(spc) != nullptr) ++spc;
   return spc;
+}
+
+// The number of the only line of `file` (from the top of the source tree) holding `text`: a
+// registration's own line, read where it stands today rather than written into the test.
+unsigned line_holding(const std::string& file, const std::string& text) {
+  std::ifstream in(std::string(TEST_SOURCE_DIR) + "/" + file);
+  EXPECT_TRUE(in) << file;
+  unsigned at = 0, found = 0, times = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++at;
+    if (line.find(text) == std::string::npos) continue;
+    found = at;
+    ++times;
+  }
+  EXPECT_EQ(times, 1u) << "\"" << text << "\" in " << file;
+  return found;
+}
+
+// `text` matched as it is by a death test's pattern.
+std::string literally(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string_view(".[]{}()\\*+?^$|").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 TEST_F(PlayScene, EveryPlaySheetExistsAtItsLayoutSize) {
@@ -242,17 +269,6 @@ TEST_F(PlayScene, ARegistrationMissingOutOfRangeOrTwiceStopsNamingIt) {
       {"an enemy kind past the table",
        [](game_main&) { register_enemy_kind(ENEMY_KIND_COUNT, [](object_main&, const enemy_env&) {}); },
        "the enemy kind 224 is outside 0 to ENEMY_KIND_COUNT - 1"},
-      {"one kind number given to two kinds",
-       [](game_main&) { register_enemy_kind(TK_ST_01_BOSS, [](object_main&, const enemy_env&) {}); },
-       "the enemy kind 29 is registered twice, with another function: at "
-       "enemies/stage1/[a-z0-9_]+\\.cpp:[0-9]+ and again at tests/play/play_scene_test\\.cpp:[0-9]+"},
-      {"a new kind given the number of a kind the maps place without a behaviour",
-       [](game_main&) { register_enemy_kind(107, [](object_main&, const enemy_env&) {}); },
-       "the enemy kind 107 is registered twice, with another function: at "
-       "enemies/idle_kinds\\.cpp:[0-9]+ and again at tests/play/play_scene_test\\.cpp:[0-9]+"},
-      {"one scene number given to two stages",
-       [](game_main&) { register_scene_script(SCENE_STAGE_03, [](object_scene&) {}); },
-       "the stage scene 3 is registered twice, with another function: at play/stage_03\\.cpp:[0-9]+"},
       {"an enemy of a kind nobody registered",
        [](game_main& p) {
          int spc = 1;
@@ -262,10 +278,38 @@ TEST_F(PlayScene, ARegistrationMissingOutOfRangeOrTwiceStopsNamingIt) {
        },
        "an enemy of the kind [0-9]+ was made, but no function is registered for it"},
   };
+  // A number given twice names both registrations by their file and own line: the game's,
+  // found in its source by the call written there, and this file's, the line of `again`.
+  struct twice_case {
+    const char* what;
+    const char* number;      // as the message names it
+    const char* first_file;  // where the game registers it
+    const char* first_call;  // the registration as written there
+    void (*again)();
+    unsigned again_line;
+  };
+  const twice_case twice_cases[] = {
+      {"one kind number given to two kinds", "the enemy kind 29", "enemies/stage1/stage1_boss.cpp",
+       "register_enemy_kind(TK_ST_01_BOSS, update_stage1_boss);",
+       [] { register_enemy_kind(TK_ST_01_BOSS, [](object_main&, const enemy_env&) {}); }, __LINE__},
+      {"a new kind given the number of a kind the maps place without a behaviour", "the enemy kind 107",
+       "enemies/idle_kinds.cpp", "register_enemy_kind(spc, stay_as_placed);",
+       [] { register_enemy_kind(107, [](object_main&, const enemy_env&) {}); }, __LINE__},
+      {"one scene number given to two stages", "the stage scene 3", "play/stage_03.cpp",
+       "register_scene_script(SCENE_STAGE_03, stage_03);",
+       [] { register_scene_script(SCENE_STAGE_03, [](object_scene&) {}); }, __LINE__},
+  };
   game_main& p = new_play();
   play_frames(p, 2);
   p.draw_skip = 1;
   for (const registration_case& c : cases) EXPECT_DEATH(c.fault(p), c.message) << c.what;
+  for (const twice_case& c : twice_cases) {
+    const unsigned first_line = line_holding(c.first_file, c.first_call);
+    const std::string message = std::string(c.number) + " is registered twice, with another function: at " +
+                                c.first_file + ":" + std::to_string(first_line) +
+                                " and again at tests/play/play_scene_test.cpp:" + std::to_string(c.again_line);
+    EXPECT_DEATH(c.again(), literally(message)) << c.what;
+  }
   // The same function again, as a start-up run twice does, changes nothing.
   register_enemy_kind(TK_ST_01_BOSS, find_enemy_kind(TK_ST_01_BOSS));
   register_scene_script(SCENE_STAGE_03, find_scene_script(SCENE_STAGE_03));

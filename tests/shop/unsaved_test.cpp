@@ -2,7 +2,8 @@
 // may work, Back tries again and the screen stays open until the save works. Where no write
 // can work in this run (saving is off, or the file is damaged and kept as it is because no
 // copy of it could be made), the screen says once that the file was not saved and the next
-// Back leaves without writing again; nothing is reported or counted as saved that was not.
+// Back leaves without writing again; the box's key line says which Back it is. Nothing is
+// reported or counted as saved that was not.
 // Every screen row meets every cause row.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <tuple>
 
+#include "../support/failed_save_box.h"
 #include "menus/menu_equip.h"
 #include "menus/menu_shop.h"
 #include "platform/files.h"
@@ -73,7 +75,7 @@ struct unsaved_screen {
   void (*prepare)(save_data& s);
   std::unique_ptr<game_menu> (*make)();
   std::vector<int> change;  // keys pressed on the open screen: a change leaving has to save
-  const save_failure_notice& (*notice)(const game_menu& m);
+  save_failure_notice& (*notice)(game_menu& m);
 };
 void PrintTo(const unsaved_screen* s, std::ostream* os) { *os << s->name; }
 
@@ -82,8 +84,8 @@ std::unique_ptr<game_menu> make_screen() {
   return std::make_unique<Screen>();
 }
 template <class Screen>
-const save_failure_notice& notice_of(const game_menu& m) {
-  return static_cast<const Screen&>(m).notice;
+save_failure_notice& notice_of(game_menu& m) {
+  return static_cast<Screen&>(m).notice;
 }
 
 void give_two_weapons(save_data& s) {
@@ -159,7 +161,7 @@ TEST_P(UnsavedLeave, BackTriesAgainWhereAWriteMayWorkAndOtherwiseLeavesAfterSayi
   ASSERT_EQ(m->fade_state, 1);
   for (int k : screen.change) press(*m, k);
   ASSERT_NE(bytes_of(screen.file, sd()), on_disk) << "the change is one a save would keep";
-  const save_failure_notice& notice = screen.notice(*m);
+  save_failure_notice& notice = screen.notice(*m);
 
   clear_sounds();
   press(*m, BACK);
@@ -168,6 +170,9 @@ TEST_P(UnsavedLeave, BackTriesAgainWhereAWriteMayWorkAndOtherwiseLeavesAfterSayi
   EXPECT_EQ(notice.leaves, !cause.retries);
   const std::string title = cause.cause == unsaved_cause::refused ? screen.title : screen.first;
   EXPECT_EQ(notice.text, title + (cause.retries ? " file could not be saved" : " file was not saved"));
+  // The key line the box shows, as drawn: the one that says what the next Back does.
+  EXPECT_EQ(failed_save_box::key_line(*m, notice),
+            cause.retries ? failed_save_box::TRY_AGAIN : failed_save_box::LEAVE);
   for (int i = 0; i < 3; ++i) frame(*m);  // the notice is drawn over the screen
   // The box says it: no notice queued by the failed write says it again on the next screen.
   EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "../support/failed_save_box.h"
 #include "../support/menu_fixture.h"
 #include "../support/program_run.h"
 #include "menus/menu_equip.h"
@@ -69,7 +70,7 @@ TEST_F(ShopView, SupportShopSoldOutAndAFailedSave) {
 
 // The keys the failed-save box shows follow what Back does: "try again" where the write may
 // work another time (a folder stands in the file's place), "leave" where none can (saving
-// off). Only the box's key line tells the two apart.
+// off). Only the box's key line tells the two apart, and each box is held to its own line.
 TEST_F(ShopView, AFailedSaveShowsWhatBackDoes) {
   struct view_case {
     const char* name;
@@ -94,6 +95,8 @@ TEST_F(ShopView, AFailedSaveShowsWhatBackDoes) {
     frame(m);
     snap(m, c.name);
     EXPECT_EQ(m.notice.leaves, c.leaves);
+    EXPECT_EQ(failed_save_box::key_line(m, m.notice),
+              c.leaves ? failed_save_box::LEAVE : failed_save_box::TRY_AGAIN);
     shown[i] = program_run::load_screen(dir_ + "/" + c.name);
     ASSERT_FALSE(shown[i].empty());
   }
