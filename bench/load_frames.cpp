@@ -181,17 +181,12 @@ void BM_stage_loads(benchmark::State& state) {
     report(state, run);
   }
 }
-BENCHMARK(BM_stage_loads)
-    ->ArgNames({"stage", "section"})
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({3, 0})
-    ->Args({4, 0})
-    ->Args({5, 0})
-    ->Args({6, 0})
-    ->Args({6, stage_runs::LAST_BOSS_SECTION})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// The stages the play benchmarks play (stage_runs.h).
+void every_stage(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"stage", "section"});
+  for (const stage_runs::stage_case& c : stage_runs::ALL_STAGES) b->Args({c.stage, c.section});
+}
+BENCHMARK(BM_stage_loads)->Apply(every_stage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The tutorial's first minute (the scripted player does not pass its lessons).
 void BM_tutorial_loads(benchmark::State& state) {
