@@ -6,6 +6,7 @@
 
 namespace {
 
+#ifndef NDEBUG
 // A registration's file as the source tree names it ("enemies/stage1/stage1_ships.cpp:88"):
 // the build passes absolute paths, and this file's own tells where the tree starts.
 std::string place_of(const source_place& at) {
@@ -18,6 +19,7 @@ std::string place_of(const source_place& at) {
   }
   return std::string(file) + ":" + std::to_string(at.line);
 }
+#endif
 
 }  // namespace
 
