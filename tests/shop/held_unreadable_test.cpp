@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,7 +40,6 @@ struct held_file {
   // The box of the screens that save it on Back, or nullptr: no such screen.
   const char* box_title;
 };
-void PrintTo(const held_file* f, std::ostream* os) { *os << f->file; }
 
 const held_file HELD_FILES[] = {
     {"play_data.dat", "PlayData"},
