@@ -146,16 +146,7 @@ class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface
                        return static_cast<const menu_shop&>(m).notice;
                      },
                      play_data_held ? "PlayData" : nullptr);
-    for (int slot : {40, 41}) {
-      equip_item& it = s.inventory[static_cast<size_t>(slot)];
-      it.reset();
-      it.category = equip::CAT_MAIN;
-      it.weapon_id = slot == 40 ? 4 : 5;
-      it.item_state = equip::ITEM_OWNED;
-      it.LV = 3;
-      it.lock_bits = equip::LOCK_FREE;
-    }
-    s.index_equip_items();
+    give_two_weapons(s);
     change_and_leave(std::make_unique<menu_select_magic>(), {DOWN, OK},
                      [](const game_menu& m) -> const save_failure_notice& {
                        return static_cast<const menu_select_magic&>(m).notice;

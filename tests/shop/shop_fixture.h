@@ -22,6 +22,21 @@ constexpr int RIGHT = pf::key::RIGHT;
 constexpr int MENU_ONLY_OK = pf::key::RETURN;  // see use_menu_only_ok
 }  // namespace shop_keys
 
+// Two main weapons found, free to equip or dismantle, in slots 40 and 41.
+inline void give_two_weapons(save_data& s) {
+  for (int slot : {40, 41}) {
+    equip_item& it = s.inventory[static_cast<size_t>(slot)];
+    it.reset();
+    it.category = equip::CAT_MAIN;
+    it.weapon_id = slot == 40 ? 4 : 5;
+    it.item_state = equip::ITEM_OWNED;
+    it.LV = 3;
+    it.Material = slot == 40 ? 60 : 50;
+    it.lock_bits = equip::LOCK_FREE;
+  }
+  s.index_equip_items();
+}
+
 class shop_fixture : public menu_fixture {
  protected:
   void SetUp() override {

@@ -88,20 +88,6 @@ save_failure_notice& notice_of(game_menu& m) {
   return static_cast<Screen&>(m).notice;
 }
 
-void give_two_weapons(save_data& s) {
-  for (int slot : {40, 41}) {
-    equip_item& it = s.inventory[static_cast<size_t>(slot)];
-    it.reset();
-    it.category = equip::CAT_MAIN;
-    it.weapon_id = slot == 40 ? 4 : 5;
-    it.item_state = equip::ITEM_OWNED;
-    it.LV = 3;
-    it.Material = slot == 40 ? 60 : 50;
-    it.lock_bits = equip::LOCK_FREE;
-  }
-  s.index_equip_items();
-}
-
 const unsaved_screen UNSAVED_SCREENS[] = {
     {"weapon inventory, a weapon equipped", "equip.dat", "Equip", "Equip", give_two_weapons,
      make_screen<menu_select_magic>, {DOWN, OK}, notice_of<menu_select_magic>},
