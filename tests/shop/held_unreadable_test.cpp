@@ -136,22 +136,30 @@ class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface
     loop().keys.play_key_table[KEY_ROW_KEY][2] = pf::key::B;
     write_key_config(loop().keys);
 
-    // Play data held, the equipment goes with it: both screens meet a held file.
+    // Play data held, the equipment goes with it: both screens meet a held file. The screens
+    // write no other file, so where another is held their saves are made as they make them.
     const std::string file = held.file;
     const bool play_data_held = file == "play_data.dat";
     const bool equip_held = play_data_held || file == "equip.dat";
-    s.play_counters[0] = 100;
-    change_and_leave(std::make_unique<menu_shop>(), {OK},
-                     [](const game_menu& m) -> const save_failure_notice& {
-                       return static_cast<const menu_shop&>(m).notice;
-                     },
-                     play_data_held ? "PlayData" : nullptr);
     give_two_weapons(s);
-    change_and_leave(std::make_unique<menu_select_magic>(), {DOWN, OK},
-                     [](const game_menu& m) -> const save_failure_notice& {
-                       return static_cast<const menu_select_magic&>(m).notice;
-                     },
-                     equip_held ? "Equip" : nullptr);
+    if (!equip_held) {
+      s.shop_counter += 1;
+      s.weapon_slots[0] = 40;
+      s.write_play_data();
+      s.write_equip();
+    } else {
+      s.play_counters[0] = 100;
+      change_and_leave(std::make_unique<menu_shop>(), {OK},
+                       [](const game_menu& m) -> const save_failure_notice& {
+                         return static_cast<const menu_shop&>(m).notice;
+                       },
+                       play_data_held ? "PlayData" : nullptr);
+      change_and_leave(std::make_unique<menu_select_magic>(), {DOWN, OK},
+                       [](const game_menu& m) -> const save_failure_notice& {
+                         return static_cast<const menu_select_magic&>(m).notice;
+                       },
+                       "Equip");
+    }
 
     s.count_result(3);
     s.play_counters[0] += 500;
