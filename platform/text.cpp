@@ -6,6 +6,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <list>
 #include <string>
 #include <tuple>
@@ -105,6 +107,25 @@ const std::string& face_file(const std::string& face) {
 
 bool bold() { return ts().thickness > 6; }
 
+// A font file's bytes, read once for the process and kept: FreeType reads a face from a file
+// with a seek and a read for each table it looks at, which for the large Japanese faces was
+// a twentieth of a menu's frame. From memory the same glyphs come out. Kept across the kit's
+// restarts (they close every face, never these bytes); empty when the file cannot be read.
+const std::vector<uint8_t>& font_bytes(const std::string& file) {
+  static std::map<std::string, std::vector<uint8_t>> kept;
+  auto it = kept.find(file);
+  if (it != kept.end()) return it->second;
+  std::vector<uint8_t>& bytes = kept[file];
+  if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+    uint8_t chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    if (std::ferror(f)) bytes.clear();
+    std::fclose(f);
+  }
+  return bytes;
+}
+
 TTF_Font* open_font(const std::string& file) {
   TextState& s = ts();
   if (file.empty()) return nullptr;
@@ -115,7 +136,13 @@ TTF_Font* open_font(const std::string& file) {
   auto key = std::make_tuple(file, s.size, bold());
   auto it = s.fonts.find(key);
   if (it != s.fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), s.size);
+  const std::vector<uint8_t>& bytes = font_bytes(file);
+  TTF_Font* f = nullptr;
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    f = TTF_OpenFont(file.c_str(), s.size);  // says why it cannot be opened
+  } else if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+    f = TTF_OpenFontRW(rw, 1, s.size);
+  }
   if (f) TTF_SetFontStyle(f, bold() ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
   else note_file_problem(file, std::string("the font cannot be opened: ") + TTF_GetError());
   s.fonts[key] = f;  // a failure is remembered too, so it is not retried every frame
