@@ -275,11 +275,10 @@ bool save_data::write_equip() const {
 }
 
 void save_data::read_equip() {
-  // The run's new player keeps a new player's equipment: the file's would point into another
-  // player's inventory.
-  // A file held for the run keeps the run's equipment too: read again, an unreadable one that
-  // has become readable would bring back what no save of this run may touch, and a damaged
-  // one would say so again at every screen.
+  // A file held for the run keeps the run's equipment: beside a new player the file's would
+  // point into another player's inventory; read again, an unreadable one that has become
+  // readable would bring back what no save of this run may touch, and a damaged one would
+  // say so again at every screen.
   if (equip_held) return;
   default_equip();
   std::vector<uint8_t> bytes;

@@ -204,13 +204,17 @@ void save_failure_notice::clear() {
 
 void save_failure_notice::draw(game_menu& m) const {
   if (!shown()) return;
+  draw_box(m, leaves ? "Back: leave" : "Back: try again");
+}
+
+void save_failure_notice::draw_box(game_menu& m, const std::string& key_line) const {
   const int w = 640, h = 112, x = 640 - w / 2, y = 360 - h / 2;
   pf::set_draw_bright(255, 255, 255);
   m.draw_frame(x, y, w, h);
   pf::set_draw_bright(255, 96, 96);
   m.draw_glyphs(text, 5, x + 24, y + 32, 16);
   pf::set_draw_bright(255, 255, 255);
-  m.draw_glyphs(leaves ? "Back: leave" : "Back: try again", 5, x + 24, y + 80, 16);
+  m.draw_glyphs(key_line, 5, x + 24, y + 80, 16);
 }
 
 leave_save save_on_leaving(game_menu& m, save_failure_notice& notice, const std::string& title,

@@ -27,6 +27,8 @@ struct save_failure_notice {
   // The notice has said that the file called `title` is not saved in this run.
   bool gave_up_on(const std::string& file_title) const { return shown() && leaves && title == file_title; }
   void draw(game_menu& m) const;
+  // The box with its text and `key_line` under it (draw gives it the line of what Back does).
+  void draw_box(game_menu& m, const std::string& key_line) const;
 };
 
 // One save of a screen that Back is leaving.

@@ -1,6 +1,6 @@
 // Which key line the failed-save box shows, read from the pixels a screen draws: its box
-// against the same screen with the box drawn here, once with each line. The notice's state
-// says what Back does; this is what the player is told it does.
+// against the same screen with the notice's box drawn over it once with each key line. The
+// notice's state says what Back does; this is what the player is told it does.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,8 +16,7 @@ namespace failed_save_box {
 inline const std::string TRY_AGAIN = "Back: try again";
 inline const std::string LEAVE = "Back: leave";
 
-// The box: 640 x 112 in the middle of the screen, its text 32 pixels down in red, its key
-// line 80 pixels down in white.
+// Where the box stands: 640 x 112 in the middle of the screen.
 constexpr int X = 320, Y = 304, W = 640, H = 112;
 
 inline std::vector<uint32_t> box_pixels() { return pf::read_pixels(X, Y, W, H); }
@@ -28,21 +27,16 @@ inline std::string key_line(game_menu& m, save_failure_notice& notice) {
   pf::clear_draw_screen();
   m.draw();
   const std::vector<uint32_t> shown = box_pixels();
-  std::string text;
-  std::swap(text, notice.text);  // an empty text hides the box: the screen alone
   std::string found;
   for (const std::string& line : {TRY_AGAIN, LEAVE}) {
+    std::string text;
+    std::swap(text, notice.text);  // an empty text hides the box: the screen alone
     pf::clear_draw_screen();
     m.draw();
-    pf::set_draw_bright(255, 255, 255);
-    m.draw_frame(X, Y, W, H);
-    pf::set_draw_bright(255, 96, 96);
-    m.draw_glyphs(text, 5, X + 24, Y + 32, 16);
-    pf::set_draw_bright(255, 255, 255);
-    m.draw_glyphs(line, 5, X + 24, Y + 80, 16);
+    std::swap(text, notice.text);
+    notice.draw_box(m, line);
     if (box_pixels() == shown) found = line;
   }
-  std::swap(text, notice.text);
   pf::clear_draw_screen();
   return found;
 }
