@@ -59,8 +59,14 @@ if [ $use_x -eq 1 ]; then
   [ -n "$display" ] || echo "no display: the OpenGL rows are left out" >&2
 fi
 
-# The stages as "stage/section", as bench_play_frames registers them.
-stages="1/0 2/0 3/0 4/0 5/0 6/0 6/3"
+# The stages as "stage/section": ALL_STAGES of bench/stage_runs.h, as bench_play_frames
+# registers them, so that a stage added there is measured here too.
+stages=$(cd "$bench" && ./bench_play_frames --benchmark_list_tests --benchmark_filter='^BM_stage_memory/' |
+  sed -n 's|^BM_stage_memory/stage:\([0-9]*\)/section:\([0-9]*\)/.*|\1/\2|p' | tr '\n' ' ')
+if [ -z "$stages" ]; then
+  echo "$bench/bench_play_frames lists no stages" >&2
+  exit 2
+fi
 for c in $stages; do
   st=${c%/*}
   sec=${c#*/}
@@ -95,10 +101,18 @@ mhz=$(grep -m1 'cpu MHz' /proc/cpuinfo | sed 's/.*: *//')
 mem=$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 
-python3 - "$out" "$cpu" "$cores" "$mhz" "$mem" "$load" "$display" <<'EOF'
+python3 - "$out" "$cpu" "$cores" "$mhz" "$mem" "$load" "$display" "$stages" <<'EOF'
 import json, os, sys
 
-out, cpu, cores, mhz, mem, load, display = sys.argv[1:8]
+out, cpu, cores, mhz, mem, load, display, stage_list = sys.argv[1:9]
+stages = [tuple(int(n) for n in c.split("/")) for c in stage_list.split()]
+
+def stage_label(st, sec, short=False):
+    if sec == 0:
+        return "stage %d" % st
+    if st == 6 and sec == 3:
+        return "stage 6's last section" + ("" if short else " (last boss, ending)")
+    return "stage %d from section %d" % (st, sec)
 
 def bench(name, prefix):
     path = os.path.join(out, name + ".json")
@@ -176,10 +190,12 @@ for name, figure in (("pools_sw", "6. frame with every pool full, software rende
             b["drawn"], b["update_ms"], b["draw_ms"], b["flip_ms"]))
 
 # The later stages, the same figures.
-for st, sec, n in ((2, 0, "7"), (3, 0, "8"), (4, 0, "9"), (5, 0, "10"), (6, 0, "11"), (6, 3, "12")):
+later = [c for c in stages if c != (1, 0)]
+for k, (st, sec) in enumerate(later):
+    n = str(7 + k)
     id = "s%d_%d" % (st, sec)
     args = "stage:%d/section:%d/" % (st, sec)
-    name = "stage %d" % st if sec == 0 else "stage %d's last section (last boss, ending)" % st
+    name = stage_label(st, sec)
     frames_row("%s. %s logic only, to the stage's end (headless)" % (n, name), bench("logic_" + id, "BM_stage_logic/" + args),
                logic=True)
     frames_row("%sb. %s drawn, software renderer (dummy video), first 30 s" % (n, name),
@@ -191,10 +207,10 @@ for st, sec, n in ((2, 0, "7"), (3, 0, "8"), (4, 0, "9"), (5, 0, "10"), (6, 0, "
         row("%sc. %s drawn, OpenGL" % (n, name), "skipped: no display", "", "", "")
 
 # One whole play of each stage, alone in its process.
-for letter, (st, sec) in zip("abcdefg", ((1, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0), (6, 3))):
-    name = "stage %d" % st if sec == 0 else "stage %d's last section" % st
+for letter, (st, sec) in zip("abcdefghijklmnopqrstuvwxyz", stages):
+    name = stage_label(st, sec, short=True)
     b = bench("memory_s%d_%d" % (st, sec), "BM_stage_memory/stage:%d/section:%d/" % (st, sec))
-    figure = "13%s. peak resident memory, one play of %s to its end" % (letter, name)
+    figure = "%d%s. peak resident memory, one play of %s to its end" % (7 + len(later), letter, name)
     if b is None:
         row(figure, "not run", "", "", "")
         continue

@@ -14,7 +14,13 @@ before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
 out=${3:-$(mktemp -d "${TMPDIR:-/tmp}/taliverne_digests.XXXXXX")}
 mkdir -p "$out"
-cases=("1 0" "2 0" "3 0" "4 0" "5 0" "6 0" "6 3" "0 0")
+# The cases, "STAGE SECTION": ALL_STAGES of bench/stage_runs.h and the tutorial ("0 0"), as
+# the AFTER build lists them, so that a stage added there is compared here too.
+mapfile -t cases < <("$after/bench/bench_stage_digests" --list)
+if [ ${#cases[@]} -eq 0 ]; then
+  echo "$after/bench/bench_stage_digests --list names no cases (a build older than --list)" >&2
+  exit 2
+fi
 run() {  # run NAME BUILD STAGE SECTION
   (cd "$2/bench" && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TALIVERNE_NOWAIT=1 \
     TALIVERNE_BENCH_PROGRAM_DIR="$2/game" TALIVERNE_PIXEL_HASH_OUT="$out/$1.$3.$4.px" \

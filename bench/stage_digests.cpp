@@ -7,9 +7,13 @@
 // builds and compares the files.
 //
 //   bench_stage_digests STAGE SECTION OUT      (STAGE 0: the tutorial)
+//   bench_stage_digests --list                 the cases same_digests.sh plays: a line
+//                                              "STAGE SECTION" for each of stage_runs.h's
+//                                              ALL_STAGES, then the tutorial's
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "play_rig.h"
@@ -26,8 +30,13 @@ constexpr int TUTORIAL_LIMIT = 20000;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+    for (const stage_runs::stage_case& c : stage_runs::ALL_STAGES) std::printf("%d %d\n", c.stage, c.section);
+    std::printf("0 0\n");
+    return 0;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s STAGE SECTION OUT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s STAGE SECTION OUT, or %s --list\n", argv[0], argv[0]);
     return 2;
   }
   const int stage = std::atoi(argv[1]);

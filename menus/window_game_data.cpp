@@ -21,6 +21,29 @@ constexpr const char* const BOARD_TITLES[3] = {"VERY HARD", "GENOCIDE HARD", "MH
 constexpr float WINDOW_FADE_STEP = 0.1f;
 // The totals stand in the lowest rows of the screen, the last one clear of its bottom edge.
 constexpr int TOTALS_BOTTOM = 712;
+constexpr int SCREEN_BOTTOM = 720;
+
+// The medal window's rows, from its top: TOTAL, then a row a stage, each with its marks
+// (64 x 64, centred MEDAL_MARK_DY below the row) on every board.
+constexpr int MEDAL_WIDTH = 1056;
+constexpr int MEDAL_FIRST_ROW_Y = 144;
+constexpr int MEDAL_ROW_PITCH = 64;
+constexpr int MEDAL_MARK_DY = 8;
+constexpr int MEDAL_MARK_HALF = 32;
+// The window ends a margin below the last stage's marks, so that each stage added gets its
+// row inside the frame.
+constexpr int MEDAL_BOTTOM_MARGIN = 40;
+constexpr int MEDAL_HEIGHT = MEDAL_FIRST_ROW_Y + MEDAL_ROW_PITCH * STAGE_COUNT + MEDAL_MARK_DY +
+                             MEDAL_MARK_HALF + MEDAL_BOTTOM_MARGIN;
+// Six stages keep the window as that screen was laid out.
+static_assert(STAGE_COUNT != 6 || MEDAL_HEIGHT == 608);
+// The frame's bands reach this far outside the window (draw_nine_piece_frame).
+constexpr int FRAME_OUTSIDE = 12;
+// The data window places the medal window's top at 32 to 95. A taller window rises as far
+// as it must for its frame to stay on the screen; six stages never need it.
+constexpr int MEDAL_LOWEST_TOP = SCREEN_BOTTOM - FRAME_OUTSIDE - MEDAL_HEIGHT;
+static_assert(STAGE_COUNT != 6 || MEDAL_LOWEST_TOP >= 32 + 63);
+static_assert(MEDAL_LOWEST_TOP >= FRAME_OUTSIDE, "the medal window's rows no longer fit the screen");
 
 // A sheet of the host scene, loaded once however often its window opens.
 sprite_sheet* host_sheet(object_window& w, const cells::sheet_layout& layout) {
@@ -155,8 +178,9 @@ void medal_update(object_window& w) {
     w.column = 0;
     w.cursor = 0;
     w.input_latch = 1;
-    w.target_width = 1056;
-    w.target_height = 608;
+    w.target_width = MEDAL_WIDTH;
+    w.target_height = MEDAL_HEIGHT;
+    w.Y = std::min(w.Y, static_cast<float>(MEDAL_LOWEST_TOP));
     w.grid_columns = 8;
     w.grid_rows = 3;
     w.window_sheets.assign(2, nullptr);
@@ -206,7 +230,7 @@ void medal_draw(object_window& w) {
   for (int b = 0; b < boards; ++b) {
     draw_window_text(w, BOARD_TITLES[b], 5, x + 160 + 288 * b, y + 80);
     for (int s = 0; s <= STAGE_COUNT; ++s) {
-      const int ys = y + 144 + 64 * s;
+      const int ys = y + MEDAL_FIRST_ROW_Y + MEDAL_ROW_PITCH * s;
       if (b == 0) {
         if (s == 0) {
           std::snprintf(buf, sizeof buf, "  TOTAL");
@@ -218,7 +242,7 @@ void medal_draw(object_window& w) {
       if (!medal) continue;
       const int bits = medal_window_bits(*g, b, s);
       for (int k = 0; k < 4; ++k)
-        draw_at(medal->cell(0, (bits >> k) & 1 ? k : 4), x + 192 + 288 * b + 64 * k, ys + 8);
+        draw_at(medal->cell(0, (bits >> k) & 1 ? k : 4), x + 192 + 288 * b + 64 * k, ys + MEDAL_MARK_DY);
     }
   }
   pf::set_draw_bright(255, 255, 255);

@@ -225,6 +225,50 @@ TEST_F(DataWindow, EachMedalBoardShowsTheMarksOfItsOwnMode) {
       }
 }
 
+// The medal window's frame holds every row, the last stage's with the others, however many
+// stages there are, and stays on the screen wherever the data window places it (its top at
+// 32 to 95). The rows are found where the window draws marks: drawn with them and without.
+TEST_F(DataWindow, TheMedalWindowsFrameHoldsEveryStageRowOnTheScreen) {
+  seasoned_player();
+  // The frame's bottom band covers from 4 pixels inside the window's bottom edge to 12
+  // outside it (draw_nine_piece_frame).
+  constexpr int BAND_INSIDE = 4, BAND_OUTSIDE = 12, SCREEN_W = 1280, SCREEN_H = 720;
+  for (float top : {32.0f, 95.0f}) {
+    SCOPED_TRACE(top);
+    host.windows.assign(WINDOW_CAPACITY, object_window{});
+    ASSERT_EQ(host.add_window(0), 0);
+    ready();
+    ASSERT_NE(open_child_window(data(), WINDOW_MEDAL, 159.0f, top, "MEDAL"), nullptr);
+    for (int i = 0; i < 60 && !(child().STATE == LIVE && child().CNT > 11); ++i) step();
+    ASSERT_EQ(child().STATE, LIVE);
+    const int y = static_cast<int>(child().Y), h = child().height;
+    EXPECT_EQ(h, child().target_height);
+    EXPECT_GE(y - BAND_OUTSIDE, 0) << "the medal window's frame runs off the top of the screen";
+    EXPECT_LE(y + h + BAND_OUTSIDE, SCREEN_H)
+        << "the medal window's frame runs off the bottom of the screen (" << STAGE_COUNT
+        << " stages: a window " << h << " high from y " << y << ")";
+    auto screen = [&] {
+      pf::clear_draw_screen();
+      host.draw();
+      return pf::read_pixels(0, 0, SCREEN_W, SCREEN_H);
+    };
+    const std::vector<uint32_t> marked = screen();
+    sprite_sheet* const medal = child().window_sheets[0];
+    ASSERT_NE(medal, nullptr);
+    child().window_sheets[0] = nullptr;
+    const std::vector<uint32_t> bare = screen();
+    child().window_sheets[0] = medal;
+    ASSERT_EQ(marked.size(), bare.size());
+    int lowest = -1;
+    for (size_t i = 0; i < marked.size(); ++i)
+      if (marked[i] != bare[i]) lowest = static_cast<int>(i / SCREEN_W);
+    ASSERT_GE(lowest, 0) << "no marks drawn";
+    EXPECT_LT(lowest, y + h - BAND_INSIDE)
+        << "the marks of the last row (STAGE " << STAGE_COUNT << ") reach y " << lowest
+        << ", over the window's bottom frame from y " << y + h - BAND_INSIDE;
+  }
+}
+
 TEST_F(DataWindow, CancelledResetKeepsTheRecord) {
   seasoned_player();
   ready();

@@ -347,6 +347,36 @@ TEST_F(PfDrawing, TextHasWidthAndInk) {
   pf::change_font("");
 }
 
+// Each face draws from its own font file. The files are read once and kept by name; bytes
+// kept under the wrong name would draw the English text in the Japanese face, or the
+// reverse, with every text still of a width and with ink. The same letters in the English
+// face (core/startup.cpp's font_face_for), the Japanese one and a third differ.
+TEST_F(PfDrawing, EachFaceDrawsItsLettersFromItsOwnFontFile) {
+  pf::set_font_size(20);
+  auto drawn = [&](const std::string& face) {
+    pf::change_font(face);
+    backdrop(0);
+    pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+    pf::draw_string(0, 0, "Wag", 0xFFFFFF);
+    return pf::read_pixels(0, 0, 64, 32);
+  };
+  const std::vector<uint32_t> english = drawn("Arial");
+  const std::vector<uint32_t> japanese = drawn("");
+  const std::vector<uint32_t> mono = drawn("Courier New");
+  for (const auto* px : {&english, &japanese, &mono}) {
+    int ink = 0;
+    for (uint32_t v : *px) ink += rgb(v) != 0;
+    ASSERT_GT(ink, 20) << "a face drew nothing";
+  }
+  EXPECT_NE(english, japanese) << "the English face (Arial) and the Japanese face draw the same "
+                                  "letters: one of them is drawn from the other's font file";
+  EXPECT_NE(mono, japanese) << "Courier New and the Japanese face draw the same letters: one of "
+                               "them is drawn from the other's font file";
+  EXPECT_NE(mono, english) << "Courier New and the English face draw the same letters: one of "
+                              "them is drawn from the other's font file";
+  pf::change_font("");
+}
+
 // A w x h picture of scattered colours and alphas (premultiplied on load), the same on
 // every run.
 std::vector<uint8_t> noise_picture(int w, int h, uint32_t seed) {
