@@ -118,15 +118,8 @@ void game_main::draw_debug_overlay() {
                    pf::get_color(255, 255, 0), true);
       ++k;
     }
-    // The keys of the play's debug switches (read_debug_keys, core/frame.cpp, and the input
-    // log's T and Y), each on its own line. The shot boost has a label but no key, so no
-    // hint: its line stays empty.
-    struct hint {
-      const char* text;
-      int line;
-    };
-    const hint hints[] = {{"F1=ZOMBIE", 0}, {"F2=GHOST", 1}, {"T =SLOW", 3}, {"Y =FF", 4}};
-    for (const hint& h : hints) draw_bitmap_text(x0 + 144, 480 + 14 * h.line, h.text, FONT_06X08);
+    const char* hints[] = {"F1=ZOMBIE", "F2=GHOST", "F3=SHOT x10", "T =SLOW", "Y =FF"};
+    for (int i = 0; i < 5; ++i) draw_bitmap_text(x0 + 144, 480 + 14 * i, hints[i], FONT_06X08);
     const int mode = context->game_mode;
     if (mode >= 0 && mode < save::GRID_ROWS) {
       const auto& grid = context->save_data.reached_grid[static_cast<size_t>(mode)];
