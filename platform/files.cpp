@@ -830,11 +830,16 @@ bool move_file(const std::string& from_game_path, const std::string& to_game_pat
   if (!saving() && (in_save_folder(from_game_path) || in_save_folder(to_game_path))) return false;
   const std::string from = resolve_path(from_game_path);
   const std::string to = resolve_path(to_game_path);
-  if (from.empty() || to.empty()) return write_failed(from.empty() ? from_game_path : to_game_path, EINVAL);
+  const auto failed = [&](int err) {
+    std::fprintf(stderr, "taliverne: cannot move %s to %s: %s\n", from.empty() ? from_game_path.c_str() : from.c_str(),
+                 to.empty() ? to_game_path.c_str() : to.c_str(), std::strerror(err));
+    return false;
+  };
+  if (from.empty() || to.empty()) return failed(EINVAL);
   struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) return write_failed(to, EEXIST);
-  if (write_refused_by_seam(to) || write_refused_by_seam(from)) return write_failed(to, EACCES);
-  if (::rename(from.c_str(), to.c_str()) != 0) return write_failed(to, errno);
+  if (::lstat(to.c_str(), &st) == 0) return failed(EEXIST);
+  if (write_refused_by_seam(to) || write_refused_by_seam(from)) return failed(EACCES);
+  if (::rename(from.c_str(), to.c_str()) != 0) return failed(errno);
   sync_dir_of(to);
   std::lock_guard<std::mutex> lock(g_kept_mutex);
   if (const auto it = g_kept.find(from); it != g_kept.end()) {
