@@ -122,11 +122,9 @@ std::string damaged_copy_name(const std::string& path, int n) {
 
 std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
-// Copies the file to the first free name of <path>.bad, <path>.bad.2 ...: an earlier copy may
-// hold progress the player wants back. The copy's name, or "" when none could be made (`why`
-// then names the copies that are all taken, or is left empty: a failed write has said why on
-// standard error already).
-std::string copy_to_first_free_name(const std::string& path, std::string& why) {
+// The first copy name of <path>.bad, <path>.bad.2 ... that nothing occupies, or "" with `why`
+// naming the copies that are all taken.
+std::string first_free_copy_name(const std::string& path, std::string& why) {
   int n = 1;
   while (n <= MOST_DAMAGED_COPIES && pf::name_taken(damaged_copy_name(path, n))) ++n;
   if (n > MOST_DAMAGED_COPIES) {
@@ -134,8 +132,16 @@ std::string copy_to_first_free_name(const std::string& path, std::string& why) {
           file_name_of(damaged_copy_name(path, MOST_DAMAGED_COPIES)) + " are all taken)";
     return "";
   }
-  const std::string copy = damaged_copy_name(path, n);
-  return pf::copy_file(path, copy) ? copy : "";
+  return damaged_copy_name(path, n);
+}
+
+// Copies the file to the first free name of <path>.bad, <path>.bad.2 ...: an earlier copy may
+// hold progress the player wants back. The copy's name, or "" when none could be made (`why`
+// then names the copies that are all taken, or is left empty: a failed write has said why on
+// standard error already).
+std::string copy_to_first_free_name(const std::string& path, std::string& why) {
+  const std::string copy = first_free_copy_name(path, why);
+  return !copy.empty() && pf::copy_file(path, copy) ? copy : "";
 }
 
 }  // namespace
@@ -197,6 +203,28 @@ bool keep_with_damaged(const std::string& path, const std::string& damaged_path,
                                   why + ", so it is left as it is and not saved over in this run");
   pf::keep_unwritten(path, "it belongs with the damaged " + damaged + " and no copy of it could be kept");
   return false;
+}
+
+bool move_unreadable_aside(const std::string& path) {
+  const std::string reason = pf::unreadable_reason(path);
+  std::string why;
+  const std::string copy = first_free_copy_name(path, why);
+  if (!copy.empty() && pf::move_file(path, copy)) {
+    pf::note_file_problem(copy, file_name_of(path) + " as it was: it cannot be read (" + reason +
+                                    "), so it was moved here out of the way of a new player's");
+    return true;
+  }
+  if (pf::kept_unwritten(path)) return false;  // its reader has said so
+  pf::note_file_problem(path, "cannot be read (" + reason + ") and could not be moved out of the way of a new player's" +
+                                  why + ", so it is left as it is and not saved over in this run");
+  pf::keep_unwritten(path, "it is there but cannot be read");
+  return false;
+}
+
+void hold_with_play_data(const std::string& path, const std::string& why) {
+  if (pf::kept_unwritten(path)) return;  // held already, for a reason of its own
+  pf::note_file_problem(path, "left as it is and not saved over in this run: " + why);
+  pf::keep_unwritten(path, why);
 }
 
 std::string save_error_text(int kind, const std::string& title) {
@@ -300,35 +328,32 @@ void save_data::read_equip() {
     equip_held = true;
 }
 
-void save_data::equip_new_player(const std::string& play_data_copy) {
+bool save_data::equip_new_player(const std::string& play_data_copy) {
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
-  bool replace = true;
+  bool kept = true;
   if (got == pf::plain_read::unreadable) {
-    report_unreadable(EQUIP_PATH);
-    replace = false;
+    if (!pf::kept_unwritten(EQUIP_PATH)) show_save_error(1, "Equip");  // else its reader has told
+    kept = move_unreadable_aside(EQUIP_PATH);
   } else if (got == pf::plain_read::ok) {
     std::array<int, save::SUPPORT_SLOTS> levels{};
     std::array<int, save::WEAPON_SLOTS> slots{};
     if (!equip_from_bytes(bytes, levels, slots)) {
       show_save_error(0, "Equip");
-      replace = keep_damaged(EQUIP_PATH);
+      kept = keep_damaged(EQUIP_PATH);
     } else if (!play_data_copy.empty()) {
-      replace = keep_with_damaged(EQUIP_PATH, save::PLAY_DATA_PATH, play_data_copy);
+      kept = keep_with_damaged(EQUIP_PATH, save::PLAY_DATA_PATH, play_data_copy);
     }
   }
-  if (replace)
-    write_equip();
-  else
-    equip_held = true;
+  // The new player's equipment is what a later read finds there from now on.
+  if (kept) equip_held = false;
+  return kept;
 }
 
 void save_data::hold_equip(const std::string& why) {
   // On screen the play data's own notice has told the player already; standard error names
   // this file too, so that the player knows both are still there to be had back.
-  if (!pf::kept_unwritten(EQUIP_PATH))
-    pf::note_file_problem(EQUIP_PATH, "left as it is and not saved over in this run: " + why);
-  pf::keep_unwritten(EQUIP_PATH, why);
+  hold_with_play_data(EQUIP_PATH, why);
   equip_held = true;
 }
 
@@ -341,7 +366,7 @@ void save_data::reset_result() {
   }
 }
 
-bool save_data::write_result() const {
+std::vector<uint8_t> save_data::result_bytes() const {
   std::vector<uint8_t> out;
   out.reserve(RESULT_BLOCK_BYTES + 12);
   int32_t s = 0;
@@ -352,8 +377,10 @@ bool save_data::write_result() const {
     s = add_mod(s, static_cast<int32_t>(static_cast<uint32_t>(r.state) + static_cast<uint32_t>(r.progress)));
   }
   put_decimal(out, s);
-  return write_save_file(RESULT_PATH, out);
+  return out;
 }
+
+bool save_data::write_result() const { return write_save_file(RESULT_PATH, result_bytes()); }
 
 void save_data::read_result() {
   std::vector<uint8_t> bytes;
@@ -390,4 +417,15 @@ void save_data::read_result() {
   show_save_error(0, "Result");
   reset_result();
   if (keep_damaged(RESULT_PATH)) write_result();
+}
+
+bool save_data::result_new_player(const std::string& play_data_copy) {
+  std::vector<uint8_t> bytes;
+  const pf::plain_read got = read_save_file(RESULT_PATH, bytes);
+  if (got == pf::plain_read::unreadable) return move_unreadable_aside(RESULT_PATH);
+  if (pf::kept_unwritten(RESULT_PATH)) return false;  // damaged, and no copy of it could be kept
+  // A file that holds the new player's achievements already (a damaged one, kept and reset
+  // when it was read) has nothing to keep.
+  if (got != pf::plain_read::ok || play_data_copy.empty() || bytes == result_bytes()) return true;
+  return keep_with_damaged(RESULT_PATH, save::PLAY_DATA_PATH, play_data_copy);
 }

@@ -98,6 +98,16 @@ bool keep_damaged(const std::string& path, std::string* kept_as = nullptr);
 // as it is for the rest of the run, as keep_damaged holds a damaged one.
 bool keep_with_damaged(const std::string& path, const std::string& damaged_path, const std::string& damaged_copy);
 
+// Moves a file that is there but cannot be read to the first free copy name (<path>.bad,
+// <path>.bad.2 ...) before a new player's file is written in its place, and names the copy on
+// standard error: a rename needs no read permission, and whatever it holds is kept. A hold on
+// it (hold_unreadable) goes with it. False when it could not be moved: it is held as it is then.
+bool move_unreadable_aside(const std::string& path);
+// Holds a file whose values belong with play data that the run holds or does not save (its
+// new player's are in memory), saying so once on standard error with `why`; every save of it
+// fails for the rest of the run, saying `why`. A file held already keeps its own reason.
+void hold_with_play_data(const std::string& path, const std::string& why);
+
 // The notice text of a save-file failure: kind 0 corrupted, 1 not found, else the title.
 std::string save_error_text(int kind, const std::string& title);
 

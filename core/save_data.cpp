@@ -185,20 +185,34 @@ bool save_data::read_play_data(const std::string& player_key) {
   const bool damaged = got == pf::plain_read::ok;
   show_save_error(damaged ? 0 : 1, "PlayData");
   set_new_player(player_key);
-  // A file that is there but unreadable may still hold the player's data: the run goes on
-  // with a new player's, and the saves fail until the player can read the file again. Its
-  // equipment waits with it.
+  // The reset replaced the equipment and the achievements too, so their files go with the
+  // play data. A file that is there but unreadable may still hold the player's data: the run
+  // goes on with a new player's, and the saves of all three fail until the player can read
+  // the file again.
+  std::string why;
+  std::string copy;
   if (got == pf::plain_read::unreadable) {
     hold_unreadable(save::PLAY_DATA_PATH);
-    hold_equip("it belongs with play_data.dat, which cannot be read");
+    why = "it belongs with play_data.dat, which cannot be read";
+  } else if (damaged && !keep_damaged(save::PLAY_DATA_PATH, &copy)) {
+    why = "it belongs with play_data.dat, which is damaged and of which no copy could be kept";
+  } else if (const char* in_the_way = !equip_new_player(copy)    ? "equip.dat"
+                                      : !result_new_player(copy) ? "result.dat"
+                                                                 : nullptr) {
+    // A new player is saved with their own equipment and achievements or not at all: beside
+    // another player's, a later start would take those for theirs. Unsaved, the next start
+    // is a first start again.
+    hold_with_play_data(save::PLAY_DATA_PATH, std::string("a new player is saved only with their own ") +
+                                                  in_the_way + ", and the one there could not be kept");
+    why = "it belongs with a new player, who is not saved in this run";
+  }
+  if (!why.empty()) {
+    hold_equip(why);
+    hold_with_play_data(RESULT_PATH, why);
     return false;
   }
-  std::string copy;
-  if (damaged && !keep_damaged(save::PLAY_DATA_PATH, &copy)) {
-    hold_equip("it belongs with play_data.dat, which is damaged and of which no copy could be kept");
-    return false;
-  }
-  equip_new_player(copy);
+  write_equip();
+  write_result();
   write_play_data();
   return false;
 }

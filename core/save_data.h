@@ -104,9 +104,11 @@ class save_data {
 
   // --- play_data.dat ---
   // Reads the file; a missing or damaged one becomes a new player's data (with
-  // `player_key` as its save key) and is rewritten at once, with a new player's equip.dat
-  // (see equip_new_player). One that cannot be read, or is damaged and cannot be kept as a
-  // copy, is left as it is, and so is equip.dat (see hold_equip). False when it was reset.
+  // `player_key` as its save key) and is rewritten at once, with a new player's equip.dat and
+  // result.dat (see equip_new_player and result_new_player). One that cannot be read, or is
+  // damaged and cannot be kept as a copy, is left as it is, and so are equip.dat and
+  // result.dat (see hold_equip); so are all three where one of the two cannot be kept out of
+  // the new player's way. False when it was reset.
   bool read_play_data(const std::string& player_key);
   bool write_play_data() const;
   int play_data_checksum() const;
@@ -134,15 +136,22 @@ class save_data {
   // Reads the support levels and weapon slots, or leaves them while equip_held.
   void read_equip();
   void default_equip();
-  // Writes a new player's equipment over equip.dat at start-up. A damaged file is kept as a
-  // copy first (keep_damaged) and says so; a sound one that belongs with damaged play data,
-  // kept as `play_data_copy` ("" for play data that was missing), is kept beside it
-  // (keep_with_damaged). Where no copy can be made, or the file cannot be read, it is held.
-  void equip_new_player(const std::string& play_data_copy);
+  // Makes way at start-up for a new player's equipment, which the caller then writes over
+  // equip.dat. A damaged file is kept as a copy first (keep_damaged) and says so; a sound one
+  // that belongs with damaged play data, kept as `play_data_copy` ("" for play data that was
+  // missing), is kept beside it (keep_with_damaged); one that cannot be read is moved to a copy
+  // name (move_unreadable_aside). False where it could not be kept: it is held then.
+  bool equip_new_player(const std::string& play_data_copy);
   // Keeps equip.dat as it is for the run (every save of it fails, saying `why`) and the new
   // player's equipment in memory.
   void hold_equip(const std::string& why);
+  std::vector<uint8_t> result_bytes() const;
   bool write_result() const;
+  // The same for result.dat, which start-up has read before the play data: one that cannot
+  // be read is moved to a copy name, a sound one beside damaged play data is kept beside its
+  // copy. False where it could not be kept (also a damaged one of which no copy could be
+  // kept at its read): it is held then.
+  bool result_new_player(const std::string& play_data_copy);
   void read_result();
   void reset_result();
 

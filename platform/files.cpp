@@ -826,6 +826,29 @@ bool copy_file(const std::string& from_game_path, const std::string& to_game_pat
   return write_file_atomic(to_game_path, data.data(), data.size());
 }
 
+bool move_file(const std::string& from_game_path, const std::string& to_game_path) {
+  if (!saving() && (in_save_folder(from_game_path) || in_save_folder(to_game_path))) return false;
+  const std::string from = resolve_path(from_game_path);
+  const std::string to = resolve_path(to_game_path);
+  const auto failed = [&](int err) {
+    std::fprintf(stderr, "taliverne: cannot move %s to %s: %s\n", from.empty() ? from_game_path.c_str() : from.c_str(),
+                 to.empty() ? to_game_path.c_str() : to.c_str(), std::strerror(err));
+    return false;
+  };
+  if (from.empty() || to.empty()) return failed(EINVAL);
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) return failed(EEXIST);
+  if (write_refused_by_seam(to) || write_refused_by_seam(from)) return failed(EACCES);
+  if (::rename(from.c_str(), to.c_str()) != 0) return failed(errno);
+  sync_dir_of(to);
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  if (const auto it = g_kept.find(from); it != g_kept.end()) {
+    g_kept[to] = it->second;
+    g_kept.erase(from);
+  }
+  return true;
+}
+
 size_t MemoryStream::read(void* dst, size_t n) {
   const size_t k = std::min(n, bytes_.size() - pos_);
   std::memcpy(dst, bytes_.data() + pos_, k);

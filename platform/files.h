@@ -157,5 +157,11 @@ bool name_taken(const std::string& game_path);
 bool make_dir(const std::string& game_path);
 // Plain file to plain file, written atomically (keeping a copy of a damaged save).
 bool copy_file(const std::string& from_game_path, const std::string& to_game_path);
+// Renames whatever stands at the name (also a file the player may not read: a rename needs no
+// read permission) to a name nothing occupies; it never replaces anything. A file kept as it is
+// (keep_unwritten) stays kept under its new name, and its old name may be written again. False
+// when it could not be moved, saying why on standard error (while saving is off it is not
+// moved, without a word).
+bool move_file(const std::string& from_game_path, const std::string& to_game_path);
 
 }  // namespace pf

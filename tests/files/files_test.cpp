@@ -420,6 +420,30 @@ TEST_F(FilesTest, OnlyReadableRegularFilesAreReadAndTheOthersAreLeftAlone) {
       EXPECT_EQ(slurp("save/slot.dat"), "new\n");
     }
     ::unlink((full + ".bad").c_str());
+
+    // Moved out of the way whatever it is, also without read permission, to a free name only;
+    // a hold on it goes with it, and its name may be written again.
+    if (c.status != pf::plain_read::missing) {
+      if (locked) {
+        locked.reset();
+        locked = std::make_unique<unreadable_file>(full);
+      }
+      std::ofstream(full + ".bad") << "an earlier copy\n";
+      EXPECT_FALSE(pf::move_file("save\\slot.dat", "save\\slot.dat.bad")) << "a move replaced a file";
+      EXPECT_EQ(slurp("save/slot.dat.bad"), "an earlier copy\n");
+      pf::keep_unwritten("save\\slot.dat", "held for the test");
+      EXPECT_TRUE(pf::move_file("save\\slot.dat", "save\\slot.dat.bad.2"));
+      EXPECT_FALSE(pf::name_taken("save\\slot.dat"));
+      EXPECT_TRUE(pf::kept_unwritten("save\\slot.dat.bad.2")) << "the hold stayed behind";
+      EXPECT_TRUE(pf::write_file_atomic("save\\slot.dat", "new\n", 4));
+      if (locked) {
+        locked->restore();
+        ::chmod((full + ".bad.2").c_str(), 0644);  // still the file the lock took the bits of
+        EXPECT_EQ(slurp("save/slot.dat.bad.2"), "kept\n");
+      }
+      pf::forget_kept_for_tests();
+      ASSERT_EQ(std::system(("rm -rf '" + full + ".bad' '" + full + ".bad.2'").c_str()), 0);
+    }
   }
   ::alarm(0);
 }

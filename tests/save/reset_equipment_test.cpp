@@ -1,9 +1,13 @@
-// equip.dat belongs with the play data: its weapon slots point into the inventory the play data
-// holds. When start-up finds the play data damaged, missing or unreadable and goes on as a new
-// player, equip.dat is never lost: a damaged one is kept as a copy as every damaged save is,
-// the one beside damaged play data is kept beside that file's copy, and beside play data the
-// run cannot read (or keep) it is held as it is while the run plays with a new player's
-// equipment. A row per start-up, each read in start-up's order; the same rows with equip.dat
+// equip.dat and result.dat belong with the play data: the weapon slots point into the inventory
+// the play data holds, and a new player's reset replaces the achievements with the rest. When
+// start-up finds the play data damaged, missing or unreadable and goes on as a new player, the
+// two files are never lost and never left for a later start to pair with the new player: a
+// damaged one is kept as a copy as every damaged save is, a sound one beside damaged play data
+// is kept beside that file's copy, an unreadable one is moved to a copy name, and beside play
+// data the run cannot read (or keep) both are held as they are while the run plays with a new
+// player's. A new player is saved with their own two files or not at all. A row per start-up,
+// each read in start-up's order, checked by the bytes on disk, the copies, the lines on
+// standard error, the run's saves and what the next start reads; the same rows with equip.dat
 // read first lose nothing either.
 #include <gtest/gtest.h>
 
@@ -29,81 +33,265 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class play_file { damaged, missing, unreadable };
+// A save file as start-up finds it; "sound" is a returning player's.
+enum class file_state { sound, missing, damaged, unreadable };
 
 // What a file in save/ holds afterwards.
 enum class held_bytes {
-  play_before,   // the play data as it was
-  equip_before,  // equip.dat as it was
-  new_play,      // the run's new player (as the record in memory has it)
-  new_equip,     // a new player's equipment
+  none,           // nothing there
+  play_before,    // the file as it was
+  equip_before,
+  result_before,
+  run_play,       // the run's new player (as the record in memory has it)
+  new_equip,      // a new player's equipment
+  default_equip,  // the equipment file's defaults, all zero
+  run_result,     // the run's achievements (a new player's: all reset)
 };
 
-struct equip_start {
+// Who the next start finds, once every file can be read again.
+enum class player {
+  returning,          // the returning player, 41 starts
+  new_player,         // the new player the start before saved
+  first_start_again,  // none was saved: a new player again, with the play data's notice
+};
+
+enum class equipment {
+  returning,   // support levels 2 and 1, weapon slots 32, 6, 12, 18
+  new_player,  // support levels 0, weapon slots 0, 6, 12, 18
+  defaults,    // all zero
+};
+
+struct next_start {
+  player who;
+  equipment equip;
+  bool achievements;  // the returning player's achievement 5 is there
+  std::vector<std::string> notices = {};
+};
+
+struct start_row {
   const char* name;
-  play_file play;
-  bool equip_damaged;     // otherwise a returning player's equipment, support levels 2 and 1
-  const char* refused;    // copies whose names hold this cannot be written; nullptr: none
-  std::vector<std::string> notices;
+  file_state play;
+  file_state equip;
+  file_state result = file_state::sound;
+  const char* refused = nullptr;  // copies and moves whose target holds this fail
+  std::vector<std::string> notices = {};
+  equipment run_equip = equipment::new_player;
   held_bytes play_after;  // at play_data.dat
   held_bytes equip_after;
-  std::map<std::string, held_bytes> copies;  // every other name in save/ but the untouched files
-  // Why a save of equip.dat fails for the rest of the run ("cannot save <file>: <why>");
-  // nullptr: it is saved.
-  const char* equip_refusal;
+  held_bytes result_after;
+  std::map<std::string, held_bytes> copies = {};  // every other name in save/ but the untouched files
+  // The starts of the lines start-up writes on standard error, after "taliverne: ".
+  std::vector<std::string> lines = {};
+  bool saves = true;  // a later save of play_data.dat and of result.dat writes
+  bool equip_saves = true;
+  next_start next;
 };
 
-const char* const UNREADABLE_PLAY = "it belongs with play_data.dat, which cannot be read";
+// The lines start-up says.
+const char* const PLAY_KEPT = "save/play_data.dat: damaged; kept as play_data.dat.bad and started afresh";
+const char* const PLAY_UNREADABLE = "save/play_data.dat: cannot be read (Permission denied)";
+const char* const EQUIP_KEPT = "save/equip.dat: damaged; kept as equip.dat.bad and started afresh";
+const char* const EQUIP_BESIDE =
+    "save/equip.dat: belongs with the damaged play_data.dat; kept as equip.dat.bad beside play_data.dat.bad";
+const char* const RESULT_BESIDE =
+    "save/result.dat: belongs with the damaged play_data.dat; kept as result.dat.bad beside play_data.dat.bad";
+const char* const EQUIP_MOVED =
+    "save/equip.dat.bad: equip.dat as it was: it cannot be read (Permission denied), so it was moved here out of "
+    "the way of a new player's";
+const char* const EQUIP_UNREADABLE = "save/equip.dat: cannot be read (Permission denied)";
+const char* const EQUIP_WITH_UNREADABLE_PLAY =
+    "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which cannot be "
+    "read";
+const char* const RESULT_WITH_UNREADABLE_PLAY =
+    "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which cannot be "
+    "read";
+const char* const RESULT_WITH_UNSAVED_PLAYER =
+    "save/result.dat: left as it is and not saved over in this run: it belongs with a new player, who is not saved "
+    "in this run";
 
-const equip_start EQUIP_STARTS[] = {
-    {"damaged play data, damaged equip.dat", play_file::damaged, true, nullptr,
-     {"PlayData file is corrupted", "Equip file is corrupted"}, held_bytes::new_play, held_bytes::new_equip,
-     {{"play_data.dat.bad", held_bytes::play_before}, {"equip.dat.bad", held_bytes::equip_before}}, nullptr},
-    {"damaged play data, sound equip.dat", play_file::damaged, false, nullptr, {"PlayData file is corrupted"},
-     held_bytes::new_play, held_bytes::new_equip,
-     {{"play_data.dat.bad", held_bytes::play_before}, {"equip.dat.bad", held_bytes::equip_before}}, nullptr},
-    {"missing play data, damaged equip.dat", play_file::missing, true, nullptr,
-     {"PlayData file not found", "Equip file is corrupted"}, held_bytes::new_play, held_bytes::new_equip,
-     {{"equip.dat.bad", held_bytes::equip_before}}, nullptr},
-    {"missing play data, sound equip.dat", play_file::missing, false, nullptr, {"PlayData file not found"},
-     held_bytes::new_play, held_bytes::new_equip, {}, nullptr},
-    {"unreadable play data, damaged equip.dat", play_file::unreadable, true, nullptr, {"PlayData file not found"},
-     held_bytes::play_before, held_bytes::equip_before, {}, UNREADABLE_PLAY},
-    {"unreadable play data, sound equip.dat", play_file::unreadable, false, nullptr, {"PlayData file not found"},
-     held_bytes::play_before, held_bytes::equip_before, {}, UNREADABLE_PLAY},
-    // Where no copy can be made, what has none stays as it is.
-    {"damaged play data, sound equip.dat of which no copy can be made", play_file::damaged, false, "equip.dat.bad",
-     {"PlayData file is corrupted"}, held_bytes::new_play, held_bytes::equip_before,
-     {{"play_data.dat.bad", held_bytes::play_before}},
-     "it belongs with the damaged play_data.dat and no copy of it could be kept"},
-    {"damaged play data, damaged equip.dat of which no copy can be made", play_file::damaged, true, "equip.dat.bad",
-     {"PlayData file is corrupted", "Equip file is corrupted"}, held_bytes::new_play, held_bytes::equip_before,
-     {{"play_data.dat.bad", held_bytes::play_before}}, "it is damaged and no copy of it could be kept"},
-    {"damaged play data of which no copy can be made, sound equip.dat", play_file::damaged, false, ".bad",
-     {"PlayData file is corrupted"}, held_bytes::play_before, held_bytes::equip_before, {},
-     "it belongs with play_data.dat, which is damaged and of which no copy could be kept"},
+const next_start RETURNING = {player::returning, equipment::returning, true, {}};
+const next_start NEW_PLAYER = {player::new_player, equipment::new_player, false, {}};
+
+using enum file_state;
+using enum held_bytes;
+
+const start_row STARTS[] = {
+    // Sound play data: each file is its own reader's.
+    {.name = "sound play data, sound equip.dat", .play = sound, .equip = sound, .notices = {},
+     .run_equip = equipment::returning, .play_after = play_before, .equip_after = equip_before,
+     .result_after = result_before, .next = RETURNING},
+    {.name = "sound play data, missing equip.dat", .play = sound, .equip = missing, .notices = {},
+     .run_equip = equipment::defaults, .play_after = play_before, .equip_after = default_equip,
+     .result_after = result_before, .next = {player::returning, equipment::defaults, true, {}}},
+    {.name = "sound play data, damaged equip.dat", .play = sound, .equip = damaged,
+     .notices = {"Equip file is corrupted"}, .run_equip = equipment::defaults, .play_after = play_before,
+     .equip_after = default_equip, .result_after = result_before, .copies = {{"equip.dat.bad", equip_before}},
+     .lines = {EQUIP_KEPT}, .next = {player::returning, equipment::defaults, true, {}}},
+    // Held, and made readable before a screen reads it again: the run keeps its own equipment.
+    {.name = "sound play data, unreadable equip.dat", .play = sound, .equip = unreadable,
+     .notices = {"Equip file not found"}, .run_equip = equipment::defaults, .play_after = play_before,
+     .equip_after = equip_before, .result_after = result_before, .lines = {EQUIP_UNREADABLE}, .equip_saves = false,
+     .next = RETURNING},
+
+    // Missing play data, a first start: the new player's reset stands, and every file it replaces
+    // is written at once.
+    {.name = "missing play data, sound equip.dat", .play = missing, .equip = sound,
+     .notices = {"PlayData file not found"}, .play_after = run_play, .equip_after = new_equip,
+     .result_after = run_result, .next = NEW_PLAYER},
+    {.name = "missing play data, missing equip.dat", .play = missing, .equip = missing,
+     .notices = {"PlayData file not found"}, .play_after = run_play, .equip_after = new_equip,
+     .result_after = run_result, .next = NEW_PLAYER},
+    {.name = "missing play data, damaged equip.dat", .play = missing, .equip = damaged,
+     .notices = {"PlayData file not found", "Equip file is corrupted"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result, .copies = {{"equip.dat.bad", equip_before}},
+     .lines = {EQUIP_KEPT}, .next = NEW_PLAYER},
+    // Another player's equipment, which the new player must never be given at a later start.
+    {.name = "missing play data, unreadable equip.dat", .play = missing, .equip = unreadable,
+     .notices = {"PlayData file not found", "Equip file not found"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result, .copies = {{"equip.dat.bad", equip_before}},
+     .lines = {EQUIP_MOVED}, .next = NEW_PLAYER},
+
+    // Damaged play data, kept as a copy: what went with it is kept beside it.
+    {.name = "damaged play data, sound equip.dat", .play = damaged, .equip = sound,
+     .notices = {"PlayData file is corrupted"}, .play_after = run_play, .equip_after = new_equip,
+     .result_after = run_result,
+     .copies = {{"play_data.dat.bad", play_before}, {"equip.dat.bad", equip_before}, {"result.dat.bad", result_before}},
+     .lines = {PLAY_KEPT, EQUIP_BESIDE, RESULT_BESIDE}, .next = NEW_PLAYER},
+    {.name = "damaged play data, missing equip.dat", .play = damaged, .equip = missing,
+     .notices = {"PlayData file is corrupted"}, .play_after = run_play, .equip_after = new_equip,
+     .result_after = run_result, .copies = {{"play_data.dat.bad", play_before}, {"result.dat.bad", result_before}},
+     .lines = {PLAY_KEPT, RESULT_BESIDE}, .next = NEW_PLAYER},
+    {.name = "damaged play data, damaged equip.dat", .play = damaged, .equip = damaged,
+     .notices = {"PlayData file is corrupted", "Equip file is corrupted"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result,
+     .copies = {{"play_data.dat.bad", play_before}, {"equip.dat.bad", equip_before}, {"result.dat.bad", result_before}},
+     .lines = {PLAY_KEPT, EQUIP_KEPT, RESULT_BESIDE}, .next = NEW_PLAYER},
+    {.name = "damaged play data, unreadable equip.dat", .play = damaged, .equip = unreadable,
+     .notices = {"PlayData file is corrupted", "Equip file not found"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result,
+     .copies = {{"play_data.dat.bad", play_before}, {"equip.dat.bad", equip_before}, {"result.dat.bad", result_before}},
+     .lines = {PLAY_KEPT, EQUIP_MOVED, RESULT_BESIDE}, .next = NEW_PLAYER},
+
+    // Unreadable play data: the run plays a new player and saves none of the three files.
+    {.name = "unreadable play data, sound equip.dat", .play = unreadable, .equip = sound,
+     .notices = {"PlayData file not found"}, .play_after = play_before, .equip_after = equip_before,
+     .result_after = result_before, .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, RESULT_WITH_UNREADABLE_PLAY},
+     .saves = false, .equip_saves = false, .next = RETURNING},
+    {.name = "unreadable play data, missing equip.dat", .play = unreadable, .equip = missing,
+     .notices = {"PlayData file not found"}, .play_after = play_before, .equip_after = none,
+     .result_after = result_before, .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, RESULT_WITH_UNREADABLE_PLAY},
+     .saves = false, .equip_saves = false, .next = {player::returning, equipment::defaults, true, {}}},
+    {.name = "unreadable play data, damaged equip.dat", .play = unreadable, .equip = damaged,
+     .notices = {"PlayData file not found"}, .play_after = play_before, .equip_after = equip_before,
+     .result_after = result_before, .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, RESULT_WITH_UNREADABLE_PLAY},
+     .saves = false, .equip_saves = false,
+     .next = {player::returning, equipment::defaults, true, {"Equip file is corrupted"}}},
+    {.name = "unreadable play data, unreadable equip.dat", .play = unreadable, .equip = unreadable,
+     .notices = {"PlayData file not found"}, .play_after = play_before, .equip_after = equip_before,
+     .result_after = result_before, .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, RESULT_WITH_UNREADABLE_PLAY},
+     .saves = false, .equip_saves = false, .next = RETURNING},
+
+    // The achievements go the equipment's way.
+    {.name = "missing play data, unreadable result.dat", .play = missing, .equip = sound, .result = unreadable,
+     .notices = {"PlayData file not found", "Result file not found"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result, .copies = {{"result.dat.bad", result_before}},
+     .lines = {"save/result.dat.bad: result.dat as it was: it cannot be read (Permission denied), so it was moved"},
+     .next = NEW_PLAYER},
+    {.name = "unreadable play data, unreadable result.dat", .play = unreadable, .equip = sound, .result = unreadable,
+     .notices = {"PlayData file not found", "Result file not found"}, .play_after = play_before,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, "save/result.dat: cannot be read (Permission denied)"},
+     .saves = false, .equip_saves = false, .next = RETURNING},
+
+    // Where a file cannot be kept out of the new player's way, no new player is saved: the next
+    // start is a first start again, and nothing is lost.
+    {.name = "missing play data, unreadable equip.dat that cannot be moved", .play = missing, .equip = unreadable,
+     .refused = "equip.dat.bad", .notices = {"PlayData file not found", "Equip file not found"}, .play_after = none,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {"save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
+               "player's",
+               "save/play_data.dat: left as it is and not saved over in this run: a new player is saved only with "
+               "their own equip.dat, and the one there could not be kept",
+               RESULT_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false,
+     .next = {player::first_start_again, equipment::new_player, false, {"PlayData file not found"}}},
+    {.name = "damaged play data, sound equip.dat of which no copy can be made", .play = damaged, .equip = sound,
+     .refused = "equip.dat.bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
+     .equip_after = equip_before, .result_after = result_before, .copies = {{"play_data.dat.bad", play_before}},
+     .lines = {PLAY_KEPT, "save/equip.dat: belongs with the damaged play_data.dat, but no copy of it could be kept",
+               RESULT_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false,
+     .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
+    {.name = "damaged play data, damaged equip.dat of which no copy can be made", .play = damaged, .equip = damaged,
+     .refused = "equip.dat.bad", .notices = {"PlayData file is corrupted", "Equip file is corrupted"},
+     .play_after = play_before, .equip_after = equip_before, .result_after = result_before,
+     .copies = {{"play_data.dat.bad", play_before}},
+     .lines = {PLAY_KEPT, "save/equip.dat: damaged; no copy of it could be kept", RESULT_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false,
+     .next = {player::first_start_again, equipment::new_player, false,
+              {"PlayData file is corrupted", "Equip file is corrupted"}}},
+    {.name = "damaged play data of which no copy can be made, sound equip.dat", .play = damaged, .equip = sound,
+     .refused = ".bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {"save/play_data.dat: damaged; no copy of it could be kept",
+               "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
+               "is damaged and of which no copy could be kept",
+               "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
+               "is damaged and of which no copy could be kept"},
+     .saves = false, .equip_saves = false,
+     .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
 };
 
 std::vector<uint8_t> text_bytes(const std::string& text) {
   std::vector<uint8_t> bytes(text.begin(), text.end());
-  bytes.insert(bytes.end(), {0, 0xff, '\n'});  // too short for either file's layout
+  bytes.insert(bytes.end(), {0, 0xff, '\n'});  // too short for any save file's layout
   return bytes;
 }
 
-// A returning player's files: 41 starts, and the equipment that goes with that inventory.
+// A returning player's files: 41 starts, the equipment that goes with that inventory, and an
+// achievement.
+constexpr int RETURNING_LAUNCHES = 41;
 std::vector<uint8_t> returning_play_data() {
   save_data d;
   d.set_new_player("returning");
-  d.launch_count = 41;
+  d.launch_count = RETURNING_LAUNCHES;
   d.play_counters[0] = 500;
   return d.play_data_bytes();
 }
+std::vector<uint8_t> returning_results() {
+  save_data d;
+  d.results[5] = {2, 1, 1};
+  d.results[36] = {0, 500, 1000};
+  return d.result_bytes();
+}
 const std::array<int, save::SUPPORT_SLOTS> RETURNING_SUPPORT = {2, 1, 0, 0, 0, 0};
+const std::array<int, save::WEAPON_SLOTS> RETURNING_WEAPONS = {32, 6, 12, 18};
 std::vector<uint8_t> returning_equip() { return save_io::byte_sum_file({2, 1, 0, 0, 0, 0, 32, 6, 12, 18}); }
 const std::array<int, save::WEAPON_SLOTS> NEW_PLAYER_WEAPONS = {0, 6, 12, 18};
 std::vector<uint8_t> new_player_equip() { return save_io::byte_sum_file({0, 0, 0, 0, 0, 0, 0, 6, 12, 18}); }
 
+void expect_equipment(const save_data& s, equipment e, const char* when) {
+  SCOPED_TRACE(when);
+  switch (e) {
+    case equipment::returning:
+      EXPECT_EQ(s.support_levels, RETURNING_SUPPORT);
+      EXPECT_EQ(s.weapon_slots, RETURNING_WEAPONS);
+      break;
+    case equipment::new_player:
+      EXPECT_EQ(s.support_levels, (std::array<int, save::SUPPORT_SLOTS>{})) << "another player's support items";
+      EXPECT_EQ(s.weapon_slots, NEW_PLAYER_WEAPONS) << "another player's weapon slots";
+      break;
+    case equipment::defaults:
+      EXPECT_EQ(s.support_levels, (std::array<int, save::SUPPORT_SLOTS>{}));
+      EXPECT_EQ(s.weapon_slots, (std::array<int, save::WEAPON_SLOTS>{}));
+      break;
+  }
+}
+
 using folder_bytes = std::map<std::string, std::vector<uint8_t>>;
+
+// The files of a row that cannot be read, all at once.
+using locks = std::vector<std::unique_ptr<unreadable_file>>;
 
 class ResetEquipment : public SaveFileDir {
  protected:
@@ -113,22 +301,36 @@ class ResetEquipment : public SaveFileDir {
   }
 
   // Puts the row's files into save/ (and the other start-up files, sound); what they hold.
-  folder_bytes put_files(const std::string& dir, const equip_start& row) const {
+  folder_bytes put_files(const std::string& dir, const start_row& row) const {
     pf::set_program_dir(dir);
     fs::create_directories(dir + "/save");
     save_data others;
     others.default_config();
     others.config[CONFIG_VOL_BGM] = 3;
-    others.results[5] = {2, 1, 1};
     key_config keys;
     reset_key_config(keys);
-    EXPECT_TRUE(others.write_config() && others.write_result() && write_key_config(keys));
+    EXPECT_TRUE(others.write_config() && write_key_config(keys));
     folder_bytes before = files_in(dir);
-    if (row.play == play_file::damaged) before["play_data.dat"] = text_bytes("damaged play data");
-    if (row.play == play_file::unreadable) before["play_data.dat"] = returning_play_data();
-    before["equip.dat"] = row.equip_damaged ? text_bytes("damaged equipment") : returning_equip();
+    before["result.dat"] = returning_results();
+    if (row.play == damaged) before["play_data.dat"] = text_bytes("damaged play data");
+    if (row.play == sound || row.play == unreadable) before["play_data.dat"] = returning_play_data();
+    if (row.equip == damaged) before["equip.dat"] = text_bytes("damaged equipment");
+    if (row.equip == sound || row.equip == unreadable) before["equip.dat"] = returning_equip();
     for (const auto& [name, bytes] : before) write_bytes_at(dir + "/save/" + name, bytes);
     return before;
+  }
+
+  static locks lock_files(const std::string& dir, const start_row& row) {
+    locks out;
+    const std::pair<const char*, file_state> files[] = {
+        {"play_data.dat", row.play}, {"equip.dat", row.equip}, {"result.dat", row.result}};
+    for (const auto& [name, state] : files)
+      if (state == unreadable) out.push_back(std::make_unique<unreadable_file>(dir + "/save/" + name));
+    return out;
+  }
+
+  static void restore(locks& locked) {
+    for (auto& l : locked) l->restore();
   }
 
   static void write_bytes_at(const std::string& file, const std::vector<uint8_t>& bytes) {
@@ -136,7 +338,8 @@ class ResetEquipment : public SaveFileDir {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
-  // Every name in save/ with its bytes ("folder" and the like for what is not a file).
+  // Every name in save/ with its bytes ("folder" and the like for what is not a file). A file
+  // moved aside without its read permission is made readable to be looked at.
   static folder_bytes files_in(const std::string& dir) {
     folder_bytes out;
     for (const auto& e : fs::directory_iterator(dir + "/save")) {
@@ -145,6 +348,7 @@ class ResetEquipment : public SaveFileDir {
         out[name] = text_bytes("not a file");
         continue;
       }
+      fs::permissions(e.path(), fs::perms::owner_read, fs::perm_options::add);
       std::ifstream in(e.path(), std::ios::binary);
       out[name] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
@@ -152,15 +356,13 @@ class ResetEquipment : public SaveFileDir {
   }
 };
 
-TEST_F(ResetEquipment, StartUpKeepsOrHoldsEquipFileBesideThePlayData) {
-  for (size_t r = 0; r < std::size(EQUIP_STARTS); ++r) {
-    const equip_start& row = EQUIP_STARTS[r];
+TEST_F(ResetEquipment, EveryStartUpOfTheTwoFilesByTheirBytes) {
+  for (size_t r = 0; r < std::size(STARTS); ++r) {
+    const start_row& row = STARTS[r];
     SCOPED_TRACE(row.name);
     const std::string dir = row_dir("start", r);
     const folder_bytes before = put_files(dir, row);
-    const std::string play_file_path = dir + "/save/play_data.dat";
-    std::unique_ptr<unreadable_file> locked;
-    if (row.play == play_file::unreadable) locked = std::make_unique<unreadable_file>(play_file_path);
+    locks locked = lock_files(dir, row);
     if (row.refused) {
       const std::string refused = row.refused;
       pf::set_write_refusal_for_tests([refused](const std::string& p) { return p.find(refused) != std::string::npos; });
@@ -169,60 +371,91 @@ TEST_F(ResetEquipment, StartUpKeepsOrHoldsEquipFileBesideThePlayData) {
     testing::internal::CaptureStderr();
     auto loop = std::make_unique<game_loop>();
     loop->read_save_files();
+    const std::string said = testing::internal::GetCapturedStderr();
     const save_data& s = loop->save_data;
     EXPECT_EQ(s.notices, row.notices);
-    // The run plays as a new player, with a new player's equipment whatever the file holds.
-    EXPECT_EQ(s.launch_count, 0);
-    EXPECT_EQ(s.support_levels, (std::array<int, save::SUPPORT_SLOTS>{}));
-    EXPECT_EQ(s.weapon_slots, NEW_PLAYER_WEAPONS);
-    // A screen that opens reads equip.dat again: the same.
-    loop->save_data.read_equip();
-    EXPECT_EQ(s.support_levels, (std::array<int, save::SUPPORT_SLOTS>{}));
-    EXPECT_EQ(s.weapon_slots, NEW_PLAYER_WEAPONS);
-    EXPECT_EQ(s.notices, row.notices);  // and says nothing more
-    // And a later save of the equipment.
-    EXPECT_EQ(s.write_equip(), row.equip_refusal == nullptr);
-    const std::string said = testing::internal::GetCapturedStderr();
-    pf::set_write_refusal_for_tests({});
-    if (row.equip_refusal) {
-      EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{"Equip file could not be saved"});
-      const std::string line = "taliverne: cannot save " + dir + "/save/equip.dat: " + row.equip_refusal + "\n";
-      EXPECT_NE(said.find(line), std::string::npos) << "standard error lacks \"" << line << "\"; it said:\n" << said;
-    } else {
-      EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
+    EXPECT_EQ(s.launch_count, row.play == sound ? RETURNING_LAUNCHES : 0);
+    if (row.play != sound) {
+      EXPECT_FALSE(s.achieved(5)) << "a new player has earned nothing";
     }
-    if (locked) locked->restore();
+    expect_equipment(s, row.run_equip, "the run");
+    for (const std::string& line : row.lines) {
+      const std::string start = "taliverne: " + line;
+      EXPECT_NE(said.find(start), std::string::npos) << "standard error lacks \"" << start << "\"; it said:\n"
+                                                     << said;
+    }
+
+    // Made readable, and a screen that opens reads equip.dat again: the run's equipment stays.
+    restore(locked);
+    loop->save_data.read_equip();
+    expect_equipment(s, row.run_equip, "a screen read a held equip.dat in over the run's equipment");
+    EXPECT_EQ(s.notices, row.notices);  // and says nothing more
+
+    // The run's later saves: a held file refuses them by itself.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.write_play_data(), row.saves);
+    EXPECT_EQ(s.write_equip(), row.equip_saves);
+    EXPECT_EQ(s.write_result(), row.saves);
+    testing::internal::GetCapturedStderr();
+    pf::set_write_refusal_for_tests({});
+    std::vector<std::string> refused;
+    if (!row.saves) refused.push_back("PlayData file could not be saved");
+    if (!row.equip_saves) refused.push_back("Equip file could not be saved");
+    if (!row.saves) refused.push_back("Result file could not be saved");
+    EXPECT_EQ(save_io::take_save_notices(), refused);
 
     const std::map<held_bytes, std::vector<uint8_t>> held = {
-        {held_bytes::play_before, before.count("play_data.dat") ? before.at("play_data.dat") : std::vector<uint8_t>{}},
-        {held_bytes::equip_before, before.at("equip.dat")},
-        {held_bytes::new_play, s.play_data_bytes()},
-        {held_bytes::new_equip, new_player_equip()},
+        {play_before, before.count("play_data.dat") ? before.at("play_data.dat") : std::vector<uint8_t>{}},
+        {equip_before, before.count("equip.dat") ? before.at("equip.dat") : std::vector<uint8_t>{}},
+        {result_before, before.at("result.dat")},
+        {run_play, s.play_data_bytes()},
+        {new_equip, new_player_equip()},
+        {default_equip, std::vector<uint8_t>(save_io::EQUIP_FILE_BYTES, 0)},
+        {run_result, s.result_bytes()},
     };
     folder_bytes expected = before;
-    expected["play_data.dat"] = held.at(row.play_after);
-    expected["equip.dat"] = held.at(row.equip_after);
+    const std::pair<const char*, held_bytes> at_names[] = {
+        {"play_data.dat", row.play_after}, {"equip.dat", row.equip_after}, {"result.dat", row.result_after}};
+    for (const auto& [name, what] : at_names) {
+      if (what == none)
+        expected.erase(name);
+      else
+        expected[name] = held.at(what);
+    }
     for (const auto& [name, what] : row.copies) expected[name] = held.at(what);
-    EXPECT_EQ(files_in(dir), expected);
+    const folder_bytes after = files_in(dir);
+    std::vector<std::string> names_after, names_expected;
+    for (const auto& [name, bytes] : after) names_after.push_back(name);
+    for (const auto& [name, bytes] : expected) names_expected.push_back(name);
+    EXPECT_EQ(names_after, names_expected) << "the names in save/";
+    for (const auto& [name, bytes] : expected)
+      if (after.count(name) && after.at(name) != bytes) ADD_FAILURE() << name << " does not hold what it should";
     loop.reset();
 
-    if (row.play == play_file::unreadable) {
-      // Once the player can read it again, the player comes back with the equipment kept.
-      game_loop next;
-      next.read_save_files();
-      EXPECT_EQ(next.save_data.launch_count, 41);
-      EXPECT_EQ(next.save_data.play_data_bytes(), before.at("play_data.dat"));
-      if (!row.equip_damaged) {
-        EXPECT_EQ(next.save_data.support_levels, RETURNING_SUPPORT);
-      }
-      save_io::take_save_notices();
+    // The next start, every file readable: what it reads.
+    pf::forget_kept_for_tests();
+    game_loop next;
+    next.read_save_files();
+    const save_data& n = next.save_data;
+    EXPECT_EQ(n.notices, row.next.notices) << "at the next start";
+    if (row.next.who == player::returning) {
+      EXPECT_EQ(n.launch_count, RETURNING_LAUNCHES) << "the returning player is not back";
+      EXPECT_EQ(n.play_data_bytes(), before.at("play_data.dat"));
+    } else {
+      EXPECT_EQ(n.launch_count, 0) << "the next start has not a new player";
     }
+    expect_equipment(n, row.next.equip, "the next start");
+    EXPECT_EQ(n.achieved(5), row.next.achievements) << "the achievements at the next start";
+    if (row.next.achievements) {
+      EXPECT_EQ(n.results[36].progress, 500);
+    }
+    save_io::take_save_notices();
     pf::set_program_dir(dir_);
   }
 }
 
 // What a row's start-up keeps of a file as it was: at its name or under a copy's.
-bool start_keeps(const equip_start& row, held_bytes what) {
+bool start_keeps(const start_row& row, held_bytes what) {
   if (row.play_after == what || row.equip_after == what) return true;
   for (const auto& [name, kept] : row.copies)
     if (kept == what) return true;
@@ -233,27 +466,24 @@ bool start_keeps(const equip_start& row, held_bytes what) {
 // its name or under a copy's), a damaged equip.dat is still told, and the run still plays as
 // a new player.
 TEST_F(ResetEquipment, EquipFileReadFirstLosesNothing) {
-  for (size_t r = 0; r < std::size(EQUIP_STARTS); ++r) {
-    const equip_start& row = EQUIP_STARTS[r];
-    if (row.refused) continue;
+  for (size_t r = 0; r < std::size(STARTS); ++r) {
+    const start_row& row = STARTS[r];
+    if (row.refused || row.play == sound) continue;
     SCOPED_TRACE(row.name);
     const std::string dir = row_dir("equip_first", r);
     const folder_bytes before = put_files(dir, row);
-    std::unique_ptr<unreadable_file> locked;
-    if (row.play == play_file::unreadable) locked = std::make_unique<unreadable_file>(dir + "/save/play_data.dat");
+    locks locked = lock_files(dir, row);
 
     save_data d;
     d.read_equip();
     d.read_play_data("first");
-    if (locked) locked->restore();
-    EXPECT_EQ(d.support_levels, (std::array<int, save::SUPPORT_SLOTS>{}));
-    EXPECT_EQ(d.weapon_slots, NEW_PLAYER_WEAPONS);
-    if (row.equip_damaged) {
+    restore(locked);
+    expect_equipment(d, equipment::new_player, "the run");
+    if (row.equip == damaged) {
       EXPECT_NE(std::find(d.notices.begin(), d.notices.end(), "Equip file is corrupted"), d.notices.end());
     }
     const folder_bytes after = files_in(dir);
-    const std::pair<const char*, held_bytes> files[] = {{"play_data.dat", held_bytes::play_before},
-                                                        {"equip.dat", held_bytes::equip_before}};
+    const std::pair<const char*, held_bytes> files[] = {{"play_data.dat", play_before}, {"equip.dat", equip_before}};
     for (const auto& [file, as_it_was] : files) {
       if (!start_keeps(row, as_it_was)) continue;
       bool kept = false;

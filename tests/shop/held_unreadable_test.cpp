@@ -69,6 +69,7 @@ class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface
     s.support_stock[0] = {STOCK_ON_SALE, 2};
     s.support_levels[0] = 2;
     s.config[CONFIG_VOL_BGM] = RETURNING_BGM;
+    s.results[0] = {2, 1, 1};
     s.results[3].goal = 10;
     s.results[3].progress = RETURNING_PROGRESS;
     ASSERT_TRUE(s.write_play_data());
@@ -136,8 +137,9 @@ class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface
     loop().keys.play_key_table[KEY_ROW_KEY][2] = pf::key::B;
     write_key_config(loop().keys);
 
-    // Play data held, the equipment goes with it: both screens meet a held file. The screens
-    // write no other file, so where another is held their saves are made as they make them.
+    // Play data held, the equipment and the achievements go with it: both screens meet a held
+    // file. The screens write no other file, so where another is held their saves are made as
+    // they make them.
     const std::string file = held.file;
     const bool play_data_held = file == "play_data.dat";
     const bool equip_held = play_data_held || file == "equip.dat";
@@ -196,10 +198,12 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
   EXPECT_EQ(after.at(held.file), before.at(held.file)) << "the held file is as the player left it";
   if (held.file == std::string("play_data.dat")) {
     EXPECT_EQ(after.at("equip.dat"), before.at("equip.dat")) << "its equipment waits with it";
+    EXPECT_EQ(after.at("result.dat"), before.at("result.dat")) << "its achievements wait with it";
   }
   for (const char* f : ALL_FILES) {
     const bool held_here = f == std::string(held.file) ||
-                           (held.file == std::string("play_data.dat") && f == std::string("equip.dat"));
+                           (held.file == std::string("play_data.dat") &&
+                            (f == std::string("equip.dat") || f == std::string("result.dat")));
     if (!held_here && after.at(f) == before.at(f)) ADD_FAILURE() << f << " is sound: the run's saves should reach it";
   }
 
@@ -221,7 +225,8 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
   if (file == "input.dat") {
     EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY);
   }
-  if (file == "result.dat") {
+  if (file == "play_data.dat" || file == "result.dat") {
+    EXPECT_TRUE(s.achieved(0)) << "the achievements are lost";
     EXPECT_EQ(s.results[3].progress, RETURNING_PROGRESS);
   }
   if (file == RANK_FILE) {
