@@ -227,6 +227,9 @@ void save_data::reset_shop_stock() {
 void save_data::reset_play_data(const std::string& player_key) {
   set_new_player(player_key);
   write_equip();
+  // The achievements were reset with the rest: on disk at once, so that a run ended before
+  // its next play never leaves the old ones beside the new player.
+  write_result();
 }
 
 void save_data::set_new_player(const std::string& player_key) {

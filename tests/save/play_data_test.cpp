@@ -186,6 +186,23 @@ TEST_F(PlayData, DamagedVariants) {
   }
 }
 
+// A reset from the game-data screen writes the reset achievements at once: a run that ends
+// before its next play must not leave the old player's achievements beside the new player.
+TEST_F(PlayData, ResetWritesTheResetAchievementsAtOnce) {
+  save_data returning;
+  returning.results[0] = {2, 1, 1};
+  returning.results[36] = {0, 500, 1000};
+  ASSERT_TRUE(returning.write_result());
+  save_data d;
+  d.read_result();
+  ASSERT_EQ(d.results[0].state, 2);
+  d.reset_play_data("k");
+  save_data next;
+  next.read_result();
+  EXPECT_EQ(next.results[0].state, 0) << "the old player's achievement stayed on disk after the reset";
+  EXPECT_EQ(next.results[36].progress, 0);
+}
+
 TEST_F(PlayData, KeyWithBlanksIsNotWritten) {
   save_data d = new_player("two words");
   EXPECT_EQ(d.save_key, "***");
