@@ -28,11 +28,11 @@ constexpr int FRAME_LIMIT = 30000;
 
 struct stage3_run {
   std::vector<det::frame_hash> hashes;  // after each frame
-  std::set<int> kinds;           // every enemy kind met
+  std::set<int> kinds;                  // every enemy kind met
   int frames = 0;
-  int heads_counted = 0;         // the arena's kill count at its highest
-  int stage4_frame = -1;         // the frame stage 4's scene first ran
-  int result_frame = -1;         // the frame the stage result was shown
+  int heads_counted = 0;                // the arena's kill count at its highest
+  int stage4_frame = -1;                // the frame stage 4's scene first ran
+  int result_frame = -1;                // the frame the stage result was shown
   int midboss_gone_frame = -1;
 };
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/equip.h"
-
 #include "core/game_loop.h"
 #include "core/object.h"
 #include "core/object_classes.h"
