@@ -1,13 +1,12 @@
 // The whole of a scripted stage-1 play (the benchmarks' player, kept alive so that the
 // mid-boss and boss are fought) reduced to one number: the frames' fingerprints folded in
 // order. Any change to what an enemy, bullet, item or effect does in stage 1 changes
-// it. When the change is meant, run with TALIVERNE_HASH_OUT=file to get every frame's
-// parts, compare with the same file from before, and put the new number here.
+// it. When the change is meant, run with TALIVERNE_HASH_OUT=prefix to get every frame's
+// parts in prefix.stage1, compare with the same file from before, and put the new number here.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -20,7 +19,7 @@
 
 namespace {
 
-constexpr uint64_t STAGE1_FINGERPRINT = 0x19b48173cc398463ull;
+constexpr uint64_t STAGE1_FINGERPRINT = 0x85b8d89f5fb1245bull;
 // A little past the stage's end (about 12,900 frames) in case a change makes it longer.
 constexpr int FRAME_LIMIT = 14000;
 
@@ -31,9 +30,7 @@ TEST_F(StageFingerprint, TheScriptedStageOnePlayRepeatsItsKnownFrames) {
   next_scene = SCENE_GAME_MAIN;
   game_main& p = new_play();
   p.set_up();
-  std::FILE* out = nullptr;
-  if (const char* path = std::getenv("TALIVERNE_HASH_OUT"); path != nullptr && *path != '\0')
-    out = std::fopen(path, "w");
+  det::frame_file out("stage1");
   det::fnv whole;
   std::set<int> kinds;
   int frames = 0;
@@ -41,15 +38,10 @@ TEST_F(StageFingerprint, TheScriptedStageOnePlayRepeatsItsKnownFrames) {
   // state it leaves; hashing under the sanitizers costs more than the play); the file, when
   // asked for, has every frame.
   auto record = [&](int f) {
-    if (out == nullptr && f % 4 != 0) return;
+    if (!out.on() && f % 4 != 0) return;
     const det::frame_hash h = det::hash_frame(p);
-    if (f % 4 == 0)
-      for (uint64_t part : h) whole.bytes(&part, sizeof part);
-    if (out != nullptr) {
-      std::fprintf(out, "%d", f);
-      for (uint64_t part : h) std::fprintf(out, " %016" PRIx64, part);
-      std::fputc('\n', out);
-    }
+    if (f % 4 == 0) det::fold_into(whole, h);
+    out.write(f, h);
   };
   record(0);
   for (int f = 0; f < FRAME_LIMIT && scripted_play::in_stage1(p); ++f) {
@@ -64,7 +56,6 @@ TEST_F(StageFingerprint, TheScriptedStageOnePlayRepeatsItsKnownFrames) {
       if (e.STATE != EMPTY) kinds.insert(e.SPC);
   }
   pf::clear_injected();
-  if (out != nullptr) std::fclose(out);
   p.tear_down();
 
   // The play went the whole way: both of the stage's big enemies were met.
@@ -73,7 +64,7 @@ TEST_F(StageFingerprint, TheScriptedStageOnePlayRepeatsItsKnownFrames) {
   EXPECT_LT(frames, FRAME_LIMIT);
   std::printf("[ stage 1 ] %d frames, %zu enemy kinds, fingerprint 0x%016" PRIx64 "\n", frames,
               kinds.size(), whole.h);
-  EXPECT_EQ(whole.h, STAGE1_FINGERPRINT) << "fingerprint 0x" << std::hex << whole.h;
+  EXPECT_EQ(whole.h, STAGE1_FINGERPRINT) << det::pin_moved("The scripted stage-1 play", "stage1", whole.h);
 }
 
 }  // namespace

@@ -233,7 +233,8 @@ TEST_F(Determinism, DrawnFramesLeaveTheSameStateAsSkippedOnes) {
   EXPECT_TRUE(same_frames(undrawn, drawn, frames + 1));
 }
 
-// The fingerprint sees a change of one object field, of the generator and of the numbering.
+// The fingerprint sees a change of one object field, of the generator, of the numbering and
+// of a found weapon's values.
 TEST_F(Determinism, TheFingerprintSeesSmallChanges) {
   game_main p;
   p.context = loop_.get();
@@ -255,6 +256,12 @@ TEST_F(Determinism, TheFingerprintSeesSmallChanges) {
        [](game_main& g) { g.cam().FF3 -= 1; }},
       {"score", det::P_RULES, [](game_main& g) { g.run_tally.v[0] += 1; },
        [](game_main& g) { g.run_tally.v[0] -= 1; }},
+      {"found weapon's power", det::P_RULES, [](game_main& g) { g.found_weapons[1].Pow += 1; },
+       [](game_main& g) { g.found_weapons[1].Pow -= 1; }},
+      {"found weapon's bonus", det::P_RULES, [](game_main& g) { g.found_weapons[2].RecBurn += 1; },
+       [](game_main& g) { g.found_weapons[2].RecBurn -= 1; }},
+      {"found weapon's worth", det::P_RULES, [](game_main& g) { g.found_weapons[0].Material += 1; },
+       [](game_main& g) { g.found_weapons[0].Material -= 1; }},
   };
   for (const change& c : changes) {
     SCOPED_TRACE(c.name);

@@ -98,6 +98,34 @@ TEST(EquipGenerate, PatternZeroPowerRange) {
   EXPECT_EQ(seen, 50);
 }
 
+// Each pattern's power from its own draws (level 100, bonus 3, quality 100): t and the power
+// factor are read off the generator's sequence, so a factor's range moved shows in the power.
+TEST(EquipGenerate, PowerOfEachPatternFromItsDraws) {
+  // After r1, r2 and the pattern: pattern 0 draws t, then its factor; 1 and 2 draw the power
+  // factor A, the bonus factor B, then t.
+  struct pattern_row {
+    int pattern, factor_draw, t_draw, factor_low;
+  };
+  const pattern_row rows[] = {{0, 4, 3, 80}, {1, 3, 5, 70}, {2, 3, 5, 60}};
+  for (const pattern_row& r : rows) {
+    int seen = 0;
+    for (uint32_t seed = 0; seed < 2000 && seen < 50; ++seed) {
+      rand_replica g{seed};
+      int d[6];
+      for (int& v : d) v = g.next();
+      if (d[0] % 64 == 1 || d[1] % 16 == 1 || (d[2] % 6) / 2 != r.pattern) continue;
+      ++seen;
+      rnd::srand(seed);
+      equip_item it;
+      it.generate(100, 3, 0);
+      const int t = d[r.t_draw] % 81;
+      const int factor = d[r.factor_draw] % 30 + r.factor_low;
+      EXPECT_EQ(it.Pow, (73 + t) * factor / 100) << "pattern " << r.pattern << ", seed " << seed;
+    }
+    EXPECT_EQ(seen, 50) << "pattern " << r.pattern;
+  }
+}
+
 TEST(EquipGenerate, LevelAndBonusAreClamped) {
   rnd::srand(3);
   equip_item it;

@@ -1,7 +1,8 @@
 // Stage 2 played whole on the dummy drivers: a scripted pilot (kept alive) flies from the
 // first frame through the mid-boss and the boss to the stage result and the start of
-// stage 3; the input log it leaves replays to the same fingerprint in every frame. With
-// STAGE2_TRACE set, both runs print where the stage and its bosses are every 500 frames.
+// stage 3; the input log it leaves replays to the same fingerprint in every frame, and the
+// recording's frames fold to the number pinned below. With STAGE2_TRACE set, both runs print
+// where the stage and its bosses are every 500 frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,10 @@
 namespace {
 
 namespace key = pf::key;
+
+// The recording's frames folded in order (det::fold): a change to what the stage's enemies,
+// bullets or items do moves it.
+constexpr uint64_t STAGE2_PIN = 0xa08cfad80f09ab03ull;
 
 constexpr int FRAME_LIMIT = 24000;
 // As the replay's drawn-frame interval, it draws none: no run gets that far.
@@ -148,6 +153,10 @@ TEST_F(Stage2Run, ThePilotFliesThroughBothBossesToStage3AndTheLogReplaysIt) {
   EXPECT_GT(rec.stage3_started, rec.result_shown);
   // Every stage-2 kind took part.
   for (int spc = TK_ST_02_039; spc <= TK_ST_02_050; ++spc) EXPECT_EQ(rec.kinds_seen[size_t(spc)], 1) << spc;
+  det::frame_file out("stage2");
+  for (size_t f = 0; f < rec.frames.size(); ++f) out.write(static_cast<int>(f), rec.frames[f]);
+  EXPECT_EQ(det::fold(rec.frames), STAGE2_PIN)
+      << det::pin_moved("The scripted stage-2 play", "stage2", det::fold(rec.frames));
 
   loop().save_data = before;
   const stage_trace rep = run(true, rec.end_frame);

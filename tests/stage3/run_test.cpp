@@ -1,7 +1,8 @@
 // Stage 3 played from its first frame by the scripted player: the squad, the gunships and
 // the big craft of the first map, the mid-boss, the second map, the boss arena with both
 // necks' heads brought down, the stage result and the hand-over to stage 4. The same play
-// twice folds to the same per-frame hashes.
+// twice leaves the same fingerprint in every frame, and its frames fold to the number pinned
+// below.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,15 +20,19 @@
 
 namespace {
 
+// The play's frames folded in order (det::fold): a change to what the stage's enemies,
+// bullets or items do moves it.
+constexpr uint64_t STAGE3_PIN = 0x351bb82b7a577a13ull;
+
 constexpr int FRAME_LIMIT = 30000;
 
 struct stage3_run {
-  std::vector<uint64_t> hashes;  // one per frame
-  std::set<int> kinds;           // every enemy kind met
+  std::vector<det::frame_hash> hashes;  // after each frame
+  std::set<int> kinds;                  // every enemy kind met
   int frames = 0;
-  int heads_counted = 0;         // the arena's kill count at its highest
-  int stage4_frame = -1;         // the frame stage 4's scene first ran
-  int result_frame = -1;         // the frame the stage result was shown
+  int heads_counted = 0;                // the arena's kill count at its highest
+  int stage4_frame = -1;                // the frame stage 4's scene first ran
+  int result_frame = -1;                // the frame the stage result was shown
   int midboss_gone_frame = -1;
 };
 
@@ -57,10 +62,7 @@ class Stage3Run : public play_scene_fixture {
       p.draw_skip = 1;
       p.run_frame();
       r.frames = f + 1;
-      const det::frame_hash h = det::hash_frame(p);
-      det::fnv one;
-      for (uint64_t part : h) one.bytes(&part, sizeof part);
-      r.hashes.push_back(one.h);
+      r.hashes.push_back(det::hash_frame(p));
       for (const object_main& e : p.enemy_pool)
         if (e.STATE != EMPTY) r.kinds.insert(e.SPC);
       if (r.kinds.count(TK_ST_03_MIDBOSS) != 0) {
@@ -100,12 +102,20 @@ TEST_F(Stage3Run, FliesStageThreeThroughTheMidBossAndTheArenaToStageFour) {
   EXPECT_EQ(a.heads_counted, 2);
   EXPECT_GT(a.result_frame, a.midboss_gone_frame);
   EXPECT_GT(a.stage4_frame, a.result_frame);
+  det::frame_file out("stage3");
+  for (size_t i = 0; i < a.hashes.size(); ++i) out.write(static_cast<int>(i) + 1, a.hashes[i]);
+  EXPECT_EQ(det::fold(a.hashes), STAGE3_PIN)
+      << det::pin_moved("The scripted stage-3 play", "stage3", det::fold(a.hashes));
 
   // The same play again: every frame's state the same.
   const stage3_run b = play_stage3();
   ASSERT_EQ(a.hashes.size(), b.hashes.size());
-  for (size_t i = 0; i < a.hashes.size(); ++i)
-    ASSERT_EQ(a.hashes[i], b.hashes[i]) << "first differing frame " << i + 1;
+  for (size_t i = 0; i < a.hashes.size(); ++i) {
+    for (int part = 0; part < det::P_COUNT; ++part) {
+      ASSERT_EQ(a.hashes[i][size_t(part)], b.hashes[i][size_t(part)])
+          << "first differing frame " << i + 1 << ", " << det::part_name(part);
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // hand-over to stage 5. Its input log then replays the whole stage to the same state, with the
 // fast-forward key held (the replay draws one frame in several, the recording none: the draw
 // must leave the play alone). Every eighth frame's fingerprint and the last one's are compared
-// (hashing under the sanitizers costs more than the play itself).
+// (hashing under the sanitizers costs more than the play itself), and the recording's fold to
+// the number pinned below.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,10 @@ constexpr int FRAME_LIMIT = 26000;
 
 constexpr int HASH_EVERY = 8;
 
+// The recording's kept fingerprints folded in order (det::fold): a change to what the stage's
+// enemies, bullets or items do moves it.
+constexpr uint64_t STAGE4_PIN = 0x0e0c636465f2c762ull;
+
 struct stage4_trace {
   std::vector<det::frame_hash> frames;  // [k] after frame k x HASH_EVERY, then the last
   std::set<int> kinds;
@@ -45,13 +50,16 @@ class Stage4Play : public play_scene_fixture {
     replayed_play::arm_fast_forward(loop());
   }
 
-  stage4_trace run(bool replay, int section, int limit = FRAME_LIMIT) {
+  // `out`, when asked for, gets every frame's fingerprint.
+  stage4_trace run(bool replay, int section, int limit = FRAME_LIMIT, det::frame_file* out = nullptr) {
     stage4_trace t;
     auto p = replayed_play::start(loop(), 4, section, replay);
     t.frames.push_back(replayed_play::hash_without_progress(*p));
+    if (out != nullptr) out->write(0, t.frames.back());
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
       replayed_play::frame(*p, replay, f, [](int n) { scripted_play::script_keys(n - 1); });
       if (f % HASH_EVERY == 0) t.frames.push_back(replayed_play::hash_without_progress(*p));
+      if (out != nullptr && out->on()) out->write(f, replayed_play::hash_without_progress(*p));
       if (f % 8 == 0) {
         for (const object_main& e : p->enemy_pool)
           if (e.STATE != EMPTY) t.kinds.insert(e.SPC);
@@ -74,7 +82,8 @@ class Stage4Play : public play_scene_fixture {
 TEST_F(Stage4Play, TheScriptedPlayFliesStageFourToStageFiveAndReplaysFrameForFrame) {
   // The replay starts from the save data the recording started from.
   const save_data before = loop().save_data;
-  const stage4_trace rec = run(false, 0);
+  det::frame_file out("stage4");
+  const stage4_trace rec = run(false, 0, FRAME_LIMIT, &out);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_MIDBOSS), 1u);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_097), 1u);
   EXPECT_EQ(rec.kinds.count(TK_ST_04_BOSS), 1u);
@@ -86,6 +95,8 @@ TEST_F(Stage4Play, TheScriptedPlayFliesStageFourToStageFiveAndReplaysFrameForFra
   EXPECT_GT(rec.handover_frame, rec.result_frame);
   std::printf("[ stage 4 ] %d frames, result at %d, %zu enemy kinds\n", rec.handover_frame,
               rec.result_frame, rec.kinds.size());
+  EXPECT_EQ(det::fold(rec.frames), STAGE4_PIN)
+      << det::pin_moved("The scripted stage-4 play", "stage4", det::fold(rec.frames));
 
   loop().save_data = before;
   const stage4_trace rep = run(true, 0, rec.handover_frame);

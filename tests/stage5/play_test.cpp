@@ -2,8 +2,9 @@
 // the first maps, the three mid-bosses, the second map and the boss, to the stage result and
 // the hand-over to stage 6 (its scene made; stage 6 itself is not played). Its input log
 // then replays to the same state: the replay draws a frame now and then while the recording
-// draws none (the draw must leave the play alone). With STAGE5_TRACE set, both runs print
-// where the stage is every 500 frames.
+// draws none (the draw must leave the play alone). The recording's kept fingerprints fold to
+// the number pinned below. With STAGE5_TRACE set, both runs print where the stage is every
+// 500 frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,6 +32,10 @@ constexpr int FRAME_LIMIT = 34000;
 // Every eighth frame is kept: hashing costs more than the play under the sanitizers.
 constexpr int HASH_EVERY = 8;
 
+// The recording's kept fingerprints folded in order (det::fold): a change to what the stage's
+// enemies, bullets or items do moves it.
+constexpr uint64_t STAGE5_PIN = 0xacca6ff2ac6a30aaull;
+
 // The big enemies in the order the stage brings them.
 constexpr int BIG[] = {TK_ST_05_MIDBOSS_01, TK_ST_05_MIDBOSS_02, TK_ST_05_MIDBOSS_03, TK_ST_05_BOSS};
 constexpr int BIG_COUNT = 4;
@@ -53,15 +58,18 @@ class Stage5Play : public play_scene_fixture {
     replayed_play::arm_fast_forward(loop());
   }
 
-  stage5_trace run(bool replay, int limit) {
+  // `out`, when asked for, gets every frame's fingerprint.
+  stage5_trace run(bool replay, int limit, det::frame_file* out = nullptr) {
     stage5_trace t;
     auto p = replayed_play::start(loop(), 5, 0, replay);
     t.frames.push_back(replayed_play::hash_without_progress(*p));
+    if (out != nullptr) out->write(0, t.frames.back());
     const bool trace = std::getenv("STAGE5_TRACE") != nullptr;
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
       replayed_play::frame(*p, replay, f, [](int n) { scripted_play::script_keys(n - 1); });
       t.end_frame = f;
       if (f % HASH_EVERY == 0) t.frames.push_back(replayed_play::hash_without_progress(*p));
+      if (out != nullptr && out->on()) out->write(f, replayed_play::hash_without_progress(*p));
       bool present[BIG_COUNT] = {};
       for (const object_main& e : p->enemy_pool) {
         if (e.STATE == EMPTY) continue;
@@ -102,7 +110,8 @@ class Stage5Play : public play_scene_fixture {
 TEST_F(Stage5Play, TheScriptedPlayFliesTheWholeOfStageFiveToStageSixAndReplaysFrameForFrame) {
   // The replay starts from the save data the recording started from.
   const save_data before = loop().save_data;
-  const stage5_trace rec = run(false, FRAME_LIMIT);
+  det::frame_file out("stage5");
+  const stage5_trace rec = run(false, FRAME_LIMIT, &out);
   std::printf("[ stage 5 ] walker %d..%d, second %d..%d, third %d..%d, boss %d..%d, result %d, "
               "stage 6 %d, %zu enemy kinds\n",
               rec.seen[0], rec.gone[0], rec.seen[1], rec.gone[1], rec.seen[2], rec.gone[2],
@@ -126,6 +135,8 @@ TEST_F(Stage5Play, TheScriptedPlayFliesTheWholeOfStageFiveToStageSixAndReplaysFr
                        TK_ST_05_135,      TK_ST_05_BOSS_BREAST, TK_ST_05_BOSS_HIP,
                        TK_ST_05_BOSS_SHOULDER, TK_ST_05_BOSS_HAND};
   for (const int k : kinds) EXPECT_EQ(rec.kinds.count(k), 1u) << "kind " << k;
+  EXPECT_EQ(det::fold(rec.frames), STAGE5_PIN)
+      << det::pin_moved("The scripted stage-5 play", "stage5", det::fold(rec.frames));
 
   loop().save_data = before;
   const stage5_trace rep = run(true, rec.end_frame);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bosses_fixture.h"
+#include "../support/state_hash.h"
 
 namespace {
 
@@ -331,9 +332,14 @@ TEST_F(boss1_fixture, ItsDestructionLetsTheFaceAndJawsGo) {
 
 namespace {
 
+// The whole fight's number (state_hash folded over its frames): a change to what the boss or
+// its parts do moves it.
+constexpr uint64_t BOSS1_FIGHT_PIN = 0xa9ce41bcb2803d08ull;
+
 class boss1_run : public boss1_fixture {
  protected:
-  uint64_t run(int& frames_run) {
+  // `out`, when asked for, gets every frame's fingerprint.
+  uint64_t run(int& frames_run, det::frame_file* out = nullptr) {
     object_main* body = make_face_boss(-2048.0f);
     player->X = 0.0f;
     player->Y = 300.0f;
@@ -362,6 +368,7 @@ class boss1_run : public boss1_fixture {
       if (body->STATE == LIVE && body->hit_flags == 1 && f % 400 == 100) body->set_object_state(DEATH);
       step();
       h = state_hash(h);
+      if (out != nullptr && out->on()) out->write(f + 1, det::hash_frame(play));
       gone = count(TK_ST_06_BOSS) == 0 && count(TK_ST_06_BOSS_FACE) == 0 &&
              count(TK_ST_06_BOSS_JAW_U) == 0 && count(TK_ST_06_BOSS_BASE) == 0 &&
              count(TK_ST_06_BOSS_FLOOR) == 0;
@@ -376,11 +383,13 @@ class boss1_run : public boss1_fixture {
 TEST_F(boss1_run, TheWholeFightRunsToItsEndTheSameEveryTime) {
   int frames_a = 0;
   int frames_b = 0;
-  const uint64_t ha = run(frames_a);
+  det::frame_file out("stage6_boss1");
+  const uint64_t ha = run(frames_a, &out);
   TearDown();
   SetUp();
   const uint64_t hb = run(frames_b);
   EXPECT_EQ(ha, hb);
+  EXPECT_EQ(ha, BOSS1_FIGHT_PIN) << det::pin_moved("The stage-6 first boss's whole fight", "stage6_boss1", ha);
   EXPECT_EQ(frames_a, frames_b);
   EXPECT_GT(frames_a, 2000);  // the body falls at 1700
 }

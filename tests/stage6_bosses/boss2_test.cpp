@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bosses_fixture.h"
+#include "../support/state_hash.h"
 
 namespace {
 
@@ -248,9 +249,14 @@ TEST_F(boss2_fixture, ItsDeathSendsTheWingsSpinningAway) {
   EXPECT_EQ(front_burst - 1, 361);
 }
 
+// The whole fight's number (state_hash folded over its frames): a change to what the boss or
+// its parts do moves it.
+constexpr uint64_t BOSS2_FIGHT_PIN = 0x10290087a573ce13ull;
+
 class boss2_run : public boss2_fixture {
  protected:
-  uint64_t run(int& frames_run) {
+  // `out`, when asked for, gets every frame's fingerprint.
+  uint64_t run(int& frames_run, det::frame_file* out = nullptr) {
     object_main* body = make_flying_boss();
     player->X = 0.0f;
     player->Y = 300.0f;
@@ -266,6 +272,7 @@ class boss2_run : public boss2_fixture {
       if (f == 2500 && body->STATE == LIVE) body->set_object_state(DEATH);
       step();
       h = state_hash(h);
+      if (out != nullptr && out->on()) out->write(f + 1, det::hash_frame(play));
       gone = true;
       for (int spc = TK_ST_06_BOSS_02; spc <= TK_ST_06_180; ++spc) gone = gone && count(spc) == 0;
     }
@@ -278,11 +285,13 @@ class boss2_run : public boss2_fixture {
 TEST_F(boss2_run, TheWholeFightRunsToItsEndTheSameEveryTime) {
   int frames_a = 0;
   int frames_b = 0;
-  const uint64_t ha = run(frames_a);
+  det::frame_file out("stage6_boss2");
+  const uint64_t ha = run(frames_a, &out);
   TearDown();
   SetUp();
   const uint64_t hb = run(frames_b);
   EXPECT_EQ(ha, hb);
+  EXPECT_EQ(ha, BOSS2_FIGHT_PIN) << det::pin_moved("The stage-6 second boss's whole fight", "stage6_boss2", ha);
   EXPECT_EQ(frames_a, frames_b);
   EXPECT_GT(frames_a, 2500);
 }

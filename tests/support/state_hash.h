@@ -3,11 +3,15 @@
 // one (floats as their bits), never whole structs, so padding and pointers stay out of it.
 #pragma once
 #include <array>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/equip.h"
 #include "core/game_loop.h"
 #include "core/object.h"
 #include "core/object_classes.h"
@@ -218,7 +222,13 @@ inline uint64_t hash_rules(game_main& p) {
   for (const score_tally& t : p.stage_tallies) tally(t);
   for (const auto& row : p.section_grid)
     for (int v : row) h.i(v);
-  for (const equip_item& it : p.found_weapons) h.ints({it.item_state, it.category, it.weapon_id, it.LV});
+  // A found weapon whole, as its record is stored: its power and bonuses are play state too,
+  // drawn from the generator like everything else.
+  for (const equip_item& it : p.found_weapons) {
+    int32_t record[12];
+    it.to_ints(record);
+    for (int32_t v : record) h.i(v);
+  }
   h.i(p.player != nullptr ? static_cast<int>(p.player - p.friend_pool.data()) : -1);
   h.ints({g.input_pos, g.ending_reached, g.loop_number, g.continues_used, next_scene});
   return h.h;
@@ -246,6 +256,65 @@ inline frame_hash hash_frame(game_main& p) {
   out[P_CARD] = hash_pool(p.card_pool);
   out[P_WINDOW] = hash_pool(p.window_pool);
   return out;
+}
+
+// ---- Pinned plays ----
+// A scripted play is pinned to a number: the fingerprints its run keeps anyway, folded in
+// order. A change to what any enemy, bullet, item or rule does in the play moves it, and the
+// test names the play. When the change is meant, TALIVERNE_HASH_OUT=prefix makes each pinned
+// play write every frame's fingerprint to `prefix.<play>` (the frame, then the parts in part
+// order, a line a frame): run before and after the change, compare the files (the first
+// differing line names the frame, its columns the parts), then put the new number in the test.
+
+inline void fold_into(fnv& whole, const frame_hash& h) {
+  for (uint64_t part : h) whole.bytes(&part, sizeof part);
+}
+inline void fold_into(fnv& whole, uint64_t digest) { whole.bytes(&digest, sizeof digest); }
+inline uint64_t fold(const std::vector<frame_hash>& frames) {
+  fnv whole;
+  for (const frame_hash& h : frames) fold_into(whole, h);
+  return whole.h;
+}
+
+// Every frame's fingerprint of one pinned play, when TALIVERNE_HASH_OUT asks for it.
+class frame_file {
+ public:
+  explicit frame_file(const char* play) {
+    const char* prefix = std::getenv("TALIVERNE_HASH_OUT");
+    if (prefix == nullptr || *prefix == '\0') return;
+    out_ = std::fopen((std::string(prefix) + "." + play).c_str(), "w");
+  }
+  frame_file(const frame_file&) = delete;
+  frame_file& operator=(const frame_file&) = delete;
+  ~frame_file() {
+    if (out_ != nullptr) std::fclose(out_);
+  }
+  // Whether every frame is to be hashed and written.
+  bool on() const { return out_ != nullptr; }
+  void write(int frame, const frame_hash& h) {
+    if (out_ == nullptr) return;
+    std::fprintf(out_, "%d", frame);
+    for (uint64_t part : h) std::fprintf(out_, " %016" PRIx64, part);
+    std::fputc('\n', out_);
+  }
+
+ private:
+  std::FILE* out_ = nullptr;
+};
+
+inline std::string hex(uint64_t v) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%016" PRIx64, v);
+  return text;
+}
+
+// What a pinned play's test says when the play has left its pin: `what` names the play,
+// `play` is its file's name.
+inline std::string pin_moved(const std::string& what, const char* play, uint64_t now) {
+  return what + " no longer plays as pinned: its frames fold to " + hex(now) +
+         ". If the change is meant to alter it, run this test with TALIVERNE_HASH_OUT=prefix "
+         "before and after the change, compare prefix." + play +
+         " frame by frame, and pin the new number (tests/README.md, \"Pinned plays\").";
 }
 
 }  // namespace det

@@ -3,8 +3,9 @@
 // won back, the gunships, the last wave) to the play's close, with two pauses on the way, one
 // visiting Config and one the Manual. The recording reads only the screen's state to choose
 // its keys; the play's input log then replays to the same state frame for frame, drawing a
-// frame now and then with the fast-forward key held. With TUTORIAL_TRACE set, both runs print
-// where the tutorial is every 500 frames.
+// frame now and then with the fast-forward key held. The recording's digests and fingerprints
+// fold to the number pinned below. With TUTORIAL_TRACE set, both runs print where the tutorial
+// is every 500 frames.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,6 +36,11 @@ constexpr int FRAME_LIMIT = 40000;
 // The full fingerprint every HASH_EVERY-th frame (it costs more than the play under the
 // sanitizers); a cheap digest every frame.
 constexpr int HASH_EVERY = 16;
+
+// The recording's fingerprints, then its digests, folded in order (`pinned_fold`): a change to
+// what a lesson's enemies, bullets, items or rules do moves it.
+constexpr uint64_t TUTORIAL_PIN = 0x4674c0284ba4dad1ull;
+
 // Menu keys as this fixture sets them: BACK is the replay's fast-forward key.
 constexpr int MENU_OK = key::Z;
 constexpr int MENU_BACK = replayed_play::FAST_KEY;
@@ -193,6 +199,13 @@ struct tutorial_trace {
   uint64_t draws = 0;
 };
 
+uint64_t pinned_fold(const tutorial_trace& t) {
+  det::fnv whole;
+  for (const det::frame_hash& h : t.frames) det::fold_into(whole, h);
+  for (uint64_t d : t.digests) det::fold_into(whole, d);
+  return whole.h;
+}
+
 class TutorialRun : public play_scene_fixture {
  protected:
   void SetUp() override {
@@ -212,13 +225,15 @@ class TutorialRun : public play_scene_fixture {
     play_scene_fixture::TearDown();
   }
 
-  tutorial_trace run(bool replay, int limit) {
+  // `out`, when asked for, gets every frame's fingerprint.
+  tutorial_trace run(bool replay, int limit, det::frame_file* out = nullptr) {
     tutorial_trace t;
     pupil me;
     key_script config = config_visit();
     key_script manual = manual_visit();
     auto p = replayed_play::start(loop(), TUTORIAL_STAGE, 0, replay);
     t.frames.push_back(det::hash_frame(*p));
+    if (out != nullptr) out->write(0, t.frames.back());
     const bool trace = std::getenv("TUTORIAL_TRACE") != nullptr;
     for (int f = 1; f <= limit && p->close_flag == 0; ++f) {
       key_script* visit = nullptr;
@@ -246,6 +261,7 @@ class TutorialRun : public play_scene_fixture {
       t.end_frame = f;
       t.digests.push_back(cheap_digest(*p));
       if (f % HASH_EVERY == 0) t.frames.push_back(det::hash_frame(*p));
+      if (out != nullptr && out->on()) out->write(f, det::hash_frame(*p));
       if (object_scene* s = tutorial_scene(*p)) {
         if (t.steps.empty() || t.steps.back().lesson != s->MODE || t.steps.back().step != s->FF1)
           t.steps.push_back({s->MODE, s->FF1, f});
@@ -275,7 +291,8 @@ TEST_F(TutorialRun, ThePupilTakesEveryLessonInTurnAndTheInputLogReplaysFrameForF
   const int bgm_before = loop().save_data.config[CONFIG_VOL_BGM];
   loop().save_data.hint_flags[1] = 1;  // the second topic unread
   const save_data before = loop().save_data;
-  const tutorial_trace rec = run(false, FRAME_LIMIT);
+  det::frame_file out("tutorial");
+  const tutorial_trace rec = run(false, FRAME_LIMIT, &out);
   std::printf("[ tutorial ] %d frames:", rec.end_frame);
   for (const step_start& s : rec.steps) std::printf(" %d.%d@%d", s.lesson, s.step, s.frame);
   std::printf("\n");
@@ -296,6 +313,8 @@ TEST_F(TutorialRun, ThePupilTakesEveryLessonInTurnAndTheInputLogReplaysFrameForF
   EXPECT_EQ(rec.pauses, 2);
   EXPECT_EQ(loop().save_data.config[CONFIG_VOL_BGM], bgm_before - 1);
   EXPECT_EQ(loop().save_data.hint_flags[1], 2);
+  EXPECT_EQ(pinned_fold(rec), TUTORIAL_PIN)
+      << det::pin_moved("The scripted tutorial play", "tutorial", pinned_fold(rec));
 
   loop().save_data = before;
   next_scene = SCENE_GAME_MAIN;

@@ -7,6 +7,9 @@
 // The input log of that play (in the mode that goes on into the next round) then replays
 // it: a cheap digest of every frame and the full fingerprint of every FULL_EVERY-th frame
 // and of every stage hand-over must match.
+// Each mode's recording is pinned: its digests and fingerprints, folded in order up to each
+// stage's first frame and up to its end, must give the numbers of its table below, so that a
+// change to what an enemy or a rule does fails naming the stage it plays in.
 // With WHOLEGAME_TRACE set, both runs print where the play is every 2,000 frames.
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,12 +173,78 @@ struct whole_trace {
   uint64_t draws = 0;
 };
 
+// A mark of a recording: at a stage's first frame, or at the play's last one (stage 0), its
+// digests and full fingerprints up to that frame folded in order.
+struct pin_mark {
+  int stage;
+  int loop_number;
+  int frame;
+  uint64_t fold;
+  bool operator==(const pin_mark&) const = default;
+};
+
+// The recording's marks: its digests and full fingerprints folded frame by frame, read off at
+// each hand-over and at the end.
+std::vector<pin_mark> marks_of(const whole_trace& t) {
+  std::vector<pin_mark> marks;
+  det::fnv whole;
+  size_t next_full = 0;
+  size_t next_stage = 0;
+  for (int f = 1; f <= static_cast<int>(t.digests.size()); ++f) {
+    det::fold_into(whole, t.digests[size_t(f - 1)]);
+    for (; next_full < t.full.size() && t.full[next_full].first == f; ++next_full)
+      det::fold_into(whole, t.full[next_full].second);
+    for (; next_stage < t.stages.size() && t.stages[next_stage].frame == f; ++next_stage)
+      marks.push_back({t.stages[next_stage].stage, t.stages[next_stage].loop_number, f, whole.h});
+  }
+  marks.push_back({0, 0, t.end_frame, whole.h});
+  return marks;
+}
+
+// Where a recording first leaves its pinned marks, in words, with the marks it has now to pin
+// if the change is meant; "" when it keeps them all.
+std::string off_pin(const char* mode, const std::vector<pin_mark>& now, std::span<const pin_mark> pinned) {
+  auto stage = [](const pin_mark& m) {
+    return "stage " + std::to_string(m.stage) + (m.loop_number > 0 ? " of the second round" : "");
+  };
+  auto where = [&stage](const pin_mark& m) {
+    return m.stage == 0 ? std::string("the play's end") : "the start of " + stage(m);
+  };
+  std::string text;
+  for (size_t i = 0; i < now.size() || i < pinned.size(); ++i) {
+    if (i < now.size() && i < pinned.size() && now[i] == pinned[i]) continue;
+    text = std::string(mode) + ": ";
+    if (i == 0) {
+      text += "the play is not as pinned from its first frame on";
+    } else if (i >= now.size() || i >= pinned.size()) {
+      text += "the play keeps its pin up to " + where(now[i - 1]) + ", then has " +
+              std::to_string(now.size()) + " marks where its pin has " + std::to_string(pinned.size()) +
+              ": " + stage(now[i - 1]) + " plays differently";
+    } else {
+      text += "the play keeps its pin up to " + where(now[i - 1]) + " (frame " +
+              std::to_string(now[i - 1].frame) + ") and leaves it by " + where(pinned[i]) +
+              " (pinned at frame " + std::to_string(pinned[i].frame) + ", now at frame " +
+              std::to_string(now[i].frame) + "): " + stage(now[i - 1]) + " plays differently";
+    }
+    break;
+  }
+  if (text.empty()) return text;
+  text += ".\nIf the change is meant to alter the play, compare every frame's fingerprint before "
+          "and after it (TALIVERNE_HASH_OUT=prefix writes prefix.whole_game_" + std::string(mode) +
+          "; tests/README.md, \"Pinned plays\"), then pin the marks it has now:\n";
+  for (const pin_mark& m : now)
+    text += "    {" + std::to_string(m.stage) + ", " + std::to_string(m.loop_number) + ", " +
+            std::to_string(m.frame) + ", " + det::hex(m.fold) + "ull},\n";
+  return text;
+}
+
 struct mode_case {
   const char* name;
   int game_mode;
   int mode_flag;
   bool next_round;  // loops into the second round instead of the ending
   bool replayed;    // the recording is replayed too (it doubles the test's time)
+  std::span<const pin_mark> pins;  // the recording's marks, as pinned
 };
 void PrintTo(const mode_case& c, std::ostream* os) { *os << c.name; }
 
@@ -225,7 +295,8 @@ class WholeGame : public play_scene_fixture, public ::testing::WithParamInterfac
     if (p.pause_guard == 29) t.pauses += 1;  // the menu ran in this frame
   }
 
-  whole_trace run(const mode_case& c, bool replay, int limit) {
+  // `out`, when asked for, gets every frame's fingerprint.
+  whole_trace run(const mode_case& c, bool replay, int limit, det::frame_file* out = nullptr) {
     const bool trace = std::getenv("WHOLEGAME_TRACE") != nullptr;
     const auto started = std::chrono::steady_clock::now();
     game_loop& g = loop();
@@ -258,6 +329,7 @@ class WholeGame : public play_scene_fixture, public ::testing::WithParamInterfac
         if (g.loop_number == 1 && stage_at == 1) second_round_from = f;
       }
       if (handed_over || f % FULL_EVERY == 0) t.full.emplace_back(f, replayed_play::hash_without_progress(*p));
+      if (out != nullptr && out->on()) out->write(f, replayed_play::hash_without_progress(*p));
       if (t.ending_frame == 0 && g.ending_reached != 0) t.ending_frame = f;
       if (trace && f % 2000 == 0) {
         const object_scene* s = stage_scene(*p);
@@ -311,7 +383,8 @@ TEST_P(WholeGame, EveryStageTheLastBossAndTheEndingReplayFrameForFrame) {
   // Every stage's pictures, sounds and maps are read on the way: on the untouched data none
   // of them is reported on standard error.
   stderr_lines::tap err;
-  const whole_trace rec = run(c, false, FRAME_LIMIT);
+  det::frame_file out(("whole_game_" + std::string(c.name)).c_str());
+  const whole_trace rec = run(c, false, FRAME_LIMIT, &out);
   err.stop();
   EXPECT_EQ(stderr_lines::joined(stderr_lines::stray(err.text())), "");
   std::printf("[ %s ] hand-overs:", c.name);
@@ -345,6 +418,7 @@ TEST_P(WholeGame, EveryStageTheLastBossAndTheEndingReplayFrameForFrame) {
     EXPECT_EQ(rec.end_scene, SCENE_GAME_OVER);
     EXPECT_EQ(rec.end_stage, 99);
   }
+  if (const std::string off = off_pin(c.name, marks_of(rec), c.pins); !off.empty()) ADD_FAILURE() << off;
 
   if (!c.replayed) return;
   choose_mode(c);
@@ -375,15 +449,64 @@ TEST_P(WholeGame, EveryStageTheLastBossAndTheEndingReplayFrameForFrame) {
   EXPECT_EQ(rep.roll_frames > 0, rec.roll_frames > 0);
 }
 
+// Each mode's recording as pinned (marks_of): {stage, round, frame, fold} at each stage's first
+// frame, then {0, 0, last frame, fold}.
+constexpr pin_mark EXTRA_GENOCIDE_PINS[] = {
+    {1, 0, 1, 0x9952576afb210e5bull},
+    {2, 0, 11082, 0x7449b75d07706abdull},
+    {3, 0, 23692, 0xc73be5d710f41085ull},
+    {4, 0, 36929, 0x666465e06df8f7ebull},
+    {5, 0, 48566, 0xc6e3d0cfdcf850baull},
+    {6, 0, 67159, 0xe9de78276c7c84fbull},
+    {1, 1, 84748, 0x23b8f4263798ee50ull},
+    {0, 0, 85148, 0x7a4f53fe483d2ef4ull},
+};
+constexpr pin_mark VERY_HARD_PINS[] = {
+    {1, 0, 1, 0x9952576afb210e5bull},
+    {2, 0, 11082, 0x7449b75d07706abdull},
+    {3, 0, 23692, 0xc73be5d710f41085ull},
+    {4, 0, 36929, 0x666465e06df8f7ebull},
+    {5, 0, 48566, 0xc6e3d0cfdcf850baull},
+    {6, 0, 67159, 0xe9de78276c7c84fbull},
+    {0, 0, 84627, 0x57b5196797fdf80eull},
+};
+constexpr pin_mark GENOCIDE_HARD_PINS[] = {
+    {1, 0, 1, 0xa235be0325667aaaull},
+    {2, 0, 11082, 0x0767d36cb006d5d5ull},
+    {3, 0, 23692, 0xa79b326729e362e3ull},
+    {4, 0, 36941, 0xa578e5b0f7f1f5efull},
+    {5, 0, 48578, 0x53d681ba45421279ull},
+    {6, 0, 66735, 0x1e06012357f12c27ull},
+    {0, 0, 84206, 0x982ebaf12a24fc84ull},
+};
+constexpr pin_mark MHN_HARD_PINS[] = {
+    {1, 0, 1, 0xa7dab40df4986164ull},
+    {2, 0, 11082, 0xc83e10c5a0619585ull},
+    {3, 0, 23692, 0x8c4287e5fe45c8d3ull},
+    {4, 0, 36935, 0x60cb66c571966a20ull},
+    {5, 0, 48572, 0xabec79d69aa82b7full},
+    {6, 0, 66767, 0xba2b29244b5e33dfull},
+    {0, 0, 84231, 0xdd583ef90275f71eull},
+};
+constexpr pin_mark EXTRA_CARNAGE_PINS[] = {
+    {1, 0, 1, 0xa235be0325667aaaull},
+    {2, 0, 11082, 0xad89f62ceeb8a46eull},
+    {3, 0, 23692, 0xc8b48bf13413758bull},
+    {4, 0, 36941, 0x06592a7577dd3523ull},
+    {5, 0, 48578, 0x77a5d2e4826cfcf8ull},
+    {6, 0, 66735, 0xa54a644dbaf7db13ull},
+    {0, 0, 84206, 0x42d8675848d9cc8dull},
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, WholeGame,
     // A whole recording and its replay take minutes under the sanitizers: the mode that
     // goes on into the next round is replayed, the others are flown once.
-    ::testing::Values(mode_case{"ExtraGenocide", 6, 0, true, true},
-                      mode_case{"VeryHard", 2, 0, false, false},
-                      mode_case{"GenocideHard", 3, 0, false, false},
-                      mode_case{"MhnHard", 4, 1, false, false},
-                      mode_case{"ExtraCarnage", 7, 0, false, false}),
+    ::testing::Values(mode_case{"ExtraGenocide", 6, 0, true, true, EXTRA_GENOCIDE_PINS},
+                      mode_case{"VeryHard", 2, 0, false, false, VERY_HARD_PINS},
+                      mode_case{"GenocideHard", 3, 0, false, false, GENOCIDE_HARD_PINS},
+                      mode_case{"MhnHard", 4, 1, false, false, MHN_HARD_PINS},
+                      mode_case{"ExtraCarnage", 7, 0, false, false, EXTRA_CARNAGE_PINS}),
     [](const ::testing::TestParamInfo<mode_case>& i) { return std::string(i.param.name); });
 
 }  // namespace
