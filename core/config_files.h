@@ -110,7 +110,7 @@ bool keep_with_damaged(const std::string& path, const std::string& damaged_path,
 bool move_unreadable_aside(const std::string& path);
 // Holds a file whose values belong with play data that the run holds or does not save (its
 // new player's are in memory), saying so once on standard error with `why`; every save of it
-// fails for the rest of the run, saying `why`. A file held already keeps its own reason.
+// fails for the rest of the run. A file held already keeps its own reason.
 void hold_with_play_data(const std::string& path, const std::string& why);
 
 // The notice text of a save-file failure: kind 0 corrupted, 1 not found, else the title.
