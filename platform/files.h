@@ -137,7 +137,8 @@ bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 // there but unreadable (see plain_read) is never replaced: the write fails.
 // The temporary file's name is this process's and this write's alone.
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size);
-// A failed write says on standard error which file and why.
+// A failed write says on standard error which file and why (but for a file kept as it is:
+// see keep_unwritten).
 // A plain regular file (archives are not consulted).
 bool file_exists(const std::string& game_path);
 // Keeps a file as it is for the rest of the run: every write to it fails. Whoever keeps it
