@@ -86,8 +86,12 @@ bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out) {
 
 pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
-  return pf::read_plain(path, out);
+  const pf::plain_read got = pf::read_plain(path, out);
+  if (got == pf::plain_read::ok) pf::note_read_whole(path);
+  return got;
 }
+
+bool read_whole_earlier(const std::string& path) { return pf::read_whole(path) && !pf::kept_unwritten(path); }
 
 namespace {
 
@@ -308,9 +312,12 @@ void save_data::read_equip() {
   // readable would bring back what no save of this run may touch, and a damaged one would
   // say so again at every screen.
   if (equip_held) return;
-  default_equip();
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
+  // Read whole before and unreadable now: the run's equipment is the player's (with this run's
+  // changes, which a save keeps once the file can be written), not the defaults.
+  if (got == pf::plain_read::unreadable && read_whole_earlier(EQUIP_PATH)) return;
+  default_equip();
   if (got != pf::plain_read::ok) {
     if (got == pf::plain_read::missing) {
       write_equip();

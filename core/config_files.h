@@ -70,8 +70,13 @@ bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out);
 // Reading a save file: plain file only. A file that is not there is `missing`; one that is
 // there but cannot be read (no permission, not a regular file) is `unreadable`: its reader
 // goes on without it and never writes over it (the writes fail and say so), since the
-// player's data may still be in it.
+// player's data may still be in it. A file read is noted as read whole in the run.
 pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out);
+// True for a save file read whole earlier in the run and not held since: one that cannot be
+// read now is not held, and its reader keeps what the run has in memory (the file's data, and
+// the changes made since) instead of starting afresh. Nothing is said: a save of it fails with
+// its notice while it cannot be read, as any refused write does, and writes once it can.
+bool read_whole_earlier(const std::string& path);
 // Holds a save file that is there but cannot be read as it is for the rest of the run: what
 // the run goes on with in its place (a new player, the defaults, an empty list) is never
 // written over it, even once it can be read again, so the next start finds the player's
@@ -105,7 +110,7 @@ bool keep_with_damaged(const std::string& path, const std::string& damaged_path,
 bool move_unreadable_aside(const std::string& path);
 // Holds a file whose values belong with play data that the run holds or does not save (its
 // new player's are in memory), saying so once on standard error with `why`; every save of it
-// fails for the rest of the run, saying `why`. A file held already keeps its own reason.
+// fails for the rest of the run. A file held already keeps its own reason.
 void hold_with_play_data(const std::string& path, const std::string& why);
 
 // The notice text of a save-file failure: kind 0 corrupted, 1 not found, else the title.

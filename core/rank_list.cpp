@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "core/config_files.h"
 #include "platform/system.h"
@@ -104,6 +106,10 @@ bool rank_file_name_ok(const std::string& name) {
   });
 }
 
+bool rank_list_held(const std::string& name) {
+  return rank_file_name_ok(name) && pf::kept_unwritten("save\\" + name);
+}
+
 rank_list::rank_list() : entries(rank::ENTRY_COUNT) {}
 
 int rank_list::checksum() const { return rank_list_checksum(entries); }
@@ -132,13 +138,42 @@ bool rank_list::from_file(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+namespace {
+
+// What each list file holds as far as the run knows: the list last read from it or written to
+// it, by file name. A list read whole that cannot be read at a later visit is shown as this.
+std::mutex g_known_mutex;
+std::map<std::string, std::vector<rank_entry>> g_known_lists;
+
+void note_known(const std::string& name, const std::vector<rank_entry>& entries) {
+  std::lock_guard<std::mutex> lock(g_known_mutex);
+  g_known_lists[name] = entries;
+}
+
+bool known_list(const std::string& name, std::vector<rank_entry>& entries) {
+  std::lock_guard<std::mutex> lock(g_known_mutex);
+  const auto it = g_known_lists.find(name);
+  if (it == g_known_lists.end()) return false;
+  entries = it->second;
+  return true;
+}
+
+}  // namespace
+
 bool rank_list::read(const std::string& name) {
   entries.assign(rank::ENTRY_COUNT, rank_entry());
   if (!rank_file_name_ok(name)) return false;
   const std::string path = "save\\" + name;
+  // A held list is not read again: the run goes on with the empty list it showed at the first
+  // read (a list it read in now could be neither kept nor deleted), and says nothing more.
+  const bool held = pf::kept_unwritten(path);
   std::vector<uint8_t> bytes;
-  const pf::plain_read got = read_save_file(path, bytes);
+  const pf::plain_read got = held ? pf::plain_read::unreadable : read_save_file(path, bytes);
   if (got == pf::plain_read::unreadable) {
+    // Read whole at an earlier visit: shown as the run knows it, and not held; a result added
+    // to it meanwhile is not saved (its notice says so), and the next one is once the file can
+    // be written.
+    if (read_whole_earlier(path) && known_list(name, entries)) return true;
     // The list may still be in the file: shown empty, and never written over.
     report_unreadable(path);
     return false;
@@ -147,15 +182,19 @@ bool rank_list::read(const std::string& name) {
     write(name);
     return false;
   }
-  if (from_file(bytes)) return true;
-  clear();
+  const bool sound = from_file(bytes);
+  if (!sound) clear();
+  note_known(name, entries);
+  if (sound) return true;
   if (keep_damaged(path)) write(name);
   return false;
 }
 
 bool rank_list::write(const std::string& name) const {
   if (!rank_file_name_ok(name) || entries.size() != static_cast<size_t>(rank::ENTRY_COUNT)) return false;
-  return write_save_file("save\\" + name, to_file());
+  if (!write_save_file("save\\" + name, to_file())) return false;
+  note_known(name, entries);
+  return true;
 }
 
 int rank_list::insert(const std::string& name, const rank_entry& entry) {

@@ -48,7 +48,9 @@ class rank_list {
   rank_list();
 
   // Loads save\<name>; a missing or damaged file gives default entries, written at once
-  // (a damaged one is first kept as <name>.bad). Returns false when the list was reset.
+  // (a damaged one is first kept as <name>.bad). One that cannot be read gives the list last
+  // read from it or written to it in this run, where it was read whole before; otherwise
+  // default entries, and the file is held for the run. Returns false when the list was reset.
   bool read(const std::string& name);
   // Saves save\<name>; false when it could not be written.
   bool write(const std::string& name) const;
@@ -72,3 +74,7 @@ int rank_list_checksum(const std::vector<rank_entry>& entries);
 
 // A list file name is one plain file name inside save\ ("rank_list_easy.dat").
 bool rank_file_name_ok(const std::string& name);
+
+// The list file is held as it is for the run (it could not be read at its first read, or it
+// is damaged and no copy of it could be kept): no write of it can work before the next start.
+bool rank_list_held(const std::string& name);

@@ -59,12 +59,15 @@ void menu_replay::scan_slots() {
     } else if (got == replay_read::wrong_size || got == replay_read::unreadable) {
       // Not a record, or not readable: shown as an empty slot and left on disk as it is (a
       // save replaces a wrong one). An unreadable one may hold a recording the player keeps:
-      // it is held for the run, so a save the empty-looking row invited never replaces it,
-      // even once it can be read again.
+      // it is held, so a save the empty-looking row invited never replaces it, even once it
+      // can be read again, until a later listing shows what it holds.
       if (got == replay_read::unreadable) save_io::hold_unreadable(path);
       make_default_slot_record(slot);
       slot_states[k] = slot_state::damaged;
     } else {
+      // Held at an earlier listing and read now: the row shows what the file holds, so a save
+      // into it is the player's choice (a saved run's is asked first) and writes.
+      pf::release_unwritten(path);
       slot_states[k] = is_default_slot_record(slot) ? slot_state::empty : slot_state::saved;
     }
     std::memcpy(slot_names[k], slot.name, sizeof slot_names[k]);

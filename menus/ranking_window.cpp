@@ -26,6 +26,9 @@ struct local_board {
   bool offered;
 };
 
+// The notice of a delete refused because the list is held for the run.
+constexpr const char* NOT_DELETED = "Not deleted";
+
 constexpr local_board LOCAL_BOARDS[LOCAL_BOARD_TOTAL] = {
     {"Very Hard", "rank_list_easy.dat", true},
     {"Genocide Hard", "rank_list_normal.dat", true},
@@ -203,14 +206,26 @@ void object_window_ranking::update_board() {
           set_object_state(DEATH);
         }
         if (focus == 1 && STATE == LIVE && window_action(*this, 2)) {
-          window_se(*this, SE_SELECT_OK);
-          open_child_window(*this, WINDOW_CONFIRM, X + 64.0f, Y + 64.0f, "Ranking Delete");
+          if (rank_list_held(list_file)) {
+            // No write of this run reaches a held list: the delete is not offered, and the
+            // notice says it was not done.
+            window_se(*this, SE_BUZZER);
+            open_child_window(*this, WINDOW_NOTICE, X + 64.0f, Y + 64.0f, NOT_DELETED);
+          } else {
+            window_se(*this, SE_SELECT_OK);
+            open_child_window(*this, WINDOW_CONFIRM, X + 64.0f, Y + 64.0f, "Ranking Delete");
+          }
         }
       }
       if (focus == 1 && STATE == LIVE && confirmed == 1) {
         confirmed = 0;
-        list.clear();
-        list.write(list_file);
+        // The list shown is the file's: emptied only once the file is (a save that fails says
+        // so on the title screen).
+        if (!rank_list_held(list_file)) {
+          rank_list cleared = list;
+          cleared.clear();
+          if (cleared.write(list_file)) list = std::move(cleared);
+        }
       }
     }
   } else if (STATE == DEATH) {

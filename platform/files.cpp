@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/system.h"
 
@@ -391,15 +392,15 @@ bool write_failed(const std::string& target, int err) {
   return write_failed(target, err == 0 ? "it is there but cannot be read" : std::strerror(err));
 }
 
-// Files kept as they are for the rest of the run, by resolved path, with the reason a write
-// to them gives.
+// Files kept as they are for the rest of the run, by resolved path, with the reason they are
+// kept; and the files read whole in the run.
 std::mutex g_kept_mutex;
 std::map<std::string, std::string> g_kept;
+std::set<std::string> g_read_whole;
 
-std::string kept_reason(const std::string& target) {
+bool is_kept(const std::string& target) {
   std::lock_guard<std::mutex> lock(g_kept_mutex);
-  const auto it = g_kept.find(target);
-  return it != g_kept.end() ? it->second : std::string();
+  return g_kept.count(target) != 0;
 }
 
 // "<file>.<process>.<serial>.tmp": what a copy that ended in the middle of a save left.
@@ -728,7 +729,9 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   if (target.empty()) return write_failed(game_path, EINVAL);
   if (is_dir(target)) return write_failed(target, EISDIR);
   if (write_refused_by_seam(target)) return write_failed(target, EACCES);
-  if (const std::string why = kept_reason(target); !why.empty()) return write_failed(target, why.c_str());
+  // Said once when it was kept; the reason would be stale by now (the player may have made it
+  // readable or removed it).
+  if (is_kept(target)) return false;
   // A file that is there but cannot be read is the player's to sort out: writing over it
   // would lose whatever it holds.
   if (path_exists(target)) {
@@ -770,12 +773,32 @@ void keep_unwritten(const std::string& game_path, const std::string& why) {
 
 bool kept_unwritten(const std::string& game_path) {
   const std::string target = resolve_path(game_path);
-  return !target.empty() && !kept_reason(target).empty();
+  return !target.empty() && is_kept(target);
+}
+
+void release_unwritten(const std::string& game_path) {
+  const std::string target = resolve_path(game_path);
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  g_kept.erase(target);
+}
+
+void note_read_whole(const std::string& game_path) {
+  const std::string target = resolve_path(game_path);
+  if (target.empty()) return;
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  g_read_whole.insert(target);
+}
+
+bool read_whole(const std::string& game_path) {
+  const std::string target = resolve_path(game_path);
+  std::lock_guard<std::mutex> lock(g_kept_mutex);
+  return !target.empty() && g_read_whole.count(target) != 0;
 }
 
 void forget_kept_for_tests() {
   std::lock_guard<std::mutex> lock(g_kept_mutex);
   g_kept.clear();
+  g_read_whole.clear();
 }
 
 std::string unreadable_reason(const std::string& game_path) {

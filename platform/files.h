@@ -137,15 +137,25 @@ bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 // there but unreadable (see plain_read) is never replaced: the write fails.
 // The temporary file's name is this process's and this write's alone.
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size);
-// A failed write says on standard error which file and why.
+// A failed write says on standard error which file and why (but for a file kept as it is:
+// see keep_unwritten).
 // A plain regular file (archives are not consulted).
 bool file_exists(const std::string& game_path);
-// Keeps a file as it is for the rest of the run: every write to it fails, saying `why` on
-// standard error ("cannot save <file>: <why>"), as a write over a file that cannot be read
-// does. Whoever keeps it must not take its place otherwise.
+// Keeps a file as it is for the rest of the run: every write to it fails. Whoever keeps it
+// says why once, on standard error (`why` is the reason it is kept); its refused writes add
+// nothing more there, since the player has been told and the file may have changed since.
+// Whoever keeps it must not take its place otherwise.
 void keep_unwritten(const std::string& game_path, const std::string& why);
 bool kept_unwritten(const std::string& game_path);
-// Test seam: what a new start finds, no file kept as it is any more.
+// Gives a kept file back to the run's writes: for a file kept because it could not be read,
+// that its reader has since read whole, so that what it holds is in view again.
+void release_unwritten(const std::string& game_path);
+// The files read whole in this run: what they hold the run has in memory, so one that cannot
+// be read later is not kept as it is (its reader keeps what it has; the writes that meet it
+// fail until it can be read again).
+void note_read_whole(const std::string& game_path);
+bool read_whole(const std::string& game_path);
+// Test seam: what a new start finds, no file kept as it is or read whole any more.
 void forget_kept_for_tests();
 // Why a file that is there cannot be read, in the system's words where it has them
 // ("Permission denied"), for the line that tells the player.

@@ -448,6 +448,41 @@ TEST_F(FilesTest, OnlyReadableRegularFilesAreReadAndTheOthersAreLeftAlone) {
   ::alarm(0);
 }
 
+// A file kept as it is refuses every write of the run without a word on standard error: its
+// keeper said why once, and the reason a write would give may no longer be true (the player
+// has made the file readable, or removed it). Given back, it is written again. The files read
+// whole are remembered apart from the kept ones, and a new start forgets both.
+TEST_F(FilesTest, AKeptFileRefusesItsWritesWithoutAWordUntilItIsGivenBack) {
+  put("save/held.dat", "players");
+  pf::keep_unwritten("save\\held.dat", "it is there but cannot be read");
+  EXPECT_TRUE(pf::kept_unwritten("save\\HELD.DAT"));
+  EXPECT_FALSE(pf::kept_unwritten("save\\other.dat"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(pf::write_file_atomic("save\\held.dat", "run", 3));
+  EXPECT_FALSE(pf::write_file_atomic("save\\held.dat", "run", 3));
+  EXPECT_FALSE(pf::copy_file("save\\held.dat", "save\\held.dat"));
+  EXPECT_EQ(slurp("save/held.dat"), "players");
+  ASSERT_EQ(::unlink((root_ + "/save/held.dat").c_str()), 0);
+  EXPECT_FALSE(pf::write_file_atomic("save\\held.dat", "run", 3)) << "removed, it is still kept";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a refused write of a kept file said more";
+  EXPECT_NE(::access((root_ + "/save/held.dat").c_str(), F_OK), 0);
+  EXPECT_EQ(temporaries("save"), std::vector<std::string>{});
+
+  pf::release_unwritten("save\\held.dat");
+  EXPECT_FALSE(pf::kept_unwritten("save\\held.dat"));
+  EXPECT_TRUE(pf::write_file_atomic("save\\held.dat", "run", 3));
+  EXPECT_EQ(slurp("save/held.dat"), "run");
+
+  EXPECT_FALSE(pf::read_whole("save\\held.dat"));
+  pf::note_read_whole("save\\held.dat");
+  EXPECT_TRUE(pf::read_whole("save\\Held.dat"));
+  EXPECT_FALSE(pf::read_whole("save\\other.dat"));
+  pf::keep_unwritten("save\\other.dat", "it is damaged");
+  pf::forget_kept_for_tests();
+  EXPECT_FALSE(pf::read_whole("save\\held.dat"));
+  EXPECT_FALSE(pf::kept_unwritten("save\\other.dat"));
+}
+
 // Two processes saving one file at the same moment (two copies of the game, or a copy and a
 // tool): every save succeeds, the file is always one whole save, and no temporary is left.
 TEST_F(FilesTest, SimultaneousWritersNeverShareATemporaryFile) {

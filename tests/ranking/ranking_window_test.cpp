@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "../support/result_table_shown.h"
+#include "../support/unreadable_file.h"
+#include "core/config_files.h"
 #include "menus/menu_window.h"
 #include "platform/input.h"
 #include "menus/ranking_window.h"
@@ -61,6 +67,12 @@ class LocalRanking : public ranking_fixture {
     for (object_window& w : host.windows)
       if (w.STATE != EMPTY && w.title == title) return &w;
     return nullptr;
+  }
+
+  std::string path_of(const std::string& rel) const { return (std::filesystem::path(dir_) / rel).string(); }
+  std::vector<uint8_t> file_bytes(const std::string& rel) const {
+    std::ifstream in(path_of(rel), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
 
   menu_window host;
@@ -213,6 +225,82 @@ TEST_F(LocalRanking, DeletingEmptiesTheListOnlyOnceConfirmed) {
   ASSERT_TRUE(cleared.read("rank_list_easy.dat"));
   for (const rank_entry& e : cleared.entries) EXPECT_EQ(e.total(), 0);
   EXPECT_EQ(cleared.entries[0].name_text(), "Nanashi");
+}
+
+// A list held for the run (it could not be read when the board first showed it) can be
+// neither written nor deleted: Delete says at once that it was not done, asks nothing and
+// reports nothing as done; the list shown and the file stay as they were, also once the
+// player has made the file readable.
+TEST_F(LocalRanking, DeleteOnAHeldListSaysItWasNotDone) {
+  const std::vector<uint8_t> players = file_bytes("save/rank_list_easy.dat");
+  {
+    unreadable_file locked(path_of("save/rank_list_easy.dat"));
+    until_ready(board());
+  }
+  ASSERT_TRUE(rank_list_held("rank_list_easy.dat"));
+  save_io::take_save_notices();
+  const std::vector<rank_entry> shown = board().list.entries;
+  for (sound_entry& e : loop().menu_sounds) e.factor = 0.0f;
+  step({pf::key::C});
+  EXPECT_EQ(loop().menu_sounds[static_cast<size_t>(SE_BUZZER)].factor, 1.0f) << "no buzzer";
+  EXPECT_EQ(notice_titled("Ranking Delete"), nullptr) << "a delete that cannot be done is not asked";
+  object_window* said = notice_titled("Not deleted");
+  ASSERT_NE(said, nullptr);
+  for (int n = 0; said->STATE != EMPTY && n < 400; ++n) {
+    EXPECT_EQ(notice_titled("Completed"), nullptr);
+    step();
+  }
+  idle(12);
+  EXPECT_EQ(board().focus, 1);
+  EXPECT_EQ(board().list.entries.size(), shown.size());
+  for (size_t i = 0; i < shown.size() && i < board().list.entries.size(); ++i)
+    EXPECT_EQ(board().list.entries[i].name_text(), shown[i].name_text()) << i;
+  EXPECT_EQ(file_bytes("save/rank_list_easy.dat"), players);
+  EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{}) << "no failed save follows";
+  pf::forget_kept_for_tests();
+}
+
+// A list the board has read whole that cannot be read at a later visit is shown as it was read
+// and is not held; a delete whose save fails leaves the list shown as the file still holds it
+// (the title says it could not be saved), and once the file can be written, Delete empties both.
+TEST_F(LocalRanking, AListReadWholeIsShownAsReadWhenItCannotBeReadAgain) {
+  until_ready(board());
+  ASSERT_EQ(board().list.entries[0].name_text(), "AAA");
+  const std::vector<uint8_t> players = file_bytes("save/rank_list_easy.dat");
+  auto locked = std::make_unique<unreadable_file>(path_of("save/rank_list_easy.dat"));
+  tap(pf::key::RIGHT);
+  idle(11);
+  tap(pf::key::LEFT);  // back to Very Hard: read again
+  idle(11);
+  EXPECT_EQ(board().list_file, "rank_list_easy.dat");
+  EXPECT_EQ(board().list.entries[0].name_text(), "AAA") << "shown empty, as a list never read";
+  EXPECT_FALSE(rank_list_held("rank_list_easy.dat")) << "read whole before, it was held";
+  EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
+
+  const auto confirm_delete = [&] {
+    step({pf::key::C});
+    object_window* confirm = notice_titled("Ranking Delete");
+    ASSERT_NE(confirm, nullptr);
+    until_ready(*confirm);
+    tap(pf::key::UP);
+    step({pf::key::Z});
+    object_window* done = notice_titled("Completed");
+    ASSERT_NE(done, nullptr);
+    for (int n = 0; (done->STATE != EMPTY || confirm->STATE != EMPTY) && n < 400; ++n) step();
+    idle(12);
+  };
+  confirm_delete();
+  EXPECT_EQ(board().list.entries[0].name_text(), "AAA") << "emptied on screen, yet the file holds it";
+  EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{"rank_list_easy.dat file could not be saved"});
+  locked.reset();
+  EXPECT_EQ(file_bytes("save/rank_list_easy.dat"), players);
+
+  confirm_delete();
+  EXPECT_EQ(board().list.entries[0].name_text(), "Nanashi");
+  rank_list cleared;
+  ASSERT_TRUE(cleared.read("rank_list_easy.dat"));
+  EXPECT_EQ(cleared.entries[0].total(), 0);
+  EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
 }
 
 TEST_F(LocalRanking, BackFadesTheBoardOutAndReturnsToTheTitle) {

@@ -315,6 +315,51 @@ TEST_F(SlotMenu, ASlotUnreadableWhenListedIsNeverWrittenOverInThatRun) {
   pf::forget_kept_for_tests();
 }
 
+// A slot held because it could not be read when a screen listed it is the player's again once
+// a later listing reads it: the row shows the recording, the overwrite question is asked, and
+// the save the player confirms writes. A slot that still cannot be read stays held.
+TEST_F(SlotMenu, AHeldSlotListedWholeLaterIsSavedOverOnThePlayersChoice) {
+  set_last_run();
+  const std::vector<uint8_t> old = playable_replay().to_bytes();
+  put_slot(7, old);
+  std::filesystem::create_directories(slot_file(8) / "keep");  // unreadable at every listing
+  auto locked = std::make_unique<unreadable_file>(slot_file(7).string());
+  {
+    next_scene = SCENE_REPLAY_LOAD;
+    menu_replay_load first;
+    open_screen(first);
+  }
+  ASSERT_TRUE(pf::kept_unwritten(replay_slot_path(7)));
+  ASSERT_TRUE(pf::kept_unwritten(replay_slot_path(8)));
+  locked->restore();
+
+  next_scene = SCENE_REPLAY_SAVE;
+  menu_replay_save m;
+  open_screen(m);
+  EXPECT_FALSE(pf::kept_unwritten(replay_slot_path(7))) << "listed whole, the slot is still held";
+  EXPECT_TRUE(pf::kept_unwritten(replay_slot_path(8))) << "still unreadable, the slot was given back";
+  EXPECT_EQ(m.slot_states[6], slot_state::saved);
+  EXPECT_EQ(m.slot_headers[6].score, 4321);
+  step(m);
+  to_row(m, 7);
+  step(m, {OK});
+  ASSERT_EQ(m.confirm_slot, 7) << "a saved run is asked about first";
+  step(m);
+  step(m, {DOWN});
+  step(m);
+  testing::internal::CaptureStderr();
+  step(m, {OK});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find("ファイル読み込みエラー"), std::string::npos) << err;
+  const std::vector<uint8_t> saved = slot_bytes(7);
+  EXPECT_NE(saved, old) << "the save the player chose was refused";
+  EXPECT_EQ(saved, expected_save(saved));
+  EXPECT_EQ(next_scene, SCENE_TITLE);
+  EXPECT_TRUE(std::filesystem::is_directory(slot_file(8) / "keep"));
+  EXPECT_EQ(temporary_files(), 0);
+  pf::forget_kept_for_tests();
+}
+
 TEST_F(SlotMenu, BothScreensAreScenesOfTheProgram) {
   register_scenes();
   EXPECT_TRUE(scene_registered(SCENE_REPLAY_LOAD));

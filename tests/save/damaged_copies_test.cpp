@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/unreadable_file.h"
 #include "core/config_files.h"
 #include "core/input.h"
 #include "core/rank_list.h"
@@ -304,7 +306,8 @@ TEST_F(DamagedSaveFile, EveryCopyIsKeptAndAFileWithoutOneIsLeftAsItIs) {
 
 // The screens that read equip.dat again (the weapon inventory, the pre-game screens) say a
 // held damaged file is damaged once a run, not at each visit, and keep the run's equipment; a
-// file damaged anew after its copy was kept says so again.
+// file damaged anew after its copy was kept says so again. A rank list, read again at every
+// ranking screen and at the end of every play, says once a run that it cannot be read.
 TEST_F(DamagedSaveFile, AHeldDamagedFileSaysSoOnceARun) {
   put("equip.dat", "damaged equip");
   for (int n = 1; n <= 99; ++n) put(n == 1 ? "equip.dat.bad" : "equip.dat.bad." + std::to_string(n), "older");
@@ -335,6 +338,32 @@ TEST_F(DamagedSaveFile, AHeldDamagedFileSaysSoOnceARun) {
     EXPECT_TRUE(fs::exists(save("equip.dat.bad")));
     fs::remove(save("equip.dat.bad"));  // the player moved the copy away
   }
+
+  // A new start, an unreadable rank list: the ranking screen and two play ends, twice.
+  pf::forget_kept_for_tests();
+  save_io::take_save_notices();
+  const std::string players_list = "the player's list";
+  put(COPY_RANK_LIST, players_list);
+  unreadable_file locked(save(COPY_RANK_LIST));
+  notice_list said;
+  for (int visit = 1; visit <= 2; ++visit) {
+    rank_list shown;
+    shown.read(COPY_RANK_LIST);
+    for (int play = 1; play <= 2; ++play) {
+      rank_list ended;
+      ended.read(COPY_RANK_LIST);
+      rank_entry e;
+      e.run_tally[rank::TALLY_TOTAL] = 100 * play;
+      ended.insert(COPY_RANK_LIST, e);
+    }
+    for (std::string& t : save_io::take_save_notices()) said.push_back(std::move(t));  // shown between screens
+  }
+  const std::string not_found = std::string(COPY_RANK_LIST) + " file not found";
+  EXPECT_EQ(std::count(said.begin(), said.end(), not_found), 1)
+      << "an unreadable rank list says it was not found at every read, not once a run";
+  locked.restore();
+  EXPECT_EQ(bytes_of(COPY_RANK_LIST), std::vector<uint8_t>(players_list.begin(), players_list.end()));
+  pf::forget_kept_for_tests();
 }
 
 }  // namespace

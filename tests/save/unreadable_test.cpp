@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -170,6 +171,149 @@ TEST_F(UnreadableSaveFile, EveryReaderGoesOnWithoutItAndNothingWritesOverIt) {
       std::filesystem::remove_all(path(rel), ec);
     }
   }
+}
+
+// A file the run has read whole that cannot be read at a later read (the player took its read
+// permission away mid-run): the run keeps what it has in memory, the file's data and the
+// changes made since, and holds nothing. Its saves fail with their notice while it cannot be
+// read, and write once it can. Every file the game reads again in a run has a row: equip.dat
+// (the weapon inventory, the pre-game rows, the support items) and a rank list (the ranking
+// screen, the end of a play).
+TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFails) {
+  constexpr const char* RANK = "rank_list_hard_01.dat";
+  const auto result_of = [](int total) {
+    rank_entry e;
+    e.run_tally[rank::TALLY_TOTAL] = total;
+    return e;
+  };
+  struct reread_case {
+    const char* file;
+    const char* title;
+    // The first read, whole, and a change the run makes in memory after it.
+    std::function<void(save_data&)> read_whole;
+    // The later read, while the file cannot be read: the run's data are kept.
+    std::function<void(save_data&)> read_again;
+    std::function<bool(save_data&)> save;
+    // What the file holds once the save has written.
+    std::function<void(save_data&)> check_saved;
+  };
+  const reread_case cases[] = {
+      {"equip.dat", "Equip",
+       [](save_data& d) {
+         d.support_levels[0] = 2;
+         d.weapon_slots = {40, 6, 12, 18};
+         ASSERT_TRUE(d.write_equip());
+         d.default_equip();
+         d.read_equip();
+         ASSERT_EQ(d.support_levels[0], 2);
+         d.weapon_slots[1] = 41;  // a weapon equipped in this run
+       },
+       [](save_data& d) {
+         d.read_equip();
+         EXPECT_EQ(d.support_levels[0], 2) << "the equipment was reset to the defaults";
+         EXPECT_EQ(d.weapon_slots, (std::array<int, save::WEAPON_SLOTS>{40, 41, 12, 18}))
+             << "the run's change was dropped";
+       },
+       [](save_data& d) { return d.write_equip(); },
+       [](save_data& d) {
+         save_data back;
+         back.read_equip();
+         EXPECT_EQ(back.support_levels, d.support_levels);
+         EXPECT_EQ(back.weapon_slots, d.weapon_slots);
+       }},
+      {RANK, RANK,
+       [&](save_data&) {
+         rank_list list;
+         list.entries[0] = result_of(4321);
+         ASSERT_TRUE(list.write(RANK));
+         rank_list shown;  // the ranking screen
+         ASSERT_TRUE(shown.read(RANK));
+       },
+       [](save_data&) {
+         rank_list shown;
+         EXPECT_TRUE(shown.read(RANK)) << "the list was reset";
+         EXPECT_EQ(shown.entries[0].total(), 4321) << "shown otherwise than it was read";
+       },
+       [&](save_data&) {
+         rank_list ended;  // the end of a play
+         ended.read(RANK);
+         ended.insert(RANK, result_of(5000));
+         return ended.write(RANK);
+       },
+       [](save_data&) {
+         rank_list back;
+         ASSERT_TRUE(back.read(RANK));
+         EXPECT_EQ(back.entries[0].total(), 5000);
+         EXPECT_EQ(back.entries[1].total(), 4321);
+       }},
+  };
+  for (const reread_case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string game_path = std::string("save\\") + c.file;
+    const std::string rel = std::string("save/") + c.file;
+    save_data d;
+    c.read_whole(d);
+    save_io::take_save_notices();
+    auto locked = std::make_unique<unreadable_file>(path(rel));
+    testing::internal::CaptureStderr();
+    c.read_again(d);
+    EXPECT_FALSE(pf::kept_unwritten(game_path)) << "read whole earlier, it was held at a later read";
+    EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{}) << "nothing to say before a save fails";
+    EXPECT_FALSE(c.save(d));
+    EXPECT_FALSE(c.save(d));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{std::string(c.title) + " file could not be saved"});
+    EXPECT_FALSE(pf::kept_unwritten(game_path)) << "a refused save held it";
+    EXPECT_NE(said.find("cannot save " + path(rel) + ": it is there but cannot be read"), std::string::npos) << said;
+    locked->restore();
+    EXPECT_TRUE(c.save(d)) << "readable again, the save writes";
+    c.check_saved(d);
+    EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
+  }
+}
+
+// A held file is named once on standard error, where it is first held; its saves, however
+// often the run makes them and whatever became of the file since (made readable, removed),
+// add no line there: the on-screen notice of each failed save is enough.
+TEST_F(UnreadableSaveFile, AHeldFileIsNamedOnceOnStandardError) {
+  struct held_case {
+    const char* file;
+    std::function<void()> read;
+    std::function<bool()> save;
+  };
+  save_data d;
+  key_config keys;
+  reset_key_config(keys);
+  const held_case cases[] = {
+      {"config.dat", [&] { d.read_config(); }, [&] { return d.write_config(); }},
+      {"equip.dat", [&] { d.read_equip(); }, [&] { return d.write_equip(); }},
+      {"result.dat", [&] { d.read_result(); }, [&] { return d.write_result(); }},
+      {"input.dat", [&] { read_key_config(keys); }, [&] { return write_key_config(keys); }},
+      {"rank_list_extra_01.dat", [] { rank_list().read("rank_list_extra_01.dat"); },
+       [] { return rank_list().write("rank_list_extra_01.dat"); }},
+  };
+  for (const held_case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string rel = std::string("save/") + c.file;
+    write_text(rel, "the player's");
+    auto locked = std::make_unique<unreadable_file>(path(rel));
+    testing::internal::CaptureStderr();
+    c.read();
+    ASSERT_TRUE(pf::kept_unwritten(std::string("save\\") + c.file));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(c.save());
+    locked->restore();
+    EXPECT_FALSE(c.save());
+    std::filesystem::remove(path(rel));
+    EXPECT_FALSE(c.save());
+    const std::string said = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = said.find(rel); at != std::string::npos; at = said.find(rel, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << "standard error said:\n" << said;
+    EXPECT_EQ(said.find("cannot save"), std::string::npos) << "a refused save of a held file said more:\n" << said;
+    EXPECT_FALSE(exists(rel));
+  }
+  save_io::take_save_notices();
+  pf::forget_kept_for_tests();
 }
 
 }  // namespace

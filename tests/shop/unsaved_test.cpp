@@ -1,5 +1,7 @@
 // Every screen that saves when Back leaves it, meeting a save that fails. Where another try
-// may work, Back tries again and the screen stays open until the save works. Where no write
+// may work (also a file read whole at the start that the player has since made unreadable:
+// the run keeps its data, and the file is not held), Back tries again and the screen stays
+// open until the save works. Where no write
 // can work in this run (saving is off, or the file is damaged and kept as it is because no
 // copy of it could be made), the screen says once that the file was not saved and the next
 // Back leaves without writing again; the box's key line says which Back it is. Nothing is
@@ -13,6 +15,7 @@
 #include <tuple>
 
 #include "../support/failed_save_box.h"
+#include "../support/unreadable_file.h"
 #include "menus/menu_equip.h"
 #include "menus/menu_shop.h"
 #include "platform/files.h"
@@ -110,7 +113,7 @@ const unsaved_screen UNSAVED_SCREENS[] = {
      make_screen<menu_shop_weapon>, {OK}, notice_of<menu_shop_weapon>},
 };
 
-enum class unsaved_cause { refused, held, saving_off };
+enum class unsaved_cause { refused, unreadable, held, saving_off };
 struct cause_row {
   const char* name;
   unsaved_cause cause;
@@ -119,6 +122,7 @@ struct cause_row {
 void PrintTo(const cause_row* c, std::ostream* os) { *os << c->name; }
 const cause_row CAUSE_ROWS[] = {
     {"the folder refuses the write", unsaved_cause::refused, true},
+    {"read whole at the start, unreadable at the save", unsaved_cause::unreadable, true},
     {"damaged and kept unwritten", unsaved_cause::held, false},
     {"saving off", unsaved_cause::saving_off, false},
 };
@@ -140,11 +144,20 @@ TEST_P(UnsavedLeave, BackTriesAgainWhereAWriteMayWorkAndOtherwiseLeavesAfterSayi
   watch_writes(screen.file, &refuse);
   const std::vector<uint8_t> on_disk = file_bytes(file);
   const int counter = sd().shop_counter;
+  std::unique_ptr<unreadable_file> locked;
+  if (cause.cause == unsaved_cause::unreadable) {
+    // Read whole as the start reads it; then the player takes its read permission away.
+    std::vector<uint8_t> whole;
+    ASSERT_EQ(save_io::read_save_file(std::string("save\\") + screen.file, whole), pf::plain_read::ok);
+    locked = std::make_unique<unreadable_file>((std::filesystem::path(dir_) / file).string());
+  }
+  const std::vector<uint8_t> equipment = equip_bytes(sd());
 
   std::unique_ptr<game_menu> m = screen.make();
   open(*m);
   frame(*m);
   ASSERT_EQ(m->fade_state, 1);
+  if (locked) EXPECT_EQ(equip_bytes(sd()), equipment) << "the screen's read of equip.dat dropped the run's equipment";
   for (int k : screen.change) press(*m, k);
   ASSERT_NE(bytes_of(screen.file, sd()), on_disk) << "the change is one a save would keep";
   save_failure_notice& notice = screen.notice(*m);
@@ -153,8 +166,10 @@ TEST_P(UnsavedLeave, BackTriesAgainWhereAWriteMayWorkAndOtherwiseLeavesAfterSayi
   press(*m, BACK);
   EXPECT_EQ(m->fade_state, 1) << "the first failure is shown before anything leaves";
   EXPECT_TRUE(played(SE_BUZZER));
-  EXPECT_EQ(notice.leaves, !cause.retries);
-  const std::string title = cause.cause == unsaved_cause::refused ? screen.title : screen.first;
+  EXPECT_EQ(notice.leaves, !cause.retries)
+      << (cause.retries ? "another try may work, yet Back leaves and the change is lost"
+                        : "no write can work, yet Back tries again");
+  const std::string title = cause.retries ? screen.title : screen.first;
   EXPECT_EQ(notice.text, title + (cause.retries ? " file could not be saved" : " file was not saved"));
   // The key line the box shows, as drawn: the one that says what the next Back does.
   EXPECT_EQ(failed_save_box::key_line(*m, notice),
@@ -173,6 +188,7 @@ TEST_P(UnsavedLeave, BackTriesAgainWhereAWriteMayWorkAndOtherwiseLeavesAfterSayi
     EXPECT_TRUE(played(SE_BUZZER));
     frame(*m);
     refuse = false;
+    if (locked) locked->restore();
     frame(*m, {BACK});
     EXPECT_EQ(m->fade_state, 2);
     EXPECT_TRUE(run_out(*m));
