@@ -175,6 +175,9 @@ class object_window : public object {
   int font_size = 0;
   int focus = 0;      // 1 while the window takes input
   int confirmed = 0;  // outcome a child window leaves in its parent
+  // A confirmation whose parent reports the outcome itself: OK hands the answer over at once
+  // instead of saying "Completed" (set by the parent right after opening it).
+  bool parent_reports_result = false;
   int page = 0;
   int page_timer = 0;
   std::string caption;

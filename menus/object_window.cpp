@@ -81,14 +81,20 @@ void confirm_update(object_window& w) {
         if (window_ok(w)) {
           if (w.cursor == 0) {
             window_se(w, SE_SELECT_OK);
-            open_child_window(w, WINDOW_NOTICE, w.X + 64.0f, w.Y + 64.0f, "Completed");
+            if (w.parent_reports_result) {
+              // The parent knows only once it has acted whether it was done; it says so then.
+              w.focus = 0;
+              w.confirmed = 1;
+            } else {
+              open_child_window(w, WINDOW_NOTICE, w.X + 64.0f, w.Y + 64.0f, "Completed");
+            }
           } else {
             confirm_cancel(w);
           }
         }
       }
       // Back works at once, even during the first frames and with the latch set; not once
-      // the window has handed its focus to the notice or has already been cancelled.
+      // the window has handed its focus to the notice, answered OK or been cancelled.
       if (w.focus == 1 && w.STATE == LIVE && window_back(w)) confirm_cancel(w);
       if ((w.input & LATCH_MASK_8) == 0) w.input_latch = 0;
     }
@@ -268,6 +274,7 @@ void object_window::reset() {
   row_height = 0;
   focus = 0;
   confirmed = 0;
+  parent_reports_result = false;
   page = 0;
   page_timer = 0;
   title.clear();

@@ -26,7 +26,7 @@ struct local_board {
   bool offered;
 };
 
-// The notice of a delete refused because the list is held for the run.
+// The notice of a delete not done: the list is held for the run, or its file was not written.
 constexpr const char* NOT_DELETED = "Not deleted";
 
 constexpr local_board LOCAL_BOARDS[LOCAL_BOARD_TOTAL] = {
@@ -107,6 +107,7 @@ void object_window_ranking::update_board() {
     row_height = 40;
     font_size = owner ? owner->font_size : 24;
     scroll_speed = 0.0f;
+    delete_asked = false;
     line_height = font_size * 12 / 10;
     board_rows.assign(16, window_row{});
     for (int c = 0; c < LOCAL_BOARD_TOTAL; ++c)
@@ -213,18 +214,31 @@ void object_window_ranking::update_board() {
             open_child_window(*this, WINDOW_NOTICE, X + 64.0f, Y + 64.0f, NOT_DELETED);
           } else {
             window_se(*this, SE_SELECT_OK);
-            open_child_window(*this, WINDOW_CONFIRM, X + 64.0f, Y + 64.0f, "Ranking Delete");
+            if (object_window* confirm = open_child_window(*this, WINDOW_CONFIRM, X + 64.0f,
+                                                           Y + 64.0f, "Ranking Delete")) {
+              confirm->parent_reports_result = true;
+              delete_asked = true;
+            }
           }
         }
       }
-      if (focus == 1 && STATE == LIVE && confirmed == 1) {
+      if (focus == 1 && STATE == LIVE) {
+        // Focus is back: the confirmation answered (OK leaves 1, CANCEL 0) or a notice closed.
+        const bool delete_confirmed = delete_asked && confirmed == 1;
+        delete_asked = false;
         confirmed = 0;
-        // The list shown is the file's: emptied only once the file is (a save that fails says
-        // so on the title screen).
-        if (!rank_list_held(list_file)) {
+        if (delete_confirmed) {
+          // The list shown is the file's: emptied only once the file is, and the notice says
+          // which it was (a save that fails also says so on the title screen).
           rank_list cleared = list;
           cleared.clear();
-          if (cleared.write(list_file)) list = std::move(cleared);
+          if (!rank_list_held(list_file) && cleared.write(list_file)) {
+            list = std::move(cleared);
+            open_child_window(*this, WINDOW_NOTICE, X + 64.0f, Y + 64.0f, "Completed");
+          } else {
+            window_se(*this, SE_BUZZER);
+            open_child_window(*this, WINDOW_NOTICE, X + 64.0f, Y + 64.0f, NOT_DELETED);
+          }
         }
       }
     }

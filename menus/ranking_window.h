@@ -36,6 +36,10 @@ class object_window_ranking : public object_window {
   std::vector<window_row> board_rows;
 
  private:
+  // True from the confirmation of a delete until the board has acted on its answer, so that the
+  // answer of a notice closing over the board is never taken for a confirmed delete.
+  bool delete_asked = false;
+
   void update_board();
   void update_entry();
   void draw_board();

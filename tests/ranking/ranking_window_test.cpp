@@ -69,6 +69,48 @@ class LocalRanking : public ranking_fixture {
     return nullptr;
   }
 
+  // Delete with OK on its confirmation. Nothing may be reported while the confirmation is
+  // still up: the notice comes once the board has tried the write. Returns that notice (null
+  // when none opened) with `buzzer` telling whether the buzzer sounded for it.
+  object_window* confirm_delete(bool& buzzer) {
+    step({pf::key::C});
+    object_window* confirm = notice_titled("Ranking Delete");
+    EXPECT_NE(confirm, nullptr);
+    if (!confirm) return nullptr;
+    until_ready(*confirm);
+    tap(pf::key::UP);
+    for (sound_entry& e : loop().menu_sounds) e.factor = 0.0f;
+    step({pf::key::Z});
+    std::string early;
+    for (int n = 0; (confirm->STATE == LIVE || confirm->STATE == DEATH) && n < 100; ++n) {
+      if (notice_titled("Completed")) early = "Completed";
+      if (notice_titled(NOT_DELETED_TEXT)) early = NOT_DELETED_TEXT;
+      if (!early.empty()) break;
+      step();
+    }
+    EXPECT_EQ(early, "") << "a notice before the board had tried the write";
+    object_window* said = nullptr;
+    for (int n = 0; !said && n < 10; ++n) {
+      said = notice_titled("Completed");
+      if (!said) said = notice_titled(NOT_DELETED_TEXT);
+      if (!said) step();
+    }
+    buzzer = loop().menu_sounds[static_cast<size_t>(SE_BUZZER)].factor == 1.0f;
+    return said;
+  }
+  // Steps until `notice` has closed, then checks the board takes keys again.
+  void close_and_check_keys(object_window* notice) {
+    for (int n = 0; notice && notice->STATE != EMPTY && n < 400; ++n) step();
+    idle(12);
+    EXPECT_EQ(board().focus, 1);
+    const int cursor = board().cursor;
+    tap(pf::key::DOWN);
+    EXPECT_EQ(board().cursor, cursor + 1) << "the board takes no keys after the notice";
+    tap(pf::key::UP);
+    idle(11);
+  }
+  static constexpr const char* NOT_DELETED_TEXT = "Not deleted";
+
   std::string path_of(const std::string& rel) const { return (std::filesystem::path(dir_) / rel).string(); }
   std::vector<uint8_t> file_bytes(const std::string& rel) const {
     std::ifstream in(path_of(rel), std::ios::binary);
@@ -209,17 +251,13 @@ TEST_F(LocalRanking, DeletingEmptiesTheListOnlyOnceConfirmed) {
   ASSERT_TRUE(kept.read("rank_list_easy.dat"));
   EXPECT_EQ(kept.entries[0].name_text(), "AAA");
 
-  step({pf::key::C});
-  confirm = notice_titled("Ranking Delete");
-  ASSERT_NE(confirm, nullptr);
-  until_ready(*confirm);
-  tap(pf::key::UP);
-  step({pf::key::Z});
-  object_window* done = notice_titled("Completed");
+  bool buzzer = true;
+  object_window* done = confirm_delete(buzzer);
   ASSERT_NE(done, nullptr);
-  EXPECT_EQ(board().list.entries[0].name_text(), "AAA") << "not before the notice has closed";
-  for (int n = 0; (done->STATE != EMPTY || confirm->STATE != EMPTY) && n < 400; ++n) step();
-  step();
+  EXPECT_EQ(done->title, "Completed");
+  EXPECT_FALSE(buzzer);
+  EXPECT_EQ(board().list.entries[0].name_text(), "Nanashi") << "said done, yet still shown";
+  close_and_check_keys(done);
   EXPECT_EQ(board().list.entries[0].name_text(), "Nanashi");
   rank_list cleared;
   ASSERT_TRUE(cleared.read("rank_list_easy.dat"));
@@ -261,8 +299,9 @@ TEST_F(LocalRanking, DeleteOnAHeldListSaysItWasNotDone) {
 }
 
 // A list the board has read whole that cannot be read at a later visit is shown as it was read
-// and is not held; a delete whose save fails leaves the list shown as the file still holds it
-// (the title says it could not be saved), and once the file can be written, Delete empties both.
+// and is not held; a delete whose save fails says "Not deleted" with the buzzer and leaves the
+// list shown as the file still holds it (the title says it could not be saved), and once the
+// file can be written, Delete empties both and says "Completed".
 TEST_F(LocalRanking, AListReadWholeIsShownAsReadWhenItCannotBeReadAgain) {
   until_ready(board());
   ASSERT_EQ(board().list.entries[0].name_text(), "AAA");
@@ -277,25 +316,22 @@ TEST_F(LocalRanking, AListReadWholeIsShownAsReadWhenItCannotBeReadAgain) {
   EXPECT_FALSE(rank_list_held("rank_list_easy.dat")) << "read whole before, it was held";
   EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
 
-  const auto confirm_delete = [&] {
-    step({pf::key::C});
-    object_window* confirm = notice_titled("Ranking Delete");
-    ASSERT_NE(confirm, nullptr);
-    until_ready(*confirm);
-    tap(pf::key::UP);
-    step({pf::key::Z});
-    object_window* done = notice_titled("Completed");
-    ASSERT_NE(done, nullptr);
-    for (int n = 0; (done->STATE != EMPTY || confirm->STATE != EMPTY) && n < 400; ++n) step();
-    idle(12);
-  };
-  confirm_delete();
+  bool buzzer = false;
+  object_window* said = confirm_delete(buzzer);
+  ASSERT_NE(said, nullptr);
+  EXPECT_EQ(said->title, "Not deleted") << "a refused write reported as done";
+  EXPECT_TRUE(buzzer) << "no buzzer for the delete not done";
+  close_and_check_keys(said);
   EXPECT_EQ(board().list.entries[0].name_text(), "AAA") << "emptied on screen, yet the file holds it";
   EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{"rank_list_easy.dat file could not be saved"});
   locked.reset();
   EXPECT_EQ(file_bytes("save/rank_list_easy.dat"), players);
 
-  confirm_delete();
+  said = confirm_delete(buzzer);
+  ASSERT_NE(said, nullptr);
+  EXPECT_EQ(said->title, "Completed");
+  EXPECT_FALSE(buzzer);
+  close_and_check_keys(said);
   EXPECT_EQ(board().list.entries[0].name_text(), "Nanashi");
   rank_list cleared;
   ASSERT_TRUE(cleared.read("rank_list_easy.dat"));
