@@ -157,11 +157,10 @@ bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes)
   return false;
 }
 
-bool hold_unreadable(const std::string& path) {
+bool hold_unreadable(const std::string& path, const char* how_long) {
   if (pf::kept_unwritten(path)) return false;
   pf::note_file_problem(path, "cannot be read (" + pf::unreadable_reason(path) +
-                                  "), so it is left as it is and not saved over in this run, which goes on "
-                                  "without it; a later start reads it once it can be read");
+                                  "), so it is left as it is and not saved over " + how_long);
   pf::keep_unwritten(path, "it is there but cannot be read");
   return true;
 }

@@ -81,8 +81,11 @@ bool read_whole_earlier(const std::string& path);
 // the run goes on with in its place (a new player, the defaults, an empty list) is never
 // written over it, even once it can be read again, so the next start finds the player's
 // data. Says so once on standard error, with the system's reason. True when it was not held
-// before (the caller tells the player then); false for a file held already.
-bool hold_unreadable(const std::string& path);
+// before (the caller tells the player then); false for a file held already. `how_long`
+// ends the line: how long it is held (a replay slot only until a listing reads it whole).
+bool hold_unreadable(const std::string& path,
+                     const char* how_long = "in this run, which goes on without it; a later start reads it once "
+                                            "it can be read");
 // Holds the file (hold_unreadable) and, the first time in the run, queues its read-failure
 // notice ("<title> file not found"): a screen that reads the file again says nothing more.
 void report_unreadable(const std::string& path);

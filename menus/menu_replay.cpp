@@ -61,7 +61,8 @@ void menu_replay::scan_slots() {
       // save replaces a wrong one). An unreadable one may hold a recording the player keeps:
       // it is held, so a save the empty-looking row invited never replaces it, even once it
       // can be read again, until a later listing shows what it holds.
-      if (got == replay_read::unreadable) save_io::hold_unreadable(path);
+      if (got == replay_read::unreadable)
+        save_io::hold_unreadable(path, "until a listing of the slots can read it");
       make_default_slot_record(slot);
       slot_states[k] = slot_state::damaged;
     } else {

@@ -324,11 +324,16 @@ TEST_F(SlotMenu, AHeldSlotListedWholeLaterIsSavedOverOnThePlayersChoice) {
   put_slot(7, old);
   std::filesystem::create_directories(slot_file(8) / "keep");  // unreadable at every listing
   auto locked = std::make_unique<unreadable_file>(slot_file(7).string());
+  testing::internal::CaptureStderr();
   {
     next_scene = SCENE_REPLAY_LOAD;
     menu_replay_load first;
     open_screen(first);
   }
+  const std::string held_lines = testing::internal::GetCapturedStderr();
+  EXPECT_NE(held_lines.find("replay_07.dat: cannot be read"), std::string::npos) << held_lines;
+  EXPECT_NE(held_lines.find("until a listing of the slots can read it"), std::string::npos)
+      << "the line promises a hold for the whole run, which a later listing ends: " << held_lines;
   ASSERT_TRUE(pf::kept_unwritten(replay_slot_path(7)));
   ASSERT_TRUE(pf::kept_unwritten(replay_slot_path(8)));
   locked->restore();
