@@ -139,13 +139,38 @@ std::string first_free_copy_name(const std::string& path, std::string& why) {
   return damaged_copy_name(path, n);
 }
 
-// Copies the file to the first free name of <path>.bad, <path>.bad.2 ...: an earlier copy may
-// hold progress the player wants back. The copy's name, or "" when none could be made (`why`
-// then names the copies that are all taken, or is left empty: a failed write has said why on
-// standard error already).
-std::string copy_to_first_free_name(const std::string& path, std::string& why) {
-  const std::string copy = first_free_copy_name(path, why);
+// The copy name of `path`: the suffix it shares with the copies made with it (`together`), or
+// its own first free one. "" with `why` when it has none; a name taken since is never replaced.
+std::string copy_name_for(const std::string& path, const shared_suffix* together, std::string& why) {
+  if (!together) return first_free_copy_name(path, why);
+  if (together->n == 0) {
+    why = together->why;
+    return "";
+  }
+  const std::string copy = damaged_copy_name(path, together->n);
+  if (pf::name_taken(copy)) {
+    why = " (" + file_name_of(copy) + " is taken)";
+    return "";
+  }
+  return copy;
+}
+
+// Copies the file to its copy name: an earlier copy may hold progress the player wants back, so
+// none is replaced. The copy's name, or "" when none could be made (`why` then names the copies
+// that are taken, or is left empty: a failed write has said why on standard error already).
+std::string copy_aside(const std::string& path, const shared_suffix* together, std::string& why) {
+  const std::string copy = copy_name_for(path, together, why);
   return !copy.empty() && pf::copy_file(path, copy) ? copy : "";
+}
+
+// "a", "a and b", "a, b and c".
+std::string names_listed(const std::vector<std::string>& paths) {
+  std::string out;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (i > 0) out += i + 1 == paths.size() ? " and " : ", ";
+    out += file_name_of(paths[i]);
+  }
+  return out;
 }
 
 }  // namespace
@@ -175,10 +200,28 @@ std::vector<std::string> take_save_notices() {
   return out;
 }
 
-bool keep_damaged(const std::string& path, std::string* kept_as) {
+shared_suffix first_shared_suffix(const std::vector<std::string>& paths) {
+  shared_suffix s;
+  for (s.n = 1; s.n <= MOST_DAMAGED_COPIES; ++s.n)
+    if (std::none_of(paths.begin(), paths.end(),
+                     [&](const std::string& p) { return pf::name_taken(damaged_copy_name(p, s.n)); }))
+      return s;
+  s.n = 0;
+  for (const std::string& p : paths)
+    if (first_free_copy_name(p, s.why).empty()) {
+      s.blamed = p;
+      return s;
+    }
+  s.blamed = paths.front();
+  s.why = " (no suffix from .bad to .bad." + std::to_string(MOST_DAMAGED_COPIES) + " is free for " +
+          names_listed(paths) + " alike)";
+  return s;
+}
+
+bool keep_damaged(const std::string& path, std::string* kept_as, const shared_suffix* together) {
   if (pf::kept_unwritten(path)) return false;  // said so when it was first read
   std::string why;
-  const std::string copy = copy_to_first_free_name(path, why);
+  const std::string copy = copy_aside(path, together, why);
   if (!copy.empty()) {
     pf::note_file_problem(path, "damaged; kept as " + file_name_of(copy) +
                                     " and started afresh from the defaults");
@@ -192,11 +235,12 @@ bool keep_damaged(const std::string& path, std::string* kept_as) {
   return false;
 }
 
-bool keep_with_damaged(const std::string& path, const std::string& damaged_path, const std::string& damaged_copy) {
+bool keep_with_damaged(const std::string& path, const std::string& damaged_path, const std::string& damaged_copy,
+                       const shared_suffix& together) {
   if (pf::kept_unwritten(path)) return false;
   const std::string damaged = file_name_of(damaged_path);
   std::string why;
-  const std::string copy = copy_to_first_free_name(path, why);
+  const std::string copy = copy_aside(path, &together, why);
   if (!copy.empty()) {
     pf::note_file_problem(path, "belongs with the damaged " + damaged + "; kept as " + file_name_of(copy) +
                                     " beside " + file_name_of(damaged_copy) + " and started afresh");
@@ -208,16 +252,17 @@ bool keep_with_damaged(const std::string& path, const std::string& damaged_path,
   return false;
 }
 
-bool move_unreadable_aside(const std::string& path) {
+bool move_unreadable_aside(const std::string& path, const shared_suffix* together) {
   const std::string reason = pf::unreadable_reason(path);
   std::string why;
-  const std::string copy = first_free_copy_name(path, why);
+  const std::string copy = copy_name_for(path, together, why);
   if (!copy.empty() && pf::move_file(path, copy)) {
     pf::note_file_problem(copy, file_name_of(path) + " as it was: it cannot be read (" + reason +
                                     "), so it was moved here out of the way of a new player's");
     return true;
   }
-  if (pf::kept_unwritten(path)) return false;  // its reader has said so
+  // Also for a file its reader has held already: the line says why it stays (a file gets one
+  // line a run, so a reader that has spoken keeps its own).
   pf::note_file_problem(path, "cannot be read (" + reason + ") and could not be moved out of the way of a new player's" +
                                   why + ", so it is left as it is and not saved over in this run");
   pf::keep_unwritten(path, "it is there but cannot be read");
@@ -226,8 +271,25 @@ bool move_unreadable_aside(const std::string& path) {
 
 void hold_with_play_data(const std::string& path, const std::string& why) {
   if (pf::kept_unwritten(path)) return;  // held already, for a reason of its own
-  pf::note_file_problem(path, "left as it is and not saved over in this run: " + why);
+  if (pf::name_taken(path)) pf::note_file_problem(path, "left as it is and not saved over in this run: " + why);
   pf::keep_unwritten(path, why);
+}
+
+bool keep_for_new_player(const std::string& path, keep_step step, const std::string& play_data_copy,
+                         const shared_suffix& together) {
+  switch (step) {
+    case keep_step::none:
+      return true;
+    case keep_step::keep_damaged:
+      return keep_damaged(path, nullptr, &together);
+    case keep_step::keep_beside:
+      return keep_with_damaged(path, save::PLAY_DATA_PATH, play_data_copy, together);
+    case keep_step::move_aside:
+      return move_unreadable_aside(path, &together);
+    case keep_step::cannot:
+      break;
+  }
+  return false;
 }
 
 std::string save_error_text(int kind, const std::string& title) {
@@ -334,26 +396,28 @@ void save_data::read_equip() {
     equip_held = true;
 }
 
-bool save_data::equip_new_player(const std::string& play_data_copy) {
+keep_step save_data::equip_keep_step(bool beside_damaged_play_data) {
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
-  bool kept = true;
+  if (got == pf::plain_read::missing) return keep_step::none;
   if (got == pf::plain_read::unreadable) {
     if (!pf::kept_unwritten(EQUIP_PATH)) show_save_error(1, "Equip");  // else its reader has told
-    kept = move_unreadable_aside(EQUIP_PATH);
-  } else if (got == pf::plain_read::ok) {
-    std::array<int, save::SUPPORT_SLOTS> levels{};
-    std::array<int, save::WEAPON_SLOTS> slots{};
-    if (!equip_from_bytes(bytes, levels, slots)) {
-      show_save_error(0, "Equip");
-      kept = keep_damaged(EQUIP_PATH);
-    } else if (!play_data_copy.empty()) {
-      kept = keep_with_damaged(EQUIP_PATH, save::PLAY_DATA_PATH, play_data_copy);
-    }
+    return keep_step::move_aside;
   }
+  std::array<int, save::SUPPORT_SLOTS> levels{};
+  std::array<int, save::WEAPON_SLOTS> slots{};
+  if (!equip_from_bytes(bytes, levels, slots)) {
+    show_save_error(0, "Equip");
+    return pf::kept_unwritten(EQUIP_PATH) ? keep_step::cannot : keep_step::keep_damaged;
+  }
+  return beside_damaged_play_data ? keep_step::keep_beside : keep_step::none;
+}
+
+bool save_data::equip_new_player(keep_step step, const std::string& play_data_copy, const shared_suffix& together) {
+  if (!keep_for_new_player(EQUIP_PATH, step, play_data_copy, together)) return false;
   // The new player's equipment is what a later read finds there from now on.
-  if (kept) equip_held = false;
-  return kept;
+  equip_held = false;
+  return true;
 }
 
 void save_data::hold_equip(const std::string& why) {
@@ -388,7 +452,34 @@ std::vector<uint8_t> save_data::result_bytes() const {
 
 bool save_data::write_result() const { return write_save_file(RESULT_PATH, result_bytes()); }
 
+namespace {
+
+// The achievements a result.dat holds; false (nothing set) when it is damaged.
+bool results_from_bytes(const std::vector<uint8_t>& bytes, std::array<result_entry, save::RESULT_COUNT>& results) {
+  if (bytes.size() <= static_cast<size_t>(RESULT_BLOCK_BYTES)) return false;
+  int32_t stored = 0;
+  if (!parse_decimal(bytes.data() + RESULT_BLOCK_BYTES, bytes.data() + bytes.size(), stored)) return false;
+  int32_t s = 0;
+  for (int i = 0; i < save::RESULT_COUNT; ++i) {
+    const uint8_t* p = bytes.data() + i * 12;
+    s = add_mod(s, static_cast<int32_t>(static_cast<uint32_t>(get_le32(p)) + static_cast<uint32_t>(get_le32(p + 4))));
+  }
+  if (s != stored) return false;
+  for (int i = 0; i < save::RESULT_COUNT; ++i) {
+    const uint8_t* p = bytes.data() + i * 12;
+    results[i].state = get_le32(p);
+    results[i].progress = get_le32(p + 4);
+    results[i].goal = get_le32(p + 8);
+  }
+  return true;
+}
+
+}  // namespace
+
 void save_data::read_result() {
+  // Held beside a new player of this run: the run's achievements are theirs. Read, the file
+  // would bring back another player's.
+  if (result_held) return;
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(RESULT_PATH, bytes);
   if (got != pf::plain_read::ok) {
@@ -399,39 +490,38 @@ void save_data::read_result() {
       report_unreadable(RESULT_PATH);
     return;
   }
-  bool ok = bytes.size() > static_cast<size_t>(RESULT_BLOCK_BYTES);
-  int32_t stored = 0;
-  if (ok) ok = parse_decimal(bytes.data() + RESULT_BLOCK_BYTES, bytes.data() + bytes.size(), stored);
-  if (ok) {
-    int32_t s = 0;
-    for (int i = 0; i < save::RESULT_COUNT; ++i) {
-      const uint8_t* p = bytes.data() + i * 12;
-      s = add_mod(s, static_cast<int32_t>(static_cast<uint32_t>(get_le32(p)) +
-                                          static_cast<uint32_t>(get_le32(p + 4))));
-    }
-    ok = (s == stored);
-  }
-  if (ok) {
-    for (int i = 0; i < save::RESULT_COUNT; ++i) {
-      const uint8_t* p = bytes.data() + i * 12;
-      results[i].state = get_le32(p);
-      results[i].progress = get_le32(p + 4);
-      results[i].goal = get_le32(p + 8);
-    }
-    return;
-  }
+  if (results_from_bytes(bytes, results)) return;
   show_save_error(0, "Result");
   reset_result();
   if (keep_damaged(RESULT_PATH)) write_result();
 }
 
-bool save_data::result_new_player(const std::string& play_data_copy) {
+keep_step save_data::result_keep_step(bool beside_damaged_play_data) {
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(RESULT_PATH, bytes);
-  if (got == pf::plain_read::unreadable) return move_unreadable_aside(RESULT_PATH);
-  if (pf::kept_unwritten(RESULT_PATH)) return false;  // damaged, and no copy of it could be kept
+  if (got == pf::plain_read::missing) return keep_step::none;
+  if (got == pf::plain_read::unreadable) {
+    if (!pf::kept_unwritten(RESULT_PATH)) show_save_error(1, "Result");  // else its reader has told
+    return keep_step::move_aside;
+  }
+  if (pf::kept_unwritten(RESULT_PATH)) return keep_step::cannot;  // damaged, and no copy of it could be kept
+  std::array<result_entry, save::RESULT_COUNT> old{};
+  if (!results_from_bytes(bytes, old)) {
+    show_save_error(0, "Result");
+    return keep_step::keep_damaged;
+  }
   // A file that holds the new player's achievements already (a damaged one, kept and reset
   // when it was read) has nothing to keep.
-  if (got != pf::plain_read::ok || play_data_copy.empty() || bytes == result_bytes()) return true;
-  return keep_with_damaged(RESULT_PATH, save::PLAY_DATA_PATH, play_data_copy);
+  return beside_damaged_play_data && bytes != result_bytes() ? keep_step::keep_beside : keep_step::none;
+}
+
+bool save_data::result_new_player(keep_step step, const std::string& play_data_copy, const shared_suffix& together) {
+  if (!keep_for_new_player(RESULT_PATH, step, play_data_copy, together)) return false;
+  result_held = false;
+  return true;
+}
+
+void save_data::hold_result(const std::string& why) {
+  hold_with_play_data(RESULT_PATH, why);
+  result_held = true;
 }

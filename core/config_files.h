@@ -92,29 +92,66 @@ void report_unreadable(const std::string& path);
 // Writing one: atomically (temporary file and rename). False when it failed, and always
 // for a damaged file of which no copy could be kept (see keep_damaged).
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// Copies made together (a damaged play data's and those of the files that belong with it, or
+// the files moved out of a new player's way) share one suffix, the first at which every name
+// they need is free, so that a player putting them back tells them from older copies by their
+// names: play_data.dat.bad.2 goes with equip.dat.bad.2 and result.dat.bad.2.
+struct shared_suffix {
+  int n = 1;  // 1 for ".bad", 2 for ".bad.2" ...; 0 where no suffix is free for them all
+  // Where none is: the file that has no copy name (the first whose own are all taken, else the
+  // first of them), and why, to end its line on standard error.
+  std::string blamed;
+  std::string why;
+};
+// The first suffix free for a copy of every file of `paths`.
+shared_suffix first_shared_suffix(const std::vector<std::string>& paths);
+
 // Keeps a copy of a damaged file before its reader starts afresh and writes the defaults
 // over it: <path>.bad, or the first of <path>.bad.2 to <path>.bad.99 that nothing occupies
 // (earlier copies are never replaced), and names the copy on standard error. True when a
 // copy was kept. False when none could be: that is said on standard error, and the file is
 // held as it is for the rest of the run, as an unreadable one is: its reader must not
 // write it, and every save of it fails (with the notice "<title> file could not be saved").
-// `kept_as`, when given, receives the copy's name.
-bool keep_damaged(const std::string& path, std::string* kept_as = nullptr);
+// `kept_as`, when given, receives the copy's name. `together`, when given, is the suffix the
+// copy shares with the others made with it, in place of the file's own first free name.
+bool keep_damaged(const std::string& path, std::string* kept_as = nullptr, const shared_suffix* together = nullptr);
 // Keeps a copy of a sound file that belongs with a damaged one (`damaged_path`, kept as
-// `damaged_copy`) before both start afresh, under the same first free name, so that the
-// player can put the two back together. True when a copy was kept; otherwise the file is held
-// as it is for the rest of the run, as keep_damaged holds a damaged one.
-bool keep_with_damaged(const std::string& path, const std::string& damaged_path, const std::string& damaged_copy);
+// `damaged_copy`) before both start afresh, under the damaged one's suffix (`together`), so
+// that the player can put the two back together. True when a copy was kept; otherwise the file
+// is held as it is for the rest of the run, as keep_damaged holds a damaged one.
+bool keep_with_damaged(const std::string& path, const std::string& damaged_path, const std::string& damaged_copy,
+                       const shared_suffix& together);
 
-// Moves a file that is there but cannot be read to the first free copy name (<path>.bad,
-// <path>.bad.2 ...) before a new player's file is written in its place, and names the copy on
-// standard error: a rename needs no read permission, and whatever it holds is kept. A hold on
-// it (hold_unreadable) goes with it. False when it could not be moved: it is held as it is then.
-bool move_unreadable_aside(const std::string& path);
+// Moves a file that is there but cannot be read to its copy name (the suffix it shares with the
+// copies made with it, or its own first free one: <path>.bad, <path>.bad.2 ...) before a new
+// player's file is written in its place, and names the copy on standard error: a rename needs no
+// read permission, and whatever it holds is kept. A hold on it (hold_unreadable) goes with it.
+// False when it could not be moved: it is held as it is then, and its line says why.
+bool move_unreadable_aside(const std::string& path, const shared_suffix* together = nullptr);
 // Holds a file whose values belong with play data that the run holds or does not save (its
 // new player's are in memory), saying so once on standard error with `why`; every save of it
-// fails for the rest of the run. A file held already keeps its own reason.
+// fails for the rest of the run. A file held already keeps its own reason. Where nothing is at
+// the name it is held all the same (no new player's file is written there) without a line:
+// there is no file to speak of.
 void hold_with_play_data(const std::string& path, const std::string& why);
+
+// What keeping a file that belongs with the play data (equip.dat, result.dat) out of a new
+// player's way takes, known before anything is kept so that the copies made together can share
+// their suffix.
+enum class keep_step {
+  none,          // nothing to keep: not there, or what a first start replaces
+  keep_damaged,  // damaged: a copy, as its own reader keeps one
+  keep_beside,   // sound, beside damaged play data: a copy beside the play data's
+  move_aside,    // there but unreadable: moved to its copy name
+  cannot,        // held already: damaged, and no copy of it could be kept
+};
+inline bool makes_copy(keep_step step) {
+  return step == keep_step::keep_damaged || step == keep_step::keep_beside || step == keep_step::move_aside;
+}
+// Takes the step for `path`; the play data's copy is `play_data_copy`. True when the file is
+// out of the new player's way; false when it could not be kept (it is held then).
+bool keep_for_new_player(const std::string& path, keep_step step, const std::string& play_data_copy,
+                         const shared_suffix& together);
 
 // The notice text of a save-file failure: kind 0 corrupted, 1 not found, else the title.
 std::string save_error_text(int kind, const std::string& title);

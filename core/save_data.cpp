@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_notes.h"
 #include "platform/system.h"
 
 using namespace save_io;
@@ -190,25 +191,52 @@ bool save_data::read_play_data(const std::string& player_key) {
   // goes on with a new player's, and the saves of all three fail until the player can read
   // the file again.
   std::string why;
-  std::string copy;
   if (got == pf::plain_read::unreadable) {
     hold_unreadable(save::PLAY_DATA_PATH);
     why = "it belongs with play_data.dat, which cannot be read";
-  } else if (damaged && !keep_damaged(save::PLAY_DATA_PATH, &copy)) {
-    why = "it belongs with play_data.dat, which is damaged and of which no copy could be kept";
-  } else if (const char* in_the_way = !equip_new_player(copy)    ? "equip.dat"
-                                      : !result_new_player(copy) ? "result.dat"
-                                                                 : nullptr) {
-    // A new player is saved with their own equipment and achievements or not at all: beside
-    // another player's, a later start would take those for theirs. Unsaved, the next start
-    // is a first start again.
-    hold_with_play_data(save::PLAY_DATA_PATH, std::string("a new player is saved only with their own ") +
-                                                  in_the_way + ", and the one there could not be kept");
-    why = "it belongs with a new player, who is not saved in this run";
+  } else {
+    // What each file takes is known before anything is kept, so that the copies made now share
+    // one suffix: a player putting them back tells them from older copies by their names.
+    const keep_step equip = equip_keep_step(damaged);
+    const keep_step result = result_keep_step(damaged);
+    std::vector<std::string> together;
+    if (damaged) together.push_back(save::PLAY_DATA_PATH);
+    if (makes_copy(equip)) together.push_back(EQUIP_PATH);
+    if (makes_copy(result)) together.push_back(RESULT_PATH);
+    const shared_suffix suffix = first_shared_suffix(together);
+    // Where no suffix is free for them all, only the file without a copy name tries, and its
+    // line says why; the others stay as they are, beside a new player who is not saved.
+    const auto tries = [&suffix](const char* path, keep_step step) {
+      return suffix.n != 0 || !makes_copy(step) || suffix.blamed == path;
+    };
+    std::string copy;
+    const char* in_the_way = nullptr;
+    if (damaged && tries(save::PLAY_DATA_PATH, keep_step::keep_damaged) &&
+        !keep_damaged(save::PLAY_DATA_PATH, &copy, &suffix))
+      why = "it belongs with play_data.dat, which is damaged and of which no copy could be kept";
+    else if (tries(EQUIP_PATH, equip) && !equip_new_player(equip, copy, suffix))
+      in_the_way = "equip.dat";
+    else if (tries(RESULT_PATH, result) && !result_new_player(result, copy, suffix))
+      in_the_way = "result.dat";
+    if (in_the_way) {
+      // A new player is saved with their own equipment and achievements or not at all: beside
+      // another player's, a later start would take those for theirs. Unsaved, the next start
+      // is a first start again.
+      const std::string unsaved =
+          std::string("a new player is saved only with their own ") + in_the_way + ", and the one there could not be kept";
+      if (damaged) {
+        hold_with_play_data(save::PLAY_DATA_PATH, unsaved);
+      } else {
+        pf::note_file_problem(save::PLAY_DATA_PATH, "not there, and the new player who starts in its place is not "
+                                                    "saved in this run: " + unsaved);
+        pf::keep_unwritten(save::PLAY_DATA_PATH, unsaved);
+      }
+      why = "it belongs with a new player, who is not saved in this run";
+    }
   }
   if (!why.empty()) {
     hold_equip(why);
-    hold_with_play_data(RESULT_PATH, why);
+    hold_result(why);
     return false;
   }
   write_equip();

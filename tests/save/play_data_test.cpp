@@ -171,7 +171,8 @@ TEST_F(PlayData, DamagedVariants) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> damaged = c.make();
     write_bytes(PLAY, damaged);
-    std::filesystem::remove(path(PLAY_BAD));
+    // The copies the case before made together: left there, they would move this case's to .bad.2.
+    for (const char* copy : {PLAY_BAD, "save/equip.dat.bad", "save/result.dat.bad"}) std::filesystem::remove(path(copy));
     save_data d;
     d.launch_count = 99;
     EXPECT_FALSE(d.read_play_data("fresh"));

@@ -74,13 +74,15 @@ struct start_row {
   file_state equip;
   file_state result = file_state::sound;
   const char* refused = nullptr;  // copies and moves whose target holds this fail
+  std::vector<std::string> taken = {};  // names in save/ before the start: earlier copies
   std::vector<std::string> notices = {};
   equipment run_equip = equipment::new_player;
   held_bytes play_after;  // at play_data.dat
   held_bytes equip_after;
   held_bytes result_after;
   std::map<std::string, held_bytes> copies = {};  // every other name in save/ but the untouched files
-  // The starts of the lines start-up writes on standard error, after "taliverne: ".
+  // The lines start-up writes on standard error, whole and in order, after "taliverne: " (the
+  // row's save folder written "save/").
   std::vector<std::string> lines = {};
   bool saves = true;  // a later save of play_data.dat and of result.dat writes
   bool equip_saves = true;
@@ -88,29 +90,52 @@ struct start_row {
 };
 
 // The lines start-up says.
-const char* const PLAY_KEPT = "save/play_data.dat: damaged; kept as play_data.dat.bad and started afresh";
-const char* const PLAY_UNREADABLE = "save/play_data.dat: cannot be read (Permission denied)";
-const char* const EQUIP_KEPT = "save/equip.dat: damaged; kept as equip.dat.bad and started afresh";
-const char* const EQUIP_BESIDE =
-    "save/equip.dat: belongs with the damaged play_data.dat; kept as equip.dat.bad beside play_data.dat.bad";
-const char* const RESULT_BESIDE =
-    "save/result.dat: belongs with the damaged play_data.dat; kept as result.dat.bad beside play_data.dat.bad";
+const char* const PLAY_KEPT = "save/play_data.dat: damaged; kept as play_data.dat.bad and started afresh from the defaults";
+const char* const PLAY_UNREADABLE =
+    "save/play_data.dat: cannot be read (Permission denied), so it is left as it is and not saved over in this run, "
+    "which goes on without it; a later start reads it once it can be read";
+const char* const EQUIP_KEPT = "save/equip.dat: damaged; kept as equip.dat.bad and started afresh from the defaults";
+const char* const EQUIP_BESIDE = "save/equip.dat: belongs with the damaged play_data.dat; kept as equip.dat.bad beside "
+                                 "play_data.dat.bad and started afresh";
+const char* const RESULT_BESIDE = "save/result.dat: belongs with the damaged play_data.dat; kept as result.dat.bad "
+                                  "beside play_data.dat.bad and started afresh";
 const char* const EQUIP_MOVED =
     "save/equip.dat.bad: equip.dat as it was: it cannot be read (Permission denied), so it was moved here out of "
     "the way of a new player's";
-const char* const EQUIP_UNREADABLE = "save/equip.dat: cannot be read (Permission denied)";
+const char* const RESULT_MOVED =
+    "save/result.dat.bad: result.dat as it was: it cannot be read (Permission denied), so it was moved here out of "
+    "the way of a new player's";
+const char* const EQUIP_UNREADABLE =
+    "save/equip.dat: cannot be read (Permission denied), so it is left as it is and not saved over in this run, "
+    "which goes on without it; a later start reads it once it can be read";
+const char* const EQUIP_WITH_UNSAVED_PLAYER =
+    "save/equip.dat: left as it is and not saved over in this run: it belongs with a new player, who is not saved "
+    "in this run";
 const char* const EQUIP_WITH_UNREADABLE_PLAY =
     "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which cannot be "
     "read";
 const char* const RESULT_WITH_UNREADABLE_PLAY =
     "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which cannot be "
     "read";
+const char* const PLAY_NOT_THERE_UNSAVED_EQUIP =
+    "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: a new "
+    "player is saved only with their own equip.dat, and the one there could not be kept";
 const char* const RESULT_WITH_UNSAVED_PLAYER =
     "save/result.dat: left as it is and not saved over in this run: it belongs with a new player, who is not saved "
     "in this run";
 
 const next_start RETURNING = {player::returning, equipment::returning, true, {}};
 const next_start NEW_PLAYER = {player::new_player, equipment::new_player, false, {}};
+// No new player was saved; every file readable again, the next start saves one.
+const next_start FIRST_START_AGAIN = {player::first_start_again, equipment::new_player, false,
+                                      {"PlayData file not found"}};
+
+// A file's copy names, <name>.bad to <name>.bad.99: earlier copies that take every one.
+std::vector<std::string> every_copy_name(const std::string& name) {
+  std::vector<std::string> out = {name + ".bad"};
+  for (int n = 2; n <= 99; ++n) out.push_back(name + ".bad." + std::to_string(n));
+  return out;
+}
 
 using enum file_state;
 using enum held_bytes;
@@ -179,7 +204,7 @@ const start_row STARTS[] = {
      .saves = false, .equip_saves = false, .next = RETURNING},
     {.name = "unreadable play data, missing equip.dat", .play = unreadable, .equip = missing,
      .notices = {"PlayData file not found"}, .play_after = play_before, .equip_after = none,
-     .result_after = result_before, .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, RESULT_WITH_UNREADABLE_PLAY},
+     .result_after = result_before, .lines = {PLAY_UNREADABLE, RESULT_WITH_UNREADABLE_PLAY},
      .saves = false, .equip_saves = false, .next = {player::returning, equipment::defaults, true, {}}},
     {.name = "unreadable play data, damaged equip.dat", .play = unreadable, .equip = damaged,
      .notices = {"PlayData file not found"}, .play_after = play_before, .equip_after = equip_before,
@@ -195,30 +220,77 @@ const start_row STARTS[] = {
     {.name = "missing play data, unreadable result.dat", .play = missing, .equip = sound, .result = unreadable,
      .notices = {"PlayData file not found", "Result file not found"}, .play_after = run_play,
      .equip_after = new_equip, .result_after = run_result, .copies = {{"result.dat.bad", result_before}},
-     .lines = {"save/result.dat.bad: result.dat as it was: it cannot be read (Permission denied), so it was moved"},
-     .next = NEW_PLAYER},
+     .lines = {RESULT_MOVED}, .next = NEW_PLAYER},
+    // Held with the play data before its own reader comes to it: one line, the play data's reason.
     {.name = "unreadable play data, unreadable result.dat", .play = unreadable, .equip = sound, .result = unreadable,
-     .notices = {"PlayData file not found", "Result file not found"}, .play_after = play_before,
-     .equip_after = equip_before, .result_after = result_before,
-     .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, "save/result.dat: cannot be read (Permission denied)"},
+     .notices = {"PlayData file not found"}, .play_after = play_before, .equip_after = equip_before,
+     .result_after = result_before, .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, RESULT_WITH_UNREADABLE_PLAY},
      .saves = false, .equip_saves = false, .next = RETURNING},
+    {.name = "missing play data, unreadable equip.dat and result.dat", .play = missing, .equip = unreadable,
+     .result = unreadable, .notices = {"PlayData file not found", "Equip file not found", "Result file not found"},
+     .play_after = run_play, .equip_after = new_equip, .result_after = run_result,
+     .copies = {{"equip.dat.bad", equip_before}, {"result.dat.bad", result_before}},
+     .lines = {EQUIP_MOVED, RESULT_MOVED}, .next = NEW_PLAYER},
 
     // Where a file cannot be kept out of the new player's way, no new player is saved: the next
     // start is a first start again, and nothing is lost.
     {.name = "missing play data, unreadable equip.dat that cannot be moved", .play = missing, .equip = unreadable,
      .refused = "equip.dat.bad", .notices = {"PlayData file not found", "Equip file not found"}, .play_after = none,
      .equip_after = equip_before, .result_after = result_before,
+     .lines = {"cannot move save/equip.dat to save/equip.dat.bad: Permission denied",
+               "save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
+               "player's, so it is left as it is and not saved over in this run",
+               PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
+    {.name = "missing play data, unreadable equip.dat whose copy names are all taken", .play = missing,
+     .equip = unreadable, .taken = every_copy_name("equip.dat"),
+     .notices = {"PlayData file not found", "Equip file not found"}, .play_after = none, .equip_after = equip_before,
+     .result_after = result_before,
      .lines = {"save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
-               "player's",
+               "player's (equip.dat.bad to equip.dat.bad.99 are all taken), so it is left as it is and not saved over "
+               "in this run",
+               PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
+    // Neither is moved: equip.dat's copy would have no result.dat beside it.
+    {.name = "missing play data, unreadable equip.dat, unreadable result.dat whose copy names are all taken",
+     .play = missing, .equip = unreadable, .result = unreadable, .taken = every_copy_name("result.dat"),
+     .notices = {"PlayData file not found", "Equip file not found", "Result file not found"}, .play_after = none,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {"save/result.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
+               "player's (result.dat.bad to result.dat.bad.99 are all taken), so it is left as it is and not saved "
+               "over in this run",
+               "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: "
+               "a new player is saved only with their own result.dat, and the one there could not be kept",
+               EQUIP_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
+    // Nothing is copied: the play data's copy would have no result.dat beside it.
+    {.name = "damaged play data, sound equip.dat, result.dat whose copy names are all taken", .play = damaged,
+     .equip = sound, .taken = every_copy_name("result.dat"), .notices = {"PlayData file is corrupted"},
+     .play_after = play_before, .equip_after = equip_before, .result_after = result_before,
+     .lines = {"save/result.dat: belongs with the damaged play_data.dat, but no copy of it could be kept "
+               "(result.dat.bad to result.dat.bad.99 are all taken), so it is left as it is and not saved over in "
+               "this run",
                "save/play_data.dat: left as it is and not saved over in this run: a new player is saved only with "
-               "their own equip.dat, and the one there could not be kept",
-               RESULT_WITH_UNSAVED_PLAYER},
+               "their own result.dat, and the one there could not be kept",
+               EQUIP_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false,
-     .next = {player::first_start_again, equipment::new_player, false, {"PlayData file not found"}}},
+     .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
+    // A save folder where nothing can be renamed or written.
+    {.name = "missing play data, unreadable equip.dat and result.dat in a folder that refuses renames",
+     .play = missing, .equip = unreadable, .result = unreadable, .refused = "/save/",
+     .notices = {"PlayData file not found", "Equip file not found", "Result file not found"}, .play_after = none,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {"cannot move save/equip.dat to save/equip.dat.bad: Permission denied",
+               "save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
+               "player's, so it is left as it is and not saved over in this run",
+               PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     {.name = "damaged play data, sound equip.dat of which no copy can be made", .play = damaged, .equip = sound,
      .refused = "equip.dat.bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
      .equip_after = equip_before, .result_after = result_before, .copies = {{"play_data.dat.bad", play_before}},
-     .lines = {PLAY_KEPT, "save/equip.dat: belongs with the damaged play_data.dat, but no copy of it could be kept",
+     .lines = {PLAY_KEPT, "cannot save save/equip.dat.bad: Permission denied",
+               "save/equip.dat: belongs with the damaged play_data.dat, but no copy of it could be kept, so it is left "
+               "as it is and not saved over in this run",
                RESULT_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false,
      .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
@@ -226,20 +298,68 @@ const start_row STARTS[] = {
      .refused = "equip.dat.bad", .notices = {"PlayData file is corrupted", "Equip file is corrupted"},
      .play_after = play_before, .equip_after = equip_before, .result_after = result_before,
      .copies = {{"play_data.dat.bad", play_before}},
-     .lines = {PLAY_KEPT, "save/equip.dat: damaged; no copy of it could be kept", RESULT_WITH_UNSAVED_PLAYER},
+     .lines = {PLAY_KEPT, "cannot save save/equip.dat.bad: Permission denied",
+               "save/equip.dat: damaged; no copy of it could be kept, so it is left as it is and not saved over in "
+               "this run; the game goes on from the defaults",
+               RESULT_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false,
      .next = {player::first_start_again, equipment::new_player, false,
               {"PlayData file is corrupted", "Equip file is corrupted"}}},
     {.name = "damaged play data of which no copy can be made, sound equip.dat", .play = damaged, .equip = sound,
      .refused = ".bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
      .equip_after = equip_before, .result_after = result_before,
-     .lines = {"save/play_data.dat: damaged; no copy of it could be kept",
+     .lines = {"cannot save save/play_data.dat.bad: Permission denied",
+               "save/play_data.dat: damaged; no copy of it could be kept, so it is left as it is and not saved over "
+               "in this run; the game goes on from the defaults",
                "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
                "is damaged and of which no copy could be kept",
                "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
                "is damaged and of which no copy could be kept"},
      .saves = false, .equip_saves = false,
      .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
+
+    // Copies made together share one suffix, the first free for them all, so that they are told
+    // from the earlier copies by their names; a file copied on its own takes its own first free name.
+    {.name = "damaged play data beside an earlier copy, sound equip.dat", .play = damaged, .equip = sound,
+     .taken = {"play_data.dat.bad"}, .notices = {"PlayData file is corrupted"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result,
+     .copies = {{"play_data.dat.bad.2", play_before},
+                {"equip.dat.bad.2", equip_before},
+                {"result.dat.bad.2", result_before}},
+     .lines = {"save/play_data.dat: damaged; kept as play_data.dat.bad.2 and started afresh from the defaults",
+               "save/equip.dat: belongs with the damaged play_data.dat; kept as equip.dat.bad.2 beside "
+               "play_data.dat.bad.2 and started afresh",
+               "save/result.dat: belongs with the damaged play_data.dat; kept as result.dat.bad.2 beside "
+               "play_data.dat.bad.2 and started afresh"},
+     .next = NEW_PLAYER},
+    {.name = "damaged play data and equip.dat beside earlier copies", .play = damaged, .equip = damaged,
+     .taken = {"play_data.dat.bad", "equip.dat.bad.2"},
+     .notices = {"PlayData file is corrupted", "Equip file is corrupted"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result,
+     .copies = {{"play_data.dat.bad.3", play_before},
+                {"equip.dat.bad.3", equip_before},
+                {"result.dat.bad.3", result_before}},
+     .lines = {"save/play_data.dat: damaged; kept as play_data.dat.bad.3 and started afresh from the defaults",
+               "save/equip.dat: damaged; kept as equip.dat.bad.3 and started afresh from the defaults",
+               "save/result.dat: belongs with the damaged play_data.dat; kept as result.dat.bad.3 beside "
+               "play_data.dat.bad.3 and started afresh"},
+     .next = NEW_PLAYER},
+    {.name = "missing play data, unreadable equip.dat and result.dat beside an earlier copy", .play = missing,
+     .equip = unreadable, .result = unreadable, .taken = {"equip.dat.bad"},
+     .notices = {"PlayData file not found", "Equip file not found", "Result file not found"},
+     .play_after = run_play, .equip_after = new_equip, .result_after = run_result,
+     .copies = {{"equip.dat.bad.2", equip_before}, {"result.dat.bad.2", result_before}},
+     .lines = {"save/equip.dat.bad.2: equip.dat as it was: it cannot be read (Permission denied), so it was moved "
+               "here out of the way of a new player's",
+               "save/result.dat.bad.2: result.dat as it was: it cannot be read (Permission denied), so it was moved "
+               "here out of the way of a new player's"},
+     .next = NEW_PLAYER},
+    {.name = "sound play data, damaged equip.dat beside an earlier copy", .play = sound, .equip = damaged,
+     .taken = {"equip.dat.bad", "play_data.dat.bad.2"}, .notices = {"Equip file is corrupted"},
+     .run_equip = equipment::defaults, .play_after = play_before, .equip_after = default_equip,
+     .result_after = result_before, .copies = {{"equip.dat.bad.2", equip_before}},
+     .lines = {"save/equip.dat: damaged; kept as equip.dat.bad.2 and started afresh from the defaults"},
+     .next = {player::returning, equipment::defaults, true, {}}},
 };
 
 std::vector<uint8_t> text_bytes(const std::string& text) {
@@ -290,6 +410,21 @@ void expect_equipment(const save_data& s, equipment e, const char* when) {
 
 using folder_bytes = std::map<std::string, std::vector<uint8_t>>;
 
+// What was said on standard error, line by line, without "taliverne: ", the program folder
+// `dir` left out of the paths.
+std::vector<std::string> lines_of(std::string said, const std::string& dir) {
+  for (size_t at; (at = said.find(dir + "/")) != std::string::npos;) said.erase(at, dir.size() + 1);
+  std::vector<std::string> out;
+  for (size_t begin = 0, end; begin < said.size(); begin = end + 1) {
+    end = said.find('\n', begin);
+    if (end == std::string::npos) end = said.size();
+    std::string line = said.substr(begin, end - begin);
+    if (line.rfind("taliverne: ", 0) == 0) line.erase(0, 11);
+    out.push_back(line);
+  }
+  return out;
+}
+
 // The files of a row that cannot be read, all at once.
 using locks = std::vector<std::unique_ptr<unreadable_file>>;
 
@@ -316,6 +451,7 @@ class ResetEquipment : public SaveFileDir {
     if (row.play == sound || row.play == unreadable) before["play_data.dat"] = returning_play_data();
     if (row.equip == damaged) before["equip.dat"] = text_bytes("damaged equipment");
     if (row.equip == sound || row.equip == unreadable) before["equip.dat"] = returning_equip();
+    for (const std::string& name : row.taken) before[name] = text_bytes("an earlier copy, " + name);
     for (const auto& [name, bytes] : before) write_bytes_at(dir + "/save/" + name, bytes);
     return before;
   }
@@ -379,11 +515,7 @@ TEST_F(ResetEquipment, EveryStartUpOfTheTwoFilesByTheirBytes) {
       EXPECT_FALSE(s.achieved(5)) << "a new player has earned nothing";
     }
     expect_equipment(s, row.run_equip, "the run");
-    for (const std::string& line : row.lines) {
-      const std::string start = "taliverne: " + line;
-      EXPECT_NE(said.find(start), std::string::npos) << "standard error lacks \"" << start << "\"; it said:\n"
-                                                     << said;
-    }
+    EXPECT_EQ(lines_of(said, dir), row.lines) << "the lines on standard error, one account of each file";
 
     // Made readable, and a screen that opens reads equip.dat again: the run's equipment stays.
     restore(locked);
