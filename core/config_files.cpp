@@ -261,8 +261,9 @@ bool move_unreadable_aside(const std::string& path, const shared_suffix* togethe
                                     "), so it was moved here out of the way of a new player's");
     return true;
   }
-  // Also for a file its reader has held already: the line says why it stays (a file gets one
-  // line a run, so a reader that has spoken keeps its own).
+  // Start-up comes here before the file's reader; a reader that came first has held it and said
+  // so, and what it said stays true: the file is left as it is.
+  if (pf::kept_unwritten(path)) return false;
   pf::note_file_problem(path, "cannot be read (" + reason + ") and could not be moved out of the way of a new player's" +
                                   why + ", so it is left as it is and not saved over in this run");
   pf::keep_unwritten(path, "it is there but cannot be read");

@@ -275,6 +275,17 @@ const start_row STARTS[] = {
                EQUIP_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false,
      .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
+    // equip.dat moved before result.dat's move failed: no line of a file at equip.dat's name.
+    {.name = "missing play data, unreadable equip.dat moved, unreadable result.dat that cannot be moved",
+     .play = missing, .equip = unreadable, .result = unreadable, .refused = "result.dat.bad",
+     .notices = {"PlayData file not found", "Equip file not found", "Result file not found"}, .play_after = none,
+     .equip_after = none, .result_after = result_before, .copies = {{"equip.dat.bad", equip_before}},
+     .lines = {EQUIP_MOVED, "cannot move save/result.dat to save/result.dat.bad: Permission denied",
+               "save/result.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
+               "player's, so it is left as it is and not saved over in this run",
+               "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: "
+               "a new player is saved only with their own result.dat, and the one there could not be kept"},
+     .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     // A save folder where nothing can be renamed or written.
     {.name = "missing play data, unreadable equip.dat and result.dat in a folder that refuses renames",
      .play = missing, .equip = unreadable, .result = unreadable, .refused = "/save/",
