@@ -5,10 +5,11 @@
 // damaged one is kept as a copy as every damaged save is, a sound one beside damaged play data
 // is kept beside that file's copy, an unreadable one is moved to a copy name, and beside play
 // data the run cannot read (or keep) both are held as they are while the run plays with a new
-// player's. A new player is saved with their own two files or not at all. A row per start-up,
-// each read in start-up's order, checked by the bytes on disk, the copies, the lines on
-// standard error, the run's saves and what the next start reads; the same rows with equip.dat
-// read first lose nothing either.
+// player's. A new player is saved with their own two files or not at all, and the copies made
+// together share one suffix. A row per start-up, each read in start-up's order, checked by the
+// bytes on disk, the copies, every line on standard error (one account of each file, none of a
+// file that is not there), the run's saves and what the next start reads; the same rows with
+// equip.dat read first lose nothing either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,10 +131,19 @@ const next_start NEW_PLAYER = {player::new_player, equipment::new_player, false,
 const next_start FIRST_START_AGAIN = {player::first_start_again, equipment::new_player, false,
                                       {"PlayData file not found"}};
 
+std::string copy_name(const std::string& name, int n) {
+  return name + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
+}
 // A file's copy names, <name>.bad to <name>.bad.99: earlier copies that take every one.
 std::vector<std::string> every_copy_name(const std::string& name) {
-  std::vector<std::string> out = {name + ".bad"};
-  for (int n = 2; n <= 99; ++n) out.push_back(name + ".bad." + std::to_string(n));
+  std::vector<std::string> out;
+  for (int n = 1; n <= 99; ++n) out.push_back(copy_name(name, n));
+  return out;
+}
+// Every suffix taken by one file or the other, each file with free names of its own.
+std::vector<std::string> every_suffix_taken_by(const std::string& odd, const std::string& even) {
+  std::vector<std::string> out;
+  for (int n = 1; n <= 99; ++n) out.push_back(copy_name(n % 2 ? odd : even, n));
   return out;
 }
 
@@ -286,6 +296,19 @@ const start_row STARTS[] = {
                "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: "
                "a new player is saved only with their own result.dat, and the one there could not be kept"},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
+    {.name = "damaged play data, sound equip.dat, every suffix taken by one or the other", .play = damaged,
+     .equip = sound, .taken = every_suffix_taken_by("play_data.dat", "equip.dat"),
+     .notices = {"PlayData file is corrupted"}, .play_after = play_before, .equip_after = equip_before,
+     .result_after = result_before,
+     .lines = {"save/play_data.dat: damaged; no copy of it could be kept (no suffix from .bad to .bad.99 is free for "
+               "play_data.dat, equip.dat and result.dat alike), so it is left as it is and not saved over in this "
+               "run; the game goes on from the defaults",
+               "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
+               "is damaged and of which no copy could be kept",
+               "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
+               "is damaged and of which no copy could be kept"},
+     .saves = false, .equip_saves = false,
+     .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
     // A save folder where nothing can be renamed or written.
     {.name = "missing play data, unreadable equip.dat and result.dat in a folder that refuses renames",
      .play = missing, .equip = unreadable, .result = unreadable, .refused = "/save/",
