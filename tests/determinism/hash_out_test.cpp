@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,11 +27,15 @@ class HashOutFile : public play_scene_fixture {
  protected:
   void SetUp() override {
     play_scene_fixture::SetUp();
+    // A maintainer renewing pins runs the whole program with a prefix of their own: the
+    // other tests still get it.
+    if (const char* own = std::getenv("TALIVERNE_HASH_OUT")) own_prefix_ = own;
     dir_ = program_links::make_temp_dir("taliverne_hash_out_");
     ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
-    ::unsetenv("TALIVERNE_HASH_OUT");
+    if (own_prefix_) ::setenv("TALIVERNE_HASH_OUT", own_prefix_->c_str(), 1);
+    else ::unsetenv("TALIVERNE_HASH_OUT");
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
     play_scene_fixture::TearDown();
@@ -58,6 +63,7 @@ class HashOutFile : public play_scene_fixture {
   }
 
   std::string dir_;
+  std::optional<std::string> own_prefix_;
 };
 
 TEST_F(HashOutFile, APrefixGetsALineAFrameWithThePartsTheFoldReads) {
