@@ -246,6 +246,27 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
   held.next_start(loop());
 }
 
+class HeldFileTable : public shop_fixture {};
+
+// The table has a row for every file start-up reads: the files a first start writes into an
+// empty save folder.
+TEST_F(HeldFileTable, EveryFileStartUpReadsHasARow) {
+  const std::filesystem::path first = std::filesystem::path(dir_) / "first_start";
+  std::filesystem::create_directories(first / "save");
+  pf::set_program_dir(first.string());
+  game_loop().read_save_files();
+  save_io::take_save_notices();
+  pf::set_program_dir(dir_);
+  for (const auto& e : std::filesystem::directory_iterator(first / "save")) {
+    const std::string name = e.path().filename().string();
+    bool listed = false;
+    for (const held_file& f : HELD_FILES) listed |= name == f.file;
+    EXPECT_TRUE(listed) << "save/" << name << " is read at start-up and has no row in HELD_FILES: give it one, "
+                        << "with its returning player's value in write_returning_player and its save in "
+                        << "play_a_run_that_saves";
+  }
+}
+
 std::vector<const held_file*> held_files() {
   std::vector<const held_file*> out;
   for (const held_file& f : HELD_FILES) out.push_back(&f);
