@@ -119,14 +119,11 @@ bool save_data::load_play_data_bytes(const std::vector<uint8_t>& bytes) {
   int32_t stored = 0;
   if (!parse_decimal(p, end, stored)) return false;
 
-  save_data d;  // parsed into a copy so that a damaged file changes nothing
-  d.config = config;
-  d.results = results;
-  d.support_levels = support_levels;
-  d.weapon_slots = weapon_slots;
-  d.owner = owner;
-  d.equip_held = equip_held;
-  d.notices = notices;
+  // Parsed into a copy of the whole record, so that a damaged file changes nothing and every
+  // member the play data does not hold keeps its value, whichever file was read before it.
+  save_data d = *this;
+  d.inventory.resize(equip::INVENTORY_SIZE);
+  d.equip_lists.assign(equip::LIST_COUNT, equip_list(equip::LIST_SIZE, 0));
   const uint8_t* q = bytes.data();
   auto next = [&q]() {
     const int32_t v = get_le32(q);

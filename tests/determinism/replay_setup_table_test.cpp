@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -110,6 +111,14 @@ const setup_case CASES[] = {
 
 std::vector<uint8_t> file_bytes(const std::string& dir, const char* rel) {
   return gen_test::read_all(std::filesystem::path(dir) / rel);
+}
+
+// Every file in save/ with its bytes.
+std::map<std::string, std::vector<uint8_t>> save_folder(const std::string& dir) {
+  std::map<std::string, std::vector<uint8_t>> out;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dir) / "save"))
+    out[e.path().filename().string()] = gen_test::read_all(e.path());
+  return out;
 }
 
 class ReplaySetupTable : public play_scene_fixture, public ::testing::WithParamInterface<setup_case> {
@@ -271,6 +280,7 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
   const save_data owned = g.save_data;
   const std::vector<uint8_t> play_data_file = file_bytes(dir_, "save/play_data.dat");
   const std::vector<uint8_t> equip_file = file_bytes(dir_, "save/equip.dat");
+  const auto folder = save_folder(dir_);
 
   {
     next_scene = SCENE_REPLAY_LOAD;
@@ -279,7 +289,7 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
     ASSERT_EQ(next_scene, SCENE_GAME_MAIN);
     ASSERT_EQ(g.replay_playing, 1);
   }
-  // The player's own, as before the playback.
+  // The player's own, as before the playback: every value a play reads or changes of theirs.
   auto players_own_kept = [&] {
     EXPECT_EQ(g.save_data.play_data_bytes(), owned.play_data_bytes());
     EXPECT_EQ(g.save_data.player_level, owned.player_level);
@@ -321,6 +331,13 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
   }
   EXPECT_EQ(file_bytes(dir_, "save/play_data.dat"), play_data_file);
   EXPECT_EQ(file_bytes(dir_, "save/equip.dat"), equip_file);
+  // Whatever file the player's things are kept in.
+  const auto folder_after = save_folder(dir_);
+  for (const auto& [name, bytes] : folder_after)
+    if (!folder.count(name) || folder.at(name) != bytes)
+      ADD_FAILURE() << "save/" << name << " was written by the playback: only a play the player flies saves";
+  for (const auto& [name, bytes] : folder)
+    if (!folder_after.count(name)) ADD_FAILURE() << "save/" << name << " went during the playback";
 
   {
     SCOPED_TRACE("a play of the player's own after the playback");

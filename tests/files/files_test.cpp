@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -51,9 +52,32 @@ class FilesTest : public ::testing::Test {
       if (e.path().filename().string().find(".tmp") != std::string::npos) out.push_back(e.path().filename());
     return out;
   }
+  // What is at the name, read without waiting: a fault may leave a named pipe where a file is
+  // expected (a move that replaced one), and a plain open of a pipe blocks until a writer
+  // comes, holding the program up until ctest's time-out instead of failing. Anything but a
+  // regular file reads as a note of what is there, which no file's bytes match.
   std::string slurp(const std::string& rel) {
-    std::ifstream f(root_ + "/" + rel, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    const int fd = ::open((root_ + "/" + rel).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string("(cannot be opened: ") + std::strerror(errno) + ")";
+    struct stat st;
+    std::string out;
+    if (::fstat(fd, &st) != 0) {
+      out = "(no status)";
+    } else if (!S_ISREG(st.st_mode)) {
+      out = S_ISFIFO(st.st_mode) ? "(a named pipe)" : S_ISDIR(st.st_mode) ? "(a folder)" : "(not a regular file)";
+    } else {
+      char buf[4096];
+      for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          out = std::string("(unreadable: ") + std::strerror(errno) + ")";
+          break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+      }
+    }
+    ::close(fd);
+    return out;
   }
   // All lines through file_gets with a buffer of `size` bytes.
   std::vector<std::string> gets_all(const std::string& rel, int size) {

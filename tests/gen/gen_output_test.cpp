@@ -2,6 +2,7 @@
 // rows as the game reads them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -10,6 +11,8 @@
 
 #include "core/cell_tables.h"
 #include "core/tables.h"
+#include "enemies/enemy_kinds.h"
+#include "play_state/map.h"
 #include "../support/generated_data.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +77,56 @@ TEST(Generator, WritesTheSameBytesOnEveryRun) {
 
 TEST(Generator, FailsClearlyWithoutAFolderArgument) {
   EXPECT_NE(std::system(("'" + generator_path() + "' > /dev/null 2>&1").c_str()), 0);
+}
+
+// `taliverne_gen --placed KIND` names the stages whose maps place a kind, as a maintainer
+// asks before changing one: the common kinds of stage 1's folder are placed by the maps of
+// stages 2 and 3 too. Each map it names places the kind as many times as it says, read from
+// the generated file as the game reads it.
+TEST(Generator, TellsWhichStagesMapsPlaceAKind) {
+  struct placed_case {
+    int kind;
+    std::set<int> stages;
+  };
+  const placed_case cases[] = {
+      {TK_ST_00_MID_01, {1, 2, 3}},    {TK_ST_00_017, {1, 2, 3}}, {TK_ST_00_TURRET_M, {1, 2}},
+      {TK_ST_00_014, {1}},             {TK_ST_01_SHIP_M, {1}},    {TK_ST_00_002, {}},  // made by a formation
+      {TK_ST_04_099, {3}},             {TK_ST_06_153, {6}},
+  };
+  for (const placed_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+    std::string said;
+    FILE* p = ::popen(("'" + generator_path() + "' --placed " + std::to_string(c.kind)).c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    for (char buf[256]; std::fgets(buf, sizeof buf, p) != nullptr;) said += buf;
+    ASSERT_EQ(::pclose(p), 0) << said;
+    std::set<int> stages;
+    for (const std::string& line : split(said, '\n')) {
+      if (line.empty()) continue;
+      if (c.stages.empty()) {
+        EXPECT_EQ(line, "no map places kind " + std::to_string(c.kind));
+        continue;
+      }
+      int stage = 0;
+      ASSERT_EQ(std::sscanf(line.c_str(), "stage %d:", &stage), 1) << line;
+      stages.insert(stage);
+      const std::vector<std::string> words = split(line.substr(line.find(':') + 2), ' ');
+      ASSERT_EQ(words.size() % 2, 0u) << line;
+      for (size_t w = 0; w < words.size(); w += 2) {
+        const std::vector<uint8_t> bytes = read_all(in_dir(shared_data(), words[w]));
+        ASSERT_GE(bytes.size(), size_t(FMF_HEADER_BYTES)) << words[w];
+        object_map m;
+        m.map_w = bytes[8] | bytes[9] << 8;
+        m.map_h = bytes[12] | bytes[13] << 8;
+        ASSERT_EQ(parse_fmf(m, bytes), fmf_status::ok) << words[w];
+        int count = 0;
+        for (int i = 0; i < m.placement_count; ++i) count += map_enemy_type(m.placements[size_t(i)].code) == c.kind;
+        EXPECT_EQ("(" + std::to_string(count) + ")", words[w + 1]) << words[w];
+      }
+    }
+    EXPECT_EQ(stages, c.stages) << said;
+  }
+  EXPECT_NE(std::system(("'" + generator_path() + "' --placed nine > /dev/null 2>&1").c_str()), 0);
 }
 
 namespace {

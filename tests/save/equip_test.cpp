@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/equip.h"
 #include "core/random.h"
@@ -123,6 +125,74 @@ TEST(EquipGenerate, PowerOfEachPatternFromItsDraws) {
       EXPECT_EQ(it.Pow, (73 + t) * factor / 100) << "pattern " << r.pattern << ", seed " << seed;
     }
     EXPECT_EQ(seen, 50) << "pattern " << r.pattern;
+  }
+}
+
+// Each pattern's bonuses from their own draws, over levels and bonuses: which bonus a pick
+// raises (auto, chip, burn) and its value, base + draw % (span + 1) + K / 3 scaled by the
+// bonus factor B, are read off the generator's sequence. A base or a span moved shows in the
+// value of its pick (unless clamped at 30), a pick raising the wrong bonus in the others.
+TEST(EquipGenerate, BonusesOfEachPatternFromTheirDraws) {
+  // After r1, r2, the pattern, A, B and t: pattern 1 draws its pick's bonus, then its value;
+  // pattern 2 draws both picks' bonuses, then their values in turn (a second pick of the same
+  // bonus replaces the first). Bases and spans in tenths of the level, by bonus.
+  struct pick_row {
+    int bonus_draw, value_draw;
+    int base_tenths[3];
+    int span_tenths;
+  };
+  struct pattern_row {
+    int pattern;
+    std::vector<pick_row> picks;
+  };
+  const pattern_row patterns[] = {
+      {1, {{6, 7, {3, 4, 4}, 4}}},
+      {2, {{6, 8, {2, 3, 3}, 3}, {7, 9, {2, 3, 3}, 2}}},
+  };
+  struct level_row {
+    int level, bonus;
+  };
+  const level_row levels[] = {{10, 3}, {40, 3}, {70, 30}, {100, 3}, {256, 256}};
+  const char* const bonus_names[3] = {"auto", "chip", "burn"};
+  for (const level_row& lv : levels) {
+    for (const pattern_row& pr : patterns) {
+      int seen[2][3] = {};  // seeds seen with each pick raising each bonus
+      int wrong = 0;
+      std::string first_wrong;
+      for (uint32_t seed = 0; seed < 1500; ++seed) {
+        rand_replica g{seed};
+        int d[10];
+        for (int& v : d) v = g.next();
+        if ((d[2] % 6) / 2 != pr.pattern) continue;
+        const int Q = d[1] % 16 == 1 ? 140 : d[0] % 64 == 1 ? 180 : 100;
+        const int B = (d[4] % 20 + 30) * Q / 100;
+        const int L = lv.level, K = lv.bonus;
+        int expected[3] = {0, 0, 0};
+        for (size_t k = 0; k < pr.picks.size(); ++k) {
+          const pick_row& pk = pr.picks[k];
+          const int which = d[pk.bonus_draw] % 3;
+          ++seen[k][which];
+          const int raw = pk.base_tenths[which] * L / 10 + d[pk.value_draw] % (pk.span_tenths * L / 10 + 1) + K / 3;
+          expected[which] = std::min(raw * B / 100, 30);
+        }
+        rnd::srand(seed);
+        equip_item it;
+        it.generate(L, K, 0);
+        const int got[3] = {it.RecAuto, it.RecChip, it.RecBurn};
+        for (int b = 0; b < 3; ++b) {
+          if (got[b] == expected[b]) continue;
+          if (wrong++ == 0)
+            first_wrong = "the " + std::string(bonus_names[b]) + " bonus is " + std::to_string(got[b]) +
+                          " where its draws give " + std::to_string(expected[b]) + " (seed " +
+                          std::to_string(seed) + ")";
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "pattern " << pr.pattern << ", level " << lv.level << ", bonus " << lv.bonus
+                          << ": " << wrong << " bonuses differ from their draws; the first: " << first_wrong;
+      for (size_t k = 0; k < pr.picks.size(); ++k)
+        for (int b = 0; b < 3; ++b)
+          EXPECT_GE(seen[k][b], 20) << "pattern " << pr.pattern << ", pick " << k << " raising " << bonus_names[b];
+    }
   }
 }
 

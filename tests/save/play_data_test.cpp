@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 
+#include "core/game_loop.h"
 #include "core/random.h"
 #include "core/save_data.h"
 #include "core/stage_count.h"
@@ -117,6 +118,56 @@ TEST_F(PlayData, ChecksumWrapsAndKeepsSign) {
   save_data e;
   EXPECT_TRUE(e.read_play_data("k"));
   EXPECT_EQ(e.player_exp, INT32_MAX);
+}
+
+// The play data holds only its own members: reading it leaves every other member of the record
+// as it was, whichever file was read before it, and a refused read changes nothing at all. A
+// member added to save_data is given a value here that is not its default.
+TEST_F(PlayData, ReadingItLeavesWhatItDoesNotHold) {
+  game_loop holder;
+  save_data others;
+  others.set_new_player("before");
+  others.launch_count = 7;
+  others.owner = &holder;
+  others.config[CONFIG_VOL_BGM] = 2;
+  others.config[CONFIG_PAD_TYPE] = 1;
+  others.results[5] = {2, 1, 1};
+  others.results[36] = {0, 500, 1000};
+  others.support_levels = {2, 1, 3, 0, 0, 4};
+  others.weapon_slots = {32, 6, 12, -1};
+  others.equip_held = true;
+  others.notices = {"Result file is corrupted"};
+
+  save_data sound;
+  sound.set_new_player("sound");
+  sound.launch_count = 41;
+  sound.play_counters[0] = 500;
+  sound.inventory[40].item_state = equip::ITEM_OWNED;
+  sound.inventory[40].category = equip::CAT_SUB;
+  sound.inventory[40].weapon_id = 9;
+  const std::vector<uint8_t> bytes = sound.play_data_bytes();
+  std::vector<uint8_t> damaged = bytes;
+  damaged[8] ^= 1;  // the level, against its checksum
+
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    bool taken;
+  } reads[] = {{"a sound play data", bytes, true}, {"a damaged play data", damaged, false}};
+  for (const auto& r : reads) {
+    SCOPED_TRACE(r.name);
+    save_data d = others;
+    EXPECT_EQ(d.load_play_data_bytes(r.bytes), r.taken);
+    EXPECT_EQ(d.play_data_bytes(), r.taken ? bytes : others.play_data_bytes()) << "what the play data holds";
+    const char* const dropped = " changed: reading the play data changes only what the play data holds";
+    EXPECT_EQ(d.owner, others.owner) << "owner" << dropped;
+    EXPECT_EQ(d.config, others.config) << "config" << dropped;
+    EXPECT_EQ(d.result_bytes(), others.result_bytes()) << "results" << dropped;
+    EXPECT_EQ(d.support_levels, others.support_levels) << "support_levels" << dropped;
+    EXPECT_EQ(d.weapon_slots, others.weapon_slots) << "weapon_slots" << dropped;
+    EXPECT_EQ(d.equip_held, others.equip_held) << "equip_held" << dropped;
+    EXPECT_EQ(d.notices, others.notices) << "notices" << dropped;
+  }
 }
 
 // Each damaged variant gives a new player, the notice, a rewritten file and the old

@@ -469,10 +469,28 @@ class ResetEquipment : public SaveFileDir {
     return path(order + "_" + std::to_string(row));
   }
 
+  // Every other file start-up reads, sound: what a first start writes in a folder of its own,
+  // so that a file start-up learns to read is among them by itself. The rows say what becomes
+  // of the three files of a player.
+  static folder_bytes other_start_up_files(const std::string& dir) {
+    const std::string first = dir + "_first_start";
+    pf::set_program_dir(first);
+    fs::create_directories(first + "/save");
+    testing::internal::CaptureStderr();
+    game_loop().read_save_files();
+    testing::internal::GetCapturedStderr();
+    save_io::take_save_notices();
+    folder_bytes out = files_in(first);
+    for (const char* own : {"play_data.dat", "equip.dat", "result.dat"}) out.erase(own);
+    return out;
+  }
+
   // Puts the row's files into save/ (and the other start-up files, sound); what they hold.
   folder_bytes put_files(const std::string& dir, const start_row& row) const {
+    const folder_bytes other_files = other_start_up_files(dir);
     pf::set_program_dir(dir);
     fs::create_directories(dir + "/save");
+    for (const auto& [name, bytes] : other_files) write_bytes_at(dir + "/save/" + name, bytes);
     save_data others;
     others.default_config();
     others.config[CONFIG_VOL_BGM] = 3;

@@ -35,21 +35,48 @@ constexpr int RETURNING_KEY = pf::key::V;
 constexpr int RETURNING_PROGRESS = 2;
 constexpr int RETURNING_TOTAL = 4321;
 
+// What the next start must find of a returning player's file that was held: their own data.
+void returning_equipment(const game_loop& g) {
+  EXPECT_EQ(g.save_data.support_levels[0], 2) << "the equipment is lost";
+}
+void returning_achievements(const game_loop& g) {
+  EXPECT_TRUE(g.save_data.achieved(0)) << "the achievements are lost";
+  EXPECT_EQ(g.save_data.results[3].progress, RETURNING_PROGRESS);
+}
+void returning_play_data(const game_loop& g) {
+  EXPECT_EQ(g.save_data.launch_count, RETURNING_LAUNCHES);
+  EXPECT_EQ(g.save_data.play_counters[0], RETURNING_MATERIALS);
+  // Its equipment and achievements waited with it.
+  returning_equipment(g);
+  returning_achievements(g);
+}
+void returning_config(const game_loop& g) { EXPECT_EQ(g.save_data.config[CONFIG_VOL_BGM], RETURNING_BGM); }
+void returning_keys(const game_loop& g) { EXPECT_EQ(g.keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY); }
+void returning_rank_list(const game_loop&) {
+  rank_list list;
+  ASSERT_TRUE(list.read(RANK_FILE));
+  EXPECT_EQ(list.entries[0].total(), RETURNING_TOTAL);
+  EXPECT_EQ(list.entries[1].total(), 0);
+}
+
+// A file of the table: the returning player writes it (write_returning_player), the run saves
+// it (play_a_run_that_saves), and the next start reads it back.
 struct held_file {
   const char* file;  // in save/
   // The box of the screens that save it on Back, or nullptr: no such screen.
   const char* box_title;
+  // What the next start reads of it: the returning player's values, not the run's.
+  void (*next_start)(const game_loop&);
 };
 
 const held_file HELD_FILES[] = {
-    {"play_data.dat", "PlayData"},
-    {"equip.dat", "Equip"},
-    {"config.dat", nullptr},
-    {"input.dat", nullptr},
-    {"result.dat", nullptr},
-    {RANK_FILE, nullptr},
+    {"play_data.dat", "PlayData", returning_play_data},
+    {"equip.dat", "Equip", returning_equipment},
+    {"config.dat", nullptr, returning_config},
+    {"input.dat", nullptr, returning_keys},
+    {"result.dat", nullptr, returning_achievements},
+    {RANK_FILE, nullptr, returning_rank_list},
 };
-const char* const ALL_FILES[] = {"play_data.dat", "equip.dat", "config.dat", "input.dat", "result.dat", RANK_FILE};
 
 class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface<std::tuple<const held_file*, bool>> {
  protected:
@@ -91,7 +118,7 @@ class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface
 
   std::map<std::string, std::vector<uint8_t>> files_on_disk() const {
     std::map<std::string, std::vector<uint8_t>> out;
-    for (const char* f : ALL_FILES) out[f] = file_bytes(std::string("save/") + f);
+    for (const held_file& f : HELD_FILES) out[f.file] = file_bytes(std::string("save/") + f.file);
     return out;
   }
 
@@ -179,6 +206,9 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
   const std::string rel = std::string("save/") + held.file;
   write_returning_player();
   const std::map<std::string, std::vector<uint8_t>> before = files_on_disk();
+  for (const auto& [f, bytes] : before)
+    ASSERT_FALSE(bytes.empty()) << "save/" << f
+                                << " is not there: write_returning_player writes every file of the table";
 
   auto locked = std::make_unique<unreadable_file>(path_of(rel));
   start();
@@ -200,40 +230,40 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
     EXPECT_EQ(after.at("equip.dat"), before.at("equip.dat")) << "its equipment waits with it";
     EXPECT_EQ(after.at("result.dat"), before.at("result.dat")) << "its achievements wait with it";
   }
-  for (const char* f : ALL_FILES) {
-    const bool held_here = f == std::string(held.file) ||
-                           (held.file == std::string("play_data.dat") &&
-                            (f == std::string("equip.dat") || f == std::string("result.dat")));
-    if (!held_here && after.at(f) == before.at(f)) ADD_FAILURE() << f << " is sound: the run's saves should reach it";
+  for (const held_file& other : HELD_FILES) {
+    const std::string f = other.file;
+    const bool held_here = f == held.file || (held.file == std::string("play_data.dat") &&
+                                              (f == "equip.dat" || f == "result.dat"));
+    if (!held_here && after.at(f) == before.at(f))
+      ADD_FAILURE() << f << " is sound: the run's saves should reach it (play_a_run_that_saves makes a save of "
+                    << "every file of the table)";
   }
 
   // The next start: the player's own data, where the file was held.
   pf::forget_kept_for_tests();
   start();
-  const save_data& s = sd();
-  const std::string file = held.file;
-  if (file == "play_data.dat") {
-    EXPECT_EQ(s.launch_count, RETURNING_LAUNCHES);
-    EXPECT_EQ(s.play_counters[0], RETURNING_MATERIALS);
-  }
-  if (file == "play_data.dat" || file == "equip.dat") {
-    EXPECT_EQ(s.support_levels[0], 2);
-  }
-  if (file == "config.dat") {
-    EXPECT_EQ(s.config[CONFIG_VOL_BGM], RETURNING_BGM);
-  }
-  if (file == "input.dat") {
-    EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY);
-  }
-  if (file == "play_data.dat" || file == "result.dat") {
-    EXPECT_TRUE(s.achieved(0)) << "the achievements are lost";
-    EXPECT_EQ(s.results[3].progress, RETURNING_PROGRESS);
-  }
-  if (file == RANK_FILE) {
-    rank_list list;
-    ASSERT_TRUE(list.read(RANK_FILE));
-    EXPECT_EQ(list.entries[0].total(), RETURNING_TOTAL);
-    EXPECT_EQ(list.entries[1].total(), 0);
+  ASSERT_NE(held.next_start, nullptr) << held.file << " has no check of what the next start reads in HELD_FILES";
+  held.next_start(loop());
+}
+
+class HeldFileTable : public shop_fixture {};
+
+// The table has a row for every file start-up reads: the files a first start writes into an
+// empty save folder.
+TEST_F(HeldFileTable, EveryFileStartUpReadsHasARow) {
+  const std::filesystem::path first = std::filesystem::path(dir_) / "first_start";
+  std::filesystem::create_directories(first / "save");
+  pf::set_program_dir(first.string());
+  game_loop().read_save_files();
+  save_io::take_save_notices();
+  pf::set_program_dir(dir_);
+  for (const auto& e : std::filesystem::directory_iterator(first / "save")) {
+    const std::string name = e.path().filename().string();
+    bool listed = false;
+    for (const held_file& f : HELD_FILES) listed |= name == f.file;
+    EXPECT_TRUE(listed) << "save/" << name << " is read at start-up and has no row in HELD_FILES: give it one, "
+                        << "with its returning player's value in write_returning_player and its save in "
+                        << "play_a_run_that_saves";
   }
 }
 

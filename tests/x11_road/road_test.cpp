@@ -89,6 +89,20 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> save_files(const progr
   return out;
 }
 
+// The names of the files start-up reads, as a first start writes them into an empty save
+// folder of its own (so a file start-up learns to read is among them by itself).
+std::vector<std::string> start_up_file_names(const program_folder& f) {
+  const std::filesystem::path first = f.path("first_start");
+  std::filesystem::create_directories(first / "save");
+  pf::set_program_dir(first.string());
+  game_loop().read_save_files();
+  save_io::take_save_notices();
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(first / "save"))
+    names.push_back(e.path().filename().string());
+  return names;
+}
+
 }  // namespace
 
 TEST(X11Road, FirstStartThroughAPlayAndOutThroughExit) {
@@ -126,14 +140,18 @@ TEST(X11Road, FirstStartThroughAPlayAndOutThroughExit) {
     previous = img;
   }
 
-  // The save folder holds exactly what the road writes, each file whole, and the empty file
-  // a running copy holds its claim on.
+  // The save folder holds exactly what the road writes, each file whole: the files start-up
+  // reads, the rank list of the play, the server address and the empty file a running copy
+  // holds its claim on.
   const auto before = save_files(folder);
   std::vector<std::string> names;
   for (const auto& f : before) names.push_back(f.first);
-  EXPECT_EQ(names, (std::vector<std::string>{"config.dat", "equip.dat", "input.dat",
-                                             "play_data.dat", "rank_list_easy.dat", "result.dat",
-                                             "taliverne.lock", "url.dat"}));
+  std::vector<std::string> expected = start_up_file_names(folder);
+  for (const char* name : {"rank_list_easy.dat", "taliverne.lock", "url.dat"}) expected.push_back(name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  for (const char* name : {"config.dat", "equip.dat", "input.dat", "play_data.dat", "result.dat"})
+    EXPECT_NE(std::find(expected.begin(), expected.end(), name), expected.end()) << "start-up wrote no " << name;
 
   pf::set_program_dir(folder.dir);
   save_data save;
@@ -147,6 +165,12 @@ TEST(X11Road, FirstStartThroughAPlayAndOutThroughExit) {
   rank_list list;
   EXPECT_TRUE(list.read("rank_list_easy.dat")) << "the Very Hard rank list was rejected";
   EXPECT_EQ(read_server_base(), DEFAULT_SERVER_BASE);
+  {
+    // Every file start-up reads, read as start-up reads it: each is whole.
+    game_loop start;
+    start.read_save_files();
+    EXPECT_TRUE(start.save_data.notices.empty()) << start.save_data.notices.front();
+  }
   EXPECT_EQ(save_files(folder), before) << "a loader found damage and rewrote a file";
 
   EXPECT_STREQ(save.player_name, PLAYER_NAME);

@@ -165,6 +165,14 @@ void write_menus2_data();
 void write_select_chr_gauge();
 void write_menu_art();  // the pad buttons and pads, the tutorial's pick-ups
 void write_maps();
+// The maps that place an enemy kind (by the placement table of play_state/map.cpp): the stage
+// whose script loads each, its game path and how many of its placements make the kind.
+struct map_placing {
+  int stage;
+  std::string path;
+  int count;
+};
+std::vector<map_placing> maps_placing(int kind);
 void write_stage_data();
 void write_demos();
 void write_gamedata_files();

@@ -326,36 +326,50 @@ void paint_chip_picture() {
 
 void write_map(const map_design& m) { write_bytes(m.path, encode(m)); }
 
+// Every map the generator writes, with the stage whose script (play/stage_0N.cpp) loads it
+// and the picture painted from it (none for the maps drawn from the chip picture).
+struct stage_map {
+  int stage;
+  map_design design;
+  const cells::sheet_layout* picture;
+};
+
+std::vector<stage_map> stage_maps() {
+  std::vector<stage_map> maps;
+  maps.push_back({1, stage1_map("data\\map\\map_01_01.fmf", 0), &cells::map_st_01_01_sheet});
+  maps.push_back({1, stage1_map("data\\map\\map_01_02.fmf", 1), &cells::map_st_01_02_sheet});
+  maps.push_back({2, stage2_map("data\\map\\map_02_01.fmf", 0), &cells::map_st_02_01_sheet});
+  maps.push_back({2, stage2_map("data\\map\\map_02_02.fmf", 5), &cells::map_st_02_02_sheet});
+  maps.push_back({3, stage3_map("data\\map\\map_03_01.fmf", 16, 32), nullptr});
+  maps.push_back({3, stage3_map("data\\map\\map_03_02.fmf", 32, 32), &cells::map_st_03_02_sheet});
+  maps.push_back({3, arena_map(), nullptr});
+  maps.push_back({3, arena_floor_map(), nullptr});
+  maps.push_back({4, stage4_map1(), &cells::map_st_04_01_sheet});
+  maps.push_back({4, stage4_map2(), &cells::map_st_04_02_sheet});
+  for (map_design m : {stage5_u1(), stage5_d1(), stage5_arena(), stage5_u2()}) maps.push_back({5, m, nullptr});
+  maps.push_back({6, stage6_map1(), &cells::map_st_06_01_sheet});
+  for (map_design m : {stage6_rails(), stage6_shutters(), stage6_map3()}) maps.push_back({6, m, nullptr});
+  return maps;
+}
+
 }  // namespace
 
 void write_maps() {
-  const map_design s1a = stage1_map("data\\map\\map_01_01.fmf", 0);
-  const map_design s1b = stage1_map("data\\map\\map_01_02.fmf", 1);
-  const map_design s2a = stage2_map("data\\map\\map_02_01.fmf", 0);
-  const map_design s2b = stage2_map("data\\map\\map_02_02.fmf", 5);
-  const map_design s3a = stage3_map("data\\map\\map_03_01.fmf", 16, 32);
-  const map_design s3b = stage3_map("data\\map\\map_03_02.fmf", 32, 32);
-  for (const map_design* m : {&s1a, &s1b, &s2a, &s2b, &s3a, &s3b}) write_map(*m);
-  write_map(arena_map());
-  write_map(arena_floor_map());
-
-  paint_picture(s1a, cells::map_st_01_01_sheet);
-  paint_picture(s1b, cells::map_st_01_02_sheet);
-  paint_picture(s2a, cells::map_st_02_01_sheet);
-  paint_picture(s2b, cells::map_st_02_02_sheet);
-  paint_picture(s3b, cells::map_st_03_02_sheet);
-
-  const map_design s4a = stage4_map1();
-  const map_design s4b = stage4_map2();
-  for (const map_design* m : {&s4a, &s4b}) write_map(*m);
-  paint_picture(s4a, cells::map_st_04_01_sheet);
-  paint_picture(s4b, cells::map_st_04_02_sheet);
-  for (const map_design& m : {stage5_u1(), stage5_d1(), stage5_arena(), stage5_u2()}) write_map(m);
+  for (const stage_map& m : stage_maps()) {
+    write_map(m.design);
+    if (m.picture != nullptr) paint_picture(m.design, *m.picture);
+  }
   paint_chip_picture();
+}
 
-  const map_design s6a = stage6_map1();
-  for (const map_design& m : {s6a, stage6_rails(), stage6_shutters(), stage6_map3()}) write_map(m);
-  paint_picture(s6a, cells::map_st_06_01_sheet);
+std::vector<map_placing> maps_placing(int kind) {
+  std::vector<map_placing> out;
+  for (const stage_map& m : stage_maps()) {
+    int count = 0;
+    for (const placement& p : m.design.placements) count += map_enemy_type(p.code) == kind ? 1 : 0;
+    if (count > 0) out.push_back({m.stage, m.design.path, count});
+  }
+  return out;
 }
 
 }  // namespace gen
