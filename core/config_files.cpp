@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "core/save_data.h"
 #include "platform/file_notes.h"
@@ -117,6 +118,21 @@ void queue_notice(const std::string& text) {
   if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
 }
 
+// The lines that wait (see line_waits), by path: "" while the file has none.
+std::map<std::string, std::string>& waiting_lines() {
+  static std::map<std::string, std::string> lines;
+  return lines;
+}
+
+// True when the file's line was waiting: the caller's line says what became of the file instead.
+bool take_waiting_line(const std::string& path) {
+  const auto at = waiting_lines().find(path);
+  if (at == waiting_lines().end()) return false;
+  const bool had_one = !at->second.empty();
+  at->second.clear();
+  return had_one;
+}
+
 // The copies of a damaged file: <name>.bad, then <name>.bad.2 up to this.
 constexpr int MOST_DAMAGED_COPIES = 99;
 
@@ -184,10 +200,23 @@ bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes)
 
 bool hold_unreadable(const std::string& path, const char* how_long) {
   if (pf::kept_unwritten(path)) return false;
-  pf::note_file_problem(path, "cannot be read (" + pf::unreadable_reason(path) +
-                                  "), so it is left as it is and not saved over " + how_long);
+  const std::string line =
+      "cannot be read (" + pf::unreadable_reason(path) + "), so it is left as it is and not saved over " + how_long;
+  const auto waiting = waiting_lines().find(path);
+  if (waiting != waiting_lines().end())
+    waiting->second = line;
+  else
+    pf::note_file_problem(path, line);
   pf::keep_unwritten(path, "it is there but cannot be read");
   return true;
+}
+
+void line_waits(const std::string& path) { waiting_lines()[path].clear(); }
+
+void say_waiting_lines() {
+  for (const auto& [path, line] : waiting_lines())
+    if (!line.empty()) pf::note_file_problem(path, line);
+  waiting_lines().clear();
 }
 
 void report_unreadable(const std::string& path) {
@@ -254,6 +283,8 @@ bool keep_with_damaged(const std::string& path, const std::string& damaged_path,
 
 bool move_unreadable_aside(const std::string& path, const shared_suffix* together) {
   const std::string reason = pf::unreadable_reason(path);
+  // A reader that held the file with its line waiting leaves the line to what becomes of it here.
+  const bool reader_said = pf::kept_unwritten(path) && !take_waiting_line(path);
   std::string why;
   const std::string copy = copy_name_for(path, together, why);
   if (!copy.empty() && pf::move_file(path, copy)) {
@@ -261,9 +292,8 @@ bool move_unreadable_aside(const std::string& path, const shared_suffix* togethe
                                     "), so it was moved here out of the way of a new player's");
     return true;
   }
-  // Start-up comes here before the file's reader; a reader that came first has held it and said
-  // so, and what it said stays true: the file is left as it is.
-  if (pf::kept_unwritten(path)) return false;
+  // A reader that came first and said that the file is left as it is said what stays true.
+  if (reader_said) return false;
   pf::note_file_problem(path, "cannot be read (" + reason + ") and could not be moved out of the way of a new player's" +
                                   why + ", so it is left as it is and not saved over in this run");
   pf::keep_unwritten(path, "it is there but cannot be read");
@@ -397,20 +427,15 @@ void save_data::read_equip() {
     equip_held = true;
 }
 
-keep_step save_data::equip_keep_step(bool beside_damaged_play_data) {
+keep_step save_data::equip_keep_step(bool beside_damaged_play_data) const {
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
   if (got == pf::plain_read::missing) return keep_step::none;
-  if (got == pf::plain_read::unreadable) {
-    if (!pf::kept_unwritten(EQUIP_PATH)) show_save_error(1, "Equip");  // else its reader has told
-    return keep_step::move_aside;
-  }
+  if (got == pf::plain_read::unreadable) return keep_step::move_aside;
   std::array<int, save::SUPPORT_SLOTS> levels{};
   std::array<int, save::WEAPON_SLOTS> slots{};
-  if (!equip_from_bytes(bytes, levels, slots)) {
-    show_save_error(0, "Equip");
+  if (!equip_from_bytes(bytes, levels, slots))
     return pf::kept_unwritten(EQUIP_PATH) ? keep_step::cannot : keep_step::keep_damaged;
-  }
   return beside_damaged_play_data ? keep_step::keep_beside : keep_step::none;
 }
 
@@ -478,9 +503,6 @@ bool results_from_bytes(const std::vector<uint8_t>& bytes, std::array<result_ent
 }  // namespace
 
 void save_data::read_result() {
-  // Held beside a new player of this run: the run's achievements are theirs. Read, the file
-  // would bring back another player's.
-  if (result_held) return;
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(RESULT_PATH, bytes);
   if (got != pf::plain_read::ok) {
@@ -497,32 +519,25 @@ void save_data::read_result() {
   if (keep_damaged(RESULT_PATH)) write_result();
 }
 
-keep_step save_data::result_keep_step(bool beside_damaged_play_data) {
+keep_step save_data::result_keep_step(bool beside_damaged_play_data) const {
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(RESULT_PATH, bytes);
   if (got == pf::plain_read::missing) return keep_step::none;
-  if (got == pf::plain_read::unreadable) {
-    if (!pf::kept_unwritten(RESULT_PATH)) show_save_error(1, "Result");  // else its reader has told
-    return keep_step::move_aside;
-  }
+  if (got == pf::plain_read::unreadable) return keep_step::move_aside;
   if (pf::kept_unwritten(RESULT_PATH)) return keep_step::cannot;  // damaged, and no copy of it could be kept
+  // Damaged where its reader has not come to it yet (start-up's reader keeps a copy and resets it).
   std::array<result_entry, save::RESULT_COUNT> old{};
-  if (!results_from_bytes(bytes, old)) {
-    show_save_error(0, "Result");
-    return keep_step::keep_damaged;
-  }
+  if (!results_from_bytes(bytes, old)) return keep_step::keep_damaged;
   // A file that holds the new player's achievements already (a damaged one, kept and reset
   // when it was read) has nothing to keep.
   return beside_damaged_play_data && bytes != result_bytes() ? keep_step::keep_beside : keep_step::none;
 }
 
 bool save_data::result_new_player(keep_step step, const std::string& play_data_copy, const shared_suffix& together) {
-  if (!keep_for_new_player(RESULT_PATH, step, play_data_copy, together)) return false;
-  result_held = false;
-  return true;
+  return keep_for_new_player(RESULT_PATH, step, play_data_copy, together);
 }
 
-void save_data::hold_result(const std::string& why) {
-  hold_with_play_data(RESULT_PATH, why);
-  result_held = true;
+void save_data::tell_in_the_way(const char* path, const std::string& title, keep_step step) {
+  if (step == keep_step::keep_damaged) show_save_error(0, title);
+  if (step == keep_step::move_aside && !pf::kept_unwritten(path)) show_save_error(1, title);
 }

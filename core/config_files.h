@@ -89,6 +89,13 @@ bool hold_unreadable(const std::string& path,
 // Holds the file (hold_unreadable) and, the first time in the run, queues its read-failure
 // notice ("<title> file not found"): a screen that reads the file again says nothing more.
 void report_unreadable(const std::string& path);
+// Start-up reads result.dat before the play data, whose new player may yet move it out of the
+// way, or fail to and say why. So that the file has one account on standard error, the line of
+// holding it unreadable (hold_unreadable) waits from line_waits(path) to say_waiting_lines();
+// a line about what became of the file said in between (moved aside, or not moved and why:
+// move_unreadable_aside) takes its place.
+void line_waits(const std::string& path);
+void say_waiting_lines();
 // Writing one: atomically (temporary file and rename). False when it failed, and always
 // for a damaged file of which no copy could be kept (see keep_damaged).
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes);
@@ -126,7 +133,8 @@ bool keep_with_damaged(const std::string& path, const std::string& damaged_path,
 // copies made with it, or its own first free one: <path>.bad, <path>.bad.2 ...) before a new
 // player's file is written in its place, and names the copy on standard error: a rename needs no
 // read permission, and whatever it holds is kept. A hold on it (hold_unreadable) goes with it.
-// False when it could not be moved: it is held as it is then, and its line says why.
+// False when it could not be moved: it is held as it is then, and its line says why (but where
+// its reader has said already that it is left as it is).
 bool move_unreadable_aside(const std::string& path, const shared_suffix* together = nullptr);
 // Holds a file whose values belong with play data that the run holds or does not save (its
 // new player's are in memory), saying so once on standard error with `why`; every save of it

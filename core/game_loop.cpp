@@ -220,15 +220,17 @@ void game_loop::start_up() {
 }
 
 void game_loop::read_save_files() {
+  // The achievements come first. One that cannot be read may yet be moved out of the way of the
+  // play data's new player: its line on standard error waits until the play data has decided.
+  save_io::line_waits(save_io::RESULT_PATH);
+  save_data.read_result();
   std::string user = pf::login_name();
   if (user.empty()) user = "********";
   player_key = make_player_key(user, pf::volume_serial(), 0);
   read_key_config(keys);
   save_data.owner = this;
   save_data.read_play_data(player_key);
-  // After the play data, as equip.dat: a new player's reset decides what becomes of the file,
-  // so that it is read (and told of) only where it is the player's.
-  save_data.read_result();
+  save_io::say_waiting_lines();
   save_data.read_config();
   save_data.read_equip();
   for (std::string& text : save_io::take_save_notices()) save_data.notices.push_back(std::move(text));

@@ -209,12 +209,18 @@ bool save_data::read_play_data(const std::string& player_key) {
     std::string copy;
     const char* in_the_way = nullptr;
     if (damaged && tries(save::PLAY_DATA_PATH, keep_step::keep_damaged) &&
-        !keep_damaged(save::PLAY_DATA_PATH, &copy, &suffix))
+        !keep_damaged(save::PLAY_DATA_PATH, &copy, &suffix)) {
       why = "it belongs with play_data.dat, which is damaged and of which no copy could be kept";
-    else if (tries(EQUIP_PATH, equip) && !equip_new_player(equip, copy, suffix))
-      in_the_way = "equip.dat";
-    else if (tries(RESULT_PATH, result) && !result_new_player(result, copy, suffix))
-      in_the_way = "result.dat";
+    } else {
+      // Told as their own readers tell them, once the reset comes to them; held with play data
+      // that could not be kept, they are left for a later start's readers to tell of.
+      tell_in_the_way(EQUIP_PATH, "Equip", equip);
+      tell_in_the_way(RESULT_PATH, "Result", result);
+      if (tries(EQUIP_PATH, equip) && !equip_new_player(equip, copy, suffix))
+        in_the_way = "equip.dat";
+      else if (tries(RESULT_PATH, result) && !result_new_player(result, copy, suffix))
+        in_the_way = "result.dat";
+    }
     if (in_the_way) {
       // A new player is saved with their own equipment and achievements or not at all: beside
       // another player's, a later start would take those for theirs. Unsaved, the next start
@@ -233,7 +239,7 @@ bool save_data::read_play_data(const std::string& player_key) {
   }
   if (!why.empty()) {
     hold_equip(why);
-    hold_result(why);
+    hold_with_play_data(RESULT_PATH, why);
     return false;
   }
   write_equip();

@@ -101,9 +101,6 @@ class save_data {
   // The run keeps the equipment it has in memory, read_equip leaves it so, and every save of
   // the file fails.
   bool equip_held = false;
-  // The same for result.dat beside a new player of this run: the run keeps the new player's
-  // achievements, and read_result leaves them so.
-  bool result_held = false;
 
   // --- play_data.dat ---
   // Reads the file; a missing or damaged one becomes a new player's data (with
@@ -140,13 +137,12 @@ class save_data {
   void read_equip();
   void default_equip();
   // Makes way at start-up for a new player's equipment, which the caller then writes over
-  // equip.dat: first what it takes (equip_keep_step; queues the file's notice where it is
-  // damaged or cannot be read), so that the copies made together share one suffix, then the
-  // step. A damaged file is kept as a copy (keep_damaged) and says so; a sound one that belongs
-  // with damaged play data, kept as `play_data_copy`, is kept beside it (keep_with_damaged); one
-  // that cannot be read is moved to a copy name (move_unreadable_aside). False where it could
-  // not be kept: it is held then.
-  save_io::keep_step equip_keep_step(bool beside_damaged_play_data);
+  // equip.dat: first what it takes (equip_keep_step), so that the copies made together share
+  // one suffix, then the file's notice (tell_in_the_way) and the step. A damaged file is kept as
+  // a copy (keep_damaged) and says so; a sound one that belongs with damaged play data, kept as
+  // `play_data_copy`, is kept beside it (keep_with_damaged); one that cannot be read is moved to
+  // a copy name (move_unreadable_aside). False where it could not be kept: it is held then.
+  save_io::keep_step equip_keep_step(bool beside_damaged_play_data) const;
   bool equip_new_player(save_io::keep_step step, const std::string& play_data_copy,
                         const save_io::shared_suffix& together);
   // Keeps equip.dat as it is for the run (every save of it fails, saying `why`) and the new
@@ -154,17 +150,17 @@ class save_data {
   void hold_equip(const std::string& why);
   std::vector<uint8_t> result_bytes() const;
   bool write_result() const;
-  // The same for result.dat, which start-up reads after the play data: a damaged one is kept as
-  // a copy, one that cannot be read is moved to a copy name, a sound one beside damaged play
-  // data is kept beside its copy. False where it could not be kept (also a damaged one of which
-  // no copy could be kept at an earlier read): it is held then.
-  save_io::keep_step result_keep_step(bool beside_damaged_play_data);
+  // The same for result.dat, which start-up reads before the play data (its reader has kept a
+  // damaged one as a copy and reset it, and held one that cannot be read): one that cannot be
+  // read is moved to a copy name, a sound one beside damaged play data is kept beside its copy,
+  // and a damaged one not read yet is kept as a copy. False where it could not be kept (also a
+  // damaged one of which no copy could be kept at its read): it is held then.
+  save_io::keep_step result_keep_step(bool beside_damaged_play_data) const;
   bool result_new_player(save_io::keep_step step, const std::string& play_data_copy,
                          const save_io::shared_suffix& together);
-  // Keeps result.dat as it is for the run (every save of it fails, saying `why`) and the new
-  // player's achievements in memory.
-  void hold_result(const std::string& why);
-  // Reads the achievements, or leaves the run's while result_held.
+  // The notice of a file a new player's reset finds in its way damaged or unreadable, as its
+  // own reader gives it; one its reader has held has been told of already.
+  void tell_in_the_way(const char* path, const std::string& title, save_io::keep_step step);
   void read_result();
   void reset_result();
 

@@ -85,8 +85,9 @@ struct start_row {
   // The lines start-up writes on standard error, whole and in order, after "taliverne: " (the
   // row's save folder written "save/").
   std::vector<std::string> lines = {};
-  bool saves = true;  // a later save of play_data.dat and of result.dat writes
+  bool saves = true;  // a later save of play_data.dat writes
   bool equip_saves = true;
+  bool result_saves = saves;
   next_start next;
 };
 
@@ -108,6 +109,9 @@ const char* const RESULT_MOVED =
     "the way of a new player's";
 const char* const EQUIP_UNREADABLE =
     "save/equip.dat: cannot be read (Permission denied), so it is left as it is and not saved over in this run, "
+    "which goes on without it; a later start reads it once it can be read";
+const char* const RESULT_UNREADABLE =
+    "save/result.dat: cannot be read (Permission denied), so it is left as it is and not saved over in this run, "
     "which goes on without it; a later start reads it once it can be read";
 const char* const EQUIP_WITH_UNSAVED_PLAYER =
     "save/equip.dat: left as it is and not saved over in this run: it belongs with a new player, who is not saved "
@@ -167,6 +171,11 @@ const start_row STARTS[] = {
      .notices = {"Equip file not found"}, .run_equip = equipment::defaults, .play_after = play_before,
      .equip_after = equip_before, .result_after = result_before, .lines = {EQUIP_UNREADABLE}, .equip_saves = false,
      .next = RETURNING},
+    // Held by its reader, which comes first; the returning player's play data leaves it so.
+    {.name = "sound play data, unreadable result.dat", .play = sound, .equip = sound, .result = unreadable,
+     .notices = {"Result file not found"}, .run_equip = equipment::returning, .play_after = play_before,
+     .equip_after = equip_before, .result_after = result_before, .lines = {RESULT_UNREADABLE},
+     .result_saves = false, .next = RETURNING},
 
     // Missing play data, a first start: the new player's reset stands, and every file it replaces
     // is written at once.
@@ -231,11 +240,12 @@ const start_row STARTS[] = {
      .notices = {"PlayData file not found", "Result file not found"}, .play_after = run_play,
      .equip_after = new_equip, .result_after = run_result, .copies = {{"result.dat.bad", result_before}},
      .lines = {RESULT_MOVED}, .next = NEW_PLAYER},
-    // Held with the play data before its own reader comes to it: one line, the play data's reason.
+    // Held by its own reader, which comes first: its line, said once the play data has left it so.
     {.name = "unreadable play data, unreadable result.dat", .play = unreadable, .equip = sound, .result = unreadable,
-     .notices = {"PlayData file not found"}, .play_after = play_before, .equip_after = equip_before,
-     .result_after = result_before, .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, RESULT_WITH_UNREADABLE_PLAY},
-     .saves = false, .equip_saves = false, .next = RETURNING},
+     .notices = {"PlayData file not found", "Result file not found"}, .play_after = play_before,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {PLAY_UNREADABLE, EQUIP_WITH_UNREADABLE_PLAY, RESULT_UNREADABLE}, .saves = false, .equip_saves = false,
+     .next = RETURNING},
     {.name = "missing play data, unreadable equip.dat and result.dat", .play = missing, .equip = unreadable,
      .result = unreadable, .notices = {"PlayData file not found", "Equip file not found", "Result file not found"},
      .play_after = run_play, .equip_after = new_equip, .result_after = run_result,
@@ -260,6 +270,18 @@ const start_row STARTS[] = {
                "player's (equip.dat.bad to equip.dat.bad.99 are all taken), so it is left as it is and not saved over "
                "in this run",
                PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
+    // Its reader held it and said nothing yet: the one line says why it was not moved.
+    {.name = "missing play data, unreadable result.dat whose copy names are all taken", .play = missing,
+     .equip = sound, .result = unreadable, .taken = every_copy_name("result.dat"),
+     .notices = {"PlayData file not found", "Result file not found"}, .play_after = none,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {"save/result.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
+               "player's (result.dat.bad to result.dat.bad.99 are all taken), so it is left as it is and not saved "
+               "over in this run",
+               "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: "
+               "a new player is saved only with their own result.dat, and the one there could not be kept",
+               EQUIP_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     // Neither is moved: equip.dat's copy would have no result.dat beside it.
     {.name = "missing play data, unreadable equip.dat, unreadable result.dat whose copy names are all taken",
@@ -317,7 +339,7 @@ const start_row STARTS[] = {
      .lines = {"cannot move save/equip.dat to save/equip.dat.bad: Permission denied",
                "save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
                "player's, so it is left as it is and not saved over in this run",
-               PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_WITH_UNSAVED_PLAYER},
+               PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_UNREADABLE},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     {.name = "damaged play data, sound equip.dat of which no copy can be made", .play = damaged, .equip = sound,
      .refused = "equip.dat.bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
@@ -351,6 +373,20 @@ const start_row STARTS[] = {
                "is damaged and of which no copy could be kept"},
      .saves = false, .equip_saves = false,
      .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
+    // The reset never comes to equip.dat: held with the play data, it is told of at a later start.
+    {.name = "damaged play data of which no copy can be made, damaged equip.dat", .play = damaged, .equip = damaged,
+     .refused = ".bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {"cannot save save/play_data.dat.bad: Permission denied",
+               "save/play_data.dat: damaged; no copy of it could be kept, so it is left as it is and not saved over "
+               "in this run; the game goes on from the defaults",
+               "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
+               "is damaged and of which no copy could be kept",
+               "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
+               "is damaged and of which no copy could be kept"},
+     .saves = false, .equip_saves = false,
+     .next = {player::first_start_again, equipment::new_player, false,
+              {"PlayData file is corrupted", "Equip file is corrupted"}}},
 
     // Copies made together share one suffix, the first free for them all, so that they are told
     // from the earlier copies by their names; a file copied on its own takes its own first free name.
@@ -365,6 +401,20 @@ const start_row STARTS[] = {
                "play_data.dat.bad.2 and started afresh",
                "save/result.dat: belongs with the damaged play_data.dat; kept as result.dat.bad.2 beside "
                "play_data.dat.bad.2 and started afresh"},
+     .next = NEW_PLAYER},
+    // Held by its reader, which came first, and moved with the play data's copy.
+    {.name = "damaged play data beside an earlier copy, unreadable result.dat", .play = damaged, .equip = sound,
+     .result = unreadable, .taken = {"play_data.dat.bad"},
+     .notices = {"PlayData file is corrupted", "Result file not found"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result,
+     .copies = {{"play_data.dat.bad.2", play_before},
+                {"equip.dat.bad.2", equip_before},
+                {"result.dat.bad.2", result_before}},
+     .lines = {"save/play_data.dat: damaged; kept as play_data.dat.bad.2 and started afresh from the defaults",
+               "save/equip.dat: belongs with the damaged play_data.dat; kept as equip.dat.bad.2 beside "
+               "play_data.dat.bad.2 and started afresh",
+               "save/result.dat.bad.2: result.dat as it was: it cannot be read (Permission denied), so it was moved "
+               "here out of the way of a new player's"},
      .next = NEW_PLAYER},
     {.name = "damaged play data and equip.dat beside earlier copies", .play = damaged, .equip = damaged,
      .taken = {"play_data.dat.bad", "equip.dat.bad.2"},
@@ -579,13 +629,13 @@ TEST_F(ResetEquipment, EveryStartUpOfTheTwoFilesByTheirBytes) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(s.write_play_data(), row.saves);
     EXPECT_EQ(s.write_equip(), row.equip_saves);
-    EXPECT_EQ(s.write_result(), row.saves);
+    EXPECT_EQ(s.write_result(), row.result_saves);
     testing::internal::GetCapturedStderr();
     pf::set_write_refusal_for_tests({});
     std::vector<std::string> refused;
     if (!row.saves) refused.push_back("PlayData file could not be saved");
     if (!row.equip_saves) refused.push_back("Equip file could not be saved");
-    if (!row.saves) refused.push_back("Result file could not be saved");
+    if (!row.result_saves) refused.push_back("Result file could not be saved");
     EXPECT_EQ(save_io::take_save_notices(), refused);
 
     const std::map<held_bytes, std::vector<uint8_t>> held = {
