@@ -87,7 +87,7 @@ struct start_row {
   std::vector<std::string> lines = {};
   bool saves = true;  // a later save of play_data.dat writes
   bool equip_saves = true;
-  bool result_saves = saves;
+  bool result_saves = saves;  // and of result.dat: not where its own reader held it
   next_start next;
 };
 
@@ -402,6 +402,18 @@ const start_row STARTS[] = {
                "save/result.dat: belongs with the damaged play_data.dat; kept as result.dat.bad.2 beside "
                "play_data.dat.bad.2 and started afresh"},
      .next = NEW_PLAYER},
+    // Its own reader came first and kept its copy at its own first free name, then reset it: the
+    // new player's achievements, with nothing to keep beside the play data's copy.
+    {.name = "damaged play data beside an earlier copy, damaged result.dat", .play = damaged, .equip = sound,
+     .result = damaged, .taken = {"play_data.dat.bad"},
+     .notices = {"Result file is corrupted", "PlayData file is corrupted"}, .play_after = run_play,
+     .equip_after = new_equip, .result_after = run_result,
+     .copies = {{"play_data.dat.bad.2", play_before}, {"equip.dat.bad.2", equip_before}, {"result.dat.bad", result_before}},
+     .lines = {"save/result.dat: damaged; kept as result.dat.bad and started afresh from the defaults",
+               "save/play_data.dat: damaged; kept as play_data.dat.bad.2 and started afresh from the defaults",
+               "save/equip.dat: belongs with the damaged play_data.dat; kept as equip.dat.bad.2 beside "
+               "play_data.dat.bad.2 and started afresh"},
+     .next = NEW_PLAYER},
     // Held by its reader, which came first, and moved with the play data's copy.
     {.name = "damaged play data beside an earlier copy, unreadable result.dat", .play = damaged, .equip = sound,
      .result = unreadable, .taken = {"play_data.dat.bad"},
@@ -553,6 +565,7 @@ class ResetEquipment : public SaveFileDir {
     if (row.play == sound || row.play == unreadable) before["play_data.dat"] = returning_play_data();
     if (row.equip == damaged) before["equip.dat"] = text_bytes("damaged equipment");
     if (row.equip == sound || row.equip == unreadable) before["equip.dat"] = returning_equip();
+    if (row.result == damaged) before["result.dat"] = text_bytes("damaged achievements");
     for (const std::string& name : row.taken) before[name] = text_bytes("an earlier copy, " + name);
     for (const auto& [name, bytes] : before) write_bytes_at(dir + "/save/" + name, bytes);
     return before;
