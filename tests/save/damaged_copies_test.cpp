@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/first_start_files.h"
 #include "../support/unreadable_file.h"
 #include "core/config_files.h"
 #include "core/input.h"
@@ -302,6 +303,17 @@ TEST_F(DamagedSaveFile, EveryCopyIsKeptAndAFileWithoutOneIsLeftAsItIs) {
       EXPECT_TRUE(failed.empty()) << failed;
     }
   }
+}
+
+// Every file a first start writes keeps its damaged copies, so each has its row. A test of its
+// own: the processes of the test above start it afresh, and nothing there may print a note
+// before their case does.
+TEST_F(DamagedSaveFile, EveryFileStartUpReadsHasACopyRow) {
+  std::vector<std::string> rows;
+  for (const copy_row& row : COPY_ROWS) rows.push_back(row.file);
+  expect_a_row_for_every_start_up_file(path("first_start"), rows, "COPY_ROWS",
+                                       "with its reader (going on from the defaults, its notice queued), "
+                                       "its save and the title of its notices");
 }
 
 // The screens that read equip.dat again (the weapon inventory, the pre-game screens) say a

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/first_start_files.h"
 #include "../support/unreadable_file.h"
 #include "core/config_files.h"
 #include "core/game_loop.h"
@@ -535,14 +536,7 @@ class ResetEquipment : public SaveFileDir {
   // so that a file start-up learns to read is among them by itself. The rows say what becomes
   // of the three files of a player.
   static folder_bytes other_start_up_files(const std::string& dir) {
-    const std::string first = dir + "_first_start";
-    pf::set_program_dir(first);
-    fs::create_directories(first + "/save");
-    testing::internal::CaptureStderr();
-    game_loop().read_save_files();
-    testing::internal::GetCapturedStderr();
-    save_io::take_save_notices();
-    folder_bytes out = files_in(first);
+    folder_bytes out = first_start_files(dir + "_first_start");
     for (const char* own : {"play_data.dat", "equip.dat", "result.dat"}) out.erase(own);
     return out;
   }

@@ -1,6 +1,7 @@
 // Save files that are there but cannot be read: a file without read permission, a named
 // pipe and a folder in a save file's place. Every reader goes on without the file, says so,
-// and never writes over it; the saves that follow fail and say so too.
+// and never writes over it; the saves that follow fail and say so too. Each table has a row
+// for every file a first start writes (first_start_files.h says which are not among them).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/first_start_files.h"
 #include "../support/unreadable_file.h"
 #include "core/config_files.h"
 #include "core/game_loop.h"
@@ -123,6 +125,11 @@ TEST_F(UnreadableSaveFile, EveryReaderGoesOnWithoutItAndNothingWritesOverIt) {
        [](save_data&) { return pf::write_file_atomic("save\\url.dat", "http://a.test/\n", 15); },
        nullptr},
   };
+  std::vector<std::string> rows;
+  for (const reader_case& c : cases) rows.push_back(c.file);
+  expect_a_row_for_every_start_up_file(
+      path("first_start"), rows, "`cases` of UnreadableSaveFile.EveryReaderGoesOnWithoutItAndNothingWritesOverIt",
+      "with its reader, its save and the title of its notices");
   const std::vector<uint8_t> players_bytes = {'K', 'E', 'E', 'P', ' ', 'M', 'E', '\n', 0, 1, 2};
   for (blocker b : {blocker::no_permission, blocker::named_pipe, blocker::folder}) {
     for (const reader_case& c : cases) {
@@ -291,7 +298,14 @@ TEST_F(UnreadableSaveFile, AHeldFileIsNamedOnceOnStandardError) {
       {"input.dat", [&] { read_key_config(keys); }, [&] { return write_key_config(keys); }},
       {"rank_list_extra_01.dat", [] { rank_list().read("rank_list_extra_01.dat"); },
        [] { return rank_list().write("rank_list_extra_01.dat"); }},
+      // Last: held play data holds equip.dat and result.dat with it for the rest of the run.
+      {"play_data.dat", [&] { d.read_play_data("0123abcd"); }, [&] { return d.write_play_data(); }},
   };
+  std::vector<std::string> rows;
+  for (const held_case& c : cases) rows.push_back(c.file);
+  expect_a_row_for_every_start_up_file(path("first_start"), rows,
+                                       "`cases` of UnreadableSaveFile.AHeldFileIsNamedOnceOnStandardError",
+                                       "with its read and its save (play_data.dat's row stays last)");
   for (const held_case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string rel = std::string("save/") + c.file;
@@ -321,7 +335,6 @@ TEST_F(UnreadableSaveFile, AHeldFileIsNamedOnceOnStandardError) {
 // Where no folder can take the saves the player is told once at the start; every save after
 // that keeps nothing and says so to its caller, but queues no notice of its own.
 TEST_F(UnreadableSaveFile, WithSavingOffEverySaveKeepsNothingAndQueuesNoNotice) {
-  pf::set_saving(false);
   save_data d;
   key_config keys{};
   const std::pair<const char*, std::function<bool()>> saves[] = {
@@ -331,6 +344,12 @@ TEST_F(UnreadableSaveFile, WithSavingOffEverySaveKeepsNothingAndQueuesNoNotice) 
       {"result.dat", [&] { return d.write_result(); }},
       {"input.dat", [&] { return write_key_config(keys); }},
   };
+  std::vector<std::string> rows;
+  for (const auto& [file, save] : saves) rows.push_back(file);
+  expect_a_row_for_every_start_up_file(
+      path("first_start"), rows, "`saves` of UnreadableSaveFile.WithSavingOffEverySaveKeepsNothingAndQueuesNoNotice",
+      "with its save");
+  pf::set_saving(false);
   for (const auto& [file, save] : saves) {
     SCOPED_TRACE(file);
     EXPECT_FALSE(save());

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../support/first_start_files.h"
 #include "../support/unreadable_file.h"
 #include "core/input.h"
 #include "core/rank_list.h"
@@ -251,14 +252,7 @@ class HeldFileTable : public shop_fixture {};
 // The table has a row for every file start-up reads: the files a first start writes into an
 // empty save folder.
 TEST_F(HeldFileTable, EveryFileStartUpReadsHasARow) {
-  const std::filesystem::path first = std::filesystem::path(dir_) / "first_start";
-  std::filesystem::create_directories(first / "save");
-  pf::set_program_dir(first.string());
-  game_loop().read_save_files();
-  save_io::take_save_notices();
-  pf::set_program_dir(dir_);
-  for (const auto& e : std::filesystem::directory_iterator(first / "save")) {
-    const std::string name = e.path().filename().string();
+  for (const auto& [name, bytes] : first_start_files((std::filesystem::path(dir_) / "first_start").string())) {
     bool listed = false;
     for (const held_file& f : HELD_FILES) listed |= name == f.file;
     EXPECT_TRUE(listed) << "save/" << name << " is read at start-up and has no row in HELD_FILES: give it one, "
