@@ -112,9 +112,6 @@ std::vector<uint8_t> damaged_bytes(const copy_row& row, const std::string& which
   return bytes;
 }
 
-std::string copy_name(const copy_row& row, int n) {
-  return std::string(row.file) + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
-}
 
 class DamagedSaveFile : public SaveFileDir {
  public:
@@ -180,7 +177,7 @@ struct copy_case {
 };
 
 std::string copy_kept_note(const copy_row& row, int n) {
-  return "damaged; kept as " + copy_name(row, n) + " and started afresh from the defaults";
+  return "damaged; kept as " + copy_name(row.file, n) + " and started afresh from the defaults";
 }
 
 const char* const COPY_LEFT_AS_IT_IS =
@@ -191,21 +188,21 @@ const copy_case COPY_CASES[] = {
      [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
        t.put(row.file, damaged_bytes(row, "first"));
        if (!row.read()) return "the first damage was not read as damaged";
-       if (t.bytes_of(copy_name(row, 1)) != damaged_bytes(row, "first"))
+       if (t.bytes_of(copy_name(row.file, 1)) != damaged_bytes(row, "first"))
          return "the first copy is not the first damage";
        return "";
      },
      false, 2, nullptr},
     {"NAME.bad is a folder", true,
      [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
-       fs::create_directory(t.save(copy_name(row, 1)));
+       fs::create_directory(t.save(copy_name(row.file, 1)));
        return "";
      },
      false, 2, [](const copy_row& row) { return copy_kept_note(row, 2); }},
     {"an earlier copy, and a link leading nowhere at NAME.bad.2", false,
      [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
-       t.put(copy_name(row, 1), std::string("a copy kept in an earlier run"));
-       fs::create_symlink(t.save("nowhere"), t.save(copy_name(row, 2)));
+       t.put(copy_name(row.file, 1), std::string("a copy kept in an earlier run"));
+       fs::create_symlink(t.save("nowhere"), t.save(copy_name(row.file, 2)));
        return "";
      },
      false, 3, nullptr},
@@ -213,12 +210,12 @@ const copy_case COPY_CASES[] = {
      [](const copy_row&) { return std::string("damaged; no copy of it could be kept") + COPY_LEFT_AS_IT_IS; }},
     {"every copy name taken", true,
      [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
-       for (int n = 1; n <= 99; ++n) t.put(copy_name(row, n), "copy " + std::to_string(n));
+       for (int n = 1; n <= 99; ++n) t.put(copy_name(row.file, n), "copy " + std::to_string(n));
        return "";
      },
      false, 0,
      [](const copy_row& row) {
-       return "damaged; no copy of it could be kept (" + copy_name(row, 1) + " to " + copy_name(row, 99) +
+       return "damaged; no copy of it could be kept (" + copy_name(row.file, 1) + " to " + copy_name(row.file, 99) +
               " are all taken)" + COPY_LEFT_AS_IT_IS;
      }},
 };
@@ -241,7 +238,7 @@ std::string run_copy_case(const DamagedSaveFile& t, const copy_case& c, const co
   const std::vector<uint8_t> damaged = damaged_bytes(row, "second");
   t.put(row.file, damaged);
   std::map<std::string, std::string> expected = t.copy_names(row);
-  if (c.kept_as > 0) expected[copy_name(row, c.kept_as)] = DamagedSaveFile::file_word(damaged);
+  if (c.kept_as > 0) expected[copy_name(row.file, c.kept_as)] = DamagedSaveFile::file_word(damaged);
   if (c.copies_refused)
     pf::set_write_refusal_for_tests([](const std::string& p) { return p.find(".bad") != std::string::npos; });
 

@@ -136,9 +136,6 @@ const next_start NEW_PLAYER = {player::new_player, equipment::new_player, false,
 const next_start FIRST_START_AGAIN = {player::first_start_again, equipment::new_player, false,
                                       {"PlayData file not found"}};
 
-std::string copy_name(const std::string& name, int n) {
-  return name + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
-}
 // A file's copy names, <name>.bad to <name>.bad.99: earlier copies that take every one.
 std::vector<std::string> every_copy_name(const std::string& name) {
   std::vector<std::string> out;

@@ -1,6 +1,8 @@
 // A program folder for the tests that damage save files: no notice left over from the test
 // before, and no write refusal or file held as it is left for the test after.
 #pragma once
+#include <string>
+
 #include "core/config_files.h"
 #include "platform/files.h"
 #include "../support/temp_program_dir.h"
@@ -17,3 +19,9 @@ class SaveFileDir : public TempProgramDir {
     TempProgramDir::TearDown();
   }
 };
+
+// The copy names of a damaged or moved save file, as the game gives them: <name>.bad for the
+// first, then <name>.bad.2 and on.
+inline std::string copy_name(const std::string& name, int n) {
+  return name + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
+}

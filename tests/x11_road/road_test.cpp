@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/first_start_files.h"
 #include "../support/program_run.h"
 #include "core/game_loop.h"
 #include "core/input.h"
@@ -92,14 +93,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> save_files(const progr
 // The names of the files start-up reads, as a first start writes them into an empty save
 // folder of its own (so a file start-up learns to read is among them by itself).
 std::vector<std::string> start_up_file_names(const program_folder& f) {
-  const std::filesystem::path first = f.path("first_start");
-  std::filesystem::create_directories(first / "save");
-  pf::set_program_dir(first.string());
-  game_loop().read_save_files();
-  save_io::take_save_notices();
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(first / "save"))
-    names.push_back(e.path().filename().string());
+  for (const auto& file : first_start_files(f.path("first_start").string())) names.push_back(file.first);
   return names;
 }
 
