@@ -112,7 +112,6 @@ std::vector<uint8_t> damaged_bytes(const copy_row& row, const std::string& which
   return bytes;
 }
 
-
 class DamagedSaveFile : public SaveFileDir {
  public:
   using SaveFileDir::path;

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -531,16 +532,19 @@ class ResetEquipment : public SaveFileDir {
 
   // Every other file start-up reads, sound: what a first start writes in a folder of its own,
   // so that a file start-up learns to read is among them by itself. The rows say what becomes
-  // of the three files of a player.
-  static folder_bytes other_start_up_files(const std::string& dir) {
-    folder_bytes out = first_start_files(dir + "_first_start");
-    for (const char* own : {"play_data.dat", "equip.dat", "result.dat"}) out.erase(own);
-    return out;
+  // of the three files of a player. One first start serves every row of the test.
+  const folder_bytes& other_start_up_files() const {
+    if (!other_files_) {
+      other_files_ = first_start_files(path("first_start"));
+      for (const char* own : {"play_data.dat", "equip.dat", "result.dat"}) other_files_->erase(own);
+    }
+    return *other_files_;
   }
+  mutable std::optional<folder_bytes> other_files_;
 
   // Puts the row's files into save/ (and the other start-up files, sound); what they hold.
   folder_bytes put_files(const std::string& dir, const start_row& row) const {
-    const folder_bytes other_files = other_start_up_files(dir);
+    const folder_bytes& other_files = other_start_up_files();
     pf::set_program_dir(dir);
     fs::create_directories(dir + "/save");
     for (const auto& [name, bytes] : other_files) write_bytes_at(dir + "/save/" + name, bytes);

@@ -252,13 +252,11 @@ class HeldFileTable : public shop_fixture {};
 // The table has a row for every file start-up reads: the files a first start writes into an
 // empty save folder.
 TEST_F(HeldFileTable, EveryFileStartUpReadsHasARow) {
-  for (const auto& [name, bytes] : first_start_files((std::filesystem::path(dir_) / "first_start").string())) {
-    bool listed = false;
-    for (const held_file& f : HELD_FILES) listed |= name == f.file;
-    EXPECT_TRUE(listed) << "save/" << name << " is read at start-up and has no row in HELD_FILES: give it one, "
-                        << "with its returning player's value in write_returning_player and its save in "
-                        << "play_a_run_that_saves";
-  }
+  std::vector<std::string> rows;
+  for (const held_file& f : HELD_FILES) rows.push_back(f.file);
+  expect_a_row_for_every_start_up_file((std::filesystem::path(dir_) / "first_start").string(), rows, "HELD_FILES",
+                                       "with its returning player's value in write_returning_player and its save "
+                                       "in play_a_run_that_saves");
 }
 
 std::vector<const held_file*> held_files() {
