@@ -157,7 +157,95 @@ TEST_F(Medals, SectionsShowTheirPiecesDimmedUnlessComplete) {
   EXPECT_NE(wings, empty);
   // Brightness 150 of 255 darkens every channel of the same piece.
   EXPECT_LT((dimmed >> 16) & 0xff, (full >> 16) & 0xff);
-  (void)no_disc;
+  // The panel is not one flat colour: the disc's place is compared with itself, bare.
+  loop().save_data.clear_grid[2][2][3] = 0;
+  EXPECT_EQ(no_disc, sample(2, 3, 0, 0)) << "a section without bit 1 shows the whole medal";
+}
+
+// Where each medal piece stands from its section's centre, and the flag bit that earns it.
+struct medal_piece_place {
+  const char* name;
+  int bit, row, column, dx, dy;
+};
+constexpr medal_piece_place MEDAL_PIECE_PLACES[4] = {{"the whole medal", 1, 0, 0, 0, 0},
+                                                     {"the left wing", 2, 1, 0, -13, -9},
+                                                     {"the right wing", 4, 1, 1, 13, -9},
+                                                     {"the ribbon", 8, 1, 2, 0, 7}};
+
+// Each flag bit of a section shows its own piece and no other, dimmed until the section has
+// all four. A piece is told by the pixels only it covers: drawn alone at full brightness
+// over the empty grid, they differ from the empty grid and no other piece touches them.
+TEST_F(Medals, EachFlagBitShowsItsOwnPiece) {
+  menu_medal grid;
+  open(grid);
+  frame(grid);
+  ASSERT_EQ(grid.mode(), 2);
+  ASSERT_NE(grid.picture, nullptr);
+  auto& flags = loop().save_data.clear_grid[2];
+  flags = {};
+  constexpr size_t STAGE = 3, SECTION = 2;
+  const int cx = 304 + 80 * static_cast<int>(SECTION), cy = 112 + 64 * static_cast<int>(STAGE);
+  auto section_pixels = [&](int w, const medal_piece_place* alone) {
+    flags[STAGE][SECTION] = w;
+    pf::clear_draw_screen();
+    grid.draw();
+    if (alone != nullptr) {
+      pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+      pf::set_draw_bright(255, 255, 255);
+      pf::draw_rota_graph(static_cast<float>(cx + alone->dx), static_cast<float>(cy + alone->dy), 1.0, 0.0,
+                          grid.picture->cell(alone->row, alone->column), true);
+    }
+    return pf::read_pixels(cx - 40, cy - 32, 80, 64);
+  };
+  const std::vector<uint32_t> bare = section_pixels(0, nullptr);
+  std::vector<std::vector<uint32_t>> alone;
+  for (const medal_piece_place& p : MEDAL_PIECE_PLACES) alone.push_back(section_pixels(0, &p));
+  std::vector<std::vector<size_t>> own(4);
+  for (size_t k = 0; k < bare.size(); ++k) {
+    std::vector<size_t> covering;
+    for (size_t i = 0; i < 4; ++i)
+      if (alone[i][k] != bare[k]) covering.push_back(i);
+    if (covering.size() == 1) own[covering[0]].push_back(k);
+  }
+  for (size_t i = 0; i < 4; ++i)
+    ASSERT_FALSE(own[i].empty()) << MEDAL_PIECE_PLACES[i].name
+                                 << " has no pixel that the other pieces leave alone";
+  auto light = [](const std::vector<uint32_t>& px, const std::vector<size_t>& at) {
+    int sum = 0;
+    for (size_t k : at) sum += static_cast<int>((px[k] >> 16 & 0xff) + (px[k] >> 8 & 0xff) + (px[k] & 0xff));
+    return sum;
+  };
+  struct flags_case {
+    int flags;
+    bool shown[4];  // the whole medal, the left wing, the right wing, the ribbon
+  };
+  const flags_case cases[] = {
+      {0, {false, false, false, false}},  {1, {true, false, false, false}},
+      {2, {false, true, false, false}},   {4, {false, false, true, false}},
+      {8, {false, false, false, true}},   {6, {false, true, true, false}},  // as a hand-edited record
+      {9, {true, false, false, true}},    {14, {false, true, true, true}},
+      {15, {true, true, true, true}},
+  };
+  for (const flags_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "a section with flags " << c.flags);
+    const std::vector<uint32_t> px = section_pixels(c.flags, nullptr);
+    for (size_t i = 0; i < 4; ++i) {
+      const char* name = MEDAL_PIECE_PLACES[i].name;
+      bool drawn = false;
+      for (size_t k : own[i]) drawn = drawn || px[k] != bare[k];
+      if (!c.shown[i]) {
+        EXPECT_FALSE(drawn) << name << " is drawn though its bit is not set";
+        continue;
+      }
+      EXPECT_TRUE(drawn) << name << " is missing though its bit is set";
+      if (c.flags == 15)
+        EXPECT_EQ(light(px, own[i]), light(alone[i], own[i]))
+            << name << " of a section with every bit is not at full brightness";
+      else
+        EXPECT_LT(light(px, own[i]), light(alone[i], own[i]))
+            << name << " of an unfinished section is not dimmed";
+    }
+  }
 }
 
 // Every stage's row of the grid shows its label and its pieces, the last stage's among them;

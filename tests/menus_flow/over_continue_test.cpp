@@ -85,19 +85,41 @@ TEST_F(OverContinue, GameOverShowsEveryStageOfTheResultTable) {
 }
 
 struct yes_case {
+  const char* run;
   int mode;
+  int loop_number;  // the loop the run ended on
+  int sel_loop;     // the loop it started on
+  int mode_flag;
   int expected_section;
 };
 
+// YES restarts the stage where the run ended (and in Very Hard its section), counts the
+// continue, and keeps the rest of the run: a player continuing on a later loop stays on it,
+// with the enemies of that loop, and a hard run stays hard.
 TEST_F(OverContinue, YesStartsAPlayAtTheStageReached) {
-  for (const yes_case c : {yes_case{2, 2}, yes_case{3, 0}, yes_case{6, 0}}) {
-    SCOPED_TRACE(c.mode);
-    loop().game_mode = c.mode;
-    loop().continue_stage = 4;
-    loop().continue_section = 2;
-    loop().sel_stage = 1;
-    loop().sel_section = 0;
-    loop().continues_used = 1;
+  const yes_case cases[] = {
+      {"Very Hard", 2, 0, 0, 0, 2},
+      {"Genocide Hard", 3, 0, 0, 0, 0},
+      {"Extra Genocide on its second loop", 6, 1, 0, 0, 0},
+      {"Extra Genocide on its last loop, started on the third", 6, 4, 2, 0, 0},
+      // The game over sends MHN Hard on to the replay save, but the screen itself must not
+      // be what drops the flag that hardens the enemies.
+      {"MHN Hard", 4, 0, 0, 1, 0},
+  };
+  for (const yes_case& c : cases) {
+    SCOPED_TRACE(c.run);
+    game_loop& g = loop();
+    g.game_mode = c.mode;
+    g.loop_number = c.loop_number;
+    g.sel_loop = c.sel_loop;
+    g.mode_flag = c.mode_flag;
+    g.character = 3;
+    g.sel_rank = 40;
+    g.continue_stage = 4;
+    g.continue_section = 2;
+    g.sel_stage = 1;
+    g.sel_section = 0;
+    g.continues_used = 1;
     next_scene = SCENE_CONTINUE;
     menu_continue m;
     open(m);
@@ -105,11 +127,17 @@ TEST_F(OverContinue, YesStartsAPlayAtTheStageReached) {
     frame(m);
     frame(m);
     frame(m, {OK});
-    EXPECT_EQ(next_scene, SCENE_GAME_MAIN);
-    EXPECT_EQ(loop().sel_stage, 4);
-    EXPECT_EQ(loop().sel_section, c.expected_section);
-    EXPECT_EQ(loop().continues_used, 2);
+    EXPECT_EQ(next_scene, SCENE_GAME_MAIN) << "YES does not start a play";
+    EXPECT_EQ(g.sel_stage, 4) << "YES does not restart the stage where the run ended";
+    EXPECT_EQ(g.sel_section, c.expected_section) << "YES restarts the wrong section";
+    EXPECT_EQ(g.continues_used, 2) << "YES does not count the continue";
     EXPECT_EQ(m.fade_state, 2);
+    EXPECT_EQ(g.loop_number, c.loop_number) << "YES moved the run to another loop";
+    EXPECT_EQ(g.sel_loop, c.sel_loop) << "YES changed the loop the run is recorded to start on";
+    EXPECT_EQ(g.mode_flag, c.mode_flag) << "YES changed the game mode's hard flag";
+    EXPECT_EQ(g.game_mode, c.mode) << "YES changed the game mode";
+    EXPECT_EQ(g.character, 3) << "YES changed the character";
+    EXPECT_EQ(g.sel_rank, 40) << "YES changed the rank the run started with";
   }
 }
 
