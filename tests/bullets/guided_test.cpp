@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "../support/bullet_fixture.h"
 #include "objects/guided.h"
 #include "objects/shot_friend.h"
@@ -34,6 +36,14 @@ class guided_shots : public bullet_fixture {
     e->Y = y;
     e->Z = screen_depth;
     return e;
+  }
+
+  // A fresh start for the next case of a table: no shot, no enemy, no effect left.
+  void empty_pools() {
+    for (object_pool<object_main>* pool :
+         {&play.bullet_friend_pool, &play.enemy_pool, &play.efx_pool}) {
+      for (object_main& o : *pool) o.set_object_state(EMPTY);
+    }
   }
 
   int count(object_pool<object_main>& pool, int spc) {
@@ -146,6 +156,117 @@ TEST_F(guided_shots, rocket_burst_leaves_a_blast) {
     EXPECT_GT(scale, 1.9f);
     EXPECT_EQ(blast->hit_r, blast->SCALE * 64.0f);
     for (object_main& o : play.bullet_friend_pool) o.set_object_state(EMPTY);
+  }
+}
+
+// The piercing missile homes until its first contact, then flies straight on through.
+TEST_F(guided_shots, piercing_missile_stops_homing_after_its_first_contact) {
+  play.view_width = play.view_height = 100000.0f;  // keep it inside the area bounds
+  object_main* target = enemy_at(200.0f, 0.0f);
+  object_main* m = shot(FB_MISSILE_PIERCE, 0.0f, 0.0f, 1.5f * pi_f, 10.0f);
+  auto off_course = [&] {
+    return std::fabs(angle_diff(m->ANGLE, angle_to(m->X, m->Y, target->X, target->Y)));
+  };
+  run(*m, 21);  // the launch phase
+  ASSERT_EQ(m->MODE, 1);
+  const float before = off_course();
+  run(*m, 6);
+  EXPECT_GT(before - off_course(), 0.3f)
+      << "before any contact the piercing missile should turn toward its target";
+
+  target->X = m->X + m->XV;  // in its way for one frame
+  target->Y = m->Y + m->YV;
+  m->update();
+  ASSERT_EQ(m->hp, 31) << "the missile should have touched the enemy put in its way";
+  target->X = 200.0f;  // then well off its course
+  target->Y = 0.0f;
+  m->update();  // the contact is noticed after this frame's steering
+  const float course = m->ANGLE;
+  for (int i = 1; i <= 20 && m->STATE == LIVE; ++i) {
+    m->update();
+    ASSERT_EQ(m->ANGLE, course) << "after its first contact the piercing missile still turns "
+                                   "toward its target (update "
+                                << i << " after the contact was noticed)";
+  }
+}
+
+// A reflecting shot glances off what it hits: it leaves along its reversed velocity plus the
+// offset from the enemy to the shot, at its own speed, one point of power weaker.
+struct bounce_case {
+  float course;  // the shot's angle before the hit (never straight up or down)
+  float ox, oy;  // the enemy, from where the shot is on the hit frame
+};
+
+TEST_F(guided_shots, reflecting_shot_glances_off_what_it_hits) {
+  const bounce_case cases[] = {
+      {1.75f * pi_f, 0.0f, 0.0f},              // dead ahead: straight back
+      {1.5f * pi_f + 0.25f, -10.0f, -12.0f},   // ahead on the left: back and to the right
+      {1.5f * pi_f - 0.25f, 10.0f, -12.0f},    // ahead on the right: back and to the left
+      {0.25f * pi_f, 16.0f, -4.0f},            // down-right, enemy to its right: back and up
+  };
+  for (const bounce_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "course " << c.course << ", enemy at (" << c.ox << ", "
+                                    << c.oy << ") from the shot");
+    empty_pools();
+    object_main* s = shot(FB_REFLECT, 0.0f, 0.0f, c.course, 24.0f);
+    s->update();
+    s->power = 5;
+    const float vx = s->XV;
+    const float vy = s->YV;
+    const float hit_x = s->X + vx;
+    const float hit_y = s->Y + vy;
+    object_main* e = enemy_at(hit_x + c.ox, hit_y + c.oy);
+    play.sound_table[77].factor = 0.0f;
+    s->update();
+    const float away = std::atan2(-vy - c.oy, -vx - c.ox);
+    EXPECT_NEAR(angle_diff(s->ANGLE, wrap_angle(away)), 0.0f, 1e-4f)
+        << "the shot should glance off toward " << wrap_angle(away) << " rad; it flies at "
+        << s->ANGLE << " rad";
+    EXPECT_NEAR(std::hypot(s->XV, s->YV), 24.0f, 1e-3f) << "a bounce keeps the shot's speed";
+    EXPECT_EQ(e->hp, e->hp_max - 5) << "the contact that bounces it still deals its damage";
+    EXPECT_EQ(s->power, 4) << "each bounce costs the shot one point of power";
+    EXPECT_FLOAT_EQ(play.sound_table[77].factor, 1.0f) << "no bounce sound";
+    s->update();
+    EXPECT_NEAR(s->X, hit_x + 24.0f * std::cos(away), 0.01f) << "it flies off along the bounce";
+    EXPECT_NEAR(s->Y, hit_y + 24.0f * std::sin(away), 0.01f) << "it flies off along the bounce";
+  }
+}
+
+// Every contact costs the reflecting shot one of its three hp, so it bounces at most three
+// times; for three frames after a bounce it is harmless and passes through without bouncing.
+struct contact_case {
+  const char* contacts;  // a frame each: 'x' an enemy dead in the shot's path, '.' none
+  int bounces;
+  int hits;              // contacts that damaged the enemy
+  bool spent;            // the shot is dying at the end
+};
+
+TEST_F(guided_shots, reflecting_shot_bounces_at_most_three_times) {
+  const contact_case cases[] = {
+      {"x..x..x", 3, 3, true},  // re-armed three frames after each bounce; the third ends it
+      {"xx.x", 2, 2, true},     // the frame after a bounce: harmless, no bounce, still an hp
+      {"x.x...", 1, 1, false},  // two frames after a bounce: still harmless
+  };
+  for (const contact_case& c : cases) {
+    empty_pools();
+    object_main* s = shot(FB_REFLECT, 0.0f, 0.0f, 1.75f * pi_f, 24.0f);
+    s->update();
+    s->power = 5;
+    object_main* e = enemy_at(1000.0f, 1000.0f);
+    int bounces = 0;
+    int hits = 0;
+    for (const char* f = c.contacts; *f != '\0'; ++f) {
+      e->X = *f == 'x' ? s->X + s->XV : 1000.0f;
+      e->Y = *f == 'x' ? s->Y + s->YV : 1000.0f;
+      const float course = s->ANGLE;
+      const int hp = e->hp;
+      s->update();
+      bounces += std::fabs(angle_diff(course, s->ANGLE)) > 1.0f ? 1 : 0;
+      hits += e->hp < hp ? 1 : 0;
+    }
+    EXPECT_EQ(bounces, c.bounces) << c.contacts << ": bounces off the enemy";
+    EXPECT_EQ(hits, c.hits) << c.contacts << ": contacts that damaged the enemy";
+    EXPECT_EQ(s->STATE == DEATH, c.spent) << c.contacts << ": the shot is spent";
   }
 }
 

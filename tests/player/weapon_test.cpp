@@ -1,6 +1,7 @@
 // Weapon firing: the tap and hold timelines, the patterns' volleys and the shot limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/math.h"
@@ -183,6 +184,44 @@ TEST_F(weapons, FanningMissilesStepThroughFourFans) {
     const float spread = (f->FT1 - 0.5f - pi_f / 2.0f);
     EXPECT_FLOAT_EQ(shots[0]->ANGLE, f->ANGLE - spread);
     EXPECT_FLOAT_EQ(shots[1]->ANGLE, f->ANGLE + spread);
+  }
+}
+
+// The six-shot fans, shot k in creation order: the rockets leave backwards, 0.3 apart,
+// the reflecting shots forwards, 0.5 apart, both spread evenly about the middle.
+struct fan_case {
+  int row;
+  float turn;          // from the facing to the middle of the fan
+  float offsets[6];    // shot k's angle from that middle
+  float speed;
+};
+
+TEST_F(weapons, SixShotFansLeaveAtTheirAngles) {
+  const fan_case cases[] = {
+      {FB_ROCKET, pi_f, {-0.75f, -0.45f, -0.15f, 0.15f, 0.45f, 0.75f}, 4.0f},
+      {FB_REFLECT, 0.0f, {-1.25f, -0.75f, -0.25f, 0.25f, 0.75f, 1.25f}, 24.0f},
+  };
+  for (const fan_case& c : cases) {
+    for (const float facing : {1.5f * pi_f, 0.25f * pi_f}) {
+      for (object_main& s : play.bullet_friend_pool) s.STATE = EMPTY;
+      object_main* f = firer();
+      f->ANGLE = facing;
+      f->FF6 = c.row;
+      fire_weapon(*f);
+      std::vector<object_main*> shots = all(play.bullet_friend_pool, c.row);
+      std::sort(shots.begin(), shots.end(),
+                [](const object_main* a, const object_main* b) { return a->ID < b->ID; });
+      ASSERT_EQ(shots.size(), 6u) << "row " << c.row;
+      for (size_t k = 0; k < 6; ++k) {
+        const float want = wrap_angle(facing + c.turn + c.offsets[k]);
+        EXPECT_NEAR(angle_diff(wrap_angle(shots[k]->ANGLE), want), 0.0f, 1e-4f)
+            << "row " << c.row << ", facing " << facing << ": shot " << k
+            << " of the fan leaves at " << wrap_angle(shots[k]->ANGLE) << " rad instead of "
+            << want;
+        EXPECT_FLOAT_EQ(shots[k]->SPEED, c.speed) << "row " << c.row << ", shot " << k;
+      }
+      f->STATE = EMPTY;
+    }
   }
 }
 
