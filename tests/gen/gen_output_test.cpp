@@ -81,8 +81,9 @@ TEST(Generator, FailsClearlyWithoutAFolderArgument) {
 
 // `taliverne_gen --placed KIND` names the stages whose maps place a kind, as a maintainer
 // asks before changing one: the common kinds of stage 1's folder are placed by the maps of
-// stages 2 and 3 too. Each map it names places the kind as many times as it says, read from
-// the generated file as the game reads it.
+// stages 2 and 3 too, the arena's fixtures (stage-4 kinds) by stage 3's boss maps alone.
+// Each map it names places the kind as many times as it says, read from the generated file
+// as the game reads it. It writes nothing: the folder it runs in stays empty.
 TEST(Generator, TellsWhichStagesMapsPlaceAKind) {
   struct placed_case {
     int kind;
@@ -91,12 +92,17 @@ TEST(Generator, TellsWhichStagesMapsPlaceAKind) {
   const placed_case cases[] = {
       {TK_ST_00_MID_01, {1, 2, 3}},    {TK_ST_00_017, {1, 2, 3}}, {TK_ST_00_TURRET_M, {1, 2}},
       {TK_ST_00_014, {1}},             {TK_ST_01_SHIP_M, {1}},    {TK_ST_00_002, {}},  // made by a formation
-      {TK_ST_04_099, {3}},             {TK_ST_06_153, {6}},
+      {TK_ST_04_099, {3}},             {TK_ST_04_MID_01, {4}},    {TK_ST_05_MID_01, {5}},
+      {TK_ST_06_153, {6}},
   };
+  const std::string empty_dir = make_temp_dir();
+  ASSERT_FALSE(empty_dir.empty()) << "no temporary folder to run --placed in";
   for (const placed_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind);
     std::string said;
-    FILE* p = ::popen(("'" + generator_path() + "' --placed " + std::to_string(c.kind)).c_str(), "r");
+    const std::string cmd =
+        "cd '" + empty_dir + "' && '" + generator_path() + "' --placed " + std::to_string(c.kind);
+    FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     for (char buf[256]; std::fgets(buf, sizeof buf, p) != nullptr;) said += buf;
     ASSERT_EQ(::pclose(p), 0) << said;
@@ -124,8 +130,14 @@ TEST(Generator, TellsWhichStagesMapsPlaceAKind) {
         EXPECT_EQ("(" + std::to_string(count) + ")", words[w + 1]) << words[w];
       }
     }
-    EXPECT_EQ(stages, c.stages) << said;
+    EXPECT_EQ(stages, c.stages) << "the stages --placed names for the kind; it said:\n" << said;
   }
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(empty_dir))
+    left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << "--placed wrote into the folder it ran in, which should stay empty: "
+                            << testing::PrintToString(left);
+  fs::remove_all(empty_dir);
   EXPECT_NE(std::system(("'" + generator_path() + "' --placed nine > /dev/null 2>&1").c_str()), 0);
 }
 

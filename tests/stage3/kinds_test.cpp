@@ -2,9 +2,15 @@
 // the rules that decide when a part can be hit, fires, or dies.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "../support/stage1_fixture.h"
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_parts.h"
+#include "objects/bullet_enemy.h"
 
 namespace {
 
@@ -13,6 +19,12 @@ class stage3_kinds : public stage1_fixture {
   object_main* run_to_live(object_main* e) {
     frame();
     return e;
+  }
+  // The head of the one neck placed: the member whose chain index is the chain length.
+  object_main* neck_head() {
+    for (object_main& o : play.enemy_pool)
+      if (o.STATE != EMPTY && o.SPC == TK_ST_04_100 && o.seg_index() == 12) return &o;
+    return nullptr;
   }
 };
 
@@ -156,9 +168,7 @@ TEST_F(stage3_kinds, KilledMidBossBreaksItsMachineApart) {
 TEST_F(stage3_kinds, NeckHeadWakesShieldedWidensItsFanAndCountsOneKill) {
   object_main* root = place(TK_ST_04_100, 0.0f, 0.0f);
   frame();
-  object_main* head = nullptr;
-  for (object_main& o : play.enemy_pool)
-    if (o.STATE != EMPTY && o.SPC == TK_ST_04_100 && o.seg_index() == 12) head = &o;
+  object_main* head = neck_head();
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(root->seg_count(), 12);
   EXPECT_EQ(head->hit_flags, 5);
@@ -178,6 +188,83 @@ TEST_F(stage3_kinds, NeckHeadWakesShieldedWidensItsFanAndCountsOneKill) {
   EXPECT_EQ(stage->FF3, before + 1);
   // The neck goes down link by link, 5 frames apart.
   EXPECT_EQ(root->STATE == LIVE, false);
+}
+
+// The head's first volley, which the stage's run never reaches (its cue wears the heads down
+// as soon as they can be hit): four layers of a fan that spans 0.75 pi whatever its width,
+// each layer 0.8 faster than the one before and drawn in its own cell column.
+TEST_F(stage3_kinds, NeckHeadFiresFourLayersOfAFanSpanningThreeQuartersOfPi) {
+  struct fan_case {
+    int R, H;
+    int width;          // bullets a layer: 3 as the head sets up, others forced
+    float first_speed;  // the slowest layer's: 7 + 0.15 R + 4 H
+  };
+  const fan_case cases[] = {{0, 0, 3, 7.0f}, {100, 1, 4, 26.0f}};
+  auto listed = [](const std::vector<float>& v) {
+    std::ostringstream s;
+    for (float x : v) s << (s.tellp() > 0 ? " " : "") << x;
+    return s.str();
+  };
+  auto near_all = [](const std::vector<float>& got, const std::vector<float>& want) {
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (std::abs(got[i] - want[i]) > 1e-4f) return false;
+    return true;
+  };
+  for (const fan_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "R " << c.R << ", H " << c.H << ", fan of " << c.width);
+    for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
+    clear_bullets();
+    set_env(c.R, c.H);
+    place(TK_ST_04_100, 0.0f, 0.0f);
+    frame();
+    object_main* head = neck_head();
+    ASSERT_NE(head, nullptr);
+    head->FF2 = c.width;
+    int hittable_at = 0;
+    for (int f = 1; f <= 400 && hittable_at == 0; ++f) {
+      frame();
+      if (head->hit_flags == 1) hittable_at = f;
+    }
+    ASSERT_NE(hittable_at, 0) << "the head never became hittable";
+    // The fan leaves along the head's facing as the frame starts (it turns after firing).
+    float facing = 0.0f;
+    int fired_after = 0;
+    for (int f = 1; f <= 100 && fired_after == 0; ++f) {
+      facing = head->ANGLE;
+      frame();
+      if (bullets() > 0) fired_after = f;
+    }
+    ASSERT_NE(fired_after, 0) << "the head fired no fan within 100 frames of becoming hittable";
+    // Its fire counter is 1 on the frame it becomes hittable, and the fan comes at 60.
+    EXPECT_EQ(fired_after, 59) << "frames from the head becoming hittable to its first fan";
+    const std::vector<object_main*> shot = live_bullets();
+    ASSERT_EQ(shot.size(), size_t(4 * c.width))
+        << "a fan is four layers of " << c.width << " bullets (the head's fan width)";
+    for (int k = 0; k < 4; ++k) {
+      std::vector<float> offsets, want_offsets, speeds, want_speeds;
+      for (int i = 0; i < c.width; ++i) {
+        const object_main& b = *shot[size_t(k * c.width + i)];
+        EXPECT_EQ(b.SPC, EB_NORMAL);
+        EXPECT_EQ(b.aux13, 4) << "the fan's bullet parameter";
+        EXPECT_EQ(b.anim_frame, k + 1) << "layer " << k << "'s cell column";
+        EXPECT_EQ(b.tail2, 480) << "a fan bullet's life";
+        offsets.push_back(angle_diff(facing, b.ANGLE));
+        want_offsets.push_back((static_cast<float>(c.width - 1) * -0.5f + static_cast<float>(i)) *
+                               0.75f * pi_f / static_cast<float>(c.width));
+        speeds.push_back(b.SPEED);
+        want_speeds.push_back(c.first_speed + 0.8f * static_cast<float>(k));
+      }
+      EXPECT_TRUE(near_all(offsets, want_offsets))
+          << "layer " << k << " leaves at " << listed(offsets)
+          << " rad from the head's facing instead of " << listed(want_offsets) << ": a fan of "
+          << c.width << " is centred on the facing, its bullets 0.75 pi / " << c.width
+          << " apart, so that it spans 0.75 pi at any width";
+      EXPECT_TRUE(near_all(speeds, want_speeds))
+          << "layer " << k << " flies at " << listed(speeds) << " instead of "
+          << listed(want_speeds) << " (7 + 0.15 R + 4 H, and 0.8 more each layer)";
+    }
+  }
 }
 
 TEST_F(stage3_kinds, ArenaFixturesFollowTheirPlacementParameter) {
