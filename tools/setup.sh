@@ -8,7 +8,7 @@ TALIVERNE_PACKAGES=(
   libgtest-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-liberation
 )
-TALIVERNE_TEST_PACKAGES=(xvfb x11-utils xauth imagemagick libgl1-mesa-dri python3 clang)
+TALIVERNE_TEST_PACKAGES=(xvfb x11-utils xauth imagemagick libgl1-mesa-dri python3 clang time)
 
 ensure_packages() {
   local missing=() p

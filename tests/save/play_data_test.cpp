@@ -122,8 +122,15 @@ TEST_F(PlayData, ChecksumWrapsAndKeepsSign) {
 
 // The play data holds only its own members: reading it leaves every other member of the record
 // as it was, whichever file was read before it, and a refused read changes nothing at all. A
-// member added to save_data is given a value here that is not its default.
+// member added to save_data is given a value here that is not its default, and its comparison
+// line below: the members are compared one by one, so the record's size stands guard for a
+// member this test does not know yet.
 TEST_F(PlayData, ReadingItLeavesWhatItDoesNotHold) {
+  constexpr size_t KNOWN_RECORD_BYTES = 10416;
+  ASSERT_EQ(sizeof(save_data), KNOWN_RECORD_BYTES)
+      << "save_data has changed: a member the play data does not hold needs a value other than its "
+         "default in `others` below and its line among the EXPECT_EQs, one the play data holds needs "
+         "nothing more; then set KNOWN_RECORD_BYTES to the new size";
   game_loop holder;
   save_data others;
   others.set_new_player("before");
