@@ -142,14 +142,38 @@ std::string damaged_copy_name(const std::string& path, int n) {
 
 std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
+// "a", "a and b", "a, b and c".
+std::string names_listed(const std::vector<std::string>& paths) {
+  std::string out;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (i > 0) out += i + 1 == paths.size() ? " and " : ", ";
+    out += file_name_of(paths[i]);
+  }
+  return out;
+}
+
+// "x.bad to x.bad.99 are all taken".
+std::string copy_names_taken(const std::string& path) {
+  return file_name_of(damaged_copy_name(path, 1)) + " to " + file_name_of(damaged_copy_name(path, MOST_DAMAGED_COPIES)) +
+         " are all taken";
+}
+
+// What the player can do where the copies of `paths` have no name free, to end the reason in
+// the line: free one name (one suffix for all, for copies made together), then start again.
+std::string free_a_copy_name(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) return "; remove or move away one of them and start again";
+  std::vector<std::string> copies;
+  for (const std::string& p : paths) copies.push_back(p + ".bad.N");
+  return "; remove or move away " + names_listed(copies) + " for one N and start again";
+}
+
 // The first copy name of <path>.bad, <path>.bad.2 ... that nothing occupies, or "" with `why`
-// naming the copies that are all taken.
+// naming the copies that are all taken and what to do.
 std::string first_free_copy_name(const std::string& path, std::string& why) {
   int n = 1;
   while (n <= MOST_DAMAGED_COPIES && pf::name_taken(damaged_copy_name(path, n))) ++n;
   if (n > MOST_DAMAGED_COPIES) {
-    why = " (" + file_name_of(damaged_copy_name(path, 1)) + " to " +
-          file_name_of(damaged_copy_name(path, MOST_DAMAGED_COPIES)) + " are all taken)";
+    why = " (" + copy_names_taken(path) + free_a_copy_name({path}) + ")";
     return "";
   }
   return damaged_copy_name(path, n);
@@ -173,20 +197,14 @@ std::string copy_name_for(const std::string& path, const shared_suffix* together
 
 // Copies the file to its copy name: an earlier copy may hold progress the player wants back, so
 // none is replaced. The copy's name, or "" when none could be made (`why` then names the copies
-// that are taken, or is left empty: a failed write has said why on standard error already).
+// that are taken, or the system's reason for the refused write, for the file's one line).
 std::string copy_aside(const std::string& path, const shared_suffix* together, std::string& why) {
   const std::string copy = copy_name_for(path, together, why);
-  return !copy.empty() && pf::copy_file(path, copy) ? copy : "";
-}
-
-// "a", "a and b", "a, b and c".
-std::string names_listed(const std::vector<std::string>& paths) {
-  std::string out;
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (i > 0) out += i + 1 == paths.size() ? " and " : ", ";
-    out += file_name_of(paths[i]);
-  }
-  return out;
+  if (copy.empty()) return "";
+  std::string refused;
+  if (pf::copy_file(path, copy, &refused)) return copy;
+  if (!refused.empty()) why = " (writing it to " + file_name_of(copy) + ": " + refused + ")";
+  return "";
 }
 
 }  // namespace
@@ -236,30 +254,34 @@ shared_suffix first_shared_suffix(const std::vector<std::string>& paths) {
                      [&](const std::string& p) { return pf::name_taken(damaged_copy_name(p, s.n)); }))
       return s;
   s.n = 0;
-  for (const std::string& p : paths)
-    if (first_free_copy_name(p, s.why).empty()) {
-      s.blamed = p;
-      return s;
-    }
-  s.blamed = paths.front();
-  s.why = " (no suffix from .bad to .bad." + std::to_string(MOST_DAMAGED_COPIES) + " is free for " +
-          names_listed(paths) + " alike)";
+  const auto full = std::find_if(paths.begin(), paths.end(), [](const std::string& p) {
+    std::string why;
+    return first_free_copy_name(p, why).empty();
+  });
+  s.blamed = full != paths.end() ? *full : paths.front();
+  s.why = " (" +
+          (full != paths.end() ? copy_names_taken(*full)
+                               : "no suffix from .bad to .bad." + std::to_string(MOST_DAMAGED_COPIES) +
+                                     " is free for " + names_listed(paths) + " alike") +
+          free_a_copy_name(paths) + ")";
   return s;
 }
 
-bool keep_damaged(const std::string& path, std::string* kept_as, const shared_suffix* together) {
+bool keep_damaged(const std::string& path, std::string* kept_as, const shared_suffix* together, bool runs_data) {
   if (pf::kept_unwritten(path)) return false;  // said so when it was first read
   std::string why;
   const std::string copy = copy_aside(path, together, why);
   if (!copy.empty()) {
     pf::note_file_problem(path, "damaged; kept as " + file_name_of(copy) +
-                                    " and started afresh from the defaults");
+                                    (runs_data ? " and written again from what this run has read"
+                                               : " and started afresh from the defaults"));
     if (kept_as) *kept_as = copy;
     return true;
   }
   pf::note_file_problem(path, "damaged; no copy of it could be kept" + why +
                                   ", so it is left as it is and not saved over in this run; "
-                                  "the game goes on from the defaults");
+                                  "the game goes on " +
+                                  (runs_data ? "with what this run has read" : "from the defaults"));
   pf::keep_unwritten(path, "it is damaged and no copy of it could be kept");
   return false;
 }
@@ -287,13 +309,17 @@ bool move_unreadable_aside(const std::string& path, const shared_suffix* togethe
   const bool reader_said = pf::kept_unwritten(path) && !take_waiting_line(path);
   std::string why;
   const std::string copy = copy_name_for(path, together, why);
-  if (!copy.empty() && pf::move_file(path, copy)) {
+  // The system's reason for a refused move goes into the file's own line; where the reader has
+  // said its line already, the move says its own.
+  std::string refused;
+  if (!copy.empty() && pf::move_file(path, copy, reader_said ? nullptr : &refused)) {
     pf::note_file_problem(copy, file_name_of(path) + " as it was: it cannot be read (" + reason +
                                     "), so it was moved here out of the way of a new player's");
     return true;
   }
   // A reader that came first and said that the file is left as it is said what stays true.
   if (reader_said) return false;
+  if (!refused.empty()) why = " (moving it to " + file_name_of(copy) + ": " + refused + ")";
   pf::note_file_problem(path, "cannot be read (" + reason + ") and could not be moved out of the way of a new player's" +
                                   why + ", so it is left as it is and not saved over in this run");
   pf::keep_unwritten(path, "it is there but cannot be read");
@@ -404,27 +430,28 @@ void save_data::read_equip() {
   // readable would bring back what no save of this run may touch, and a damaged one would
   // say so again at every screen.
   if (equip_held) return;
+  // Read whole before (asked before this read, which notes a file read whole even when it
+  // turns out damaged): the run's equipment is the player's, with this run's changes, and
+  // stays so when the file has become unreadable, gone or damaged since; never the defaults.
+  const bool runs_own = read_whole_earlier(EQUIP_PATH);
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
-  // Read whole before and unreadable now: the run's equipment is the player's (with this run's
-  // changes, which a save keeps once the file can be written), not the defaults.
-  if (got == pf::plain_read::unreadable && read_whole_earlier(EQUIP_PATH)) return;
-  default_equip();
-  if (got != pf::plain_read::ok) {
-    if (got == pf::plain_read::missing) {
-      write_equip();
-    } else {
-      report_unreadable(EQUIP_PATH);
-      equip_held = true;
-    }
-    return;
-  }
-  if (equip_from_bytes(bytes, support_levels, weapon_slots)) return;
-  show_save_error(0, "Equip");
-  if (keep_damaged(EQUIP_PATH))
+  if (got == pf::plain_read::ok && equip_from_bytes(bytes, support_levels, weapon_slots)) return;
+  if (!runs_own) default_equip();
+  if (got == pf::plain_read::missing) {
     write_equip();
-  else
+  } else if (got == pf::plain_read::unreadable) {
+    // Read whole before: a save keeps the run's equipment once the file can be written.
+    if (runs_own) return;
+    report_unreadable(EQUIP_PATH);
     equip_held = true;
+  } else {
+    show_save_error(0, "Equip");
+    if (keep_damaged(EQUIP_PATH, nullptr, nullptr, runs_own))
+      write_equip();
+    else
+      equip_held = true;
+  }
 }
 
 keep_step save_data::equip_keep_step(bool beside_damaged_play_data) const {

@@ -75,7 +75,10 @@ pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out
 // True for a save file read whole earlier in the run and not held since: one that cannot be
 // read now is not held, and its reader keeps what the run has in memory (the file's data, and
 // the changes made since) instead of starting afresh. Nothing is said: a save of it fails with
-// its notice while it cannot be read, as any refused write does, and writes once it can.
+// its notice while it cannot be read, as any refused write does, and writes once it can. One
+// missing now is written from the run's data at once, and one damaged now is written from them
+// once its copy is kept (keep_damaged with `runs_data`). Ask it before reading the file: a read
+// notes the file read whole, even one that turns out damaged.
 bool read_whole_earlier(const std::string& path);
 // Holds a save file that is there but cannot be read as it is for the rest of the run: what
 // the run goes on with in its place (a new player, the defaults, an empty list) is never
@@ -106,7 +109,7 @@ bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes)
 struct shared_suffix {
   int n = 1;  // 1 for ".bad", 2 for ".bad.2" ...; 0 where no suffix is free for them all
   // Where none is: the file that has no copy name (the first whose own are all taken, else the
-  // first of them), and why, to end its line on standard error.
+  // first of them), and why and what the player can do, to end its line on standard error.
   std::string blamed;
   std::string why;
 };
@@ -121,7 +124,10 @@ shared_suffix first_shared_suffix(const std::vector<std::string>& paths);
 // write it, and every save of it fails (with the notice "<title> file could not be saved").
 // `kept_as`, when given, receives the copy's name. `together`, when given, is the suffix the
 // copy shares with the others made with it, in place of the file's own first free name.
-bool keep_damaged(const std::string& path, std::string* kept_as = nullptr, const shared_suffix* together = nullptr);
+// `runs_data`: the reader goes on with what the run read of the file earlier (read_whole_earlier)
+// instead of the defaults, and writes that; the line says so.
+bool keep_damaged(const std::string& path, std::string* kept_as = nullptr, const shared_suffix* together = nullptr,
+                  bool runs_data = false);
 // Keeps a copy of a sound file that belongs with a damaged one (`damaged_path`, kept as
 // `damaged_copy`) before both start afresh, under the damaged one's suffix (`together`), so
 // that the player can put the two back together. True when a copy was kept; otherwise the file
@@ -133,8 +139,9 @@ bool keep_with_damaged(const std::string& path, const std::string& damaged_path,
 // copies made with it, or its own first free one: <path>.bad, <path>.bad.2 ...) before a new
 // player's file is written in its place, and names the copy on standard error: a rename needs no
 // read permission, and whatever it holds is kept. A hold on it (hold_unreadable) goes with it.
-// False when it could not be moved: it is held as it is then, and its line says why (but where
-// its reader has said already that it is left as it is).
+// False when it could not be moved: it is held as it is then, and its one line says why (the
+// copy names taken, or the system's reason for the refused move), but where its reader has said
+// already that it is left as it is (the refused move then says its own line).
 bool move_unreadable_aside(const std::string& path, const shared_suffix* together = nullptr);
 // Holds a file whose values belong with play data that the run holds or does not save (its
 // new player's are in memory), saying so once on standard error with `why`; every save of it

@@ -150,6 +150,11 @@ void note_known(const std::string& name, const std::vector<rank_entry>& entries)
   g_known_lists[name] = entries;
 }
 
+void forget_known(const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_known_mutex);
+  g_known_lists.erase(name);
+}
+
 bool known_list(const std::string& name, std::vector<rank_entry>& entries) {
   std::lock_guard<std::mutex> lock(g_known_mutex);
   const auto it = g_known_lists.find(name);
@@ -164,30 +169,45 @@ bool rank_list::read(const std::string& name) {
   entries.assign(rank::ENTRY_COUNT, rank_entry());
   if (!rank_file_name_ok(name)) return false;
   const std::string path = "save\\" + name;
-  // A held list is not read again: the run goes on with the empty list it showed at the first
-  // read (a list it read in now could be neither kept nor deleted), and says nothing more.
   const bool held = pf::kept_unwritten(path);
+  // The list the run knows, where it read the file whole at an earlier visit (asked before this
+  // read, which notes a file read whole even when it turns out damaged): a file that cannot be
+  // read now, or is gone or damaged, shows it, with the results added since, not an empty list.
+  std::vector<rank_entry> known;
+  const bool runs_own = (held ? pf::read_whole(path) : read_whole_earlier(path)) && known_list(name, known);
+  // A held list is not read again (a list it read in now could be neither kept nor deleted): the
+  // run goes on with the list it showed when it held the file, and says nothing more.
+  if (held) {
+    if (runs_own) entries = std::move(known);
+    return runs_own;
+  }
   std::vector<uint8_t> bytes;
-  const pf::plain_read got = held ? pf::plain_read::unreadable : read_save_file(path, bytes);
+  const pf::plain_read got = read_save_file(path, bytes);
+  if (got == pf::plain_read::ok && from_file(bytes)) {
+    note_known(name, entries);
+    return true;
+  }
+  if (runs_own) entries = std::move(known);
   if (got == pf::plain_read::unreadable) {
-    // Read whole at an earlier visit: shown as the run knows it, and not held; a result added
-    // to it meanwhile is not saved (its notice says so), and the next one is once the file can
-    // be written.
-    if (read_whole_earlier(path) && known_list(name, entries)) return true;
+    // Read whole at an earlier visit: not held; a result added to it meanwhile is not saved (its
+    // notice says so), and the next one is once the file can be written.
+    if (runs_own) return true;
     // The list may still be in the file: shown empty, and never written over.
     report_unreadable(path);
     return false;
   }
   if (got == pf::plain_read::missing) {
     write(name);
-    return false;
+    return runs_own;
   }
-  const bool sound = from_file(bytes);
-  if (!sound) clear();
-  note_known(name, entries);
-  if (sound) return true;
-  if (keep_damaged(path)) write(name);
-  return false;
+  const bool copied = keep_damaged(path, nullptr, nullptr, runs_own);
+  // Held without a copy, a list the run did not know before is shown empty from now on.
+  if (copied || runs_own)
+    note_known(name, entries);
+  else
+    forget_known(name);
+  if (copied) write(name);
+  return runs_own;
 }
 
 bool rank_list::write(const std::string& name) const {

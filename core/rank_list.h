@@ -47,10 +47,11 @@ class rank_list {
  public:
   rank_list();
 
-  // Loads save\<name>; a missing or damaged file gives default entries, written at once
-  // (a damaged one is first kept as <name>.bad). One that cannot be read gives the list last
-  // read from it or written to it in this run, where it was read whole before; otherwise
-  // default entries, and the file is held for the run. Returns false when the list was reset.
+  // Loads save\<name>. Where the run read the file whole before, one that cannot be read, or is
+  // missing or damaged, gives the list last read from it or written to it in this run (a missing
+  // or damaged one is written again from it). Otherwise a missing or damaged file gives default
+  // entries, written at once, and one that cannot be read gives them and is held for the run.
+  // A damaged one is first kept as <name>.bad. Returns false when the list was reset.
   bool read(const std::string& name);
   // Saves save\<name>; false when it could not be written.
   bool write(const std::string& name) const;

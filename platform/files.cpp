@@ -383,13 +383,17 @@ bool in_save_folder(const std::string& game_path) {
 
 // A save that fails says which file and why, for the player who wonders where progress
 // went (the game's own notice names only the kind of file).
-bool write_failed(const std::string& target, const char* why) {
-  std::fprintf(stderr, "taliverne: cannot save %s: %s\n", target.c_str(), why);
+// A caller that tells of the file in a line of its own takes the reason in `said` instead.
+bool write_failed(const std::string& target, const char* why, std::string* said = nullptr) {
+  if (said)
+    *said = why;
+  else
+    std::fprintf(stderr, "taliverne: cannot save %s: %s\n", target.c_str(), why);
   return false;
 }
 
-bool write_failed(const std::string& target, int err) {
-  return write_failed(target, err == 0 ? "it is there but cannot be read" : std::strerror(err));
+bool write_failed(const std::string& target, int err, std::string* said = nullptr) {
+  return write_failed(target, err == 0 ? "it is there but cannot be read" : std::strerror(err), said);
 }
 
 // Files kept as they are for the rest of the run, by resolved path, with the reason they are
@@ -722,13 +726,13 @@ void file_close(int handle) {
   g_handles.erase(handle);
 }
 
-bool write_file_atomic(const std::string& game_path, const void* data, size_t size) {
+bool write_file_atomic(const std::string& game_path, const void* data, size_t size, std::string* why) {
   if (!saving() && in_save_folder(game_path)) return false;
-  if (!data && size > 0) return write_failed(game_path, EINVAL);
+  if (!data && size > 0) return write_failed(game_path, EINVAL, why);
   std::string target = resolve_path(game_path);
-  if (target.empty()) return write_failed(game_path, EINVAL);
-  if (is_dir(target)) return write_failed(target, EISDIR);
-  if (write_refused_by_seam(target)) return write_failed(target, EACCES);
+  if (target.empty()) return write_failed(game_path, EINVAL, why);
+  if (is_dir(target)) return write_failed(target, EISDIR, why);
+  if (write_refused_by_seam(target)) return write_failed(target, EACCES, why);
   // Said once when it was kept; the reason would be stale by now (the player may have made it
   // readable or removed it).
   if (is_kept(target)) return false;
@@ -736,7 +740,7 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   // would lose whatever it holds.
   if (path_exists(target)) {
     const int fd = open_regular_fd(target, nullptr, nullptr);
-    if (fd < 0) return write_failed(target, 0);
+    if (fd < 0) return write_failed(target, 0, why);
     ::close(fd);
   }
   // A name of this process and this write alone: another copy of the game, or another
@@ -745,7 +749,7 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   const std::string tmp = target + "." + std::to_string(::getpid()) + "." +
                           std::to_string(serial.fetch_add(1)) + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return write_failed(target, errno);
+  if (fd < 0) return write_failed(target, errno, why);
   int err = 0;
   errno = 0;
   if (!write_all(fd, data, size) || ::fsync(fd) != 0) err = errno ? errno : EIO;
@@ -753,7 +757,7 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
-    return write_failed(target, err);
+    return write_failed(target, err, why);
   }
   sync_dir_of(target);
   return true;
@@ -843,19 +847,23 @@ bool make_dir(const std::string& game_path) {
   return true;
 }
 
-bool copy_file(const std::string& from_game_path, const std::string& to_game_path) {
+bool copy_file(const std::string& from_game_path, const std::string& to_game_path, std::string* why) {
   std::vector<uint8_t> data;
   if (!read_plain_file(from_game_path, data)) return false;
-  return write_file_atomic(to_game_path, data.data(), data.size());
+  return write_file_atomic(to_game_path, data.data(), data.size(), why);
 }
 
-bool move_file(const std::string& from_game_path, const std::string& to_game_path) {
+bool move_file(const std::string& from_game_path, const std::string& to_game_path, std::string* why) {
   if (!saving() && (in_save_folder(from_game_path) || in_save_folder(to_game_path))) return false;
   const std::string from = resolve_path(from_game_path);
   const std::string to = resolve_path(to_game_path);
   const auto failed = [&](int err) {
-    std::fprintf(stderr, "taliverne: cannot move %s to %s: %s\n", from.empty() ? from_game_path.c_str() : from.c_str(),
-                 to.empty() ? to_game_path.c_str() : to.c_str(), std::strerror(err));
+    if (why)
+      *why = std::strerror(err);
+    else
+      std::fprintf(stderr, "taliverne: cannot move %s to %s: %s\n",
+                   from.empty() ? from_game_path.c_str() : from.c_str(), to.empty() ? to_game_path.c_str() : to.c_str(),
+                   std::strerror(err));
     return false;
   };
   if (from.empty() || to.empty()) return failed(EINVAL);

@@ -136,9 +136,10 @@ bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 // The folder must exist; an existing target keeps the case it has on disk. A target that is
 // there but unreadable (see plain_read) is never replaced: the write fails.
 // The temporary file's name is this process's and this write's alone.
-bool write_file_atomic(const std::string& game_path, const void* data, size_t size);
+bool write_file_atomic(const std::string& game_path, const void* data, size_t size, std::string* why = nullptr);
 // A failed write says on standard error which file and why (but for a file kept as it is:
-// see keep_unwritten).
+// see keep_unwritten), or, where `why` is given, puts the reason there in the system's words
+// for a caller that tells of the file in a line of its own.
 // A plain regular file (archives are not consulted).
 bool file_exists(const std::string& game_path);
 // Keeps a file as it is for the rest of the run: every write to it fails. Whoever keeps it
@@ -165,13 +166,15 @@ std::string unreadable_reason(const std::string& game_path);
 bool name_taken(const std::string& game_path);
 // Creates every missing folder along the path.
 bool make_dir(const std::string& game_path);
-// Plain file to plain file, written atomically (keeping a copy of a damaged save).
-bool copy_file(const std::string& from_game_path, const std::string& to_game_path);
+// Plain file to plain file, written atomically (keeping a copy of a damaged save). A refused
+// write gives its reason in `why`, where given, instead of its line on standard error.
+bool copy_file(const std::string& from_game_path, const std::string& to_game_path, std::string* why = nullptr);
 // Renames whatever stands at the name (also a file the player may not read: a rename needs no
 // read permission) to a name nothing occupies; it never replaces anything. A file kept as it is
 // (keep_unwritten) stays kept under its new name, and its old name may be written again. False
-// when it could not be moved, saying why on standard error (while saving is off it is not
-// moved, without a word).
-bool move_file(const std::string& from_game_path, const std::string& to_game_path);
+// when it could not be moved, saying why: in `why`, in the system's words ("Permission
+// denied"), for a caller that tells of the file in a line of its own; without `why`, on
+// standard error. While saving is off it is not moved, without a word.
+bool move_file(const std::string& from_game_path, const std::string& to_game_path, std::string* why = nullptr);
 
 }  // namespace pf

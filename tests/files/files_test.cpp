@@ -370,6 +370,13 @@ TEST_F(FilesTest, WriteRefusalSeamFailsOnlyTheChosenTargets) {
   EXPECT_NE(said.find("cannot save " + root_ + "/save/kept.dat: " + std::strerror(EACCES)), std::string::npos)
       << said;
   EXPECT_TRUE(pf::write_file_atomic("save\\other.dat", "new", 3));
+  // A caller that tells of the file in a line of its own takes the reason instead of the line.
+  std::string why;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(pf::copy_file("save\\other.dat", "save\\kept.dat", &why));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "")
+      << "a refused copy said its own line beside the caller's, which has its reason";
+  EXPECT_EQ(why, std::strerror(EACCES)) << "the caller was not given the system's reason";
   pf::set_write_refusal_for_tests({});
   EXPECT_EQ(slurp("save/kept.dat"), "old");
   EXPECT_EQ(slurp("save/other.dat"), "new");
@@ -453,7 +460,20 @@ TEST_F(FilesTest, OnlyReadableRegularFilesAreReadAndTheOthersAreLeftAlone) {
         locked = std::make_unique<unreadable_file>(full);
       }
       std::ofstream(full + ".bad") << "an earlier copy\n";
+      // A refused move's reason goes to a caller that tells of the file in a line of its own,
+      // and otherwise to standard error: said once, never lost.
+      std::string why;
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(pf::move_file("save\\slot.dat", "save\\slot.dat.bad", &why)) << "a move replaced a file";
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "")
+          << "a refused move said its own line beside the caller's, which has its reason";
+      EXPECT_EQ(why, std::strerror(EEXIST)) << "the caller was not given the system's reason";
+      testing::internal::CaptureStderr();
       EXPECT_FALSE(pf::move_file("save\\slot.dat", "save\\slot.dat.bad")) << "a move replaced a file";
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_NE(said.find("cannot move "), std::string::npos) << "a refused move went unsaid: " << said;
+      EXPECT_NE(said.find("slot.dat.bad: " + std::string(std::strerror(EEXIST))), std::string::npos)
+          << "the line of a refused move lacks the system's reason: " << said;
       EXPECT_EQ(slurp("save/slot.dat.bad"), "an earlier copy\n");
       pf::keep_unwritten("save\\slot.dat", "held for the test");
       EXPECT_TRUE(pf::move_file("save\\slot.dat", "save\\slot.dat.bad.2"));

@@ -339,6 +339,23 @@ TEST_F(LocalRanking, AListReadWholeIsShownAsReadWhenItCannotBeReadAgain) {
   EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
 }
 
+// A list the board has read whole that is gone at a later visit (deleted while the game runs) is
+// shown as it was read, not empty, and written back at once, without a word.
+TEST_F(LocalRanking, AListReadWholeThatIsGoneIsShownAndWrittenBack) {
+  until_ready(board());
+  ASSERT_EQ(board().list.entries[0].name_text(), "AAA");
+  const std::vector<uint8_t> players = file_bytes("save/rank_list_easy.dat");
+  std::filesystem::remove(path_of("save/rank_list_easy.dat"));
+  tap(pf::key::RIGHT);
+  idle(11);
+  tap(pf::key::LEFT);  // back to Very Hard: read again
+  idle(11);
+  EXPECT_EQ(board().list_file, "rank_list_easy.dat");
+  EXPECT_EQ(board().list.entries[0].name_text(), "AAA") << "shown empty, as a list never read";
+  EXPECT_TRUE(file_bytes("save/rank_list_easy.dat") == players) << "not written back as the board shows it";
+  EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
+}
+
 TEST_F(LocalRanking, BackFadesTheBoardOutAndReturnsToTheTitle) {
   next_scene = SCENE_RANKING_LOCAL;
   until_ready(board());

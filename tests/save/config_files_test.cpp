@@ -4,6 +4,7 @@
 
 #include "core/config_files.h"
 #include "core/save_data.h"
+#include "platform/files.h"
 #include "../support/temp_program_dir.h"
 
 using save_io::byte_sum_file;
@@ -129,6 +130,8 @@ TEST_F(ConfigFiles, DamagedVariants) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each case is a start of its own: a file read whole before in the run keeps the run's data.
+    pf::forget_kept_for_tests();
     const auto damaged = c.make();
     write_bytes(c.file, damaged);
     std::filesystem::remove(path(std::string(c.file) + ".bad"));

@@ -189,6 +189,9 @@ const copy_case COPY_CASES[] = {
        if (!row.read()) return "the first damage was not read as damaged";
        if (t.bytes_of(copy_name(row.file, 1)) != damaged_bytes(row, "first"))
          return "the first copy is not the first damage";
+       // The second damage is met by a later start: in this run the reader would go on with
+       // what it read the first time.
+       pf::forget_kept_for_tests();
        return "";
      },
      false, 2, nullptr},
@@ -206,7 +209,11 @@ const copy_case COPY_CASES[] = {
      },
      false, 3, nullptr},
     {"no copy can be made", true, nullptr, true, 0,
-     [](const copy_row&) { return std::string("damaged; no copy of it could be kept") + COPY_LEFT_AS_IT_IS; }},
+     [](const copy_row& row) {
+       // One line, with the system's reason for the refused copy in it.
+       return "damaged; no copy of it could be kept (writing it to " + copy_name(row.file, 1) +
+              ": Permission denied)" + COPY_LEFT_AS_IT_IS;
+     }},
     {"every copy name taken", true,
      [](const DamagedSaveFile& t, const copy_row& row) -> std::string {
        for (int n = 1; n <= 99; ++n) t.put(copy_name(row.file, n), "copy " + std::to_string(n));
@@ -215,7 +222,7 @@ const copy_case COPY_CASES[] = {
      false, 0,
      [](const copy_row& row) {
        return "damaged; no copy of it could be kept (" + copy_name(row.file, 1) + " to " + copy_name(row.file, 99) +
-              " are all taken)" + COPY_LEFT_AS_IT_IS;
+              " are all taken; remove or move away one of them and start again)" + COPY_LEFT_AS_IT_IS;
      }},
 };
 
@@ -270,6 +277,9 @@ std::string run_copy_case(const DamagedSaveFile& t, const copy_case& c, const co
     const std::string line = std::string("taliverne: save/") + row.file + ": " + c.note(row) + "\n";
     check(said.find(line) != std::string::npos, "standard error lacks \"" + line + "\"; it said:\n" + said);
   }
+  if (c.copies_refused)
+    check(said.find("cannot save") == std::string::npos,
+          "the refused copy said a line of its own beside the file's, which has its reason:\n" + said);
   return failed;
 }
 

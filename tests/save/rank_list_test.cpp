@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/rank_list.h"
+#include "platform/files.h"
 #include "../support/temp_program_dir.h"
 
 namespace {
@@ -145,6 +146,8 @@ TEST_F(RankList, DamagedFilesAreReset) {
   std::string said;
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
+    // Each case is a start of its own: a list read whole before in the run keeps the run's list.
+    pf::forget_kept_for_tests();
     write_bytes(LIST_PATH, bytes);
     std::filesystem::remove(path(LIST_PATH + ".bad"));
     rank_list l;

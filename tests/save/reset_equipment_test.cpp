@@ -127,6 +127,13 @@ const char* const RESULT_WITH_UNREADABLE_PLAY =
 const char* const PLAY_NOT_THERE_UNSAVED_EQUIP =
     "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: a new "
     "player is saved only with their own equip.dat, and the one there could not be kept";
+const char* const PLAY_NOT_THERE_UNSAVED_RESULT =
+    "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: a new "
+    "player is saved only with their own result.dat, and the one there could not be kept";
+// One line for a move the system refused, with its reason.
+const char* const EQUIP_NOT_MOVED =
+    "save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new player's "
+    "(moving it to equip.dat.bad: Permission denied), so it is left as it is and not saved over in this run";
 const char* const RESULT_WITH_UNSAVED_PLAYER =
     "save/result.dat: left as it is and not saved over in this run: it belongs with a new player, who is not saved "
     "in this run";
@@ -143,10 +150,10 @@ std::vector<std::string> every_copy_name(const std::string& name) {
   for (int n = 1; n <= 99; ++n) out.push_back(copy_name(name, n));
   return out;
 }
-// Every suffix taken by one file or the other, each file with free names of its own.
-std::vector<std::string> every_suffix_taken_by(const std::string& odd, const std::string& even) {
+// Every suffix up to `last` taken by one file or the other, each file with free names of its own.
+std::vector<std::string> every_suffix_taken_by(const std::string& odd, const std::string& even, int last = 99) {
   std::vector<std::string> out;
-  for (int n = 1; n <= 99; ++n) out.push_back(copy_name(n % 2 ? odd : even, n));
+  for (int n = 1; n <= last; ++n) out.push_back(copy_name(n % 2 ? odd : even, n));
   return out;
 }
 
@@ -256,18 +263,15 @@ const start_row STARTS[] = {
     {.name = "missing play data, unreadable equip.dat that cannot be moved", .play = missing, .equip = unreadable,
      .refused = "equip.dat.bad", .notices = {"PlayData file not found", "Equip file not found"}, .play_after = none,
      .equip_after = equip_before, .result_after = result_before,
-     .lines = {"cannot move save/equip.dat to save/equip.dat.bad: Permission denied",
-               "save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
-               "player's, so it is left as it is and not saved over in this run",
-               PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_WITH_UNSAVED_PLAYER},
+     .lines = {EQUIP_NOT_MOVED, PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     {.name = "missing play data, unreadable equip.dat whose copy names are all taken", .play = missing,
      .equip = unreadable, .taken = every_copy_name("equip.dat"),
      .notices = {"PlayData file not found", "Equip file not found"}, .play_after = none, .equip_after = equip_before,
      .result_after = result_before,
      .lines = {"save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
-               "player's (equip.dat.bad to equip.dat.bad.99 are all taken), so it is left as it is and not saved over "
-               "in this run",
+               "player's (equip.dat.bad to equip.dat.bad.99 are all taken; remove or move away one of them and start "
+               "again), so it is left as it is and not saved over in this run",
                PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     // Its reader held it and said nothing yet: the one line says why it was not moved.
@@ -276,31 +280,41 @@ const start_row STARTS[] = {
      .notices = {"PlayData file not found", "Result file not found"}, .play_after = none,
      .equip_after = equip_before, .result_after = result_before,
      .lines = {"save/result.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
-               "player's (result.dat.bad to result.dat.bad.99 are all taken), so it is left as it is and not saved "
-               "over in this run",
-               "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: "
-               "a new player is saved only with their own result.dat, and the one there could not be kept",
-               EQUIP_WITH_UNSAVED_PLAYER},
+               "player's (result.dat.bad to result.dat.bad.99 are all taken; remove or move away one of them and "
+               "start again), so it is left as it is and not saved over in this run",
+               PLAY_NOT_THERE_UNSAVED_RESULT, EQUIP_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
+    // Damaged and held by its reader, which came first, without a copy: the new player cannot be
+    // saved with their own achievements, and the play data's line says which file stood in the way.
+    {.name = "missing play data, damaged result.dat whose copy names are all taken", .play = missing,
+     .equip = sound, .result = damaged, .taken = every_copy_name("result.dat"),
+     .notices = {"Result file is corrupted", "PlayData file not found"}, .play_after = none,
+     .equip_after = equip_before, .result_after = result_before,
+     .lines = {"save/result.dat: damaged; no copy of it could be kept (result.dat.bad to result.dat.bad.99 are all "
+               "taken; remove or move away one of them and start again), so it is left as it is and not saved over "
+               "in this run; the game goes on from the defaults",
+               PLAY_NOT_THERE_UNSAVED_RESULT, EQUIP_WITH_UNSAVED_PLAYER},
+     .saves = false, .equip_saves = false,
+     .next = {player::first_start_again, equipment::new_player, false,
+              {"Result file is corrupted", "PlayData file not found"}}},
     // Neither is moved: equip.dat's copy would have no result.dat beside it.
     {.name = "missing play data, unreadable equip.dat, unreadable result.dat whose copy names are all taken",
      .play = missing, .equip = unreadable, .result = unreadable, .taken = every_copy_name("result.dat"),
      .notices = {"PlayData file not found", "Equip file not found", "Result file not found"}, .play_after = none,
      .equip_after = equip_before, .result_after = result_before,
      .lines = {"save/result.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
-               "player's (result.dat.bad to result.dat.bad.99 are all taken), so it is left as it is and not saved "
-               "over in this run",
-               "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: "
-               "a new player is saved only with their own result.dat, and the one there could not be kept",
-               EQUIP_WITH_UNSAVED_PLAYER},
+               "player's (result.dat.bad to result.dat.bad.99 are all taken; remove or move away equip.dat.bad.N and "
+               "result.dat.bad.N for one N and start again), so it is left as it is and not saved over in this run",
+               PLAY_NOT_THERE_UNSAVED_RESULT, EQUIP_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     // Nothing is copied: the play data's copy would have no result.dat beside it.
     {.name = "damaged play data, sound equip.dat, result.dat whose copy names are all taken", .play = damaged,
      .equip = sound, .taken = every_copy_name("result.dat"), .notices = {"PlayData file is corrupted"},
      .play_after = play_before, .equip_after = equip_before, .result_after = result_before,
      .lines = {"save/result.dat: belongs with the damaged play_data.dat, but no copy of it could be kept "
-               "(result.dat.bad to result.dat.bad.99 are all taken), so it is left as it is and not saved over in "
-               "this run",
+               "(result.dat.bad to result.dat.bad.99 are all taken; remove or move away play_data.dat.bad.N, "
+               "equip.dat.bad.N and result.dat.bad.N for one N and start again), so it is left as it is and not saved "
+               "over in this run",
                "save/play_data.dat: left as it is and not saved over in this run: a new player is saved only with "
                "their own result.dat, and the one there could not be kept",
                EQUIP_WITH_UNSAVED_PLAYER},
@@ -311,41 +325,53 @@ const start_row STARTS[] = {
      .play = missing, .equip = unreadable, .result = unreadable, .refused = "result.dat.bad",
      .notices = {"PlayData file not found", "Equip file not found", "Result file not found"}, .play_after = none,
      .equip_after = none, .result_after = result_before, .copies = {{"equip.dat.bad", equip_before}},
-     .lines = {EQUIP_MOVED, "cannot move save/result.dat to save/result.dat.bad: Permission denied",
+     .lines = {EQUIP_MOVED,
                "save/result.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
-               "player's, so it is left as it is and not saved over in this run",
-               "save/play_data.dat: not there, and the new player who starts in its place is not saved in this run: "
-               "a new player is saved only with their own result.dat, and the one there could not be kept"},
+               "player's (moving it to result.dat.bad: Permission denied), so it is left as it is and not saved over "
+               "in this run",
+               PLAY_NOT_THERE_UNSAVED_RESULT},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     {.name = "damaged play data, sound equip.dat, every suffix taken by one or the other", .play = damaged,
      .equip = sound, .taken = every_suffix_taken_by("play_data.dat", "equip.dat"),
      .notices = {"PlayData file is corrupted"}, .play_after = play_before, .equip_after = equip_before,
      .result_after = result_before,
      .lines = {"save/play_data.dat: damaged; no copy of it could be kept (no suffix from .bad to .bad.99 is free for "
-               "play_data.dat, equip.dat and result.dat alike), so it is left as it is and not saved over in this "
-               "run; the game goes on from the defaults",
+               "play_data.dat, equip.dat and result.dat alike; remove or move away play_data.dat.bad.N, "
+               "equip.dat.bad.N and result.dat.bad.N for one N and start again), so it is left as it is and not saved "
+               "over in this run; the game goes on from the defaults",
                "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
                "is damaged and of which no copy could be kept",
                "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
                "is damaged and of which no copy could be kept"},
      .saves = false, .equip_saves = false,
      .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
+    // The last suffix serves as well as the first.
+    {.name = "damaged play data, sound equip.dat, only the last suffix free for all", .play = damaged,
+     .equip = sound, .taken = every_suffix_taken_by("play_data.dat", "equip.dat", 98),
+     .notices = {"PlayData file is corrupted"}, .play_after = run_play, .equip_after = new_equip,
+     .result_after = run_result,
+     .copies = {{"play_data.dat.bad.99", play_before},
+                {"equip.dat.bad.99", equip_before},
+                {"result.dat.bad.99", result_before}},
+     .lines = {"save/play_data.dat: damaged; kept as play_data.dat.bad.99 and started afresh from the defaults",
+               "save/equip.dat: belongs with the damaged play_data.dat; kept as equip.dat.bad.99 beside "
+               "play_data.dat.bad.99 and started afresh",
+               "save/result.dat: belongs with the damaged play_data.dat; kept as result.dat.bad.99 beside "
+               "play_data.dat.bad.99 and started afresh"},
+     .next = NEW_PLAYER},
     // A save folder where nothing can be renamed or written.
     {.name = "missing play data, unreadable equip.dat and result.dat in a folder that refuses renames",
      .play = missing, .equip = unreadable, .result = unreadable, .refused = "/save/",
      .notices = {"PlayData file not found", "Equip file not found", "Result file not found"}, .play_after = none,
      .equip_after = equip_before, .result_after = result_before,
-     .lines = {"cannot move save/equip.dat to save/equip.dat.bad: Permission denied",
-               "save/equip.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
-               "player's, so it is left as it is and not saved over in this run",
-               PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_UNREADABLE},
+     .lines = {EQUIP_NOT_MOVED, PLAY_NOT_THERE_UNSAVED_EQUIP, RESULT_UNREADABLE},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     {.name = "damaged play data, sound equip.dat of which no copy can be made", .play = damaged, .equip = sound,
      .refused = "equip.dat.bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
      .equip_after = equip_before, .result_after = result_before, .copies = {{"play_data.dat.bad", play_before}},
-     .lines = {PLAY_KEPT, "cannot save save/equip.dat.bad: Permission denied",
-               "save/equip.dat: belongs with the damaged play_data.dat, but no copy of it could be kept, so it is left "
-               "as it is and not saved over in this run",
+     .lines = {PLAY_KEPT,
+               "save/equip.dat: belongs with the damaged play_data.dat, but no copy of it could be kept (writing it "
+               "to equip.dat.bad: Permission denied), so it is left as it is and not saved over in this run",
                RESULT_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false,
      .next = {player::first_start_again, equipment::new_player, false, {"PlayData file is corrupted"}}},
@@ -353,9 +379,9 @@ const start_row STARTS[] = {
      .refused = "equip.dat.bad", .notices = {"PlayData file is corrupted", "Equip file is corrupted"},
      .play_after = play_before, .equip_after = equip_before, .result_after = result_before,
      .copies = {{"play_data.dat.bad", play_before}},
-     .lines = {PLAY_KEPT, "cannot save save/equip.dat.bad: Permission denied",
-               "save/equip.dat: damaged; no copy of it could be kept, so it is left as it is and not saved over in "
-               "this run; the game goes on from the defaults",
+     .lines = {PLAY_KEPT,
+               "save/equip.dat: damaged; no copy of it could be kept (writing it to equip.dat.bad: Permission "
+               "denied), so it is left as it is and not saved over in this run; the game goes on from the defaults",
                RESULT_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false,
      .next = {player::first_start_again, equipment::new_player, false,
@@ -363,9 +389,9 @@ const start_row STARTS[] = {
     {.name = "damaged play data of which no copy can be made, sound equip.dat", .play = damaged, .equip = sound,
      .refused = ".bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
      .equip_after = equip_before, .result_after = result_before,
-     .lines = {"cannot save save/play_data.dat.bad: Permission denied",
-               "save/play_data.dat: damaged; no copy of it could be kept, so it is left as it is and not saved over "
-               "in this run; the game goes on from the defaults",
+     .lines = {"save/play_data.dat: damaged; no copy of it could be kept (writing it to play_data.dat.bad: "
+               "Permission denied), so it is left as it is and not saved over in this run; the game goes on from "
+               "the defaults",
                "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
                "is damaged and of which no copy could be kept",
                "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
@@ -376,9 +402,9 @@ const start_row STARTS[] = {
     {.name = "damaged play data of which no copy can be made, damaged equip.dat", .play = damaged, .equip = damaged,
      .refused = ".bad", .notices = {"PlayData file is corrupted"}, .play_after = play_before,
      .equip_after = equip_before, .result_after = result_before,
-     .lines = {"cannot save save/play_data.dat.bad: Permission denied",
-               "save/play_data.dat: damaged; no copy of it could be kept, so it is left as it is and not saved over "
-               "in this run; the game goes on from the defaults",
+     .lines = {"save/play_data.dat: damaged; no copy of it could be kept (writing it to play_data.dat.bad: "
+               "Permission denied), so it is left as it is and not saved over in this run; the game goes on from "
+               "the defaults",
                "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
                "is damaged and of which no copy could be kept",
                "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "

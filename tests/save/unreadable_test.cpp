@@ -22,6 +22,7 @@
 #include "core/save_data.h"
 #include "platform/files.h"
 #include "../support/temp_program_dir.h"
+#include "save_dir_fixture.h"
 
 namespace {
 
@@ -180,12 +181,30 @@ TEST_F(UnreadableSaveFile, EveryReaderGoesOnWithoutItAndNothingWritesOverIt) {
   }
 }
 
-// A file the run has read whole that cannot be read at a later read (the player took its read
-// permission away mid-run): the run keeps what it has in memory, the file's data and the
-// changes made since, and holds nothing. Its saves fail with their notice while it cannot be
-// read, and write once it can. Every file the game reads again in a run has a row: equip.dat
-// (the weapon inventory, the pre-game rows, the support items) and a rank list (the ranking
-// screen, the end of a play).
+// How a file the run has read whole stands at a later read.
+enum class later_read { unreadable, missing, damaged, damaged_without_copy };
+
+const char* later_read_name(later_read s) {
+  switch (s) {
+    case later_read::unreadable: return "unreadable (read permission taken away)";
+    case later_read::missing: return "missing (deleted)";
+    case later_read::damaged: return "damaged (another program wrote it)";
+    default: return "damaged, and every copy name taken";
+  }
+}
+
+// A file the run has read whole that a later read cannot take as it stands: the player took its
+// read permission away mid-run, deleted it, or another program wrote over it. The run keeps what
+// it has in memory, the file's data and the changes made since, never the defaults:
+// - unreadable: nothing is held and nothing said; its saves fail with their notice while it
+//   cannot be read, and write once it can;
+// - missing: it is written back from the run's data at once, without a word (a file that is not
+//   there has nothing to tell);
+// - damaged: told as at any read and kept as <name>.bad, then written again from the run's data,
+//   and its line on standard error says so; where no copy can be kept it is held as it stands,
+//   and the run still goes on with its own data, at that read and the ones after.
+// Every file the game reads again in a run has a row: equip.dat (the weapon inventory, the
+// pre-game rows, the support items) and a rank list (the ranking screen, the end of a play).
 TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFails) {
   constexpr const char* RANK = "rank_list_hard_01.dat";
   const auto result_of = [](int total) {
@@ -196,16 +215,19 @@ TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFa
   struct reread_case {
     const char* file;
     const char* title;
+    const char* corrupted;  // the notice of a damaged one; nullptr: none is shown
     // The first read, whole, and a change the run makes in memory after it.
     std::function<void(save_data&)> read_whole;
-    // The later read, while the file cannot be read: the run's data are kept.
+    // The later read, whatever the file has become: the run's data are kept.
     std::function<void(save_data&)> read_again;
+    // The file's bytes made from the run's data: what a later read that writes it back writes.
+    std::function<std::vector<uint8_t>(save_data&)> runs_bytes;
     std::function<bool(save_data&)> save;
     // What the file holds once the save has written.
     std::function<void(save_data&)> check_saved;
   };
   const reread_case cases[] = {
-      {"equip.dat", "Equip",
+      {"equip.dat", "Equip", "Equip file is corrupted",
        [](save_data& d) {
          d.support_levels[0] = 2;
          d.weapon_slots = {40, 6, 12, 18};
@@ -221,6 +243,11 @@ TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFa
          EXPECT_EQ(d.weapon_slots, (std::array<int, save::WEAPON_SLOTS>{40, 41, 12, 18}))
              << "the run's change was dropped";
        },
+       [](save_data& d) {
+         std::vector<int32_t> ints(d.support_levels.begin(), d.support_levels.end());
+         ints.insert(ints.end(), d.weapon_slots.begin(), d.weapon_slots.end());
+         return save_io::byte_sum_file(ints);
+       },
        [](save_data& d) { return d.write_equip(); },
        [](save_data& d) {
          save_data back;
@@ -228,7 +255,7 @@ TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFa
          EXPECT_EQ(back.support_levels, d.support_levels);
          EXPECT_EQ(back.weapon_slots, d.weapon_slots);
        }},
-      {RANK, RANK,
+      {RANK, RANK, nullptr,
        [&](save_data&) {
          rank_list list;
          list.entries[0] = result_of(4321);
@@ -240,6 +267,11 @@ TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFa
          rank_list shown;
          EXPECT_TRUE(shown.read(RANK)) << "the list was reset";
          EXPECT_EQ(shown.entries[0].total(), 4321) << "shown otherwise than it was read";
+       },
+       [&](save_data&) {
+         rank_list read;
+         read.entries[0] = result_of(4321);
+         return read.to_file();
        },
        [&](save_data&) {
          rank_list ended;  // the end of a play
@@ -254,27 +286,138 @@ TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFa
          EXPECT_EQ(back.entries[1].total(), 4321);
        }},
   };
-  for (const reread_case& c : cases) {
+  const std::vector<uint8_t> another_programs = {'N', 'O', 'T', ' ', 'O', 'U', 'R', 'S', '\n', 0, 0xff};
+  int run = 0;
+  for (later_read state : {later_read::unreadable, later_read::missing, later_read::damaged,
+                           later_read::damaged_without_copy}) {
+    for (const reread_case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + ", " + later_read_name(state));
+      // A program folder of its own: each case is a run of its own, and standard error names a
+      // file once a run.
+      const std::string folder = "run_" + std::to_string(++run);
+      std::filesystem::create_directories(path(folder + "/save"));
+      pf::set_program_dir(path(folder));
+      const std::string game_path = std::string("save\\") + c.file;
+      const std::string rel = folder + "/save/" + c.file;
+      save_data d;
+      c.read_whole(d);
+      save_io::take_save_notices();
+      std::unique_ptr<unreadable_file> locked;
+      if (state == later_read::unreadable) locked = std::make_unique<unreadable_file>(path(rel));
+      if (state == later_read::missing) std::filesystem::remove(path(rel));
+      if (state == later_read::damaged_without_copy)
+        for (int n = 1; n <= 99; ++n) write_text(folder + "/save/" + copy_name(c.file, n), "an earlier copy");
+      if (state == later_read::damaged || state == later_read::damaged_without_copy) write_bytes(rel, another_programs);
+      const bool damaged = state == later_read::damaged || state == later_read::damaged_without_copy;
+      const bool held = state == later_read::damaged_without_copy;
+      const std::vector<std::string> none;
+
+      testing::internal::CaptureStderr();
+      c.read_again(d);
+      EXPECT_EQ(pf::kept_unwritten(game_path), held)
+          << (held ? "damaged without a copy, it was not held" : "read whole earlier, it was held at a later read");
+      EXPECT_EQ(save_io::take_save_notices(), none) << "nothing to say before a save fails";
+      EXPECT_EQ(d.notices, damaged && c.corrupted ? std::vector<std::string>{c.corrupted} : none);
+      d.notices.clear();
+      if (state == later_read::unreadable || held) {
+        EXPECT_FALSE(c.save(d));
+        EXPECT_FALSE(c.save(d));
+        EXPECT_EQ(save_io::take_save_notices(),
+                  std::vector<std::string>{std::string(c.title) + " file could not be saved"});
+      }
+      if (held) c.read_again(d);  // a later visit goes on with the run's data too
+      const std::string said = testing::internal::GetCapturedStderr();
+      const std::string line = std::string("taliverne: save/") + c.file + ": ";
+      switch (state) {
+        case later_read::unreadable:
+          EXPECT_FALSE(pf::kept_unwritten(game_path)) << "a refused save held it";
+          EXPECT_NE(said.find("cannot save " + path(rel) + ": it is there but cannot be read"), std::string::npos)
+              << said;
+          locked->restore();
+          break;
+        case later_read::missing:
+          EXPECT_EQ(said.find(c.file), std::string::npos) << "standard error spoke of a file that is not there:\n"
+                                                          << said;
+          break;
+        case later_read::damaged:
+          EXPECT_NE(said.find(line + "damaged; kept as " + copy_name(c.file, 1) +
+                              " and written again from what this run has read\n"),
+                    std::string::npos)
+              << "standard error does not say the file was written again from the run's data:\n" << said;
+          EXPECT_EQ(read_bytes(rel + ".bad"), another_programs) << "the damaged file was not kept as its copy";
+          break;
+        case later_read::damaged_without_copy:
+          EXPECT_NE(said.find(line + "damaged; no copy of it could be kept"), std::string::npos) << said;
+          EXPECT_EQ(said.find("from the defaults"), std::string::npos)
+              << "the line says the game goes on from the defaults, yet it goes on with what this run has read:\n"
+              << said;
+          EXPECT_EQ(read_bytes(rel), another_programs) << "the file held as it stands was written over";
+          break;
+      }
+      if (state == later_read::missing || state == later_read::damaged) {
+        EXPECT_TRUE(read_bytes(rel) == c.runs_bytes(d)) << "the file was not written back from the run's data at once";
+      }
+      if (held) {
+        pf::forget_kept_for_tests();  // the next start
+        continue;
+      }
+      EXPECT_TRUE(c.save(d)) << "the save does not write";
+      c.check_saved(d);
+      EXPECT_EQ(save_io::take_save_notices(), none);
+    }
+  }
+}
+
+// A file this run has not read whole that is missing at a read starts from the defaults, written
+// at once, as at a first start: what the run holds in its place (equipment it wrote but never
+// read back, a list it wrote before any screen read it) is not what the player's file held as
+// far as the run knows.
+TEST_F(UnreadableSaveFile, AFileNeverReadWholeThatIsMissingStartsFromTheDefaults) {
+  constexpr const char* RANK = "rank_list_extra_02.dat";
+  struct never_read_case {
+    const char* file;
+    // What the run writes without reading it back.
+    std::function<void(save_data&)> write_unread;
+    // The read once it is gone: the defaults.
+    std::function<void(save_data&)> read;
+    std::vector<uint8_t> defaults;
+  };
+  const never_read_case cases[] = {
+      {"equip.dat",
+       [](save_data& d) {
+         d.support_levels[0] = 2;
+         d.weapon_slots = {40, 41, 12, 18};
+         ASSERT_TRUE(d.write_equip());
+       },
+       [](save_data& d) {
+         d.read_equip();
+         EXPECT_EQ(d.support_levels[0], 0) << "the run's equipment was kept for a file it never read";
+         EXPECT_EQ(d.weapon_slots, (std::array<int, save::WEAPON_SLOTS>{0, 0, 0, 0}))
+             << "the run's equipment was kept for a file it never read";
+       },
+       std::vector<uint8_t>(save_io::EQUIP_FILE_BYTES, 0)},
+      {RANK,
+       [&](save_data&) {
+         rank_list list;
+         list.entries[0].run_tally[rank::TALLY_TOTAL] = 4321;
+         ASSERT_TRUE(list.write(RANK));
+       },
+       [&](save_data&) {
+         rank_list shown;
+         EXPECT_FALSE(shown.read(RANK));
+         EXPECT_EQ(shown.entries[0].total(), 0) << "the list the run wrote was kept for a file it never read";
+       },
+       rank_list().to_file()},
+  };
+  for (const never_read_case& c : cases) {
     SCOPED_TRACE(c.file);
-    const std::string game_path = std::string("save\\") + c.file;
     const std::string rel = std::string("save/") + c.file;
     save_data d;
-    c.read_whole(d);
-    save_io::take_save_notices();
-    auto locked = std::make_unique<unreadable_file>(path(rel));
-    testing::internal::CaptureStderr();
-    c.read_again(d);
-    EXPECT_FALSE(pf::kept_unwritten(game_path)) << "read whole earlier, it was held at a later read";
-    EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{}) << "nothing to say before a save fails";
-    EXPECT_FALSE(c.save(d));
-    EXPECT_FALSE(c.save(d));
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{std::string(c.title) + " file could not be saved"});
-    EXPECT_FALSE(pf::kept_unwritten(game_path)) << "a refused save held it";
-    EXPECT_NE(said.find("cannot save " + path(rel) + ": it is there but cannot be read"), std::string::npos) << said;
-    locked->restore();
-    EXPECT_TRUE(c.save(d)) << "readable again, the save writes";
-    c.check_saved(d);
+    c.write_unread(d);
+    std::filesystem::remove(path(rel));
+    c.read(d);
+    EXPECT_TRUE(read_bytes(rel) == c.defaults) << "the defaults were not written at once";
+    EXPECT_FALSE(pf::kept_unwritten(std::string("save\\") + c.file));
     EXPECT_EQ(save_io::take_save_notices(), std::vector<std::string>{});
   }
 }
