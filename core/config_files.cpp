@@ -411,6 +411,30 @@ bool equip_from_bytes(const std::vector<uint8_t>& bytes, std::array<int, save::S
   return true;
 }
 
+std::vector<uint8_t> equip_bytes(const save_data& d) {
+  std::vector<int32_t> ints(d.support_levels.begin(), d.support_levels.end());
+  ints.insert(ints.end(), d.weapon_slots.begin(), d.weapon_slots.end());
+  return byte_sum_file(ints);
+}
+
+// The equipment the run has of equip.dat, by the file's place on disk: what it last read whole
+// from the file, saved to it (also a save that failed: the run goes on with it) or keeps in
+// memory while the file is held. The members alone cannot be trusted for it: the mode select
+// resets them so that the pre-game screen shows what the file holds, and a read that cannot take
+// the file then goes back to this.
+std::map<std::string, std::vector<uint8_t>>& run_equipment() {
+  static std::map<std::string, std::vector<uint8_t>> kept;
+  return kept;
+}
+
+void remember_equipment(const save_data& d) { run_equipment()[pf::resolve_path(EQUIP_PATH)] = equip_bytes(d); }
+
+// The run's equipment into `d`; false (nothing set) where the run has none of this file.
+bool recall_equipment(save_data& d) {
+  const auto at = run_equipment().find(pf::resolve_path(EQUIP_PATH));
+  return at != run_equipment().end() && equip_from_bytes(at->second, d.support_levels, d.weapon_slots);
+}
+
 }  // namespace
 
 void save_data::default_equip() {
@@ -419,9 +443,8 @@ void save_data::default_equip() {
 }
 
 bool save_data::write_equip() const {
-  std::vector<int32_t> ints(support_levels.begin(), support_levels.end());
-  ints.insert(ints.end(), weapon_slots.begin(), weapon_slots.end());
-  return write_save_file(EQUIP_PATH, byte_sum_file(ints));
+  remember_equipment(*this);
+  return write_save_file(EQUIP_PATH, equip_bytes(*this));
 }
 
 void save_data::read_equip() {
@@ -429,15 +452,21 @@ void save_data::read_equip() {
   // point into another player's inventory; read again, an unreadable one that has become
   // readable would bring back what no save of this run may touch, and a damaged one would
   // say so again at every screen.
-  if (equip_held) return;
+  if (equip_held) {
+    recall_equipment(*this);
+    return;
+  }
   // Read whole before (asked before this read, which notes a file read whole even when it
   // turns out damaged): the run's equipment is the player's, with this run's changes, and
   // stays so when the file has become unreadable, gone or damaged since; never the defaults.
-  const bool runs_own = read_whole_earlier(EQUIP_PATH);
+  const bool runs_own = read_whole_earlier(EQUIP_PATH) && run_equipment().count(pf::resolve_path(EQUIP_PATH)) != 0;
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
-  if (got == pf::plain_read::ok && equip_from_bytes(bytes, support_levels, weapon_slots)) return;
-  if (!runs_own) default_equip();
+  if (got == pf::plain_read::ok && equip_from_bytes(bytes, support_levels, weapon_slots)) {
+    remember_equipment(*this);
+    return;
+  }
+  if (!runs_own || !recall_equipment(*this)) default_equip();
   if (got == pf::plain_read::missing) {
     write_equip();
   } else if (got == pf::plain_read::unreadable) {
@@ -445,12 +474,15 @@ void save_data::read_equip() {
     if (runs_own) return;
     report_unreadable(EQUIP_PATH);
     equip_held = true;
+    remember_equipment(*this);
   } else {
     show_save_error(0, "Equip");
-    if (keep_damaged(EQUIP_PATH, nullptr, nullptr, runs_own))
+    if (keep_damaged(EQUIP_PATH, nullptr, nullptr, runs_own)) {
       write_equip();
-    else
+    } else {
       equip_held = true;
+      remember_equipment(*this);
+    }
   }
 }
 
@@ -478,6 +510,7 @@ void save_data::hold_equip(const std::string& why) {
   // this file too, so that the player knows both are still there to be had back.
   hold_with_play_data(EQUIP_PATH, why);
   equip_held = true;
+  remember_equipment(*this);
 }
 
 // --- result.dat ---

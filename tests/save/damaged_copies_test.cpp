@@ -333,6 +333,8 @@ TEST_F(DamagedSaveFile, AHeldDamagedFileSaysSoOnceARun) {
   d.read_equip();
   EXPECT_EQ(d.notices, notice_list{"Equip file is corrupted"});
   d.weapon_slots[0] = 7;  // a change of this run that no save could keep
+  EXPECT_FALSE(d.write_equip());
+  d.default_equip();  // START: the mode select resets the equipment before the pre-game screen reads
   d.read_equip();
   d.read_equip();
   EXPECT_EQ(d.notices, notice_list{"Equip file is corrupted"});

@@ -235,9 +235,12 @@ TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFa
          d.default_equip();
          d.read_equip();
          ASSERT_EQ(d.support_levels[0], 2);
-         d.weapon_slots[1] = 41;  // a weapon equipped in this run
+         d.weapon_slots[1] = 41;  // a weapon equipped in this run, saved as the inventory's Back does
+         ASSERT_TRUE(d.write_equip());
        },
        [](save_data& d) {
+         // START: the mode select resets the equipment, and the pre-game screen reads the file.
+         d.default_equip();
          d.read_equip();
          EXPECT_EQ(d.support_levels[0], 2) << "the equipment was reset to the defaults";
          EXPECT_EQ(d.weapon_slots, (std::array<int, save::WEAPON_SLOTS>{40, 41, 12, 18}))
