@@ -57,6 +57,13 @@ class LocalRanking : public ranking_fixture {
     step({key});
     step();
   }
+  // To the next board and back to Very Hard, whose list the board then reads again.
+  void revisit_very_hard() {
+    tap(pf::key::RIGHT);
+    idle(11);
+    tap(pf::key::LEFT);
+    idle(11);
+  }
   // Steps until the window is LIVE and past the ten frames in which it ignores keys.
   void until_ready(const object_window& w) {
     for (int n = 0; w.STATE != LIVE && n < 100; ++n) step();
@@ -307,10 +314,7 @@ TEST_F(LocalRanking, AListReadWholeIsShownAsReadWhenItCannotBeReadAgain) {
   ASSERT_EQ(board().list.entries[0].name_text(), "AAA");
   const std::vector<uint8_t> players = file_bytes("save/rank_list_easy.dat");
   auto locked = std::make_unique<unreadable_file>(path_of("save/rank_list_easy.dat"));
-  tap(pf::key::RIGHT);
-  idle(11);
-  tap(pf::key::LEFT);  // back to Very Hard: read again
-  idle(11);
+  revisit_very_hard();
   EXPECT_EQ(board().list_file, "rank_list_easy.dat");
   EXPECT_EQ(board().list.entries[0].name_text(), "AAA") << "shown empty, as a list never read";
   EXPECT_FALSE(rank_list_held("rank_list_easy.dat")) << "read whole before, it was held";
@@ -346,10 +350,7 @@ TEST_F(LocalRanking, AListReadWholeThatIsGoneIsShownAndWrittenBack) {
   ASSERT_EQ(board().list.entries[0].name_text(), "AAA");
   const std::vector<uint8_t> players = file_bytes("save/rank_list_easy.dat");
   std::filesystem::remove(path_of("save/rank_list_easy.dat"));
-  tap(pf::key::RIGHT);
-  idle(11);
-  tap(pf::key::LEFT);  // back to Very Hard: read again
-  idle(11);
+  revisit_very_hard();
   EXPECT_EQ(board().list_file, "rank_list_easy.dat");
   EXPECT_EQ(board().list.entries[0].name_text(), "AAA") << "shown empty, as a list never read";
   EXPECT_TRUE(file_bytes("save/rank_list_easy.dat") == players) << "not written back as the board shows it";
