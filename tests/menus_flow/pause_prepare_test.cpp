@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 
+#include "core/config_files.h"
 #include "core/object.h"
 #include "core/random.h"
+#include "menus/game_mode_select.h"
 #include "menus/menu_pause.h"
 #include "menus/menu_prepare.h"
 #include "flow_fixture.h"
 #include "platform/graphics.h"
 #include "play_state/game_main.h"
+#include "platform/files.h"
+#include "../support/unreadable_file.h"
 
 namespace {
 
@@ -207,6 +215,66 @@ TEST_F(Prepare, StartBackAndWrap) {
   ready(m);
   press(m, BACK);
   EXPECT_EQ(next_scene, SCENE_MODE_SELECT);
+}
+
+// START: the mode select resets the equipment and the pre-game menu reads equip.dat again. The
+// file read whole at start-up and gone, damaged by another program or unreadable by then: the
+// menu shows the run's equipment (with the weapon the player equipped in this run), not the
+// defaults, and the file is written back from it (a damaged one kept as a copy first).
+TEST_F(Prepare, StartKeepsTheRunsEquipmentWhenItsFileIsGoneOrDamaged) {
+  namespace fs = std::filesystem;
+  enum class became { gone, damaged, unreadable };
+  const struct {
+    const char* name;
+    became state;
+  } cases[] = {{"gone", became::gone}, {"damaged", became::damaged}, {"unreadable", became::unreadable}};
+  const std::string file = dir_ + "/save/equip.dat";
+  const auto bytes_of = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<uint8_t> another_programs = {'N', 'O', 'T', ' ', 'O', 'U', 'R', 'S'};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pf::forget_kept_for_tests();  // a run of its own
+    fs::remove(file + ".bad");
+    save_data& sd = loop().save_data;
+    sd.support_levels = {2, 1, 0, 0, 0, 0};
+    sd.weapon_slots = {0, 6, 12, 18};
+    ASSERT_TRUE(sd.write_equip());
+    sd.read_equip();  // start-up
+    sd.weapon_slots[1] = 7;  // the weapon inventory: another weapon equipped, and Back saves it
+    ASSERT_TRUE(sd.write_equip());
+    const std::vector<uint8_t> runs = bytes_of(file);
+    const int rate = prepare_score_rate(loop());
+    ASSERT_LT(rate, 100) << "the support items should weigh on the score rate";
+
+    std::unique_ptr<unreadable_file> locked;
+    if (c.state == became::gone) fs::remove(file);
+    if (c.state == became::damaged) std::ofstream(file, std::ios::binary).write("NOT OURS", 8);
+    if (c.state == became::unreadable) locked = std::make_unique<unreadable_file>(file);
+
+    next_scene = SCENE_MODE_SELECT;
+    game_mode_select select;
+    open(select);
+    frame(select);
+    press(select, DOWN);  // Very Hard
+    frame(select, {OK});
+    ASSERT_EQ(next_scene, SCENE_PREPARE);
+    menu_prepare prepare;
+    ready(prepare);
+    EXPECT_EQ(sd.support_levels, (std::array<int, save::SUPPORT_SLOTS>{2, 1, 0, 0, 0, 0}))
+        << "the pre-game menu shows the defaults, not the run's support items";
+    EXPECT_EQ(sd.weapon_slots, (std::array<int, save::WEAPON_SLOTS>{0, 7, 12, 18}))
+        << "the pre-game menu shows the defaults, not the weapons the run equipped";
+    EXPECT_EQ(prepare_score_rate(loop()), rate);
+    if (locked) locked->restore();
+    EXPECT_TRUE(bytes_of(file) == runs) << "equip.dat does not hold the run's equipment";
+    if (c.state == became::damaged) EXPECT_TRUE(bytes_of(file + ".bad") == another_programs);
+    EXPECT_FALSE(pf::kept_unwritten("save\\equip.dat")) << "read whole before, it was held";
+    sd.notices.clear();
+    save_io::take_save_notices();
+  }
 }
 
 // Which icon cell the pre-game menu shows for each kind of equipped item: a MAIN or SUB
