@@ -546,6 +546,19 @@ std::vector<std::string> lines_of(std::string said, const std::string& dir) {
   return out;
 }
 
+// The save file a line on standard error is about ("save/equip.dat: ...", or its copy
+// "save/equip.dat.bad.2: ..."), or "" for a line about no save file.
+std::string file_of_line(const std::string& line) {
+  if (line.rfind("save/", 0) != 0) return "";
+  const std::string name = line.substr(5, line.find(':') - 5);
+  return name.substr(0, name.find(".bad"));
+}
+
+// The files this table has a column for: the play data and the files its new player replaces.
+bool has_a_column(const std::string& file) {
+  return file == "play_data.dat" || file == "equip.dat" || file == "result.dat";
+}
+
 // The files of a row that cannot be read, all at once.
 using locks = std::vector<std::unique_ptr<unreadable_file>>;
 
@@ -652,6 +665,11 @@ TEST_F(ResetEquipment, EveryStartUpOfTheTwoFilesByTheirBytes) {
     }
     expect_equipment(s, row.run_equip, "the run");
     EXPECT_EQ(lines_of(said, dir), row.lines) << "the lines on standard error, one account of each file";
+    for (const std::string& line : lines_of(said, dir))
+      if (const std::string file = file_of_line(line); !file.empty() && !has_a_column(file))
+        ADD_FAILURE() << "save/" << file << " has a line at this start but no column in this table: a file whose "
+                      << "values a new player's reset replaces gets its own column of rows (core/README.md, "
+                      << "step 8): " << line;
 
     // Made readable, and a screen that opens reads equip.dat again: the run's equipment stays.
     restore(locked);

@@ -44,12 +44,29 @@ void returning_achievements(const game_loop& g) {
   EXPECT_TRUE(g.save_data.achieved(0)) << "the achievements are lost";
   EXPECT_EQ(g.save_data.results[3].progress, RETURNING_PROGRESS);
 }
+// The files whose values a new player's reset replaces: held with the play data, they wait with
+// it. A new file of that kind gets its line here, with its returning player's check.
+const struct {
+  const char* file;
+  void (*next_start)(const game_loop&);
+} WAIT_WITH_PLAY_DATA[] = {
+    {"equip.dat", returning_equipment},
+    {"result.dat", returning_achievements},
+};
+
+bool waits_with_play_data(const std::string& file) {
+  for (const auto& w : WAIT_WITH_PLAY_DATA)
+    if (file == w.file) return true;
+  return false;
+}
+
 void returning_play_data(const game_loop& g) {
   EXPECT_EQ(g.save_data.launch_count, RETURNING_LAUNCHES);
   EXPECT_EQ(g.save_data.play_counters[0], RETURNING_MATERIALS);
-  // Its equipment and achievements waited with it.
-  returning_equipment(g);
-  returning_achievements(g);
+  for (const auto& w : WAIT_WITH_PLAY_DATA) {
+    SCOPED_TRACE(std::string(w.file) + " waited with the play data");
+    w.next_start(g);
+  }
 }
 void returning_config(const game_loop& g) { EXPECT_EQ(g.save_data.config[CONFIG_VOL_BGM], RETURNING_BGM); }
 void returning_keys(const game_loop& g) { EXPECT_EQ(g.keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY); }
@@ -227,17 +244,18 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
 
   const std::map<std::string, std::vector<uint8_t>> after = files_on_disk();
   EXPECT_EQ(after.at(held.file), before.at(held.file)) << "the held file is as the player left it";
-  if (held.file == std::string("play_data.dat")) {
-    EXPECT_EQ(after.at("equip.dat"), before.at("equip.dat")) << "its equipment waits with it";
-    EXPECT_EQ(after.at("result.dat"), before.at("result.dat")) << "its achievements wait with it";
-  }
+  const bool play_data_held = held.file == std::string("play_data.dat");
+  if (play_data_held)
+    for (const auto& w : WAIT_WITH_PLAY_DATA) EXPECT_EQ(after.at(w.file), before.at(w.file)) << w.file << " waits with it";
   for (const held_file& other : HELD_FILES) {
     const std::string f = other.file;
-    const bool held_here = f == held.file || (held.file == std::string("play_data.dat") &&
-                                              (f == "equip.dat" || f == "result.dat"));
+    const bool held_here = f == held.file || (play_data_held && waits_with_play_data(f));
     if (!held_here && after.at(f) == before.at(f))
       ADD_FAILURE() << f << " is sound: the run's saves should reach it (play_a_run_that_saves makes a save of "
-                    << "every file of the table)";
+                    << "every file of the table)"
+                    << (play_data_held ? "; or, if a new player's reset replaces its values, it is held with the "
+                                         "play data and needs its line in WAIT_WITH_PLAY_DATA"
+                                       : "");
   }
 
   // The next start: the player's own data, where the file was held.
