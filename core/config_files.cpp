@@ -427,12 +427,12 @@ std::map<std::string, std::vector<uint8_t>>& run_equipment() {
   return kept;
 }
 
-void remember_equipment(const save_data& d) { run_equipment()[pf::resolve_path(EQUIP_PATH)] = equip_bytes(d); }
+void remember_equipment(const std::vector<uint8_t>& bytes) { run_equipment()[pf::resolve_path(EQUIP_PATH)] = bytes; }
 
-// The run's equipment into `d`; false (nothing set) where the run has none of this file.
-bool recall_equipment(save_data& d) {
+// The run's equipment of the file as its bytes; none where the run has neither read nor saved it.
+std::vector<uint8_t> recalled_equipment() {
   const auto at = run_equipment().find(pf::resolve_path(EQUIP_PATH));
-  return at != run_equipment().end() && equip_from_bytes(at->second, d.support_levels, d.weapon_slots);
+  return at != run_equipment().end() ? at->second : std::vector<uint8_t>();
 }
 
 }  // namespace
@@ -443,8 +443,9 @@ void save_data::default_equip() {
 }
 
 bool save_data::write_equip() const {
-  remember_equipment(*this);
-  return write_save_file(EQUIP_PATH, equip_bytes(*this));
+  const std::vector<uint8_t> bytes = equip_bytes(*this);
+  remember_equipment(bytes);
+  return write_save_file(EQUIP_PATH, bytes);
 }
 
 void save_data::read_equip() {
@@ -453,20 +454,21 @@ void save_data::read_equip() {
   // readable would bring back what no save of this run may touch, and a damaged one would
   // say so again at every screen.
   if (equip_held) {
-    recall_equipment(*this);
+    equip_from_bytes(recalled_equipment(), support_levels, weapon_slots);
     return;
   }
   // Read whole before (asked before this read, which notes a file read whole even when it
   // turns out damaged): the run's equipment is the player's, with this run's changes, and
   // stays so when the file has become unreadable, gone or damaged since; never the defaults.
-  const bool runs_own = read_whole_earlier(EQUIP_PATH) && run_equipment().count(pf::resolve_path(EQUIP_PATH)) != 0;
+  const std::vector<uint8_t> runs = read_whole_earlier(EQUIP_PATH) ? recalled_equipment() : std::vector<uint8_t>();
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
   if (got == pf::plain_read::ok && equip_from_bytes(bytes, support_levels, weapon_slots)) {
-    remember_equipment(*this);
+    remember_equipment(bytes);
     return;
   }
-  if (!runs_own || !recall_equipment(*this)) default_equip();
+  const bool runs_own = equip_from_bytes(runs, support_levels, weapon_slots);
+  if (!runs_own) default_equip();
   if (got == pf::plain_read::missing) {
     write_equip();
   } else if (got == pf::plain_read::unreadable) {
@@ -474,14 +476,14 @@ void save_data::read_equip() {
     if (runs_own) return;
     report_unreadable(EQUIP_PATH);
     equip_held = true;
-    remember_equipment(*this);
+    remember_equipment(equip_bytes(*this));
   } else {
     show_save_error(0, "Equip");
     if (keep_damaged(EQUIP_PATH, nullptr, nullptr, runs_own)) {
       write_equip();
     } else {
       equip_held = true;
-      remember_equipment(*this);
+      remember_equipment(equip_bytes(*this));
     }
   }
 }
@@ -510,7 +512,7 @@ void save_data::hold_equip(const std::string& why) {
   // this file too, so that the player knows both are still there to be had back.
   hold_with_play_data(EQUIP_PATH, why);
   equip_held = true;
-  remember_equipment(*this);
+  remember_equipment(equip_bytes(*this));
 }
 
 // --- result.dat ---
