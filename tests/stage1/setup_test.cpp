@@ -219,6 +219,51 @@ TEST_F(stage1_fixture, ShipsStopShortOfLand) {
   }
 }
 
+// How long each ship sails on open water. The layer scrolls down as fast as the ships sail up,
+// so that a sailing ship holds its place on screen and a stopped one drifts down with the map.
+// SPC 23 sails from the frame its wait ends and stops on the 721st frame of its sailing mode
+// (it still fires); SPC 24 sails while its on-screen count lies strictly between its wait and
+// 480 frames past it.
+TEST_F(stage1_fixture, ShipsSailForTheirTimeThenStop) {
+  struct sail_case {
+    const char* what;
+    int spc;
+    int param;       // up the screen (direction 12) and the wait in seconds
+    int first_sail;  // the first frame that it sails (the set-up frame is frame 1)
+    int last_sail;
+  };
+  const sail_case cases[] = {
+      {"ship m, no wait", TK_ST_01_SHIP_M, 0x0C, 1, 1 + 720},
+      {"ship m, one second", TK_ST_01_SHIP_M, 0x1C, 61, 61 + 720},
+      {"ship m 02, no wait", TK_ST_01_SHIP_M_02, 0x0C, 1, 479},
+      {"ship m 02, one second", TK_ST_01_SHIP_M_02, 0x1C, 61, 539},
+  };
+  for (const sail_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    layer->YV = 3.0f;
+    object_main* s = place(c.spc, 0.0f, 0.0f, c.param);
+    int first = 0;
+    int last = 0;
+    int counter_at_stop = 0;
+    for (int f = 1; f <= c.last_sail + 120; ++f) {
+      frame();
+      if (s->STATE != LIVE) break;
+      if (s->SPEED > 0.0f) {
+        if (first == 0) first = f;
+        last = f;
+      }
+      if (f == c.last_sail) counter_at_stop = s->fire_counter;
+    }
+    ASSERT_EQ(s->STATE, LIVE) << "the ship left the screen";
+    EXPECT_EQ(first, c.first_sail) << "the frame it starts to sail";
+    EXPECT_EQ(last, c.last_sail) << "the last frame it sails";
+    EXPECT_EQ(s->fire_counter, counter_at_stop + 120)
+        << "a stopped ship keeps counting to fire";
+    TearDown();
+  }
+}
+
 struct name_case {
   int spc;
   const char* name;

@@ -11,8 +11,24 @@
 #include "enemies/enemy_kinds.h"
 #include "enemies/enemy_parts.h"
 #include "objects/bullet_enemy.h"
+#include "objects/efx.h"
 
 namespace {
+
+template <class T>
+std::string listed(const std::vector<T>& v) {
+  std::ostringstream s;
+  for (T x : v) s << (s.tellp() > 0 ? " " : "") << x;
+  return s.str();
+}
+
+bool near_all(const std::vector<float>& got, const std::vector<float>& want,
+              float within = 1e-4f) {
+  if (got.size() != want.size()) return false;
+  for (size_t i = 0; i < got.size(); ++i)
+    if (std::abs(got[i] - want[i]) > within) return false;
+  return true;
+}
 
 class stage3_kinds : public stage1_fixture {
  protected:
@@ -200,17 +216,6 @@ TEST_F(stage3_kinds, NeckHeadFiresFourLayersOfAFanSpanningThreeQuartersOfPi) {
     float first_speed;  // the slowest layer's: 7 + 0.15 R + 4 H
   };
   const fan_case cases[] = {{0, 0, 3, 7.0f}, {100, 1, 4, 26.0f}};
-  auto listed = [](const std::vector<float>& v) {
-    std::ostringstream s;
-    for (float x : v) s << (s.tellp() > 0 ? " " : "") << x;
-    return s.str();
-  };
-  auto near_all = [](const std::vector<float>& got, const std::vector<float>& want) {
-    if (got.size() != want.size()) return false;
-    for (size_t i = 0; i < got.size(); ++i)
-      if (std::abs(got[i] - want[i]) > 1e-4f) return false;
-    return true;
-  };
   for (const fan_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "R " << c.R << ", H " << c.H << ", fan of " << c.width);
     for (object_main& o : play.enemy_pool) o.STATE = EMPTY;
@@ -336,6 +341,105 @@ TEST_F(stage3_kinds, BigCraftCanBeHitOnlyOnceBothItsGunsAreDown) {
   g1->set_object_state(DEATH);
   frames(2);
   EXPECT_EQ(big->hit_flags, 2);
+}
+
+// The thin craft's arms, which the stage's run never sees fire: from the frame after the body
+// starts to sway, each arm shows its sign on its first frame and fires on its 60th and every
+// 240 frames after, whatever the rank. Both arms fire from the same point off their heading
+// (not mirrored): a fan of (R / 80) x 2 + 1 ways 0.4 apart centred on the heading, R / 30 + 4
+// bullets a way, 3 frames apart, at 12 + 0.1 R + 4 H.
+TEST_F(stage3_kinds, ThinCraftArmsFireTheirFansFromTheSwayOn) {
+  struct arm_case {
+    int R, H;
+    int ways, per_way;
+    float speed;
+  };
+  const arm_case cases[] = {{0, 0, 1, 4, 12.0f}, {79, 0, 1, 6, 19.9f}, {80, 0, 3, 6, 20.0f},
+                            {100, 1, 3, 7, 26.0f}};
+  // The muzzle: 22.8 off the arm at PI/2 + the angle of (-11, 20) from its heading.
+  const float muzzle_turn = pi_f / 2.0f + std::atan2(20.0f, -11.0f);
+  const float muzzle_dist = std::hypot(11.0f, 20.0f);
+  for (const arm_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "R " << c.R << ", H " << c.H);
+    SetUp();
+    set_env(c.R, c.H);
+    object_main* body = place(TK_ST_03_THIN, 100.0f, 0.0f);
+    frame();
+    object_main* arms[2] = {find(TK_ST_03_THIN_ARM, 0), find(TK_ST_03_THIN_ARM, 1)};
+    ASSERT_NE(arms[0], nullptr);
+    ASSERT_NE(arms[1], nullptr);
+    ASSERT_NE(run_until_mode(body, 1, 600), -1) << "the thin craft never started to sway";
+    ASSERT_EQ(body->STATE, LIVE);
+    EXPECT_EQ(bullets(), 0) << "the arms fired before the sway";
+    // Each frame's arm places and headings as the frame starts: the arms fire before they
+    // follow the body.
+    std::vector<int> fired_on;
+    std::vector<object_main*> first;
+    float x0[2] = {}, y0[2] = {}, heading[2] = {};
+    for (int f = 1; f <= 560; ++f) {
+      for (int k = 0; k < 2; ++k) {
+        if (f == 1) ASSERT_EQ(arms[k]->MODE, 1) << "arm " << k << " waits after the body sways";
+        if (fired_on.empty()) {
+          x0[k] = arms[k]->X;
+          y0[k] = arms[k]->Y;
+          heading[k] = arms[k]->ANGLE;
+        }
+      }
+      const int before = bullets();
+      const int signs = efx(EFX_SHOT_SIGN);
+      frame();
+      if (f == 1) EXPECT_EQ(efx(EFX_SHOT_SIGN), signs + 2) << "each arm's sign on its first frame";
+      if (bullets() > before) {
+        fired_on.push_back(f);
+        if (first.empty()) first = live_bullets();
+      }
+    }
+    EXPECT_EQ(fired_on, (std::vector<int>{60, 300, 540}))
+        << "frames after the body starts to sway on which the arms fire";
+    const size_t per_arm = size_t(c.ways * c.per_way);
+    ASSERT_EQ(first.size(), 2 * per_arm)
+        << "each arm's fan is " << c.ways << " ways of " << c.per_way << " bullets";
+    for (int k = 0; k < 2; ++k) {
+      std::vector<float> offsets, want_offsets, speeds, want_speeds, xs, want_xs, ys, want_ys;
+      std::vector<int> kinds, looks, delays, want_delays, lives;
+      for (int i = 0; i < c.ways; ++i) {
+        for (int j = 0; j < c.per_way; ++j) {
+          const object_main& b = *first[size_t(k) * per_arm + size_t(i * c.per_way + j)];
+          kinds.push_back(b.SPC);
+          looks.push_back(b.aux13);
+          lives.push_back(b.tail2);
+          delays.push_back(b.CNT);  // the launch's wait, untouched: bullets do not run here
+          want_delays.push_back(3 * j);
+          offsets.push_back(angle_diff(heading[k], b.ANGLE));
+          want_offsets.push_back((static_cast<float>(1 - c.ways) * 0.5f + static_cast<float>(i)) *
+                                 0.4f);
+          speeds.push_back(b.SPEED);
+          want_speeds.push_back(c.speed);
+          xs.push_back(b.X);
+          want_xs.push_back(x0[k] + std::cos(heading[k] + muzzle_turn) * muzzle_dist);
+          ys.push_back(b.Y);
+          want_ys.push_back(y0[k] + std::sin(heading[k] + muzzle_turn) * muzzle_dist);
+        }
+      }
+      SCOPED_TRACE(testing::Message() << "arm " << k);
+      EXPECT_EQ(kinds, std::vector<int>(per_arm, EB_NORMAL)) << "the fan's bullet kinds";
+      EXPECT_EQ(looks, std::vector<int>(per_arm, 4)) << "the fan's bullet parameter";
+      EXPECT_EQ(lives, std::vector<int>(per_arm, 960))
+          << "the fan's bullets keep the launch's life";
+      EXPECT_EQ(delays, want_delays) << "each way's bullets leave 3 frames apart";
+      EXPECT_TRUE(near_all(offsets, want_offsets))
+          << "the ways leave at " << listed(offsets) << " rad from the arm's heading instead of "
+          << listed(want_offsets) << " (0.4 apart, centred on the heading)";
+      EXPECT_TRUE(near_all(speeds, want_speeds))
+          << "the fan flies at " << listed(speeds) << " instead of " << c.speed
+          << " (12 + 0.1 R + 4 H)";
+      EXPECT_TRUE(near_all(xs, want_xs, 1e-3f) && near_all(ys, want_ys, 1e-3f))
+          << "the fan leaves from x " << listed(xs) << ", y " << listed(ys) << " instead of x "
+          << listed(want_xs) << ", y " << listed(want_ys)
+          << " (22.8 off the arm at PI/2 + the angle of (-11, 20) from its heading)";
+    }
+    TearDown();
+  }
 }
 
 // Hits on a homing missile score nothing, whichever craft launched it.

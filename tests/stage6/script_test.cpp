@@ -210,9 +210,12 @@ TEST_F(stage6_run, TheEndingStartsTheNextLoopOnlyInModeSixBeforeLoopFour) {
     bool next_loop;
     bool player_falls;
   };
-  const ending_case cases[] = {
-      {2, 0, false, true}, {3, 0, false, false}, {6, 0, true, false}, {6, 4, false, true}};
+  // Loop 3 is the last that goes on to another; from loop 4 every mode ends with the fall.
+  const ending_case cases[] = {{2, 0, false, true},  {3, 0, false, false}, {6, 0, true, false},
+                               {6, 3, true, false},  {6, 4, false, true},  {3, 3, false, false},
+                               {3, 4, false, true},  {2, 3, false, true}};
   for (const ending_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "game mode " << c.mode << ", loop " << c.lap);
     play.destroy_pools();
     build_pooled_play(play, LIVE);
     play.close_flag = 0;
@@ -226,7 +229,7 @@ TEST_F(stage6_run, TheEndingStartsTheNextLoopOnlyInModeSixBeforeLoopFour) {
     s->CNT = 0;
     s->FF6 = 1;
     run_until([&] { return s->FF6 >= 180; }, 200);
-    EXPECT_EQ(p->STATE == DEATH, c.player_falls) << c.mode << "/" << c.lap;
+    EXPECT_EQ(p->STATE == DEATH, c.player_falls) << "the player falls at ending frame 180";
     run_until([&] { return s->FF6 >= 300; }, 200);
     EXPECT_EQ(count_kind(EFX, efx2::WHITE_OUT), 1);
     run_until([&] { return s->FF6 >= 540 || s->MODE == STAGE6_NEXT_LOOP; }, 300);
