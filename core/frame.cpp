@@ -93,14 +93,21 @@ void choose_next_frame_shown() {
   pf::set_back_buffer_shown(saved || s.in_shown_scene || next % s.show_every == 0);
 }
 
+const frame_clock PLATFORM_CLOCK = {&pf::now_ms, &pf::sleep_ms};
+frame_clock test_clock = {nullptr, nullptr};
+
+bool clock_faked() { return test_clock.now_ms != nullptr; }
+const frame_clock& pacing_clock() { return clock_faked() ? test_clock : PLATFORM_CLOCK; }
+
 // Sleeps until close to the deadline and spins only the last millisecond, so a frame
 // never ends early yet the main thread does not burn a whole core.
 void wait_until_frame_end() {
-  if (pf::no_wait()) return;
+  if (!clock_faked() && pf::no_wait()) return;
+  const frame_clock& c = pacing_clock();
   for (;;) {
-    const int left = MIN_FRAME_MS - (pf::now_ms() - g_frame_timing.last_frame_time);
+    const int left = MIN_FRAME_MS - (c.now_ms() - g_frame_timing.last_frame_time);
     if (left <= 0) return;
-    if (left > 1) pf::sleep_ms(left - 1);
+    if (left > 1) c.sleep_ms(left - 1);
   }
 }
 }  // namespace
@@ -116,7 +123,7 @@ uint64_t frame_pixel_hash() {
 void frame_flip() {
   frame_timing& t = g_frame_timing;
   t.frame_count += 1;
-  const int now = pf::now_ms();
+  const int now = pacing_clock().now_ms();
   const int since = now - t.last_second_time;
   if (since > 1000 || since < -1000) {
     t.last_second_time = now;
@@ -134,11 +141,16 @@ void frame_flip() {
   pf::upload_ahead();
   choose_next_frame_shown();
   wait_until_frame_end();
-  t.last_frame_time = pf::now_ms();
+  t.last_frame_time = pacing_clock().now_ms();
   if (frame_hook()) frame_hook()();
 }
 
 void set_frame_hook(std::function<void()> hook) { frame_hook() = std::move(hook); }
+
+void set_frame_clock(const frame_clock* c) {
+  const bool whole = c != nullptr && c->now_ms != nullptr && c->sleep_ms != nullptr;
+  test_clock = whole ? *c : frame_clock{nullptr, nullptr};
+}
 
 namespace {
 void note_scene(const char* what, int scene) {

@@ -39,6 +39,16 @@ uint64_t frame_pixel_hash();
 // frame through screens that run their own loops (nested modal screens). None in the game.
 void set_frame_hook(std::function<void()> hook);
 
+// Test seam: the clock frame_flip reads and the sleep it waits with, in place of the
+// platform's, so that a test can time frames without the wall clock. With a clock set, frames
+// keep time on it also under the no-wait seam. Null (or a clock with a null part) puts the
+// platform's back.
+struct frame_clock {
+  int (*now_ms)();
+  void (*sleep_ms)(int ms);
+};
+void set_frame_clock(const frame_clock* clock);
+
 // Ends the current frame: counts frames per second, ends the program on Esc + left Shift
 // or a closed window, presents, clears and holds each frame to at least 17 ms.
 void frame_flip();

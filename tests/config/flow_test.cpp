@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "../support/config_fixture.h"
 #include "core/object.h"
 #include "core/random.h"
 #include "menus/config_select.h"
+#include "menus/config_values.h"
 #include "menus/menu_keyconfig.h"
 #include "menus/menu_pause.h"
 #include "menus/menu_window.h"
@@ -43,6 +45,17 @@ class ConfigFlow : public config_fixture {
   }
   std::vector<int32_t> config() const {
     return std::vector<int32_t>(loop_->save_data.config.begin(), loop_->save_data.config.end());
+  }
+  // The settings whose values differ, by their labels, with the two values.
+  static std::string settings_differing(const std::vector<int32_t>& got, const std::vector<int32_t>& want) {
+    std::string out;
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
+      if (got[i] == want[i]) continue;
+      const std::string label = config_label(static_cast<int>(i));
+      out += (label.empty() ? "setting " + std::to_string(i) : label) + " is " + std::to_string(got[i]) +
+             ", not " + std::to_string(want[i]) + "; ";
+    }
+    return out;
   }
 };
 
@@ -104,7 +117,7 @@ TEST_F(ConfigFlow, GroupListVisits) {
     key_script s;
     c.script(s);
     run_scripted(s, [&] { run_config_select(loop()); });
-    EXPECT_EQ(config(), c.after);
+    EXPECT_EQ(config(), c.after) << settings_differing(config(), c.after);
     EXPECT_EQ(next_scene, 0);
     EXPECT_EQ(pf::window_scale(), c.scale);
     EXPECT_FLOAT_EQ(bgm_volume, c.music);
@@ -226,6 +239,19 @@ TEST_F(ConfigWindow, ListVisits) {
        true, 1.0, 0.3f},
       {"a tutorial value out of range becomes 2", with(d, {{CONFIG_TUTORIAL, 7}}),
        [](key_script& s) { s.wait(30).press(UP).press(OK); }, d, true, 1.0, 0.7f},
+      {"screen shot to the game area, net ranking off", d,
+       [](key_script& s) {
+         s.wait(30).press(DOWN).press(DOWN).press(RIGHT).press(DOWN).press(DOWN).press(LEFT);
+         s.press(BACK);
+       },
+       with(d, {{CONFIG_SCREEN_SHOT, 2}, {CONFIG_NET_RANKING, 0}}), true, 1.0, 0.7f},
+      {"screen shot wraps left from off, net ranking back on",
+       with(d, {{CONFIG_SCREEN_SHOT, 0}, {CONFIG_NET_RANKING, 0}}),
+       [](key_script& s) {
+         s.wait(30).press(DOWN).press(DOWN).press(LEFT).press(DOWN).press(DOWN).press(RIGHT);
+         s.press(BACK);
+       },
+       with(d, {{CONFIG_SCREEN_SHOT, 2}, {CONFIG_NET_RANKING, 1}}), true, 1.0, 0.7f},
   };
   for (const flow_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,7 +263,7 @@ TEST_F(ConfigWindow, ListVisits) {
     key_script s;
     c.script(s);
     run_window(s);
-    EXPECT_EQ(config(), c.after);
+    EXPECT_EQ(config(), c.after) << settings_differing(config(), c.after);
     EXPECT_EQ(next_scene, SCENE_TITLE);
     EXPECT_EQ(pf::window_scale(), c.scale);
     EXPECT_FLOAT_EQ(bgm_volume, c.music);

@@ -1,5 +1,10 @@
 #include "hud_fixture.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/bitmap_font.h"
 #include "objects/screen_efx.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
@@ -347,6 +352,65 @@ TEST_F(hud_screen_test, ShadowsDrawThroughTheirOwnTarget) {
   ground->set_object_state(GRAVE);
   s->update();
   EXPECT_EQ(s->target.get(), nullptr);
+}
+
+// The score panel's medal value as the player reads it: every digit of font 5 drawn as a
+// block of its own colour, so the nine places of "%9d PTS" read back off the screen. The value
+// is what the next medal scores: the rank's multiplier (rank / 10 + 1, at most 11) times
+// 20 doubled for each medal level above the first.
+TEST_F(hud_screen_test, ScorePanelShowsTheNextMedalsValue) {
+  constexpr int FONT = 5;
+  auto colour_of = [](int digit) {
+    return 0xFF000000u | static_cast<uint32_t>(40 + 20 * digit) << 16 |
+           static_cast<uint32_t>(220 - 20 * digit) << 8 | 0x55u;
+  };
+  int kept[10];
+  for (int d = 0; d < 10; ++d) {
+    kept[d] = font_glyphs[FONT]['0' + d];
+    const std::vector<uint32_t> block(16 * 32, colour_of(d));
+    const std::vector<uint8_t> bmp = pf::encode_bmp(16, 32, block.data(), false);
+    font_glyphs[FONT]['0' + d] = pf::load_graph_mem(bmp.data(), bmp.size());
+    ASSERT_NE(font_glyphs[FONT]['0' + d], 0);
+  }
+  // The nine places of the value, from (1016, 624) in 16-pixel steps; a place without a digit
+  // reads as a space.
+  auto shown = [&] {
+    std::string text;
+    for (int i = 0; i < 9; ++i) {
+      const uint32_t px = pf::read_pixels(1016 + 8 + 16 * i, 624 + 16, 1, 1).at(0) | 0xFF000000u;
+      char c = ' ';
+      for (int d = 0; d < 10; ++d)
+        if (px == colour_of(d)) c = static_cast<char>('0' + d);
+      text += c;
+    }
+    return text;
+  };
+  object_hud* panel = make(HUD_SCORE, -2048.0f);
+  panel->update();
+  struct medal_case {
+    int rank;
+    int medal_level;
+    int value;
+  };
+  const medal_case cases[] = {
+      {0, 1, 20},    {9, 1, 20},      {10, 1, 40},      {35, 3, 320},
+      {99, 2, 400},  {100, 5, 3520},  {100, 8, 28160},
+  };
+  for (const medal_case& c : cases) {
+    play.rank = c.rank;
+    play.medal_level = c.medal_level;
+    pf::set_draw_screen(pf::SCREEN_BACK);
+    pf::set_draw_bright(255, 255, 255);
+    pf::clear_draw_screen();
+    panel->draw();
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%9d", c.value);
+    EXPECT_EQ(shown(), expected) << "rank " << c.rank << ", medal level " << c.medal_level;
+  }
+  for (int d = 0; d < 10; ++d) {
+    pf::delete_graph(font_glyphs[FONT]['0' + d]);
+    font_glyphs[FONT]['0' + d] = kept[d];
+  }
 }
 
 }  // namespace

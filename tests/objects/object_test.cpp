@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "core/object.h"
 #include "core/object_classes.h"
@@ -102,17 +103,23 @@ TEST(ObjectAnimation, LoopPeriodPingpong) {
 TEST(ObjectModel, StateNamesDeathRowsDebugLine) {
   EXPECT_STREQ(state_name_of(2), "***");
   EXPECT_STREQ(state_name_of(4), "DEATH");
-  struct { int spc; int row; } rows[] = {{50, 32}, {51, 31}, {3, 32}, {0, 31}, {37, 32}};
-  for (auto r : rows) {
+  // The kinds whose sheets keep their death frames on row 32; every other kind dies on row 31,
+  // the neighbours of these among them.
+  const std::set<int> row_32 = {3, 4, 22, 25, 31, 33, 34, 37, 50, 52};
+  for (int spc = 0; spc < 64; ++spc) {
     object_chr o;
-    o.prepare(ENEMY, r.spc);
+    o.prepare(ENEMY, spc);
     o.anim_frame = 3;
+    o.anim_tick = 2;
     o.CNT = 9;
+    o.MODE = 4;
     o.enter_death_anim(DEATH);
-    EXPECT_EQ(o.sheet_row, r.row) << r.spc;
+    EXPECT_EQ(o.sheet_row, row_32.count(spc) != 0 ? 32 : 31) << "kind " << spc;
     EXPECT_EQ(o.STATE, DEATH);
     EXPECT_EQ(o.anim_frame, 0);
+    EXPECT_EQ(o.anim_tick, 0);
     EXPECT_EQ(o.CNT, 0);
+    EXPECT_EQ(o.MODE, 0);
   }
   object_main m;
   m.prepare(EFX, 7);

@@ -1,9 +1,12 @@
 // A whole play on the dummy drivers: set-up, frames, teardown and the recorded run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/cell_tables.h"
@@ -18,6 +21,8 @@
 #include "play_state/play_sheets.h"
 #include "play_state/play_sounds.h"
 #include "play_state/score.h"
+#include "platform/graphics.h"
+#include "platform/picture_decode.h"
 #include "../support/play_scene_fixture.h"
 
 namespace {
@@ -373,6 +378,61 @@ TEST_F(PlayScene, ScreenshotsOfTheWholeScreenOrTheGameArea) {
   EXPECT_GT(p.screen_capture, 0);
   p.tear_down();
   EXPECT_EQ(p.screen_capture, 0);
+}
+
+// What a screenshot holds, not only its size: the game area's picture starts at the play
+// area's left edge and ends 512 pixels on, wherever the play area stands; the whole screen's
+// starts at the screen's left edge. Marked columns on either side of both edges show which
+// columns were taken.
+TEST_F(PlayScene, ScreenshotsHoldTheirAreasColumns) {
+  game_main& p = new_play();  // the screenshot needs no more of a play than its game loop
+  namespace fs = std::filesystem;
+  constexpr uint32_t BEFORE = 0xC02010, FIRST = 0x20C010, LAST = 0x1020C0, AFTER = 0xC0C020;
+  // The one screenshot in the save folder, decoded and removed; its pixels as 0xRRGGBB.
+  auto take_shot = [&](int mode, pf::detail::decoded_picture& out) {
+    loop().save_data.config[CONFIG_SCREEN_SHOT] = mode;
+    p.save_screenshot();
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir_ + "/save"))
+      if (e.path().extension() == ".bmp") files.push_back(e.path());
+    if (files.size() != 1u) return false;
+    std::ifstream f(files[0], std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    fs::remove(files[0]);
+    if (!pf::detail::decode_bmp(bytes.data(), bytes.size(), out)) return false;
+    for (uint32_t& px : out.px) px &= 0xFFFFFFu;
+    return true;
+  };
+  struct area_case {
+    const char* name;
+    int left;  // the play area's left edge
+  };
+  const area_case cases[] = {{"the play's own area", 280}, {"an area further left", 96}};
+  for (const area_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    loop().area_left = c.left;
+    pf::set_draw_screen(pf::SCREEN_BACK);
+    pf::set_draw_blend_mode(pf::Blend::none, 255);
+    pf::clear_draw_screen();
+    const std::pair<int, uint32_t> marks[] = {
+        {c.left - 1, BEFORE}, {c.left, FIRST}, {c.left + 511, LAST}, {c.left + 512, AFTER}};
+    for (auto [x, colour] : marks) pf::draw_box(x, 0, x + 1, 720, colour, true);
+    pf::detail::decoded_picture area;
+    ASSERT_TRUE(take_shot(2, area));
+    ASSERT_EQ(area.w, 512);
+    ASSERT_EQ(area.h, 720);
+    for (int y : {0, 360, 719}) {
+      const size_t row = static_cast<size_t>(y) * 512u;
+      EXPECT_EQ(area.px[row], FIRST) << "the game area's first column, row " << y << ", is not the play area's left edge";
+      EXPECT_EQ(area.px[row + 1], 0u) << "row " << y;
+      EXPECT_EQ(area.px[row + 511], LAST) << "the game area's last column, row " << y << ", is not 511 pixels right of the play area's left edge";
+    }
+    pf::detail::decoded_picture whole;
+    ASSERT_TRUE(take_shot(1, whole));
+    ASSERT_EQ(whole.w, 1280);
+    for (auto [x, colour] : marks) EXPECT_EQ(whole.px[static_cast<size_t>(x)], colour) << "column " << x;
+    EXPECT_EQ(whole.px[0], 0u);
+  }
 }
 
 TEST_F(PlayScene, DebugPagesAndOverlayDrawWithManyObjects) {
