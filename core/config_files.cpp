@@ -160,11 +160,16 @@ std::string copy_names_taken(const std::string& path) {
 
 // What the player can do where the copies of `paths` have no name free, to end the reason in
 // the line: free one name (one suffix for all, for copies made together), then start again.
+// The first copies have no number (x.bad), so those names are given as they are.
 std::string free_a_copy_name(const std::vector<std::string>& paths) {
   if (paths.size() == 1) return "; remove or move away one of them and start again";
-  std::vector<std::string> copies;
-  for (const std::string& p : paths) copies.push_back(p + ".bad.N");
-  return "; remove or move away " + names_listed(copies) + " for one N and start again";
+  std::vector<std::string> first, numbered;
+  for (const std::string& p : paths) {
+    first.push_back(damaged_copy_name(p, 1));
+    numbered.push_back(p + ".bad.N");
+  }
+  return "; remove or move away " + names_listed(first) + ", or " + names_listed(numbered) + " for one N from 2 to " +
+         std::to_string(MOST_DAMAGED_COPIES) + ", and start again";
 }
 
 // The first copy name of <path>.bad, <path>.bad.2 ... that nothing occupies, or "" with `why`

@@ -17,6 +17,7 @@
 
 #include "../support/play_scene_fixture.h"
 #include "../support/replayed_play.h"
+#include "../support/save_data_members.h"
 #include "../support/scripted_play.h"
 #include "core/save_data.h"
 #include "menus/game_title.h"
@@ -290,13 +291,17 @@ TEST_P(ReplaySetupTable, ThePlaybackRepeatsTheRunAndLeavesThePlayersOwnAlone) {
     ASSERT_EQ(g.replay_playing, 1);
   }
   // The player's own, as before the playback: every value a play reads or changes of theirs.
-  // Nothing of a value kept in memory alone reaches the save folder, so the record's size stands
-  // guard for a member this list does not know yet.
+  // Nothing of a value kept in memory alone reaches the save folder, so the record's size and its
+  // count of members stand guard for a member this list does not know yet (the count sees one
+  // the size cannot, in the record's padding).
   constexpr size_t KNOWN_RECORD_BYTES = 10416;
-  ASSERT_EQ(sizeof(save_data), KNOWN_RECORD_BYTES)
-      << "save_data has changed: a member a play reads or changes needs its line in players_own_kept "
-         "below (a value marked at a stage or section clear, its line in "
-         "progress_test.ReplaysMarkNothingThePlayerOwns); then set KNOWN_RECORD_BYTES to the new size";
+  constexpr size_t KNOWN_RECORD_MEMBERS = 22;
+  const std::string changed = save_data_members::changed_from(KNOWN_RECORD_BYTES, KNOWN_RECORD_MEMBERS, owned);
+  ASSERT_TRUE(changed.empty())
+      << changed
+      << ": a member a play reads or changes needs its line in players_own_kept below (a value marked at a stage or "
+         "section clear, its line in progress_test.ReplaysMarkNothingThePlayerOwns); then set KNOWN_RECORD_BYTES and "
+         "KNOWN_RECORD_MEMBERS to the new figures";
   auto players_own_kept = [&] {
     EXPECT_EQ(g.save_data.play_data_bytes(), owned.play_data_bytes());
     EXPECT_EQ(g.save_data.player_level, owned.player_level);

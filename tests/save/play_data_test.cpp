@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "core/game_loop.h"
 #include "core/random.h"
 #include "core/save_data.h"
 #include "core/stage_count.h"
+#include "../support/save_data_members.h"
 #include "../support/temp_program_dir.h"
 
 namespace {
@@ -23,7 +26,16 @@ save_data new_player(const std::string& key = "1a2b3c") {
 
 }  // namespace
 
-class PlayData : public TempProgramDir {};
+class PlayData : public TempProgramDir {
+ protected:
+  // The names in the save folder, in order.
+  std::vector<std::string> save_folder_names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path("save"))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
 
 TEST_F(PlayData, NewPlayerChecksumIsPinned) {
   save_data d = new_player();
@@ -123,16 +135,20 @@ TEST_F(PlayData, ChecksumWrapsAndKeepsSign) {
 // The play data holds only its own members: reading it leaves every other member of the record
 // as it was, whichever file was read before it, and a refused read changes nothing at all. A
 // member added to save_data is given a value here that is not its default, and its comparison
-// line below: the members are compared one by one, so the record's size stands guard for a
-// member this test does not know yet.
+// line below: the members are compared one by one, so the record's size and its count of members
+// stand guard for a member this test does not know yet (the count sees one the size cannot, in
+// the record's padding).
 TEST_F(PlayData, ReadingItLeavesWhatItDoesNotHold) {
   constexpr size_t KNOWN_RECORD_BYTES = 10416;
-  ASSERT_EQ(sizeof(save_data), KNOWN_RECORD_BYTES)
-      << "save_data has changed: a member the play data does not hold needs a value other than its "
-         "default in `others` below and its line among the EXPECT_EQs, one the play data holds needs "
-         "nothing more; then set KNOWN_RECORD_BYTES to the new size";
+  constexpr size_t KNOWN_RECORD_MEMBERS = 22;
   game_loop holder;
   save_data others;
+  const std::string changed = save_data_members::changed_from(KNOWN_RECORD_BYTES, KNOWN_RECORD_MEMBERS, others);
+  ASSERT_TRUE(changed.empty())
+      << changed
+      << ": a member the play data does not hold needs a value other than its default in `others` below and its line "
+         "among the EXPECT_EQs, one the play data holds needs nothing more; then set KNOWN_RECORD_BYTES and "
+         "KNOWN_RECORD_MEMBERS to the new figures";
   others.set_new_player("before");
   others.launch_count = 7;
   others.owner = &holder;
@@ -229,8 +245,10 @@ TEST_F(PlayData, DamagedVariants) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> damaged = c.make();
     write_bytes(PLAY, damaged);
-    // The copies the case before made together: left there, they would move this case's to .bad.2.
-    for (const char* copy : {PLAY_BAD, "save/equip.dat.bad", "save/result.dat.bad"}) std::filesystem::remove(path(copy));
+    // The copies the case before made together (the play data's and those of the files copied with
+    // it, whichever they are): left there, they would move this case's to .bad.2.
+    for (const std::string& copy : save_folder_names())
+      if (copy.find(".bad") != std::string::npos) std::filesystem::remove(path("save/" + copy));
     save_data d;
     d.launch_count = 99;
     EXPECT_FALSE(d.read_play_data("fresh"));
@@ -238,7 +256,8 @@ TEST_F(PlayData, DamagedVariants) {
     EXPECT_EQ(d.notices[0], "PlayData file is corrupted");
     EXPECT_EQ(d.launch_count, 0);
     EXPECT_EQ(d.save_key, "fresh");
-    EXPECT_EQ(read_bytes(PLAY_BAD), damaged);
+    EXPECT_EQ(read_bytes(PLAY_BAD), damaged) << "the damaged file's copy; the save folder holds "
+                                             << ::testing::PrintToString(save_folder_names());
     save_data e;
     EXPECT_TRUE(e.read_play_data("x"));
     EXPECT_EQ(e.play_data_checksum(), 1834);

@@ -303,8 +303,9 @@ const start_row STARTS[] = {
      .notices = {"PlayData file not found", "Equip file not found", "Result file not found"}, .play_after = none,
      .equip_after = equip_before, .result_after = result_before,
      .lines = {"save/result.dat: cannot be read (Permission denied) and could not be moved out of the way of a new "
-               "player's (result.dat.bad to result.dat.bad.99 are all taken; remove or move away equip.dat.bad.N and "
-               "result.dat.bad.N for one N and start again), so it is left as it is and not saved over in this run",
+               "player's (result.dat.bad to result.dat.bad.99 are all taken; remove or move away equip.dat.bad and "
+               "result.dat.bad, or equip.dat.bad.N and result.dat.bad.N for one N from 2 to 99, and start again), "
+               "so it is left as it is and not saved over in this run",
                PLAY_NOT_THERE_UNSAVED_RESULT, EQUIP_WITH_UNSAVED_PLAYER},
      .saves = false, .equip_saves = false, .next = FIRST_START_AGAIN},
     // Nothing is copied: the play data's copy would have no result.dat beside it.
@@ -312,9 +313,9 @@ const start_row STARTS[] = {
      .equip = sound, .taken = every_copy_name("result.dat"), .notices = {"PlayData file is corrupted"},
      .play_after = play_before, .equip_after = equip_before, .result_after = result_before,
      .lines = {"save/result.dat: belongs with the damaged play_data.dat, but no copy of it could be kept "
-               "(result.dat.bad to result.dat.bad.99 are all taken; remove or move away play_data.dat.bad.N, "
-               "equip.dat.bad.N and result.dat.bad.N for one N and start again), so it is left as it is and not saved "
-               "over in this run",
+               "(result.dat.bad to result.dat.bad.99 are all taken; remove or move away play_data.dat.bad, "
+               "equip.dat.bad and result.dat.bad, or play_data.dat.bad.N, equip.dat.bad.N and result.dat.bad.N for "
+               "one N from 2 to 99, and start again), so it is left as it is and not saved over in this run",
                "save/play_data.dat: left as it is and not saved over in this run: a new player is saved only with "
                "their own result.dat, and the one there could not be kept",
                EQUIP_WITH_UNSAVED_PLAYER},
@@ -336,9 +337,10 @@ const start_row STARTS[] = {
      .notices = {"PlayData file is corrupted"}, .play_after = play_before, .equip_after = equip_before,
      .result_after = result_before,
      .lines = {"save/play_data.dat: damaged; no copy of it could be kept (no suffix from .bad to .bad.99 is free for "
-               "play_data.dat, equip.dat and result.dat alike; remove or move away play_data.dat.bad.N, "
-               "equip.dat.bad.N and result.dat.bad.N for one N and start again), so it is left as it is and not saved "
-               "over in this run; the game goes on from the defaults",
+               "play_data.dat, equip.dat and result.dat alike; remove or move away play_data.dat.bad, "
+               "equip.dat.bad and result.dat.bad, or play_data.dat.bad.N, equip.dat.bad.N and result.dat.bad.N for "
+               "one N from 2 to 99, and start again), so it is left as it is and not saved over in this run; the game "
+               "goes on from the defaults",
                "save/equip.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "
                "is damaged and of which no copy could be kept",
                "save/result.dat: left as it is and not saved over in this run: it belongs with play_data.dat, which "

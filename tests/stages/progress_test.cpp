@@ -2,23 +2,42 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/system.h"
 #include "play/progress.h"
+#include "../support/program_links.h"
 #include "../support/stage_fixture.h"
 
 namespace {
 
+// A program folder of its own: whatever a stage clear saves goes to its save folder, not to
+// the test program's folder in the build tree.
 class progress_test : public stage_fixture {
  protected:
   void SetUp() override {
     stage_fixture::SetUp();
+    old_dir = pf::program_dir();
+    dir = program_links::make_temp_dir("taliverne_progress_");
+    ASSERT_FALSE(dir.empty());
+    std::filesystem::create_directories(dir + "/save");
+    pf::set_program_dir(dir);
     scene = static_cast<object_scene*>(play.create_object(SCENE, 0));
     play.stage = 2;
     play.section = 1;
   }
+  void TearDown() override {
+    pf::set_program_dir(old_dir);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    stage_fixture::TearDown();
+  }
   int& clear_cell() { return loop.save_data.clear_grid[size_t(loop.game_mode)][2][1]; }
   object_scene* scene = nullptr;
+  std::string dir, old_dir;
 };
 
 struct clear_case {

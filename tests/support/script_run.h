@@ -1,14 +1,19 @@
-// A stage script run headless on the generated data: the stage fixture in the program folder
-// of the generated data, the kit up on the dummy drivers (once a suite), a program exit
-// thrown rather than taken, and the pools and music let go after each test.
+// A stage script run headless on the generated data: the stage fixture in a program folder of
+// its own over the generated data, so that whatever a script saves (at a stage clear, say) goes
+// to that folder's save folder and never to the build's; the folder and the kit up on the dummy
+// drivers once a suite, a program exit thrown rather than taken, and the pools and music let go
+// after each test.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "core/sound.h"
+#include "generated_data.h"
 #include "objects/hud.h"
 #include "platform/system.h"
 #include "stage_fixture.h"
@@ -21,13 +26,25 @@ struct script_run_exit : std::runtime_error {
 class script_run_fixture : public stage_fixture {
  protected:
   static void SetUpTestSuite() {
-    pf::set_program_dir(TEST_PROGRAM_DIR);
+    folder() = std::make_unique<gen_test::program_copy>();
+    old_dir() = pf::program_dir();
+    pf::set_program_dir(folder()->dir);
     pf::set_exit_hook([](int s) { throw script_run_exit(s); });
     ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
   }
   static void TearDownTestSuite() {
     pf::shutdown();
     pf::set_exit_hook(nullptr);
+    pf::set_program_dir(old_dir());
+    folder().reset();
+  }
+  static std::unique_ptr<gen_test::program_copy>& folder() {
+    static std::unique_ptr<gen_test::program_copy> f;
+    return f;
+  }
+  static std::string& old_dir() {
+    static std::string d;
+    return d;
   }
   // The scripts make HUD pieces and numbers (the stage result, the tutorial's marks): they
   // run as in the game.
