@@ -292,6 +292,7 @@ void update_feather(object_main& e, const enemy_env& env) {
   const int c = hip ? std::abs(index - half) : index;
   if (e.STATE == SET) {
     set_up_enemy(e, env, stage4_midboss_rows);
+    e.main_f1 = 0.0f;  // a shield: shots that hit it score nothing
     w.fan = e.turn;
     w.swing_phase = static_cast<float>(c) * 0.15f;
   }

@@ -1,7 +1,8 @@
 // The stage-5 boss's skeleton: the breast (the first phase's target, with the boss gauge),
 // the unhittable waist, hip and legs, and the missile pod. Each hangs on its owner by a
-// hinge and a centre offset and follows its place; when the breast dies they all wait for
-// its destruction to reach its blast, then fly apart and explode.
+// hinge and a centre offset and follows its place in every MODE; when the breast dies they
+// stop firing, wait for its destruction to reach its blast, then break off and explode,
+// still hanging on their owners, so that they shake and go down with the breast.
 #include "core/math.h"
 #include "enemies/enemy_attach.h"
 #include "enemies/enemy_death.h"
@@ -148,13 +149,19 @@ void pod_salvo(object_main& e, const enemy_env& env) {
   }
 }
 
-void stage5_boss_skeleton_pod_live(object_main& e, const object_main& owner, const enemy_env& env) {
-  skeleton_work w(e);
+// The pod hangs on the breast as every part follows its owner: in every MODE, so that it
+// goes down with the breast while it waits for the blast and as it breaks off.
+void stage5_boss_skeleton_pod_follow(object_main& e, const object_main& owner) {
   e.ANGLE = owner.ANGLE;
   follow_arm_target(e, -1.0f, 1.0f);
   e.X += e.XV;
   e.Y += e.YV;
   e.Z = owner.Z + 32.0f;
+}
+
+// The pod's phases and salvos, which end with the breast.
+void stage5_boss_skeleton_pod_phases(object_main& e, const enemy_env& env) {
+  skeleton_work w(e);
   const object_main* root = stage5_boss_skeleton_root_of(e);
   if (root == nullptr) return;
   if (e.MODE == 0) {
@@ -216,7 +223,8 @@ void update_skeleton(object_main& e, const enemy_env& env) {
         e.Z = owner->Z + 24.0f;
         break;
       case TK_ST_05_BOSS_BP:
-        if (e.MODE < 90) stage5_boss_skeleton_pod_live(e, *owner, env);
+        stage5_boss_skeleton_pod_follow(e, *owner);
+        if (e.MODE < 90) stage5_boss_skeleton_pod_phases(e, env);
         break;
       default: break;
     }

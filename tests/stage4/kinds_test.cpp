@@ -5,6 +5,8 @@
 #include "../support/stage1_fixture.h"
 #include "objects/bullet_enemy.h"
 #include "objects/efx.h"
+#include "objects/shot_friend.h"
+#include "objects/weapon.h"
 
 namespace {
 
@@ -178,6 +180,52 @@ TEST_F(stage4_kinds, MidbossDeathBreaksItsPartsOffAndFeathersTakeNoHurt) {
   EXPECT_EQ(feather->MODE, 99);  // now its mount is dying: it drifts off and fades
   frames(60);
   EXPECT_NE(feather->STATE, LIVE);
+}
+
+// A shot worth 1,600 on a feather scores nothing; one on the body books its hit score
+// (1,600 / 16 at rank 0). The feathers stand in front of the body: were they to score, every
+// stage-4 run would score too high.
+TEST_F(stage4_kinds, MidbossFeathersTakeShotsWithoutScoreAndTheBodyScores) {
+  object_main* body = make_boss(TK_ST_04_MIDBOSS, 0.0f, 616.0f, -64.0f);
+  ASSERT_GT(run_until_mode(body, 1, 3000), 0);
+  frames(5);
+  clear_bullets();
+  struct target_case {
+    const char* what;
+    object_main* target;
+    int points;
+  };
+  // The middle hip feather (the farthest behind) and the last feather of each shoulder's fan
+  // stand clear of the body and the shoulders.
+  const target_case cases[] = {
+      {"hip feather", find(TK_ST_04_098, 7), 0},
+      {"first shoulder's feather", find(TK_ST_04_097, 9), 0},
+      {"second shoulder's feather", find(TK_ST_04_097, 19), 0},
+      {"body", body, 100},
+  };
+  for (const target_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.target, nullptr);
+    ASSERT_EQ(c.target->hit_flags & 3, 1);
+    const int hp_before = c.target->hp;
+    const int score_before = play.run_tally.v[SCORE_HIT];
+    object_main* shot = play.create_main(BULLETFRIEND, FB_MG_01);
+    ASSERT_NE(shot, nullptr);
+    shot->STATE = LIVE;
+    shot->hit_flags = 1;
+    shot->power = 10;
+    shot->hp = 1;
+    shot->score_value = 1600;
+    shot->hit_r = 2.0f;
+    shot->Z = screen_depth;
+    project_to_screen(*c.target, c.target->X, shot->X, shot->Y, c.target->Y, c.target->Z);
+    bullet_friend_hit_test(*shot);
+    ASSERT_EQ(c.target->hp, hp_before - 10) << "the shot hit something else first";
+    EXPECT_EQ(play.run_tally.v[SCORE_HIT] - score_before, c.points)
+        << "a shot worth 1600 on the " << c.what << " scored "
+        << play.run_tally.v[SCORE_HIT] - score_before << " points";
+    shot->STATE = EMPTY;
+  }
 }
 
 // ---- boss ----

@@ -32,7 +32,7 @@ constexpr int HASH_EVERY = 8;
 
 // The recording's kept fingerprints folded in order (det::fold): a change to what the stage's
 // enemies, bullets or items do moves it.
-constexpr uint64_t STAGE4_PIN = 0x0e0c636465f2c762ull;
+constexpr uint64_t STAGE4_PIN = 0x54a515e3f95cdccbull;
 
 struct stage4_trace {
   std::vector<det::frame_hash> frames;  // [k] after frame k x HASH_EVERY, then the last

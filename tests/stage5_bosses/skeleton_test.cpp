@@ -1,5 +1,7 @@
 // The stage-5 boss's skeleton: its parts and their hit masks, the pod's missile salvos by
-// rank and cycle, and the break-away after the breast dies.
+// rank and cycle, and the break-away after the breast dies, the pod going down with it.
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -105,6 +107,37 @@ TEST_F(skeleton_fixture, PartsFlyApartWhenTheBreastsBlastComes) {
     EXPECT_GT(f, 240);
   }
   EXPECT_EQ(body->MODE, 8);
+}
+
+// The pod hangs on its hinge, 96 from the breast's centre, and follows that place in every
+// MODE: while the parts wait for the breast's blast (MODE 98) and as they break off (99) it
+// goes down with the breast as the trunk and legs do, and never drifts off by itself.
+TEST_F(skeleton_fixture, PodStaysWithTheBreastThroughItsDestruction) {
+  object_main* body = make_body();
+  while (body->MODE == 0) frame();
+  frames(30);
+  object_main* breast = all(TK_ST_05_BOSS_BREAST)[0];
+  object_main* pod = all(TK_ST_05_BOSS_BP)[0];
+  breast->set_object_state(DEATH);
+  const float bx = breast->X;
+  const float by = breast->Y;
+  float farthest = 0.0f;  // how far the pod's distance from the breast strays from 96
+  float breast_moved = 0.0f;
+  std::map<int, int> frames_in_mode;
+  for (int f = 1; f <= 400; ++f) {
+    frame();
+    clear_bullets();
+    if (pod->STATE != LIVE) break;
+    frames_in_mode[pod->MODE] += 1;
+    const float gap = std::hypot(pod->X - breast->X, pod->Y - breast->Y);
+    farthest = std::max(farthest, std::fabs(gap - 96.0f));
+    breast_moved = std::max(breast_moved, std::hypot(breast->X - bx, breast->Y - by));
+  }
+  EXPECT_GT(frames_in_mode[98], 200);
+  EXPECT_GT(frames_in_mode[99], 10);
+  EXPECT_GT(breast_moved, 100.0f);  // the breast goes down: a pod left behind would show
+  EXPECT_LT(farthest, 8.0f) << "while the breast went down, the pod's distance from it strayed "
+                            << farthest << " from its hinge's 96";
 }
 
 }  // namespace

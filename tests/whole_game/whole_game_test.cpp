@@ -456,46 +456,46 @@ constexpr pin_mark EXTRA_GENOCIDE_PINS[] = {
     {2, 0, 11082, 0x7449b75d07706abdull},
     {3, 0, 23692, 0xc73be5d710f41085ull},
     {4, 0, 36929, 0x666465e06df8f7ebull},
-    {5, 0, 48566, 0xc6e3d0cfdcf850baull},
-    {6, 0, 67159, 0xe9de78276c7c84fbull},
-    {1, 1, 84748, 0x23b8f4263798ee50ull},
-    {0, 0, 85148, 0x7a4f53fe483d2ef4ull},
+    {5, 0, 48566, 0xa64e1bda25837427ull},
+    {6, 0, 66860, 0xe3bd2de1f916e294ull},
+    {1, 1, 84460, 0x71f820e966523b5cull},
+    {0, 0, 84860, 0xe3c916f3750ac6e9ull},
 };
 constexpr pin_mark VERY_HARD_PINS[] = {
     {1, 0, 1, 0x9952576afb210e5bull},
     {2, 0, 11082, 0x7449b75d07706abdull},
     {3, 0, 23692, 0xc73be5d710f41085ull},
     {4, 0, 36929, 0x666465e06df8f7ebull},
-    {5, 0, 48566, 0xc6e3d0cfdcf850baull},
-    {6, 0, 67159, 0xe9de78276c7c84fbull},
-    {0, 0, 84627, 0x57b5196797fdf80eull},
+    {5, 0, 48566, 0xa64e1bda25837427ull},
+    {6, 0, 66860, 0xe3bd2de1f916e294ull},
+    {0, 0, 84339, 0xe179860dc2a4ec5full},
 };
 constexpr pin_mark GENOCIDE_HARD_PINS[] = {
     {1, 0, 1, 0xa235be0325667aaaull},
     {2, 0, 11082, 0x0767d36cb006d5d5ull},
     {3, 0, 23692, 0xa79b326729e362e3ull},
     {4, 0, 36941, 0xa578e5b0f7f1f5efull},
-    {5, 0, 48578, 0x53d681ba45421279ull},
-    {6, 0, 66735, 0x1e06012357f12c27ull},
-    {0, 0, 84206, 0x982ebaf12a24fc84ull},
+    {5, 0, 48578, 0x9604d039b385df7aull},
+    {6, 0, 66502, 0x2d17dcce239edf4cull},
+    {0, 0, 84078, 0x3967731d0892927full},
 };
 constexpr pin_mark MHN_HARD_PINS[] = {
     {1, 0, 1, 0xa7dab40df4986164ull},
     {2, 0, 11082, 0xc83e10c5a0619585ull},
     {3, 0, 23692, 0x8c4287e5fe45c8d3ull},
     {4, 0, 36935, 0x60cb66c571966a20ull},
-    {5, 0, 48572, 0xabec79d69aa82b7full},
-    {6, 0, 66767, 0xba2b29244b5e33dfull},
-    {0, 0, 84231, 0xdd583ef90275f71eull},
+    {5, 0, 48572, 0x639e497deab02219ull},
+    {6, 0, 66552, 0x1fbda298e3c5c182ull},
+    {0, 0, 84012, 0xd2a4fa460d9dbba8ull},
 };
 constexpr pin_mark EXTRA_CARNAGE_PINS[] = {
     {1, 0, 1, 0xa235be0325667aaaull},
     {2, 0, 11082, 0xad89f62ceeb8a46eull},
     {3, 0, 23692, 0xc8b48bf13413758bull},
     {4, 0, 36941, 0x06592a7577dd3523ull},
-    {5, 0, 48578, 0x77a5d2e4826cfcf8ull},
-    {6, 0, 66735, 0xa54a644dbaf7db13ull},
-    {0, 0, 84206, 0x42d8675848d9cc8dull},
+    {5, 0, 48578, 0xf84c9f1f334bffadull},
+    {6, 0, 66502, 0xc554454a38c452daull},
+    {0, 0, 84078, 0x323bc7b0f23ddc73ull},
 };
 
 INSTANTIATE_TEST_SUITE_P(
