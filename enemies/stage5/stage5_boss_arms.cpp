@@ -364,11 +364,8 @@ void update_stage5_boss_arms(object_main& e, const enemy_env& env) {
     e.X = hx + r1 * fcos((a1 + pi_f / 2.0f) * s + e.ANGLE);
     e.Y = hy + r1 * fsin((a1 + pi_f / 2.0f) * s + e.ANGLE);
     e.Z = owner->Z + e.ofs_z;
+    // Placed on its centre every frame, breaking off included: it goes down with the breast.
     break_off_part(e);
-    if (e.MODE == 99) {
-      e.X += e.XV;
-      e.Y += e.YV;
-    }
   }
   if (e.STATE == DEATH) {
     if (e.SPC == TK_ST_05_BOSS_SHOULDER || e.SPC == TK_ST_05_BOSS_HAND)

@@ -228,13 +228,10 @@ void update_skeleton(object_main& e, const enemy_env& env) {
         break;
       default: break;
     }
+    // Breaking off only sets the velocities: every part keeps following its place in every
+    // MODE, so the parts shake where they hang and go down with the breast.
     break_off_part(e);
-    // The legs never add their velocity: their keep radius drags them after their owner.
     if (e.SPC == TK_ST_05_BOSS_THIGH) e.Z = owner->Z + 24.0f;
-    if (e.MODE == 99 && e.SPC != TK_ST_05_BOSS_THIGH && e.SPC != TK_ST_05_BOSS_SHIN) {
-      e.X += e.XV;
-      e.Y += e.YV;
-    }
   }
   if (e.STATE == DEATH) {
     if (e.SPC == TK_ST_05_BOSS_BREAST)

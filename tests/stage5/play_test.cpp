@@ -34,7 +34,7 @@ constexpr int HASH_EVERY = 8;
 
 // The recording's kept fingerprints folded in order (det::fold): a change to what the stage's
 // enemies, bullets or items do moves it.
-constexpr uint64_t STAGE5_PIN = 0xb157fbb4adde47daull;
+constexpr uint64_t STAGE5_PIN = 0x6decb07aa6c3c972ull;
 
 // The big enemies in the order the stage brings them.
 constexpr int BIG[] = {TK_ST_05_MIDBOSS_01, TK_ST_05_MIDBOSS_02, TK_ST_05_MIDBOSS_03, TK_ST_05_BOSS};

@@ -81,7 +81,7 @@ TEST_F(skeleton_fixture, PodSalvosFollowRankAndCycles) {
   }
 }
 
-TEST_F(skeleton_fixture, PartsFlyApartWhenTheBreastsBlastComes) {
+TEST_F(skeleton_fixture, PartsBreakOffTogetherWhenTheBreastsBlastComes) {
   object_main* body = make_body();
   while (body->MODE == 0) frame();
   object_main* breast = all(TK_ST_05_BOSS_BREAST)[0];
@@ -138,6 +138,55 @@ TEST_F(skeleton_fixture, PodStaysWithTheBreastThroughItsDestruction) {
   EXPECT_GT(breast_moved, 100.0f);  // the breast goes down: a pod left behind would show
   EXPECT_LT(farthest, 8.0f) << "while the breast went down, the pod's distance from it strayed "
                             << farthest << " from its hinge's 96";
+}
+
+// Breaking off only sets the parts' velocities: every part, trunk, legs, pod and arms alike,
+// keeps taking its place from its owner each frame, so when the blast comes (MODE 99) none of
+// them leaps off that place; they shake where they hang until they explode together.
+TEST_F(skeleton_fixture, NoPartLeapsOffItsPlaceWhenTheBlastComes) {
+  object_main* body = make_body();
+  while (body->MODE == 0) frame();
+  frames(30);
+  object_main* breast = all(TK_ST_05_BOSS_BREAST)[0];
+  breast->set_object_state(DEATH);
+  struct piece {
+    object_main* p;
+    float dx, dy;     // its offset from its owner in the frame before
+    bool seen;        // the frame before was LIVE and known
+    float leap;       // the largest change of that offset in a MODE 99 frame
+    float settled;    // the largest in the MODE 98 frames before it
+  };
+  std::vector<piece> pieces;
+  for (int spc : {TK_ST_05_BOSS_WAIST, TK_ST_05_BOSS_HIP, TK_ST_05_BOSS_THIGH, TK_ST_05_BOSS_SHIN,
+                  TK_ST_05_BOSS_BP, TK_ST_05_BOSS_SHOULDER, TK_ST_05_BOSS_ARM_U,
+                  TK_ST_05_BOSS_ARM_F, TK_ST_05_BOSS_HAND})
+    for (object_main* p : all(spc)) pieces.push_back({p, 0.0f, 0.0f, false, 0.0f, 0.0f});
+  ASSERT_EQ(pieces.size(), 15u);
+  for (int f = 1; f <= 400; ++f) {
+    frame();
+    clear_bullets();
+    for (piece& c : pieces) {
+      const object_main* owner = enemy_owner(*c.p);
+      if (c.p->STATE != LIVE || owner == nullptr) {
+        c.seen = false;
+        continue;
+      }
+      const float dx = c.p->X - owner->X;
+      const float dy = c.p->Y - owner->Y;
+      if (c.seen) {
+        const float moved = std::hypot(dx - c.dx, dy - c.dy);
+        float& most = c.p->MODE == 99 ? c.leap : c.settled;
+        most = std::max(most, moved);
+      }
+      c.dx = dx;
+      c.dy = dy;
+      c.seen = true;
+    }
+  }
+  for (const piece& c : pieces)
+    EXPECT_LE(c.leap, c.settled + 0.5f)
+        << "kind " << c.p->SPC << " leapt " << c.leap << " off its place in a frame of the blast, "
+        << "where it moved at most " << c.settled << " a frame while it waited for it";
 }
 
 }  // namespace
