@@ -453,6 +453,12 @@ bool save_data::write_equip() const {
   return write_save_file(EQUIP_PATH, bytes);
 }
 
+bool save_data::write_run_equipment() const {
+  std::vector<uint8_t> bytes = recalled_equipment();
+  if (bytes.empty()) bytes = equip_bytes(*this);
+  return write_save_file(EQUIP_PATH, bytes);
+}
+
 void save_data::read_equip() {
   // A file held for the run keeps the run's equipment: beside a new player the file's would
   // point into another player's inventory; read again, an unreadable one that has become

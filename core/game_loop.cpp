@@ -10,7 +10,9 @@
 #include "core/cell_tables.h"
 #include "core/config_files.h"
 #include "core/frame.h"
+#include "core/input.h"
 #include "core/lang_text.h"
+#include "core/rank_list.h"
 #include "core/sprite_sheet.h"
 #include "core/startup.h"
 #include "platform/files.h"
@@ -41,6 +43,18 @@ constexpr int ACHIEVEMENT_GOALS[40] = {
     120,    240,    480,     8,       16,       32,     64,    1,     1,      1,
     1,      1,      216000,  12800,   256,      128,    100000, 5000, 1000,   1000};
 constexpr int RSD_EXTRA_01 = 9;
+
+constexpr const char* SERVER_FILE_PATH = "save\\url.dat";
+
+// What the run has of url.dat, by the file's place on disk: the bytes it read, or the default it
+// wrote. A save folder that goes away mid-run gets them back (game_loop::write_save_files).
+std::map<std::string, std::vector<uint8_t>>& run_server_file() {
+  static std::map<std::string, std::vector<uint8_t>> kept;
+  return kept;
+}
+
+// The run whose save files a save folder made again mid-run is filled with.
+game_loop* g_save_files_holder = nullptr;
 
 }  // namespace
 
@@ -121,17 +135,19 @@ std::string parse_server_base(const uint8_t* bytes, size_t size) {
 
 std::string read_server_base() {
   std::vector<uint8_t> bytes;
-  const pf::plain_read got = pf::read_plain("save\\url.dat", bytes);
+  const pf::plain_read got = pf::read_plain(SERVER_FILE_PATH, bytes);
   if (got == pf::plain_read::unreadable) {
     // The player's address may be in it: left alone, and nothing is sent meanwhile.
-    save_io::report_unreadable("save\\url.dat");
+    save_io::report_unreadable(SERVER_FILE_PATH);
     return "";
   }
   if (got == pf::plain_read::missing) {
     const std::string line = std::string(DEFAULT_SERVER_BASE) + "\n";
-    pf::write_file_atomic("save\\url.dat", line.data(), line.size());
+    run_server_file()[pf::resolve_path(SERVER_FILE_PATH)].assign(line.begin(), line.end());
+    pf::write_file_atomic(SERVER_FILE_PATH, line.data(), line.size());
     return DEFAULT_SERVER_BASE;
   }
+  run_server_file()[pf::resolve_path(SERVER_FILE_PATH)] = bytes;
   return parse_server_base(bytes.data(), bytes.size());
 }
 
@@ -153,7 +169,12 @@ void show_save_notices(save_data& save) {
 
 game_loop::game_loop() : menu_sounds(make_sound_table()) {}
 
-game_loop::~game_loop() = default;
+game_loop::~game_loop() {
+  if (g_save_files_holder == this) {
+    pf::on_save_folder_made_again(nullptr);
+    g_save_files_holder = nullptr;
+  }
+}
 
 input_flags game_loop::read_input_word() const {
   return ::read_input_word(keys, save_data.config[CONFIG_PAD_TYPE]);
@@ -234,6 +255,25 @@ void game_loop::read_save_files() {
   save_data.read_config();
   save_data.read_equip();
   for (std::string& text : save_io::take_save_notices()) save_data.notices.push_back(std::move(text));
+  // From here the run holds every file start-up reads: a save folder removed while it runs is
+  // filled again from them.
+  g_save_files_holder = this;
+  pf::on_save_folder_made_again([this] { write_save_files(); });
+}
+
+void game_loop::write_save_files() {
+  // A file held for the run stays unwritten (it went with the folder all the same; the next
+  // start finds it missing rather than overwritten with what the run made up in its place).
+  const auto writable = [](const char* path) { return !pf::kept_unwritten(path); };
+  if (writable(save::PLAY_DATA_PATH)) save_data.write_play_data();
+  if (writable(save_io::RESULT_PATH)) save_data.write_result();
+  if (writable(save_io::CONFIG_PATH)) save_data.write_config();
+  if (writable(KEY_CONFIG_PATH)) write_key_config(keys);
+  if (writable(save_io::EQUIP_PATH)) save_data.write_run_equipment();
+  write_known_rank_lists();
+  const auto url = run_server_file().find(pf::resolve_path(SERVER_FILE_PATH));
+  if (url != run_server_file().end() && writable(SERVER_FILE_PATH))
+    pf::write_file_atomic(SERVER_FILE_PATH, url->second.data(), url->second.size());
 }
 
 void game_loop::run_one_scene() {

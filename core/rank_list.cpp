@@ -217,6 +217,20 @@ bool rank_list::write(const std::string& name) const {
   return true;
 }
 
+void write_known_rank_lists() {
+  std::map<std::string, std::vector<rank_entry>> known;
+  {
+    std::lock_guard<std::mutex> lock(g_known_mutex);
+    known = g_known_lists;
+  }
+  for (const auto& [name, entries] : known) {
+    if (rank_list_held(name)) continue;
+    rank_list list;
+    list.entries = entries;
+    list.write(name);
+  }
+}
+
 int rank_list::insert(const std::string& name, const rank_entry& entry) {
   if (entries.size() != static_cast<size_t>(rank::ENTRY_COUNT)) entries.assign(rank::ENTRY_COUNT, rank_entry());
   const int last = rank::ENTRY_COUNT - 1;

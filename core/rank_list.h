@@ -79,3 +79,7 @@ bool rank_file_name_ok(const std::string& name);
 // The list file is held as it is for the run (it could not be read at its first read, or it
 // is damaged and no copy of it could be kept): no write of it can work before the next start.
 bool rank_list_held(const std::string& name);
+
+// Writes every list the run knows (read whole or saved in this run) to its file, but those held
+// for the run; a list the run never read is left alone.
+void write_known_rank_lists();

@@ -453,6 +453,118 @@ int open_lock_file(const std::string& path) {
   return fd;
 }
 
+// The run's claim on the save folder (claim_save_folder). The lock lives on the lock file's
+// descriptor, so a lock file removed mid-run (alone, or with the whole folder) leaves the run
+// holding a lock on nothing: a second copy started then would take the folder beside it.
+enum class claim_state { none, held, lost };
+struct save_claim {
+  claim_state state = claim_state::none;
+  int fd = -1;
+  std::string dir;        // the folder claimed, as a full path
+  std::string lock_path;  // its lock file
+  bool with_parents = false;  // the user's folder: made with the folders above it
+  dev_t folder_dev = 0;
+  ino_t folder_ino = 0;
+  bool loss_told = false;  // the one line of a folder that cannot be had again was said
+  bool refilling = false;
+};
+save_claim g_claim;
+std::function<void()> g_refill;
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Locks the lock file at `path`; the descriptor, or -1 with errno (EWOULDBLOCK: another copy
+// holds it).
+int lock_save_folder(const std::string& path) {
+  const int fd = open_lock_file(path);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+void note_claimed(int fd) {
+  if (g_claim.fd >= 0 && g_claim.fd != fd) ::close(g_claim.fd);
+  g_claim.fd = fd;
+  g_claim.state = claim_state::held;
+  g_claim.loss_told = false;
+  struct stat st {};
+  if (::stat(g_claim.dir.c_str(), &st) == 0) {
+    g_claim.folder_dev = st.st_dev;
+    g_claim.folder_ino = st.st_ino;
+  }
+}
+
+// The save folder claimed once more after it, or its lock file, went away mid-run. A folder
+// gone is made again as start-up makes it and claimed before anything is written into it; then
+// the run writes every save file it holds (g_refill). Where it cannot be had, says why once and
+// refuses the write; each later save tries again.
+bool claim_again() {
+  struct stat st {};
+  const bool folder_kept = ::stat(g_claim.dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                           st.st_dev == g_claim.folder_dev && st.st_ino == g_claim.folder_ino;
+  int err = folder_kept ? 0 : make_save_folder(g_claim.dir, g_claim.with_parents);
+  const char* what = "cannot be made again";
+  int fd = -1;
+  if (err == 0) {
+    fd = lock_save_folder(g_claim.lock_path);
+    if (fd < 0) {
+      err = errno ? errno : EIO;
+      what = "cannot be claimed again";
+    }
+  }
+  if (fd < 0) {
+    if (g_claim.fd >= 0) ::close(g_claim.fd);
+    g_claim.fd = -1;
+    g_claim.state = claim_state::lost;
+    if (!g_claim.loss_told) {
+      if (err == EWOULDBLOCK)
+        std::fprintf(stderr,
+                     "taliverne: the save folder %s %s while the game ran, and another copy of the game holds it "
+                     "now; this run saves nothing there while it does\n",
+                     g_claim.dir.c_str(), folder_kept ? "lost its lock file" : "went away");
+      else
+        std::fprintf(stderr, "taliverne: the save folder %s went away while the game ran and %s (%s); this run "
+                             "saves nothing more until it can be\n",
+                     g_claim.dir.c_str(), what, std::strerror(err));
+      g_claim.loss_told = true;
+    }
+    return false;
+  }
+  note_claimed(fd);
+  // Only the lock file went: the folder and its files are as they were.
+  if (folder_kept) return true;
+  std::fprintf(stderr,
+               "taliverne: the save folder %s went away while the game ran; it is made again with every save "
+               "file this run holds (to start afresh, remove it while the game is not running)\n",
+               g_claim.dir.c_str());
+  if (g_refill && !g_claim.refilling) {
+    g_claim.refilling = true;
+    g_refill();
+    g_claim.refilling = false;
+  }
+  return true;
+}
+
+// Before a write into the save folder: true while the run holds its claim, checked with a stat
+// of the lock file against the file locked; false where the folder went away and could not be
+// made and claimed again. A run that never claimed it (start-up could not lock it) is not held
+// to it.
+bool save_folder_claimed() {
+  if (g_claim.state == claim_state::none || g_claim.refilling) return true;
+  if (g_claim.state == claim_state::held) {
+    struct stat on_disk {}, locked {};
+    if (::stat(g_claim.lock_path.c_str(), &on_disk) == 0 && ::fstat(g_claim.fd, &locked) == 0 &&
+        same_file(on_disk, locked))
+      return true;
+  }
+  return claim_again();
+}
+
 }  // namespace
 
 save_folder_choice choose_save_folder() {
@@ -521,22 +633,30 @@ bool claim_save_folder(bool* held_elsewhere, int* error) {
   }
   // Kept open for the life of the process: the system drops the lock when it ends, however
   // it ends.
-  static int held_fd = -1;
-  if (held_fd >= 0) return true;
-  const int fd = open_lock_file(path);
+  if (g_claim.fd >= 0) return true;
+  const int fd = lock_save_folder(path);
   if (fd < 0) {
-    if (error) *error = errno;
-    return false;
-  }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (held_elsewhere) *held_elsewhere = errno == EWOULDBLOCK;
     if (error) *error = errno;
-    ::close(fd);
     return false;
   }
-  held_fd = fd;
+  g_claim.dir = save_dir();
+  g_claim.lock_path = path;
+  {
+    // The user's folder, made with the folders above it; the one beside the program alone.
+    std::lock_guard<std::mutex> lock(g_save_mutex);
+    g_claim.with_parents = !g_save_dir.empty();
+  }
+  note_claimed(fd);
   if (saving()) remove_stale_temporaries(save_dir());
   return true;
+}
+
+void on_save_folder_made_again(std::function<void()> write_all) { g_refill = std::move(write_all); }
+
+void let_go_of_save_folder_for_tests() {
+  if (g_claim.fd >= 0) ::close(g_claim.fd);
+  g_claim = save_claim{};
 }
 
 void set_archive_opener(ArchiveOpener opener) {
@@ -728,6 +848,9 @@ void file_close(int handle) {
 
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size, std::string* why) {
   if (!saving() && in_save_folder(game_path)) return false;
+  // A save folder that went away mid-run is made again and claimed first (its one line says
+  // so), or, where it cannot be, takes nothing and says no more.
+  if (in_save_folder(game_path) && !save_folder_claimed()) return false;
   if (!data && size > 0) return write_failed(game_path, EINVAL, why);
   std::string target = resolve_path(game_path);
   if (target.empty()) return write_failed(game_path, EINVAL, why);

@@ -130,6 +130,17 @@ inline constexpr const char* SAVE_LOCK_FILE = "save\\taliverne.lock";
 // no lock can be made at all, whose reason goes to `error`. A lock file this user may not
 // write (another member's in a folder a group shares) is locked all the same.
 bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
+// A claimed save folder that goes away while the game runs (the whole folder, or only its lock
+// file) is noticed at the next write into it (write_file_atomic: one stat of the lock file). A
+// lock file gone alone is locked again without a word. A folder gone is made again as start-up
+// makes it (choose_save_folder) and claimed again before anything is written into it, said once
+// on standard error, and then `write_all` is called to write every save file the run holds (its
+// own writes into the folder are not checked again). Where it cannot be made or claimed, one
+// line says why and the writes into it fail without a word; each later save tries again.
+// Saving switched off at start-up stays off.
+void on_save_folder_made_again(std::function<void()> write_all);
+// Test seam: the run's claim on the save folder is given up (and the folder no longer watched).
+void let_go_of_save_folder_for_tests();
 
 // Writing (save files, screenshots): to a temporary file in the same folder, then renamed
 // over the target so that a crash never leaves half a file.

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -615,25 +616,49 @@ TEST_F(FilesTest, TheUsersSaveFolderComesFromTheEnvironment) {
   setenv("HOME", kept_home.c_str(), 1);
 }
 
+// True while some descriptor of this process holds the lock on the file: a lock taken through
+// another open of it is refused then.
+bool locked_here(const std::string& lock_path) {
+  const int fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
 // A save folder beside the program that cannot be used moves the saves to the user's one,
 // with the reason for what is there; where neither can be used, saving is off: the saves are
 // passed over without a word, and nothing is made anywhere.
+// Mid-run, the folder in use (claimed) may go away: the next save makes it again where start-up
+// would, with its permissions, claims it before anything is written into it, and has the run
+// write its files there, said in one line; one that cannot be made takes nothing, said in one
+// line with the reason; a lock file removed alone is locked again without a word.
 TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
+  enum class mid_run { nothing, folder_gone, folder_blocked, lock_gone, lock_taken_elsewhere };
   struct folder_case {
     const char* name;
     const char* beside;  // "file", "dangling link" or "folder"
     bool user_blocked;   // a file stands where the user's data folder would be made
     bool usable;
     std::vector<int> reasons;  // of the folders passed over, in order
+    mid_run then = mid_run::nothing;  // what becomes of the claimed folder while the game runs
   };
   const folder_case cases[] = {
       {"save is a file", "file", false, true, {ENOTDIR}},
       {"save is a link to nothing", "dangling link", false, true, {ENOENT}},
       {"neither can be used", "file", true, false, {ENOTDIR, ENOTDIR}},
       {"beside the program", "folder", true, true, {}},
+      {"beside the program, gone mid-run", "folder", true, true, {}, mid_run::folder_gone},
+      {"the user's, gone mid-run with the folders above it", "file", false, true, {ENOTDIR}, mid_run::folder_gone},
+      {"beside the program, a file in its place mid-run", "folder", true, true, {}, mid_run::folder_blocked},
+      {"beside the program, its lock file removed mid-run", "folder", true, true, {}, mid_run::lock_gone},
+      {"beside the program, its lock file removed and taken by another copy", "folder", true, true, {},
+       mid_run::lock_taken_elsewhere},
+      {"saving off, the folder gone mid-run", "file", true, false, {ENOTDIR, ENOTDIR}, mid_run::folder_gone},
   };
   const char* old_xdg = std::getenv("XDG_DATA_HOME");
   const std::string kept_xdg = old_xdg ? old_xdg : "";
+  const mode_t old_mask = ::umask(022);
   for (const folder_case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(root_ + "/save");
@@ -671,9 +696,93 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       EXPECT_FALSE(std::filesystem::exists(root_ + "/user/data"));
       EXPECT_TRUE(std::filesystem::is_regular_file(root_ + "/save"));
     }
+    if (c.then != mid_run::nothing) {
+      const std::string lock = got.dir + "/taliverne.lock";
+      EXPECT_EQ(pf::claim_save_folder(), c.usable);
+      EXPECT_EQ(locked_here(lock), c.usable);
+      // What the run writes when the folder is made again, and whether it was claimed by then.
+      int refills = 0;
+      bool claimed_first = true;
+      pf::on_save_folder_made_again([&] {
+        ++refills;
+        claimed_first &= locked_here(lock);
+        EXPECT_TRUE(pf::write_file_atomic("save\\result.dat", "run", 3));
+      });
+      // Another copy started meanwhile, holding the lock file it made until told to end.
+      int other_copy[2] = {-1, -1};
+      pid_t other = -1;
+      if (c.then == mid_run::lock_gone || c.then == mid_run::lock_taken_elsewhere) {
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+      } else {
+        // The user's folder goes with the folders above it that start-up made.
+        std::filesystem::remove_all(got.moved ? root_ + "/user" : got.dir);
+        if (c.then == mid_run::folder_blocked) put("save", "not a folder");
+      }
+      if (c.then == mid_run::lock_taken_elsewhere) {
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other_copy), 0);
+        other = fork();
+        ASSERT_GE(other, 0);
+        if (other == 0) {
+          pf::let_go_of_save_folder_for_tests();  // a copy of its own, not this one's claim
+          char x = pf::claim_save_folder() ? 'y' : 'n';
+          (void)!write(other_copy[1], &x, 1);
+          (void)!read(other_copy[1], &x, 1);
+          _exit(0);
+        }
+        char got_it = 0;
+        ASSERT_EQ(read(other_copy[0], &got_it, 1), 1);
+        ASSERT_EQ(got_it, 'y') << "the other copy could not claim the folder";
+      }
+      const bool remade = c.usable && c.then != mid_run::folder_blocked && c.then != mid_run::lock_taken_elsewhere;
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "def", 3), remade);
+      EXPECT_EQ(pf::write_file_atomic("save\\equip.dat", "ghi", 3), remade);
+      const std::string said = testing::internal::GetCapturedStderr();
+      if (other > 0) {
+        (void)!write(other_copy[0], "x", 1);
+        int status = 0;
+        waitpid(other, &status, 0);
+        ::close(other_copy[0]);
+        ::close(other_copy[1]);
+      }
+      const std::string gone = "taliverne: the save folder " + got.dir + " went away while the game ran";
+      if (!c.usable) {
+        EXPECT_EQ(said, "") << "saving off stays off";
+        EXPECT_FALSE(std::filesystem::exists(got.dir)) << "saving off, a save folder was made";
+      } else if (c.then == mid_run::lock_gone) {
+        EXPECT_EQ(said, "") << "a lock file removed alone is taken again without a word";
+        EXPECT_TRUE(locked_here(lock)) << "the lock file is not locked again";
+      } else if (c.then == mid_run::lock_taken_elsewhere) {
+        EXPECT_EQ(said, "taliverne: the save folder " + got.dir + " lost its lock file while the game ran, and "
+                        "another copy of the game holds it now; this run saves nothing there while it does\n")
+            << "one line for a folder another copy holds, however many saves meet it";
+        EXPECT_EQ(slurp("save/config.dat"), "abc") << "a save was written into a folder another copy holds";
+        EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat"));
+      } else if (c.then == mid_run::folder_blocked) {
+        EXPECT_EQ(said, gone + " and cannot be made again (" + std::strerror(ENOTDIR) +
+                            "); this run saves nothing more until it can be\n")
+            << "one line for a folder that cannot be made again, however many saves meet it";
+        EXPECT_EQ(slurp("save"), "not a folder");
+      } else {
+        EXPECT_EQ(said, gone + "; it is made again with every save file this run holds (to start afresh, remove it "
+                               "while the game is not running)\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(got.dir.c_str(), &st), 0) << "the save folder is not made again";
+        EXPECT_EQ(st.st_mode & 0777, got.moved ? 0700u : 0755u);
+        EXPECT_TRUE(locked_here(lock)) << "the save folder made again is not claimed";
+        EXPECT_EQ(slurp(got.dir.substr(root_.size() + 1) + "/result.dat"), "run") << "the run's files are not written";
+        EXPECT_EQ(slurp(got.dir.substr(root_.size() + 1) + "/equip.dat"), "ghi");
+      }
+      EXPECT_EQ(refills, remade && c.then == mid_run::folder_gone ? 1 : 0)
+          << "the run writes its files into a save folder made again, once, and only there";
+      EXPECT_TRUE(claimed_first) << "the save folder made again was written into before it was claimed";
+      pf::on_save_folder_made_again(nullptr);
+      pf::let_go_of_save_folder_for_tests();
+    }
     pf::set_save_dir("");
     pf::set_saving(true);
   }
+  ::umask(old_mask);
   if (old_xdg) setenv("XDG_DATA_HOME", kept_xdg.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
 }

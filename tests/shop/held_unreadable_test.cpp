@@ -4,10 +4,16 @@
 // the player has made it readable again. The screens that save on Back leave after saying
 // the file was not saved, and the next start finds the player's own data.
 // Every file the game reads at the start, left unreadable or made readable before the first
-// save of the run.
+// save of the run. And the whole save folder removed mid-run: every file of the table comes
+// back from the run's data at the next save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +22,7 @@
 
 #include "../support/first_start_files.h"
 #include "../support/unreadable_file.h"
+#include "core/game_loop.h"
 #include "core/input.h"
 #include "core/rank_list.h"
 #include "menus/menu_equip.h"
@@ -96,7 +103,8 @@ const held_file HELD_FILES[] = {
     {RANK_FILE, nullptr, returning_rank_list},
 };
 
-class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface<std::tuple<const held_file*, bool>> {
+// A run of the returning player that saves every file of the table.
+class run_that_saves : public shop_fixture {
  protected:
   void TearDown() override {
     pf::forget_kept_for_tests();
@@ -218,6 +226,9 @@ class HeldUnreadable : public shop_fixture, public ::testing::WithParamInterface
   }
 };
 
+class HeldUnreadable : public run_that_saves,
+                       public ::testing::WithParamInterface<std::tuple<const held_file*, bool>> {};
+
 TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersData) {
   const held_file& held = *std::get<0>(GetParam());
   const bool made_readable = std::get<1>(GetParam());
@@ -263,6 +274,83 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
   start();
   ASSERT_NE(held.next_start, nullptr) << held.file << " has no check of what the next start reads in HELD_FILES";
   held.next_start(loop());
+}
+
+// The whole save folder removed while the game runs (with the lock file that keeps a second copy
+// off it): the run's next save makes it again, claims it before anything is written into it, and
+// writes back every file of the table, and url.dat, from the run's data, so that the next start
+// is the returning player with the run's data, not a new player.
+class SaveFolderGone : public run_that_saves {
+ protected:
+  void TearDown() override {
+    pf::set_write_refusal_for_tests(nullptr);
+    pf::let_go_of_save_folder_for_tests();
+    run_that_saves::TearDown();
+  }
+  std::string lock_path() const { return path_of("save/taliverne.lock"); }
+  // True while this process holds the lock on the lock file (a second open of it cannot lock).
+  bool claimed() const {
+    const int fd = ::open(lock_path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+  }
+};
+
+TEST_F(SaveFolderGone, TheNextSaveWritesEveryFileBackFromTheRunAndTheNextStartIsTheReturningPlayer) {
+  write_returning_player();
+  const std::string players_server = "http://127.0.0.1:9/players/\n";
+  {
+    std::ofstream url(path_of("save/url.dat"), std::ios::binary);
+    url << players_server;
+  }
+  start();
+  EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
+  ASSERT_TRUE(pf::claim_save_folder()) << "the program claims the save folder before it reads it";
+  const held_file none{"", nullptr, nullptr};
+  play_a_run_that_saves(none);
+  const std::map<std::string, std::vector<uint8_t>> runs = files_on_disk();
+  for (const auto& [f, bytes] : runs) ASSERT_FALSE(bytes.empty()) << "save/" << f << " was not saved by the run";
+  const int runs_launches = sd().launch_count;
+
+  std::filesystem::remove_all(path_of("save"));
+  // Every write into the folder made again is watched: the folder must be claimed by then.
+  std::vector<std::string> unclaimed;
+  pf::set_write_refusal_for_tests([&](const std::string& path) {
+    if (!claimed()) unclaimed.push_back(std::filesystem::path(path).filename().string());
+    return false;
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(sd().write_config()) << "the run's next save";
+  const std::string said = testing::internal::GetCapturedStderr();
+  pf::set_write_refusal_for_tests(nullptr);
+  EXPECT_EQ(said, "taliverne: the save folder " + path_of("save") +
+                      " went away while the game ran; it is made again with every save file this run holds (to "
+                      "start afresh, remove it while the game is not running)\n");
+  EXPECT_TRUE(claimed()) << "the save folder made again is not claimed";
+  for (const std::string& f : unclaimed)
+    ADD_FAILURE() << "save/" << f << " was written into the save folder made again before it was claimed";
+  for (const held_file& f : HELD_FILES) {
+    const std::vector<uint8_t> back = file_bytes(std::string("save/") + f.file);
+    if (back.empty())
+      ADD_FAILURE() << "save/" << f.file << " is not written back when the save folder is made again mid-run: "
+                    << "game_loop::write_save_files must write it from the run's data";
+    else
+      EXPECT_EQ(back, runs.at(f.file)) << "save/" << f.file << " is written back with other data than the run's";
+  }
+  const std::vector<uint8_t> url = file_bytes("save/url.dat");
+  EXPECT_EQ(std::string(url.begin(), url.end()), players_server) << "save/url.dat is not written back as the run read it";
+  EXPECT_TRUE(save_io::take_save_notices().empty()) << "a save failed";
+
+  // The next start: the returning player, with every file as the run left it.
+  pf::let_go_of_save_folder_for_tests();
+  testing::internal::CaptureStderr();
+  start();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(sd().launch_count, runs_launches) << "the next start is a new player";
+  EXPECT_EQ(sd().config[CONFIG_VOL_BGM], 9);
+  EXPECT_EQ(files_on_disk(), runs) << "the next start found a file missing or damaged and wrote it afresh";
 }
 
 class HeldFileTable : public shop_fixture {};
