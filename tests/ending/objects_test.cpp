@@ -158,7 +158,10 @@ TEST(EndingObject, OtherMotionsDoNothing) {
   }
 }
 
-class EndingObjectDraw : public menu_fixture {};
+class EndingObjectDraw : public menu_fixture {
+ protected:
+  EndingObjectDraw() { pictures_shown = true; }
+};
 
 TEST_F(EndingObjectDraw, DrawsItsCellWhileLiveOrDyingAndNeverWithoutARow) {
   sprite_sheet* sheet = loop().load_sheet_cells(cells::menu_end_sheet);

@@ -24,6 +24,7 @@ struct roll_timeline {
 
 class EndingRoll : public menu_fixture {
  protected:
+  EndingRoll() { pictures_shown = true; }
   void TearDown() override {
     set_frame_hook(nullptr);
     menu_fixture::TearDown();

@@ -63,6 +63,7 @@ class key_script {
 
 class gamedata_fixture : public menu_fixture {
  protected:
+  gamedata_fixture() { pictures_shown = true; }
   void SetUp() override {
     menu_fixture::SetUp();
     game_loop& g = loop();

@@ -168,6 +168,7 @@ TEST_F(Pause, RunPauseMenuResumesOnBack) {
 
 class Prepare : public menu_fixture {
  protected:
+  Prepare() { pictures_shown = true; }
   void ready(menu_prepare& m) {
     open(m);
     frame(m);
@@ -270,7 +271,9 @@ TEST_F(Prepare, StartKeepsTheRunsEquipmentWhenItsFileIsGoneOrDamaged) {
     EXPECT_EQ(prepare_score_rate(loop()), rate);
     if (locked) locked->restore();
     EXPECT_TRUE(bytes_of(file) == runs) << "equip.dat does not hold the run's equipment";
-    if (c.state == became::damaged) EXPECT_TRUE(bytes_of(file + ".bad") == another_programs);
+    if (c.state == became::damaged) {
+      EXPECT_TRUE(bytes_of(file + ".bad") == another_programs);
+    }
     EXPECT_FALSE(pf::kept_unwritten("save\\equip.dat")) << "read whole before, it was held";
     sd.notices.clear();
     save_io::take_save_notices();

@@ -10,6 +10,7 @@
 #include "core/game_menu.h"
 #include "menus/menu_shop.h"
 #include "platform/graphics.h"
+#include "pictures_shown.h"
 
 namespace failed_save_box {
 
@@ -24,6 +25,7 @@ inline std::vector<uint32_t> box_pixels() { return pf::read_pixels(X, Y, W, H); 
 // The key line of `notice` drawn over `m` as it stands: TRY_AGAIN or LEAVE, "" when the box
 // shows neither (or is not shown). Leaves the draw screen cleared.
 inline std::string key_line(game_menu& m, save_failure_notice& notice) {
+  const pictures_shown_here pictures;
   pf::clear_draw_screen();
   m.draw();
   const std::vector<uint32_t> shown = box_pixels();

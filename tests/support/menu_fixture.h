@@ -17,6 +17,7 @@
 #include "core/game_loop.h"
 #include "core/game_menu.h"
 #include "core/input.h"
+#include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/sound.h"
 #include "platform/system.h"
@@ -36,6 +37,10 @@ class menu_fixture : public ::testing::Test {
     pf::set_program_dir(dir_);
     pf::set_exit_hook([](int s) { throw program_exit(s); });
     ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
+    // The screens draw every frame as always; only the pixels are left out of the back
+    // buffer, which most of these tests never look at (filling them took most of a menu test's
+    // time under ASan). A test that reads or saves what a screen shows sets pictures_shown.
+    pf::set_back_buffer_shown(pictures_shown);
     load_bitmap_fonts();
     pf::clear_injected();
 
@@ -61,6 +66,7 @@ class menu_fixture : public ::testing::Test {
     if (loop_) stop_sound_clip(loop_->music);
     loop_.reset();
     pf::init_sound_mem();
+    pf::set_back_buffer_shown(true);
     pf::shutdown();
     pf::set_exit_hook(nullptr);
     pf::set_program_dir(old_dir_);
@@ -122,6 +128,8 @@ class menu_fixture : public ::testing::Test {
     frame(m);
   }
 
+  // Set in a test's constructor where it reads the back buffer's pixels or saves a frame.
+  bool pictures_shown = false;
   std::unique_ptr<gen_test::program_copy> folder_;
   std::string dir_;
   std::string old_dir_;

@@ -7,6 +7,7 @@
 #include "core/rank_list.h"
 #include "core/stage_count.h"
 #include "platform/graphics.h"
+#include "pictures_shown.h"
 
 namespace result_table_shown {
 
@@ -15,6 +16,7 @@ namespace result_table_shown {
 // left as it was.
 template <class Draw>
 std::vector<int> stages_shown(rank_entry& record, Draw draw) {
+  const pictures_shown_here pictures;
   auto screen = [&draw] {
     pf::clear_draw_screen();
     draw();

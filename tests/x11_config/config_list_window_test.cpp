@@ -13,7 +13,10 @@
 
 namespace {
 
-class X11ConfigList : public config_fixture {};
+class X11ConfigList : public config_fixture {
+ protected:
+  X11ConfigList() { pictures_shown = true; }
+};
 
 TEST_F(X11ConfigList, StepsAndShowsItsValues) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr);

@@ -164,6 +164,7 @@ TEST(X11GameData, EveryScreenFromTheTitleAndTheManualFromThePause) {
 
 class X11Screens : public menu_fixture {
  protected:
+  X11Screens() { pictures_shown = true; }
   void SetUp() override {
     menu_fixture::SetUp();
     game_loop& g = loop();

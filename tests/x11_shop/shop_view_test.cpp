@@ -17,6 +17,7 @@ namespace {
 
 class ShopView : public menu_fixture {
  protected:
+  ShopView() { pictures_shown = true; }
   void SetUp() override {
     menu_fixture::SetUp();
     tables::load_weapon_table(loop().weapon_table, loop().language);
