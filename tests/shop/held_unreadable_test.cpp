@@ -256,8 +256,9 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
   const std::map<std::string, std::vector<uint8_t>> after = files_on_disk();
   EXPECT_EQ(after.at(held.file), before.at(held.file)) << "the held file is as the player left it";
   const bool play_data_held = held.file == std::string("play_data.dat");
-  if (play_data_held)
+  if (play_data_held) {
     for (const auto& w : WAIT_WITH_PLAY_DATA) EXPECT_EQ(after.at(w.file), before.at(w.file)) << w.file << " waits with it";
+  }
   for (const held_file& other : HELD_FILES) {
     const std::string f = other.file;
     const bool held_here = f == held.file || (play_data_held && waits_with_play_data(f));
@@ -351,6 +352,38 @@ TEST_F(SaveFolderGone, TheNextSaveWritesEveryFileBackFromTheRunAndTheNextStartIs
   EXPECT_EQ(sd().launch_count, runs_launches) << "the next start is a new player";
   EXPECT_EQ(sd().config[CONFIG_VOL_BGM], 9);
   EXPECT_EQ(files_on_disk(), runs) << "the next start found a file missing or damaged and wrote it afresh";
+}
+
+class ResetReaches : public run_that_saves {};
+
+// Which files hold values a new player's reset replaces, found from the files themselves: the
+// returning player's, read as a start reads them, written out from the run before and after the
+// player's own reset. Each such file goes with the play data: copied, moved or held with it at a
+// start that finds the play data damaged or unreadable, so it has its line in
+// WAIT_WITH_PLAY_DATA (which the held rows above then hold it to). config.dat is not of them: the
+// reset gives the settings their defaults in memory alone, and its file is the player's settings.
+TEST_F(ResetReaches, EveryFileItChangesWaitsWithThePlayData) {
+  write_returning_player();
+  start();
+  loop().write_save_files();
+  const std::map<std::string, std::vector<uint8_t>> before = files_on_disk();
+  sd().reset_play_data(loop().player_key);
+  loop().write_save_files();
+  const std::map<std::string, std::vector<uint8_t>> after = files_on_disk();
+  EXPECT_NE(after.at("play_data.dat"), before.at("play_data.dat")) << "the reset left the play data as it was";
+  for (const held_file& f : HELD_FILES) {
+    const std::string name = f.file;
+    if (name == "play_data.dat" || name == "config.dat") continue;
+    const bool changed = after.at(name) != before.at(name);
+    if (changed && !waits_with_play_data(name))
+      ADD_FAILURE() << "save/" << name << " holds values a new player's reset replaces (its bytes change with "
+                    << "reset_play_data), so it goes with the play data: its line in WAIT_WITH_PLAY_DATA, and the "
+                    << "steps of a file the reset replaces (core/README.md, step 5: its keep step, its hold and "
+                    << "its column in ResetEquipment)";
+    if (!changed && waits_with_play_data(name))
+      ADD_FAILURE() << "save/" << name << " waits with the play data but the reset leaves it as it was: give the "
+                    << "returning player values other than a new player's in write_returning_player";
+  }
 }
 
 class HeldFileTable : public shop_fixture {};

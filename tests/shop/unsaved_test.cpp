@@ -157,7 +157,9 @@ TEST_P(UnsavedLeave, BackTriesAgainWhereAWriteMayWorkAndOtherwiseLeavesAfterSayi
   open(*m);
   frame(*m);
   ASSERT_EQ(m->fade_state, 1);
-  if (locked) EXPECT_EQ(equip_bytes(sd()), equipment) << "the screen's read of equip.dat dropped the run's equipment";
+  if (locked) {
+    EXPECT_EQ(equip_bytes(sd()), equipment) << "the screen's read of equip.dat dropped the run's equipment";
+  }
   for (int k : screen.change) press(*m, k);
   ASSERT_NE(bytes_of(screen.file, sd()), on_disk) << "the change is one a save would keep";
   save_failure_notice& notice = screen.notice(*m);
