@@ -46,10 +46,14 @@ constexpr int RSD_EXTRA_01 = 9;
 
 constexpr const char* SERVER_FILE_PATH = "save\\url.dat";
 
-// What the run has of url.dat, by the file's place on disk: the bytes it read, or the default it
-// wrote. A save folder that goes away mid-run gets them back (game_loop::write_save_files).
-std::map<std::string, std::vector<uint8_t>>& run_server_file() {
-  static std::map<std::string, std::vector<uint8_t>> kept;
+// What the run has of url.dat: the bytes it last read, or the default it wrote, and the file's
+// place on disk. A save folder that goes away mid-run gets them back (game_loop::write_save_files).
+struct server_file {
+  std::string where;
+  std::vector<uint8_t> bytes;
+};
+server_file& run_server_file() {
+  static server_file kept;
   return kept;
 }
 
@@ -143,11 +147,11 @@ std::string read_server_base() {
   }
   if (got == pf::plain_read::missing) {
     const std::string line = std::string(DEFAULT_SERVER_BASE) + "\n";
-    run_server_file()[pf::resolve_path(SERVER_FILE_PATH)].assign(line.begin(), line.end());
+    run_server_file() = {pf::resolve_path(SERVER_FILE_PATH), std::vector<uint8_t>(line.begin(), line.end())};
     pf::write_file_atomic(SERVER_FILE_PATH, line.data(), line.size());
     return DEFAULT_SERVER_BASE;
   }
-  run_server_file()[pf::resolve_path(SERVER_FILE_PATH)] = bytes;
+  run_server_file() = {pf::resolve_path(SERVER_FILE_PATH), bytes};
   return parse_server_base(bytes.data(), bytes.size());
 }
 
@@ -271,9 +275,9 @@ void game_loop::write_save_files() {
   if (writable(KEY_CONFIG_PATH)) write_key_config(keys);
   if (writable(save_io::EQUIP_PATH)) save_data.write_run_equipment();
   write_known_rank_lists();
-  const auto url = run_server_file().find(pf::resolve_path(SERVER_FILE_PATH));
-  if (url != run_server_file().end() && writable(SERVER_FILE_PATH))
-    pf::write_file_atomic(SERVER_FILE_PATH, url->second.data(), url->second.size());
+  const server_file& url = run_server_file();
+  if (url.where == pf::resolve_path(SERVER_FILE_PATH) && writable(SERVER_FILE_PATH))
+    pf::write_file_atomic(SERVER_FILE_PATH, url.bytes.data(), url.bytes.size());
 }
 
 void game_loop::run_one_scene() {

@@ -465,13 +465,13 @@ struct save_claim {
   bool with_parents = false;  // the user's folder: made with the folders above it
   dev_t folder_dev = 0;
   ino_t folder_ino = 0;
+  dev_t lock_dev = 0;  // the lock file locked, as it was when claimed
+  ino_t lock_ino = 0;
   bool loss_told = false;  // the one line of a folder that cannot be had again was said
   bool refilling = false;
 };
 save_claim g_claim;
 std::function<void()> g_refill;
-
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Locks the lock file at `path`; the descriptor, or -1 with errno (EWOULDBLOCK: another copy
 // holds it).
@@ -493,6 +493,10 @@ void note_claimed(int fd) {
   g_claim.state = claim_state::held;
   g_claim.loss_told = false;
   struct stat st {};
+  if (::fstat(fd, &st) == 0) {
+    g_claim.lock_dev = st.st_dev;
+    g_claim.lock_ino = st.st_ino;
+  }
   if (::stat(g_claim.dir.c_str(), &st) == 0) {
     g_claim.folder_dev = st.st_dev;
     g_claim.folder_ino = st.st_ino;
@@ -557,9 +561,9 @@ bool claim_again() {
 bool save_folder_claimed() {
   if (g_claim.state == claim_state::none || g_claim.refilling) return true;
   if (g_claim.state == claim_state::held) {
-    struct stat on_disk {}, locked {};
-    if (::stat(g_claim.lock_path.c_str(), &on_disk) == 0 && ::fstat(g_claim.fd, &locked) == 0 &&
-        same_file(on_disk, locked))
+    struct stat on_disk {};
+    if (::stat(g_claim.lock_path.c_str(), &on_disk) == 0 && on_disk.st_dev == g_claim.lock_dev &&
+        on_disk.st_ino == g_claim.lock_ino)
       return true;
   }
   return claim_again();
