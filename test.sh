@@ -34,4 +34,4 @@ export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-asan
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$(taliverne_jobs)" "$@"

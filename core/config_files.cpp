@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "core/save_data.h"
 #include "platform/file_notes.h"
@@ -85,11 +86,45 @@ bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out) {
   return true;
 }
 
+namespace {
+
+// What the run has of each save file, by its place on disk: the bytes it last read whole from it
+// or saved to it (a save that failed too: the run goes on with it). A save folder made again
+// mid-run is filled from these, never from what a play in progress holds in memory.
+std::mutex g_run_files_mutex;
+std::map<std::string, std::vector<uint8_t>> g_run_files;
+
+void remember_run_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string where = pf::resolve_path(path);
+  if (where.empty()) return;
+  std::lock_guard<std::mutex> lock(g_run_files_mutex);
+  g_run_files[where] = bytes;
+}
+
+}  // namespace
+
 pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   const pf::plain_read got = pf::read_plain(path, out);
-  if (got == pf::plain_read::ok) pf::note_read_whole(path);
+  if (got == pf::plain_read::ok) {
+    pf::note_read_whole(path);
+    remember_run_file(path, out);
+  }
   return got;
+}
+
+bool run_file_bytes(const std::string& path, std::vector<uint8_t>& out) {
+  const std::string where = pf::resolve_path(path);
+  std::lock_guard<std::mutex> lock(g_run_files_mutex);
+  const auto at = g_run_files.find(where);
+  if (at == g_run_files.end()) return false;
+  out = at->second;
+  return true;
+}
+
+void forget_run_files_for_tests() {
+  std::lock_guard<std::mutex> lock(g_run_files_mutex);
+  g_run_files.clear();
 }
 
 bool read_whole_earlier(const std::string& path) { return pf::read_whole(path) && !pf::kept_unwritten(path); }
@@ -215,6 +250,7 @@ std::string copy_aside(const std::string& path, const shared_suffix* together, s
 }  // namespace
 
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  remember_run_file(path, bytes);
   if (pf::write_file_atomic(path, bytes.data(), bytes.size())) return true;
   // With saving off the player was told once already; a notice per file would bury the game.
   if (pf::saving()) queue_notice(save_error_text(2, save_file_title(path)));

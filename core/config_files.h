@@ -102,6 +102,12 @@ void say_waiting_lines();
 // Writing one: atomically (temporary file and rename). False when it failed, and always
 // for a damaged file of which no copy could be kept (see keep_damaged).
 bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// The bytes the run last read whole from the file (read_save_file) or saved to it
+// (write_save_file, also a save that failed); false where it has done neither. A save folder made
+// again mid-run is filled with these, not with what a play in progress holds in memory.
+bool run_file_bytes(const std::string& path, std::vector<uint8_t>& out);
+// Test seam: what a new start has, no file's bytes.
+void forget_run_files_for_tests();
 // Copies made together (a damaged play data's and those of the files that belong with it, or
 // the files moved out of a new player's way) share one suffix, the first at which every name
 // they need is free, so that a player putting them back tells them from older copies by their

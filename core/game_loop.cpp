@@ -269,10 +269,12 @@ void game_loop::write_save_files() {
   // A file held for the run stays unwritten (it went with the folder all the same; the next
   // start finds it missing rather than overwritten with what the run made up in its place).
   const auto writable = [](const char* path) { return !pf::kept_unwritten(path); };
-  if (writable(save::PLAY_DATA_PATH)) save_data.write_play_data();
-  if (writable(save_io::RESULT_PATH)) save_data.write_result();
-  if (writable(save_io::CONFIG_PATH)) save_data.write_config();
-  if (writable(KEY_CONFIG_PATH)) write_key_config(keys);
+  // Each as the run last read or saved it: a play in progress holds values in memory (its frames,
+  // its medals) that only its end may save, and a program ended during it saves nothing of it.
+  for (const char* path : {save::PLAY_DATA_PATH, save_io::RESULT_PATH, save_io::CONFIG_PATH, KEY_CONFIG_PATH}) {
+    std::vector<uint8_t> bytes;
+    if (writable(path) && save_io::run_file_bytes(path, bytes)) save_io::write_save_file(path, bytes);
+  }
   if (writable(save_io::EQUIP_PATH)) save_data.write_run_equipment();
   write_known_rank_lists();
   const server_file& url = run_server_file();

@@ -140,8 +140,8 @@ bool rank_list::from_file(const std::vector<uint8_t>& bytes) {
 
 namespace {
 
-// What each list file holds as far as the run knows: the list last read from it or written to
-// it, by file name. A list read whole that cannot be read at a later visit is shown as this.
+// What each list file holds as far as the run knows: the list last read from it or saved to it
+// (a save that failed too), by file name. A list read whole that cannot be read at a later visit is shown as this.
 std::mutex g_known_mutex;
 std::map<std::string, std::vector<rank_entry>> g_known_lists;
 
@@ -212,9 +212,10 @@ bool rank_list::read(const std::string& name) {
 
 bool rank_list::write(const std::string& name) const {
   if (!rank_file_name_ok(name) || entries.size() != static_cast<size_t>(rank::ENTRY_COUNT)) return false;
-  if (!write_save_file("save\\" + name, to_file())) return false;
+  // Known also where the save failed: a result refused while the save folder cannot be had stays
+  // in the run's list, and goes into the folder with it once the folder is had again.
   note_known(name, entries);
-  return true;
+  return write_save_file("save\\" + name, to_file());
 }
 
 void write_known_rank_lists() {

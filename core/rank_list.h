@@ -53,7 +53,8 @@ class rank_list {
   // entries, written at once, and one that cannot be read gives them and is held for the run.
   // A damaged one is first kept as <name>.bad. Returns false when the list was reset.
   bool read(const std::string& name);
-  // Saves save\<name>; false when it could not be written.
+  // Saves save\<name>; false when it could not be written. The run knows the list either way
+  // (write_known_rank_lists writes it).
   bool write(const std::string& name) const;
   // Inserts a result (dated today) when it reaches the last entry's total, then saves.
   // Returns the position it took, or -1 when it was too low.
@@ -80,6 +81,7 @@ bool rank_file_name_ok(const std::string& name);
 // is damaged and no copy of it could be kept): no write of it can work before the next start.
 bool rank_list_held(const std::string& name);
 
-// Writes every list the run knows (read whole or saved in this run) to its file, but those held
+// Writes every list the run knows (read whole or saved in this run, also by a save that failed)
+// to its file, but those held
 // for the run; a list the run never read is left alone.
 void write_known_rank_lists();

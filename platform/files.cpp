@@ -457,9 +457,26 @@ int open_lock_file(const std::string& path) {
 // descriptor, so a lock file removed mid-run (alone, or with the whole folder) leaves the run
 // holding a lock on nothing: a second copy started then would take the folder beside it.
 enum class claim_state { none, held, lost };
+// One entry of the save folder as the run last saw it: a file rewritten since (by another copy,
+// or by hand) has another number, and one written in place another size or time.
+struct entry_seen {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  int64_t mtime_ns = 0;
+  bool operator==(const entry_seen& o) const {
+    return dev == o.dev && ino == o.ino && size == o.size && mtime_ns == o.mtime_ns;
+  }
+};
+entry_seen seen_of(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+}
 struct save_claim {
   claim_state state = claim_state::none;
   int fd = -1;
+  // The folder claimed, kept open while the run lives: a folder removed and made again can get
+  // the same number, but never while this one is still open.
+  int dir_fd = -1;
   std::string dir;        // the folder claimed, as a full path
   std::string lock_path;  // its lock file
   bool with_parents = false;  // the user's folder: made with the folders above it
@@ -467,11 +484,48 @@ struct save_claim {
   ino_t folder_ino = 0;
   dev_t lock_dev = 0;  // the lock file locked, as it was when claimed
   ino_t lock_ino = 0;
-  bool loss_told = false;  // the one line of a folder that cannot be had again was said
+  // Every entry of the folder (but the lock file and the temporary files of a save) as the run
+  // last saw it: when it claimed the folder, and at each of its reads and writes there since.
+  std::map<std::string, entry_seen> seen;
+  std::string told;  // the line said of the folder while it is not had, said once
   bool refilling = false;
+  std::vector<std::string> refill_failed;  // files whose write back failed
 };
 save_claim g_claim;
 std::function<void()> g_refill;
+// Writes may come from more than one thread; a refill writes from inside the check.
+std::recursive_mutex g_claim_mutex;
+
+// The folder's entries as they stand, by name.
+std::map<std::string, entry_seen> list_save_folder(const std::string& dir) {
+  std::map<std::string, entry_seen> out;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  const std::string lock_name = SAVE_LOCK_FILE + std::strlen("save\\");
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == ".." || name == lock_name || is_write_temporary(name)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) out[name] = seen_of(st);
+  }
+  ::closedir(d);
+  return out;
+}
+
+// The entry of the claimed folder that `target` lies in, as it stands now: the run has seen it.
+void note_seen(const std::string& target) {
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+  if (g_claim.state != claim_state::held || g_claim.dir.empty()) return;
+  const std::string prefix = g_claim.dir + "/";
+  if (target.compare(0, prefix.size(), prefix) != 0) return;
+  const std::string name = target.substr(prefix.size(), target.find('/', prefix.size()) - prefix.size());
+  if (name.empty()) return;
+  struct stat st {};
+  if (::lstat((prefix + name).c_str(), &st) == 0)
+    g_claim.seen[name] = seen_of(st);
+  else
+    g_claim.seen.erase(name);
+}
 
 // Locks the lock file at `path`; the descriptor, or -1 with errno (EWOULDBLOCK: another copy
 // holds it).
@@ -487,78 +541,156 @@ int lock_save_folder(const std::string& path) {
   return fd;
 }
 
+// True while another process holds the lock file there. Asked without making the file: a folder
+// that is not the run's gets nothing from it.
+bool locked_elsewhere(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
 void note_claimed(int fd) {
   if (g_claim.fd >= 0 && g_claim.fd != fd) ::close(g_claim.fd);
   g_claim.fd = fd;
   g_claim.state = claim_state::held;
-  g_claim.loss_told = false;
+  g_claim.told.clear();
   struct stat st {};
   if (::fstat(fd, &st) == 0) {
     g_claim.lock_dev = st.st_dev;
     g_claim.lock_ino = st.st_ino;
   }
-  if (::stat(g_claim.dir.c_str(), &st) == 0) {
+  const int dir_fd = ::open(g_claim.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0 && ::fstat(dir_fd, &st) == 0) {
+    if (g_claim.dir_fd >= 0) ::close(g_claim.dir_fd);
+    g_claim.dir_fd = dir_fd;
     g_claim.folder_dev = st.st_dev;
     g_claim.folder_ino = st.st_ino;
+  } else if (dir_fd >= 0) {
+    ::close(dir_fd);
   }
 }
 
-// The save folder claimed once more after it, or its lock file, went away mid-run. A folder
-// gone is made again as start-up makes it and claimed before anything is written into it; then
-// the run writes every save file it holds (g_refill). Where it cannot be had, says why once and
-// refuses the write; each later save tries again.
-bool claim_again() {
-  struct stat st {};
-  const bool folder_kept = ::stat(g_claim.dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-                           st.st_dev == g_claim.folder_dev && st.st_ino == g_claim.folder_ino;
-  int err = folder_kept ? 0 : make_save_folder(g_claim.dir, g_claim.with_parents);
-  const char* what = "cannot be made again";
-  int fd = -1;
-  if (err == 0) {
-    fd = lock_save_folder(g_claim.lock_path);
-    if (fd < 0) {
-      err = errno ? errno : EIO;
-      what = "cannot be claimed again";
-    }
+// The run does not have its folder: says `line` unless it was the last thing said of it.
+bool not_had(const std::string& line) {
+  if (g_claim.fd >= 0) ::close(g_claim.fd);
+  g_claim.fd = -1;
+  g_claim.state = claim_state::lost;
+  if (g_claim.told != line) std::fputs(line.c_str(), stderr);
+  g_claim.told = line;
+  return false;
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
   }
-  if (fd < 0) {
-    if (g_claim.fd >= 0) ::close(g_claim.fd);
-    g_claim.fd = -1;
-    g_claim.state = claim_state::lost;
-    if (!g_claim.loss_told) {
-      if (err == EWOULDBLOCK)
-        std::fprintf(stderr,
-                     "taliverne: the save folder %s %s while the game ran, and another copy of the game holds it "
-                     "now; this run saves nothing there while it does\n",
-                     g_claim.dir.c_str(), folder_kept ? "lost its lock file" : "went away");
-      else
-        std::fprintf(stderr, "taliverne: the save folder %s went away while the game ran and %s (%s); this run "
-                             "saves nothing more until it can be\n",
-                     g_claim.dir.c_str(), what, std::strerror(err));
-      g_claim.loss_told = true;
+  return out;
+}
+
+// The save folder claimed once more after it, or its lock file, went away mid-run. What stands
+// at its place decides:
+// - nothing: the folder is made again as start-up makes it and claimed before anything is
+//   written into it; then the run writes every save file it holds (g_refill);
+// - the run's own folder (only its lock file went) with its files as the run last saw them:
+//   locked again without a word;
+// - a folder with no save file in it, or with this run's alone: claimed and filled as one made;
+// - a folder holding a save file the run did not last read or write (put back by the player,
+//   made by another copy, behind a link; or the run's own after another copy held it): left as
+//   it is, nothing written there, and said once. Once it is gone the run makes its folder again.
+// Where the folder cannot be had, says why once and refuses the write; each later save tries
+// again.
+bool claim_again() {
+  const std::string& dir = g_claim.dir;
+  struct stat st {};
+  bool made = false;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    const int err = make_save_folder(dir, g_claim.with_parents);
+    if (err != 0)
+      return not_had("taliverne: the save folder " + dir + " went away while the game ran and cannot be made again (" +
+                     std::strerror(err) + "); this run saves nothing more until it can be\n");
+    made = true;
+    if (::stat(dir.c_str(), &st) != 0) return not_had("");
+  }
+  const bool own = st.st_dev == g_claim.folder_dev && st.st_ino == g_claim.folder_ino;
+  const std::string what = own ? " lost its lock file while the game ran" : " went away while the game ran";
+  const std::string leave =
+      "; this run leaves it as it is and saves nothing into it: to play with what it holds, quit the game and start "
+      "it again; to have this run's saves written, move the folder away\n";
+  if (locked_elsewhere(g_claim.lock_path))
+    return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
+                   (own ? "it" : "the folder now in its place") + " now; this run saves nothing there while it does\n");
+  // Whether everything in it is as the run last saw it; whether it holds anything.
+  const auto runs_alone = [&](bool& empty) {
+    const std::map<std::string, entry_seen> there = list_save_folder(dir);
+    empty = there.empty();
+    for (const auto& [name, now] : there) {
+      const auto at = g_claim.seen.find(name);
+      if (at == g_claim.seen.end() || !(at->second == now)) return false;
     }
-    return false;
+    return true;
+  };
+  bool empty = true;
+  if (!runs_alone(empty)) {
+    if (own)
+      return not_had("taliverne: the save folder " + dir + what +
+                     ", and the save files in it have changed since (another copy of the game saved there, or they "
+                     "were changed by hand)" + leave);
+    return not_had("taliverne: the save folder " + dir + what +
+                   ", and the folder now in its place holds save files this run did not write (another copy's, or "
+                   "put there by hand)" + leave);
+  }
+  const int fd = lock_save_folder(g_claim.lock_path);
+  if (fd < 0) {
+    const int err = errno ? errno : EIO;
+    if (err == EWOULDBLOCK)
+      return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
+                     (own ? "it" : "the folder now in its place") + " now; this run saves nothing there while it does\n");
+    return not_had("taliverne: the save folder " + dir + what + (own ? " and it cannot be locked again (" : " and the folder now in its place cannot be claimed (") +
+                   std::strerror(err) + "); this run saves nothing there until it can be\n");
+  }
+  // Another copy may have saved there between the look and the lock.
+  if (!runs_alone(empty)) {
+    ::close(fd);
+    return claim_again();
   }
   note_claimed(fd);
-  // Only the lock file went: the folder and its files are as they were.
-  if (folder_kept) return true;
-  std::fprintf(stderr,
-               "taliverne: the save folder %s went away while the game ran; it is made again with every save "
-               "file this run holds (to start afresh, remove it while the game is not running)\n",
-               g_claim.dir.c_str());
+  // Only the lock file went: the folder and its files are as the run last saw them.
+  if (own) return true;
+  if (empty) g_claim.seen.clear();
+  g_claim.refill_failed.clear();
   if (g_refill && !g_claim.refilling) {
     g_claim.refilling = true;
     g_refill();
     g_claim.refilling = false;
   }
+  std::string wrote = "wrote back every save file it holds";
+  if (!g_claim.refill_failed.empty()) {
+    std::vector<std::string> failed = g_claim.refill_failed;
+    std::sort(failed.begin(), failed.end());
+    failed.erase(std::unique(failed.begin(), failed.end()), failed.end());
+    wrote = "wrote back the save files it holds but " + listed(failed) + ", which could not be written, as said above";
+  }
+  std::fprintf(stderr, "taliverne: the save folder %s went away while the game ran; %s, and %s (to start afresh, "
+               "remove it while the game is not running)\n",
+               dir.c_str(),
+               made ? "this run made it again"
+                    : empty ? "this run took the empty folder put in its place"
+                            : "this run took the folder put in its place, which holds only its own save files",
+               wrote.c_str());
   return true;
 }
 
-// Before a write into the save folder: true while the run holds its claim, checked with a stat
-// of the lock file against the file locked; false where the folder went away and could not be
-// made and claimed again. A run that never claimed it (start-up could not lock it) is not held
-// to it.
+// Before a read or a write in the save folder: true while the run holds its claim, checked with
+// a stat of the lock file against the file locked; false where the folder went away and could
+// not be had again (see claim_again). A run that never claimed it (start-up could not lock it)
+// is not held to it.
 bool save_folder_claimed() {
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
   if (g_claim.state == claim_state::none || g_claim.refilling) return true;
   if (g_claim.state == claim_state::held) {
     struct stat on_disk {};
@@ -637,6 +769,7 @@ bool claim_save_folder(bool* held_elsewhere, int* error) {
   }
   // Kept open for the life of the process: the system drops the lock when it ends, however
   // it ends.
+  std::lock_guard<std::recursive_mutex> claim_lock(g_claim_mutex);
   if (g_claim.fd >= 0) return true;
   const int fd = lock_save_folder(path);
   if (fd < 0) {
@@ -653,13 +786,16 @@ bool claim_save_folder(bool* held_elsewhere, int* error) {
   }
   note_claimed(fd);
   if (saving()) remove_stale_temporaries(save_dir());
+  g_claim.seen = list_save_folder(g_claim.dir);
   return true;
 }
 
 void on_save_folder_made_again(std::function<void()> write_all) { g_refill = std::move(write_all); }
 
 void let_go_of_save_folder_for_tests() {
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
   if (g_claim.fd >= 0) ::close(g_claim.fd);
+  if (g_claim.dir_fd >= 0) ::close(g_claim.dir_fd);
   g_claim = save_claim{};
 }
 
@@ -738,10 +874,24 @@ std::unique_ptr<ReadStream> open_read(const std::string& game_path) {
   if (opener) {
     if (auto s = opener(rel)) return s->refused() ? nullptr : std::move(s);
   }
+  if (in_save_folder(rel)) return open_plain(rel);
   return open_plain_resolved(resolve_path(rel));
 }
 
 std::unique_ptr<ReadStream> open_plain(const std::string& game_path, plain_read* status) {
+  if (in_save_folder(game_path)) {
+    // A save folder the run does not hold now (gone and not made again, another copy's, one put
+    // in its place) is nothing of the run's: its files read as not there, and the reader goes on
+    // with what the run has.
+    if (!save_folder_claimed()) {
+      if (status) *status = plain_read::missing;
+      return nullptr;
+    }
+    const std::string path = resolve_path(game_path);
+    auto stream = open_plain_resolved(path, status);
+    if (stream) note_seen(path);
+    return stream;
+  }
   return open_plain_resolved(resolve_path(game_path), status);
 }
 
@@ -850,7 +1000,27 @@ void file_close(int handle) {
   g_handles.erase(handle);
 }
 
+namespace {
+
+bool write_file_atomic_unwatched(const std::string& game_path, const void* data, size_t size, std::string* why);
+
+}  // namespace
+
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size, std::string* why) {
+  const bool ok = write_file_atomic_unwatched(game_path, data, size, why);
+  if (!in_save_folder(game_path)) return ok;
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+  const std::string target = resolve_path(game_path);
+  if (ok)
+    note_seen(target);
+  else if (g_claim.refilling)
+    g_claim.refill_failed.push_back(target.substr(target.find_last_of('/') + 1));
+  return ok;
+}
+
+namespace {
+
+bool write_file_atomic_unwatched(const std::string& game_path, const void* data, size_t size, std::string* why) {
   if (!saving() && in_save_folder(game_path)) return false;
   // A save folder that went away mid-run is made again and claimed first (its one line says
   // so), or, where it cannot be, takes nothing and says no more.
@@ -889,6 +1059,8 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   sync_dir_of(target);
   return true;
 }
+
+}  // namespace
 
 bool file_exists(const std::string& game_path) {
   std::string p = resolve_path(game_path);
@@ -999,6 +1171,8 @@ bool move_file(const std::string& from_game_path, const std::string& to_game_pat
   if (write_refused_by_seam(to) || write_refused_by_seam(from)) return failed(EACCES);
   if (::rename(from.c_str(), to.c_str()) != 0) return failed(errno);
   sync_dir_of(to);
+  note_seen(from);
+  note_seen(to);
   std::lock_guard<std::mutex> lock(g_kept_mutex);
   if (const auto it = g_kept.find(from); it != g_kept.end()) {
     g_kept[to] = it->second;

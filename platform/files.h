@@ -131,12 +131,24 @@ inline constexpr const char* SAVE_LOCK_FILE = "save\\taliverne.lock";
 // write (another member's in a folder a group shares) is locked all the same.
 bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 // A claimed save folder that goes away while the game runs (the whole folder, or only its lock
-// file) is noticed at the next write into it (write_file_atomic: one stat of the lock file). A
-// lock file gone alone is locked again without a word. A folder gone is made again as start-up
-// makes it (choose_save_folder) and claimed again before anything is written into it, said once
-// on standard error, and then `write_all` is called to write every save file the run holds (its
-// own writes into the folder are not checked again). Where it cannot be made or claimed, one
-// line says why and the writes into it fail without a word; each later save tries again.
+// file) is noticed at the next read or write in it (one stat of the lock file). What then stands
+// at its place decides:
+// - nothing: the folder is made again as start-up makes it (choose_save_folder) and claimed
+//   before anything is written into it, then `write_all` is called to write every save file the
+//   run holds (its own writes into the folder are not checked again), and one line on standard
+//   error says so once they are written, naming those that could not be;
+// - the run's own folder, only its lock file gone, every file in it as the run last saw it
+//   (read or wrote it): locked again without a word;
+// - a folder with no save file in it, or with this run's own alone: claimed and filled as one
+//   made again;
+// - a folder holding a save file the run did not last read or write (put back by the player,
+//   made by another copy, behind a link; or the run's own after another copy held it): left as
+//   it is, and said once with what the player can do. Nothing is written into it, and its files
+//   read as not there: nothing of it becomes the run's. Once it is gone the run makes its
+//   folder again.
+// Where the folder cannot be had (it cannot be made, another copy holds it), one line says why
+// and the writes into it fail without a word; each later save tries again. The folder claimed is
+// kept open, so a folder made in its place is never taken for it by its number.
 // Saving switched off at start-up stays off.
 void on_save_folder_made_again(std::function<void()> write_all);
 // Test seam: the run's claim on the save folder is given up (and the folder no longer watched).

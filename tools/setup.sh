@@ -26,11 +26,25 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
+# How many jobs the build and the test run take at once: TALIVERNE_JOBS where it is set (a
+# contributor on a shared machine), else every core.
+taliverne_jobs() {
+  local n=${TALIVERNE_JOBS:-}
+  if [ -z "$n" ]; then
+    nproc
+  elif [[ $n =~ ^[1-9][0-9]*$ ]]; then
+    echo "$n"
+  else
+    echo "TALIVERNE_JOBS must be a whole number of jobs from 1 up, not '$n'" >&2
+    return 1
+  fi
+}
+
 # configure_and_build BUILD_DIR [cmake options...]
 # BUILD_TARGETS (space-separated) limits the build to those targets.
 configure_and_build() {
   local dir=$1; shift
-  local jobs; jobs=$(nproc)
+  local jobs; jobs=$(taliverne_jobs)
   local launcher=()
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   if [ ! -f "$dir/build.ninja" ]; then

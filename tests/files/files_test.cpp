@@ -626,15 +626,65 @@ bool locked_here(const std::string& lock_path) {
   return held;
 }
 
+// True where some descriptor of this process is the folder itself (by device and number): the
+// run keeps its save folder open, so that no folder made in its place can get its number.
+bool held_open(const std::string& dir) {
+  struct stat want {};
+  if (::stat(dir.c_str(), &want) != 0) return false;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat st {};
+    const int fd = std::atoi(e.path().filename().c_str());
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == want.st_dev && st.st_ino == want.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// Another copy of the game on the program folder, in a process of its own: it starts as start-up
+// does (chooses and claims the save folder, making it where it is missing), saves `file` with
+// `bytes`, and ends. True when all of that worked.
+bool another_copy_saves(const std::string& file, const std::string& bytes) {
+  const pid_t other = fork();
+  if (other < 0) return false;
+  if (other == 0) {
+    pf::let_go_of_save_folder_for_tests();  // a copy of its own, not this one's claim
+    const bool ok = pf::choose_save_folder().usable && pf::claim_save_folder() &&
+                    pf::write_file_atomic("save\\" + file, bytes.data(), bytes.size());
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return waitpid(other, &status, 0) == other && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A save folder beside the program that cannot be used moves the saves to the user's one,
 // with the reason for what is there; where neither can be used, saving is off: the saves are
 // passed over without a word, and nothing is made anywhere.
-// Mid-run, the folder in use (claimed) may go away: the next save makes it again where start-up
-// would, with its permissions, claims it before anything is written into it, and has the run
-// write its files there, said in one line; one that cannot be made takes nothing, said in one
-// line with the reason; a lock file removed alone is locked again without a word.
+// Mid-run, the folder in use (claimed) may go away. What stands at its place at the next save
+// decides: nothing, and the save makes it again where start-up would, with its permissions
+// whatever the umask, claims it before anything is written into it, and has the run write its
+// files there, said in one line with those writes (a write back that fails is named); an empty
+// folder is taken as one made again; a folder holding a file the run did not write (the player's
+// put back, another copy's, a link to another folder, or the run's own after another copy used
+// it) is left as it is, its files read as not there, said once, until it is moved away: then the
+// folder is made again. One that cannot be made takes nothing, said in one line with the reason;
+// a lock file removed alone is locked again without a word, and one that cannot be (a link in its
+// place) says that the lock file, not the folder, went.
 TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
-  enum class mid_run { nothing, folder_gone, folder_blocked, lock_gone, lock_taken_elsewhere };
+  enum class mid_run {
+    nothing,
+    folder_gone,
+    folder_blocked,
+    lock_gone,
+    lock_taken_elsewhere,
+    lock_linked,
+    empty_folder_put,
+    refill_write_fails,
+    // The folder the run finds is not its own: left alone until it is moved away.
+    folder_put_back,
+    made_by_other_copy,
+    linked_elsewhere,
+    used_by_other_copy,
+  };
   struct folder_case {
     const char* name;
     const char* beside;  // "file", "dangling link" or "folder"
@@ -642,6 +692,7 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     bool usable;
     std::vector<int> reasons;  // of the folders passed over, in order
     mid_run then = mid_run::nothing;  // what becomes of the claimed folder while the game runs
+    mode_t mask = 022;                // the umask the run has
   };
   const folder_case cases[] = {
       {"save is a file", "file", false, true, {ENOTDIR}},
@@ -649,20 +700,35 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       {"neither can be used", "file", true, false, {ENOTDIR, ENOTDIR}},
       {"beside the program", "folder", true, true, {}},
       {"beside the program, gone mid-run", "folder", true, true, {}, mid_run::folder_gone},
+      {"beside the program, gone mid-run under a umask of 002", "folder", true, true, {}, mid_run::folder_gone, 002},
+      {"beside the program, gone mid-run under a umask of 000", "folder", true, true, {}, mid_run::folder_gone, 000},
       {"the user's, gone mid-run with the folders above it", "file", false, true, {ENOTDIR}, mid_run::folder_gone},
+      {"the user's, gone mid-run under a umask of 000", "file", false, true, {ENOTDIR}, mid_run::folder_gone, 000},
       {"beside the program, a file in its place mid-run", "folder", true, true, {}, mid_run::folder_blocked},
       {"beside the program, its lock file removed mid-run", "folder", true, true, {}, mid_run::lock_gone},
       {"beside the program, its lock file removed and taken by another copy", "folder", true, true, {},
        mid_run::lock_taken_elsewhere},
+      {"beside the program, a link in its lock file's place", "folder", true, true, {}, mid_run::lock_linked},
+      {"beside the program, an empty folder put in its place", "folder", true, true, {}, mid_run::empty_folder_put},
+      {"beside the program, gone and a file of it not written back", "folder", true, true, {},
+       mid_run::refill_write_fails},
+      {"beside the program, the player's folder put back", "folder", true, true, {}, mid_run::folder_put_back},
+      {"beside the program, made again by another copy", "folder", true, true, {}, mid_run::made_by_other_copy},
+      {"beside the program, a link to another folder in its place", "folder", true, true, {},
+       mid_run::linked_elsewhere},
+      {"beside the program, used by another copy after its lock file went", "folder", true, true, {},
+       mid_run::used_by_other_copy},
       {"saving off, the folder gone mid-run", "file", true, false, {ENOTDIR, ENOTDIR}, mid_run::folder_gone},
   };
   const char* old_xdg = std::getenv("XDG_DATA_HOME");
   const std::string kept_xdg = old_xdg ? old_xdg : "";
-  const mode_t old_mask = ::umask(022);
   for (const folder_case& c : cases) {
     SCOPED_TRACE(c.name);
+    const mode_t old_mask = ::umask(c.mask);
     std::filesystem::remove_all(root_ + "/save");
+    std::filesystem::remove_all(root_ + "/save.theirs");
     std::filesystem::remove_all(root_ + "/user");
+    std::filesystem::remove_all(root_ + "/elsewhere");
     const std::string beside = c.beside;
     if (beside == "file") put("save", "not a folder");
     if (beside == "dangling link") std::filesystem::create_symlink(root_ + "/gone", root_ + "/save");
@@ -698,25 +764,64 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     }
     if (c.then != mid_run::nothing) {
       const std::string lock = got.dir + "/taliverne.lock";
+      const std::string in_dir = got.dir.substr(root_.size() + 1);  // the folder, as put() and slurp() take it
       EXPECT_EQ(pf::claim_save_folder(), c.usable);
       EXPECT_EQ(locked_here(lock), c.usable);
+      EXPECT_EQ(held_open(got.dir), c.usable) << "the run does not keep the save folder it claimed open";
       // What the run writes when the folder is made again, and whether it was claimed by then.
       int refills = 0;
       bool claimed_first = true;
       pf::on_save_folder_made_again([&] {
         ++refills;
         claimed_first &= locked_here(lock);
-        EXPECT_TRUE(pf::write_file_atomic("save\\result.dat", "run", 3));
+        EXPECT_EQ(pf::write_file_atomic("save\\result.dat", "run", 3), c.then != mid_run::refill_write_fails);
+        EXPECT_TRUE(pf::write_file_atomic("save\\input.dat", "keys", 4));
       });
+      if (c.then == mid_run::refill_write_fails)
+        pf::set_write_refusal_for_tests(
+            [](const std::string& path) { return std::filesystem::path(path).filename() == "result.dat"; });
       // Another copy started meanwhile, holding the lock file it made until told to end.
       int other_copy[2] = {-1, -1};
       pid_t other = -1;
-      if (c.then == mid_run::lock_gone || c.then == mid_run::lock_taken_elsewhere) {
-        ASSERT_EQ(::unlink(lock.c_str()), 0);
-      } else {
-        // The user's folder goes with the folders above it that start-up made.
-        std::filesystem::remove_all(got.moved ? root_ + "/user" : got.dir);
-        if (c.then == mid_run::folder_blocked) put("save", "not a folder");
+      // Where the folder the run finds is not its own: what stands there, to be kept as it is.
+      std::string theirs_file, theirs_bytes;
+      switch (c.then) {
+        case mid_run::lock_gone:
+        case mid_run::lock_taken_elsewhere:
+          ASSERT_EQ(::unlink(lock.c_str()), 0);
+          break;
+        case mid_run::lock_linked:
+          ASSERT_EQ(::unlink(lock.c_str()), 0);
+          std::filesystem::create_symlink(root_ + "/nowhere", lock);
+          break;
+        case mid_run::used_by_other_copy:
+          ASSERT_EQ(::unlink(lock.c_str()), 0);
+          theirs_file = "config.dat";
+          theirs_bytes = "the other copy's settings";
+          ASSERT_TRUE(another_copy_saves(theirs_file, theirs_bytes));
+          break;
+        default:
+          // The user's folder goes with the folders above it that start-up made.
+          std::filesystem::remove_all(got.moved ? root_ + "/user" : got.dir);
+          break;
+      }
+      if (c.then == mid_run::folder_blocked) put("save", "not a folder");
+      if (c.then == mid_run::empty_folder_put) std::filesystem::create_directory(got.dir);
+      if (c.then == mid_run::folder_put_back) {
+        theirs_file = "rank_list_normal.dat";
+        theirs_bytes = "the player's list, total 4321";
+        put(in_dir + "/" + theirs_file, theirs_bytes);
+      }
+      if (c.then == mid_run::made_by_other_copy) {
+        theirs_file = "play_data.dat";
+        theirs_bytes = "the other copy's new player";
+        ASSERT_TRUE(another_copy_saves(theirs_file, theirs_bytes));
+      }
+      if (c.then == mid_run::linked_elsewhere) {
+        theirs_file = "play_data.dat";
+        theirs_bytes = "another install's player";
+        put("elsewhere/" + theirs_file, theirs_bytes);
+        std::filesystem::create_symlink(root_ + "/elsewhere", got.dir);
       }
       if (c.then == mid_run::lock_taken_elsewhere) {
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other_copy), 0);
@@ -733,11 +838,19 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         ASSERT_EQ(read(other_copy[0], &got_it, 1), 1);
         ASSERT_EQ(got_it, 'y') << "the other copy could not claim the folder";
       }
-      const bool remade = c.usable && c.then != mid_run::folder_blocked && c.then != mid_run::lock_taken_elsewhere;
+      const bool theirs = !theirs_file.empty();
+      const bool remade = c.usable && (c.then == mid_run::folder_gone || c.then == mid_run::lock_gone ||
+                                       c.then == mid_run::empty_folder_put || c.then == mid_run::refill_write_fails);
       testing::internal::CaptureStderr();
       EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "def", 3), remade);
       EXPECT_EQ(pf::write_file_atomic("save\\equip.dat", "ghi", 3), remade);
+      std::vector<uint8_t> read_back;
+      if (theirs) {
+        EXPECT_EQ(pf::read_plain("save\\" + theirs_file, read_back), pf::plain_read::missing)
+            << "a file of a folder that is not the run's was read as the run's";
+      }
       const std::string said = testing::internal::GetCapturedStderr();
+      pf::set_write_refusal_for_tests(nullptr);
       if (other > 0) {
         (void)!write(other_copy[0], "x", 1);
         int status = 0;
@@ -746,6 +859,23 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         ::close(other_copy[1]);
       }
       const std::string gone = "taliverne: the save folder " + got.dir + " went away while the game ran";
+      const std::string lost = "taliverne: the save folder " + got.dir + " lost its lock file while the game ran";
+      const std::string afresh = " (to start afresh, remove it while the game is not running)\n";
+      const std::string made_again = gone + "; this run made it again, and wrote back every save file it holds" + afresh;
+      const std::string leave =
+          "; this run leaves it as it is and saves nothing into it: to play with what it holds, quit the game and "
+          "start it again; to have this run's saves written, move the folder away\n";
+      // What the folder made again holds: the run's files, written once it was claimed.
+      const auto expect_filled = [&] {
+        struct stat st {};
+        ASSERT_EQ(::stat(got.dir.c_str(), &st), 0) << "the save folder is not made again";
+        EXPECT_EQ(st.st_mode & 0777, got.moved ? 0700u : 0755u)
+            << "the save folder made again under a umask of 0" << std::oct << c.mask << " has the mode 0"
+            << (st.st_mode & 0777) << std::dec;
+        EXPECT_TRUE(locked_here(lock)) << "the save folder made again is not claimed";
+        EXPECT_TRUE(held_open(got.dir)) << "the run does not keep the save folder made again open";
+        EXPECT_EQ(slurp(in_dir + "/input.dat"), "keys") << "the run's files are not written";
+      };
       if (!c.usable) {
         EXPECT_EQ(said, "") << "saving off stays off";
         EXPECT_FALSE(std::filesystem::exists(got.dir)) << "saving off, a save folder was made";
@@ -753,27 +883,61 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         EXPECT_EQ(said, "") << "a lock file removed alone is taken again without a word";
         EXPECT_TRUE(locked_here(lock)) << "the lock file is not locked again";
       } else if (c.then == mid_run::lock_taken_elsewhere) {
-        EXPECT_EQ(said, "taliverne: the save folder " + got.dir + " lost its lock file while the game ran, and "
-                        "another copy of the game holds it now; this run saves nothing there while it does\n")
+        EXPECT_EQ(said, lost + ", and another copy of the game holds it now; this run saves nothing there while it does\n")
             << "one line for a folder another copy holds, however many saves meet it";
         EXPECT_EQ(slurp("save/config.dat"), "abc") << "a save was written into a folder another copy holds";
         EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat"));
+      } else if (c.then == mid_run::lock_linked) {
+        EXPECT_EQ(said, lost + " and it cannot be locked again (" + std::strerror(ELOOP) +
+                            "); this run saves nothing there until it can be\n")
+            << "the folder stayed: only its lock file went";
+        EXPECT_EQ(slurp("save/config.dat"), "abc");
       } else if (c.then == mid_run::folder_blocked) {
         EXPECT_EQ(said, gone + " and cannot be made again (" + std::strerror(ENOTDIR) +
                             "); this run saves nothing more until it can be\n")
             << "one line for a folder that cannot be made again, however many saves meet it";
         EXPECT_EQ(slurp("save"), "not a folder");
+      } else if (c.then == mid_run::empty_folder_put) {
+        EXPECT_EQ(said, gone + "; this run took the empty folder put in its place, and wrote back every save file it "
+                               "holds" + afresh);
+        expect_filled();
+      } else if (c.then == mid_run::refill_write_fails) {
+        EXPECT_EQ(said, "taliverne: cannot save " + got.dir + "/result.dat: " + std::strerror(EACCES) + "\n" + gone +
+                            "; this run made it again, and wrote back the save files it holds but result.dat, which "
+                            "could not be written, as said above" + afresh)
+            << "the line comes with the writes back and names the one that failed";
+        expect_filled();
+      } else if (c.then == mid_run::folder_gone) {
+        EXPECT_EQ(said, made_again);
+        expect_filled();
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
+        EXPECT_EQ(slurp(in_dir + "/equip.dat"), "ghi");
       } else {
-        EXPECT_EQ(said, gone + "; it is made again with every save file this run holds (to start afresh, remove it "
-                               "while the game is not running)\n");
-        struct stat st {};
-        ASSERT_EQ(::stat(got.dir.c_str(), &st), 0) << "the save folder is not made again";
-        EXPECT_EQ(st.st_mode & 0777, got.moved ? 0700u : 0755u);
-        EXPECT_TRUE(locked_here(lock)) << "the save folder made again is not claimed";
-        EXPECT_EQ(slurp(got.dir.substr(root_.size() + 1) + "/result.dat"), "run") << "the run's files are not written";
-        EXPECT_EQ(slurp(got.dir.substr(root_.size() + 1) + "/equip.dat"), "ghi");
+        EXPECT_EQ(said, (c.then == mid_run::used_by_other_copy
+                             ? lost + ", and the save files in it have changed since (another copy of the game saved "
+                                      "there, or they were changed by hand)"
+                             : gone + ", and the folder now in its place holds save files this run did not write "
+                                      "(another copy's, or put there by hand)") +
+                            leave)
+            << "one line for a folder that is not the run's, however many saves meet it";
+        EXPECT_EQ(slurp(in_dir + "/" + theirs_file), theirs_bytes) << "a file of a folder not the run's was written";
+        EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat")) << "a save went into a folder not the run's";
+        EXPECT_FALSE(std::filesystem::exists(got.dir + "/input.dat")) << "a folder not the run's was filled";
+        // Moved away as the line says: the next save makes the folder again and fills it, and what
+        // was there is as it was.
+        if (c.then == mid_run::linked_elsewhere)
+          std::filesystem::remove(got.dir);
+        else
+          std::filesystem::rename(got.dir, root_ + "/save.theirs");
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "jkl", 3));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again);
+        expect_filled();
+        EXPECT_EQ(slurp(in_dir + "/config.dat"), "jkl");
+        EXPECT_EQ(slurp((c.then == mid_run::linked_elsewhere ? "elsewhere/" : "save.theirs/") + theirs_file),
+                  theirs_bytes);
       }
-      EXPECT_EQ(refills, remade && c.then == mid_run::folder_gone ? 1 : 0)
+      EXPECT_EQ(refills, remade && c.then != mid_run::lock_gone ? 1 : theirs ? 1 : 0)
           << "the run writes its files into a save folder made again, once, and only there";
       EXPECT_TRUE(claimed_first) << "the save folder made again was written into before it was claimed";
       pf::on_save_folder_made_again(nullptr);
@@ -781,8 +945,8 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     }
     pf::set_save_dir("");
     pf::set_saving(true);
+    ::umask(old_mask);
   }
-  ::umask(old_mask);
   if (old_xdg) setenv("XDG_DATA_HOME", kept_xdg.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -279,14 +280,50 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
 
 // The whole save folder removed while the game runs (with the lock file that keeps a second copy
 // off it): the run's next save makes it again, claims it before anything is written into it, and
-// writes back every file of the table, and url.dat, from the run's data, so that the next start
-// is the returning player with the run's data, not a new player.
+// writes back every file of the table, and url.dat, as the run last read or saved them, so that
+// the next start is the returning player with the run's data, not a new player. A folder that
+// stands in its place holding another's files is left as it is, and nothing of it becomes the
+// run's.
 class SaveFolderGone : public run_that_saves {
  protected:
   void TearDown() override {
     pf::set_write_refusal_for_tests(nullptr);
     pf::let_go_of_save_folder_for_tests();
     run_that_saves::TearDown();
+  }
+  std::string made_again_line() const {
+    return "taliverne: the save folder " + path_of("save") +
+           " went away while the game ran; this run made it again, and wrote back every save file it holds (to "
+           "start afresh, remove it while the game is not running)\n";
+  }
+  std::string not_the_runs_line() const {
+    return "taliverne: the save folder " + path_of("save") +
+           " went away while the game ran, and the folder now in its place holds save files this run did not write "
+           "(another copy's, or put there by hand); this run leaves it as it is and saves nothing into it: to play "
+           "with what it holds, quit the game and start it again; to have this run's saves written, move the folder "
+           "away\n";
+  }
+  // Every file of a folder by name, byte for byte.
+  std::map<std::string, std::vector<uint8_t>> whole_folder(const std::string& rel) const {
+    std::map<std::string, std::vector<uint8_t>> out;
+    for (const auto& e : std::filesystem::directory_iterator(path_of(rel)))
+      out[e.path().filename().string()] = file_bytes(rel + "/" + e.path().filename().string());
+    return out;
+  }
+  // The names of the files that differ between two readings of a folder (gone, new or changed).
+  static std::vector<std::string> changed(const std::map<std::string, std::vector<uint8_t>>& before,
+                                          const std::map<std::string, std::vector<uint8_t>>& after) {
+    std::vector<std::string> out;
+    for (const auto& [name, bytes] : before)
+      if (!after.count(name) || after.at(name) != bytes) out.push_back(name);
+    for (const auto& [name, bytes] : after)
+      if (!before.count(name)) out.push_back(name);
+    return out;
+  }
+  int listed_total(int at) {
+    rank_list list;
+    list.read(RANK_FILE);
+    return list.entries[static_cast<size_t>(at)].total();
   }
   std::string lock_path() const { return path_of("save/taliverne.lock"); }
   // True while this process holds the lock on the lock file (a second open of it cannot lock).
@@ -314,6 +351,9 @@ TEST_F(SaveFolderGone, TheNextSaveWritesEveryFileBackFromTheRunAndTheNextStartIs
   const std::map<std::string, std::vector<uint8_t>> runs = files_on_disk();
   for (const auto& [f, bytes] : runs) ASSERT_FALSE(bytes.empty()) << "save/" << f << " was not saved by the run";
   const int runs_launches = sd().launch_count;
+  // A play in progress: its frames and medals are in memory, saved only at its end.
+  sd().play_counters[4] = 1234;
+  sd().results[3].progress = 7;
 
   std::filesystem::remove_all(path_of("save"));
   // Every write into the folder made again is watched: the folder must be claimed by then.
@@ -323,12 +363,12 @@ TEST_F(SaveFolderGone, TheNextSaveWritesEveryFileBackFromTheRunAndTheNextStartIs
     return false;
   });
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(sd().write_config()) << "the run's next save";
+  // The run's next save: a screenshot during the play.
+  EXPECT_TRUE(pf::write_file_atomic("save\\20261216120000.bmp", "BM", 2));
   const std::string said = testing::internal::GetCapturedStderr();
   pf::set_write_refusal_for_tests(nullptr);
-  EXPECT_EQ(said, "taliverne: the save folder " + path_of("save") +
-                      " went away while the game ran; it is made again with every save file this run holds (to "
-                      "start afresh, remove it while the game is not running)\n");
+  std::filesystem::remove(path_of("save/20261216120000.bmp"));
+  EXPECT_EQ(said, made_again_line());
   EXPECT_TRUE(claimed()) << "the save folder made again is not claimed";
   for (const std::string& f : unclaimed)
     ADD_FAILURE() << "save/" << f << " was written into the save folder made again before it was claimed";
@@ -338,7 +378,8 @@ TEST_F(SaveFolderGone, TheNextSaveWritesEveryFileBackFromTheRunAndTheNextStartIs
       ADD_FAILURE() << "save/" << f.file << " is not written back when the save folder is made again mid-run: "
                     << "game_loop::write_save_files must write it from the run's data";
     else
-      EXPECT_EQ(back, runs.at(f.file)) << "save/" << f.file << " is written back with other data than the run's";
+      EXPECT_EQ(back, runs.at(f.file)) << "save/" << f.file << " is written back with other data than the run last "
+                                       << "saved (the play in progress in memory?)";
   }
   const std::vector<uint8_t> url = file_bytes("save/url.dat");
   EXPECT_EQ(std::string(url.begin(), url.end()), players_server) << "save/url.dat is not written back as the run read it";
@@ -354,6 +395,149 @@ TEST_F(SaveFolderGone, TheNextSaveWritesEveryFileBackFromTheRunAndTheNextStartIs
   EXPECT_EQ(files_on_disk(), runs) << "the next start found a file missing or damaged and wrote it afresh";
 }
 
+// A file held for the run stays unwritten when the folder is made again: the run has nothing of
+// it to write, and the next start finds it missing rather than overwritten.
+TEST_F(SaveFolderGone, AFileHeldForTheRunStaysUnwrittenInTheFolderMadeAgain) {
+  write_returning_player();
+  auto locked = std::make_unique<unreadable_file>(path_of("save/input.dat"));
+  start();
+  ASSERT_TRUE(pf::kept_unwritten(KEY_CONFIG_PATH));
+  ASSERT_TRUE(pf::claim_save_folder());
+  locked.reset();
+  std::filesystem::remove_all(path_of("save"));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(sd().write_config());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
+  EXPECT_FALSE(std::filesystem::exists(path_of("save/input.dat")))
+      << "save/input.dat, held for the run, was written into the save folder made again";
+  EXPECT_FALSE(file_bytes("save/play_data.dat").empty()) << "the folder made again is not filled";
+}
+
+// A save folder another copy made while the run's was gone (its own new player): the run's reads
+// find nothing there (the pre-game screen keeps the run's equipment), its saves go nowhere, and
+// its rank entry stays in its list. Moved away as the line says, the next save makes the folder
+// again with the run's data, and the next start is the returning player.
+TEST_F(SaveFolderGone, AnotherCopysFolderIsLeftAsItIsAndNothingOfItBecomesTheRuns) {
+  write_returning_player();
+  start();
+  ASSERT_TRUE(pf::claim_save_folder());
+  EXPECT_EQ(listed_total(0), RETURNING_TOTAL) << "the ranking screen, before the folder goes";
+  const std::vector<uint8_t> runs_equipment = equip_bytes(sd());
+
+  std::filesystem::remove_all(path_of("save"));
+  // The other copy: a new player's files, with equipment of its own, and its lock file left.
+  save_data other;
+  other.weapon_slots = {0, 6, 12, 18};
+  std::filesystem::create_directories(path_of("save"));
+  {
+    std::ofstream(path_of("save/play_data.dat"), std::ios::binary) << "another copy's new player";
+    const std::vector<uint8_t> theirs = equip_bytes(other);
+    std::ofstream(path_of("save/equip.dat"), std::ios::binary).write(reinterpret_cast<const char*>(theirs.data()),
+                                                                     static_cast<std::streamsize>(theirs.size()));
+    std::ofstream(path_of("save/taliverne.lock"), std::ios::binary);
+  }
+  const std::map<std::string, std::vector<uint8_t>> theirs = whole_folder("save");
+
+  testing::internal::CaptureStderr();
+  // The mode select resets the equipment; the pre-game screen reads it again.
+  sd().default_equip();
+  sd().read_equip();
+  EXPECT_EQ(equip_bytes(sd()), runs_equipment) << "the other copy's equip.dat was taken for the run's";
+  // A play's saves: the play data and its rank entry.
+  sd().play_counters[0] += 1;
+  EXPECT_FALSE(sd().write_play_data());
+  rank_list list;
+  list.read(RANK_FILE);
+  EXPECT_EQ(list.entries[0].total(), RETURNING_TOTAL) << "the run's list is not the one shown";
+  list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line())
+      << "one line for a folder that is not the run's, however many reads and saves meet it";
+  EXPECT_EQ(changed(theirs, whole_folder("save")), std::vector<std::string>{})
+      << "the other copy's folder was written into";
+
+  std::filesystem::rename(path_of("save"), path_of("save.theirs"));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(sd().write_config());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
+  EXPECT_EQ(file_bytes("save/equip.dat"), runs_equipment) << "the run's equipment is not written back";
+  EXPECT_EQ(changed(theirs, whole_folder("save.theirs")), std::vector<std::string>{});
+  EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the rank entry refused while the folder was another's is lost";
+  EXPECT_EQ(listed_total(1), RETURNING_TOTAL);
+
+  pf::let_go_of_save_folder_for_tests();
+  start();
+  EXPECT_EQ(sd().support_levels[0], 2) << "the next start is not the returning player";
+  EXPECT_EQ(sd().play_counters[0], RETURNING_MATERIALS + 1);
+}
+
+// The player moves the save folder away while the game runs, the ranking screen reads a list
+// meanwhile (the folder is made again with the run's files), and the player puts their own
+// folder back in its place, moved or copied: the run leaves it as it is, and every list in it
+// keeps its entries.
+TEST_F(SaveFolderGone, ThePlayersFolderPutBackKeepsItsRankLists) {
+  for (const bool copied : {false, true}) {
+    SCOPED_TRACE(copied ? "copied back" : "moved back");
+    std::filesystem::remove_all(path_of("save"));
+    std::filesystem::remove_all(path_of("save.away"));
+    pf::forget_kept_for_tests();
+    std::filesystem::create_directories(path_of("save"));
+    write_returning_player();
+    start();
+    ASSERT_TRUE(pf::claim_save_folder());
+    std::filesystem::rename(path_of("save"), path_of("save.away"));
+    testing::internal::CaptureStderr();
+    listed_total(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
+    std::filesystem::remove_all(path_of("save"));
+    if (copied) {
+      std::filesystem::copy(path_of("save.away"), path_of("save"), std::filesystem::copy_options::recursive);
+      std::filesystem::remove_all(path_of("save.away"));
+    } else {
+      std::filesystem::rename(path_of("save.away"), path_of("save"));
+    }
+    const std::map<std::string, std::vector<uint8_t>> players = whole_folder("save");
+    testing::internal::CaptureStderr();
+    rank_list list;
+    list.read(RANK_FILE);
+    list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7));
+    EXPECT_FALSE(sd().write_play_data());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line());
+    EXPECT_EQ(changed(players, whole_folder("save")), std::vector<std::string>{}) << "the folder put back was written into";
+    pf::let_go_of_save_folder_for_tests();
+  }
+}
+
+// While the save folder cannot be had (a file stands in its place), a play's rank entry is
+// refused; it stays in the run's list, and goes into the folder with it once it is made again.
+TEST_F(SaveFolderGone, ARankEntryRefusedMeanwhileComesBackWithTheFolder) {
+  write_returning_player();
+  start();
+  ASSERT_TRUE(pf::claim_save_folder());
+  EXPECT_EQ(listed_total(0), RETURNING_TOTAL);
+  std::filesystem::remove_all(path_of("save"));
+  {
+    std::ofstream(path_of("save"), std::ios::binary) << "not a folder";
+  }
+  testing::internal::CaptureStderr();
+  rank_list list;
+  list.read(RANK_FILE);
+  EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7)), 0);
+  sd().play_counters[0] += 1;
+  EXPECT_FALSE(sd().write_play_data());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "taliverne: the save folder " + path_of("save") + " went away while the game ran and cannot be made again (" +
+                std::strerror(ENOTDIR) + "); this run saves nothing more until it can be\n");
+  std::filesystem::remove(path_of("save"));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(sd().write_config());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
+  EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the rank entry refused while the folder could not be had is lost";
+  EXPECT_EQ(listed_total(1), RETURNING_TOTAL);
+  pf::let_go_of_save_folder_for_tests();
+  start();
+  EXPECT_EQ(sd().play_counters[0], RETURNING_MATERIALS + 1) << "the play's data refused meanwhile is lost";
+}
+
 class ResetReaches : public run_that_saves {};
 
 // Which files hold values a new player's reset replaces, found from the files themselves: the
@@ -361,19 +545,22 @@ class ResetReaches : public run_that_saves {};
 // player's own reset. Each such file goes with the play data: copied, moved or held with it at a
 // start that finds the play data damaged or unreadable, so it has its line in
 // WAIT_WITH_PLAY_DATA (which the held rows above then hold it to). config.dat is not of them: the
-// reset gives the settings their defaults in memory alone, and its file is the player's settings.
+// reset gives the settings their defaults in memory alone, and writes no settings file; each file
+// is written back as the run last saved it, so a file the reset does not write reads unchanged.
 TEST_F(ResetReaches, EveryFileItChangesWaitsWithThePlayData) {
   write_returning_player();
   start();
   loop().write_save_files();
   const std::map<std::string, std::vector<uint8_t>> before = files_on_disk();
+  // As the Reset row of the game data window does: the reset, then the play data.
   sd().reset_play_data(loop().player_key);
+  sd().write_play_data();
   loop().write_save_files();
   const std::map<std::string, std::vector<uint8_t>> after = files_on_disk();
   EXPECT_NE(after.at("play_data.dat"), before.at("play_data.dat")) << "the reset left the play data as it was";
   for (const held_file& f : HELD_FILES) {
     const std::string name = f.file;
-    if (name == "play_data.dat" || name == "config.dat") continue;
+    if (name == "play_data.dat") continue;
     const bool changed = after.at(name) != before.at(name);
     if (changed && !waits_with_play_data(name))
       ADD_FAILURE() << "save/" << name << " holds values a new player's reset replaces (its bytes change with "
