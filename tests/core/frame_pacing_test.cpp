@@ -25,6 +25,9 @@ struct fake_time {
     sleeps += 1;
     if (ms > 0) us += static_cast<int64_t>(ms) * 1000;
   }
+  // The clock as the loop reads it, whole milliseconds, without the cost of a read: when a
+  // frame_flip returns, the moment its frame ended and the next began.
+  static int reading() { return static_cast<int>(us / 1000); }
 };
 
 class FramePacing : public with_kit<> {
@@ -42,13 +45,16 @@ class FramePacing : public with_kit<> {
   const frame_clock clock_ = {&fake_time::now_ms, &fake_time::sleep_ms};
 };
 
+// Each frame's end is read on the test's clock, not from the loop's own record of it: a loop
+// that wrote down a later end than the clock showed would let the next frame end early.
 TEST_F(FramePacing, NoFrameEndsBeforeItsTime) {
   constexpr int SHORTEST = 17;
   // The first frame after the start: the last frame's end is still 0, so no wait, and the
   // frame count of the first second is taken at once.
   frame_flip();
+  int last_end = fake_time::reading();
   EXPECT_EQ(fake_time::sleeps, 0);
-  EXPECT_LE(g_frame_timing.last_frame_time, 5001);
+  EXPECT_LE(last_end, 5001) << "the first frame waited";
   EXPECT_EQ(g_frame_timing.fps_count, 1);
   struct frame_case {
     const char* name;
@@ -61,11 +67,12 @@ TEST_F(FramePacing, NoFrameEndsBeforeItsTime) {
   };
   for (const frame_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int before = g_frame_timing.last_frame_time;
     const int sleeps_before = fake_time::sleeps;
     fake_time::us += static_cast<int64_t>(c.drawing_ms) * 1000;
     frame_flip();
-    const int lasted = g_frame_timing.last_frame_time - before;
+    const int end = fake_time::reading();
+    const int lasted = end - last_end;
+    last_end = end;
     const int due = std::max(SHORTEST, c.drawing_ms);
     EXPECT_GE(lasted, SHORTEST) << "the frame ended " << lasted
                                 << " ms after the end of the one before, sooner than the shortest frame of "

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bosses_fixture.h"
+#include "core/steering.h"
 #include "enemies/enemy_kinds.h"
 
 namespace {
@@ -140,9 +141,63 @@ TEST_F(skeleton_fixture, PodStaysWithTheBreastThroughItsDestruction) {
                             << farthest << " from its hinge's 96";
 }
 
+// How each part follows its owner, as its kind's code places it every frame: the hinge on
+// the owner and the centre offset give its place; a trunk part, a leg or the pod is steered
+// toward that place and kept within a leash of it, the arms stand on it exactly; the trunk and
+// the pod then step along their velocity.
+struct skeleton_follow {
+  int spc;
+  const char* name;
+  bool mirrored;  // side from flip_x (legs, arms); else the left side (-1)
+  float leash;    // 0: on its place exactly
+  bool steps;     // then X += XV, Y += YV: the velocity breaking off leaves it in MODE 99
+};
+const skeleton_follow skeleton_follows[] = {
+    {TK_ST_05_BOSS_WAIST, "the waist", false, 10.0f, true},
+    {TK_ST_05_BOSS_HIP, "the hip", false, 10.0f, true},
+    {TK_ST_05_BOSS_THIGH, "a thigh", true, 6.0f, false},
+    {TK_ST_05_BOSS_SHIN, "a shin", true, 6.0f, false},
+    {TK_ST_05_BOSS_BP, "the pod", false, 1.0f, true},
+    {TK_ST_05_BOSS_SHOULDER, "a shoulder", true, 0.0f, false},
+    {TK_ST_05_BOSS_ARM_U, "an upper arm", true, 0.0f, false},
+    {TK_ST_05_BOSS_ARM_F, "a forearm", true, 0.0f, false},
+    {TK_ST_05_BOSS_HAND, "a hand", true, 0.0f, false},
+};
+// The steering's top speed: the most a following part's own step can carry it.
+constexpr float SKELETON_FOLLOW_TOP_SPEED = 1.0f;
+
+struct skeleton_pose {
+  float x = 0.0f, y = 0.0f, angle = 0.0f;
+  int state = EMPTY, mode = 0;
+};
+skeleton_pose skeleton_pose_of(const object_main& o) { return {o.X, o.Y, o.ANGLE, o.STATE, o.MODE}; }
+
+float skeleton_offset(const std::vector<float>& v, size_t i) { return i < v.size() ? v[i] : 0.0f; }
+
+// Where a part hangs: its hinge on the owner, as the owner stood when the part took its place
+// in the frame, then its centre offset turned by the part's own angle.
+void skeleton_hinge_place(const object_main& part, const skeleton_pose& owner, float side,
+                          float& x, float& y) {
+  float a0 = 0.0f;
+  float l0 = 0.0f;
+  float a1 = 0.0f;
+  float l1 = 0.0f;
+  vector_to_polar(a0, l0, skeleton_offset(part.draw_x, 0), skeleton_offset(part.draw_y, 0));
+  vector_to_polar(a1, l1, skeleton_offset(part.draw_x, 1), skeleton_offset(part.draw_y, 1));
+  const float hx = owner.x + fcos((a0 - pi_f / 2.0f) * side + owner.angle) * l0;
+  const float hy = owner.y + fsin((a0 - pi_f / 2.0f) * side + owner.angle) * l0;
+  x = hx + fcos((a1 + pi_f / 2.0f) * side + part.ANGLE) * l1;
+  y = hy + fsin((a1 + pi_f / 2.0f) * side + part.ANGLE) * l1;
+}
+
 // Breaking off only sets the parts' velocities: every part, trunk, legs, pod and arms alike,
 // keeps taking its place from its owner each frame, so when the blast comes (MODE 99) none of
-// them leaps off that place; they shake where they hang until they explode together.
+// them leaps off that place; they shake where they hang until they explode together. Each
+// MODE 99 frame of each part is measured against the place its owner gives it: where it stood
+// before, brought onto its leash around its hinge place, plus the step along the velocity that
+// breaking off left it (its following step, for the trunk and the pod). On the frame the blast
+// comes breaking off sets a velocity of its own, so that frame holds the part to the
+// steering's top speed.
 TEST_F(skeleton_fixture, NoPartLeapsOffItsPlaceWhenTheBlastComes) {
   object_main* body = make_body();
   while (body->MODE == 0) frame();
@@ -151,42 +206,79 @@ TEST_F(skeleton_fixture, NoPartLeapsOffItsPlaceWhenTheBlastComes) {
   breast->set_object_state(DEATH);
   struct piece {
     object_main* p;
-    float dx, dy;     // its offset from its owner in the frame before
-    bool seen;        // the frame before was LIVE and known
-    float leap;       // the largest change of that offset in a MODE 99 frame
-    float settled;    // the largest in the MODE 98 frames before it
+    const skeleton_follow* how;
+    int blast_frames = 0;  // MODE 99 frames measured
+    int frames_off = 0;    // those where it stood off its place
+    float worst = 0.0f;    // the farthest it stood off its place in one of them
+    float worst_allowed = 0.0f;
+    int worst_frame = 0;
+    bool worst_on_break = false;
   };
   std::vector<piece> pieces;
-  for (int spc : {TK_ST_05_BOSS_WAIST, TK_ST_05_BOSS_HIP, TK_ST_05_BOSS_THIGH, TK_ST_05_BOSS_SHIN,
-                  TK_ST_05_BOSS_BP, TK_ST_05_BOSS_SHOULDER, TK_ST_05_BOSS_ARM_U,
-                  TK_ST_05_BOSS_ARM_F, TK_ST_05_BOSS_HAND})
-    for (object_main* p : all(spc)) pieces.push_back({p, 0.0f, 0.0f, false, 0.0f, 0.0f});
+  for (const skeleton_follow& k : skeleton_follows)
+    for (object_main* p : all(k.spc)) pieces.push_back({p, &k});
   ASSERT_EQ(pieces.size(), 15u);
+  // The parts and their owners, with their places in the pool.
+  std::map<const object_main*, int> slot;
+  for (const piece& c : pieces) slot[c.p] = slot[enemy_owner(*c.p)] = 0;
+  int n = 0;
+  for (object_main& o : play.enemy_pool) {
+    if (slot.count(&o) != 0) slot[&o] = n;
+    n += 1;
+  }
+  std::map<const object_main*, skeleton_pose> before;
   for (int f = 1; f <= 400; ++f) {
+    for (const auto& [o, at] : slot) before[o] = skeleton_pose_of(*o);
     frame();
     clear_bullets();
     for (piece& c : pieces) {
-      const object_main* owner = enemy_owner(*c.p);
-      if (c.p->STATE != LIVE || owner == nullptr) {
-        c.seen = false;
-        continue;
+      const object_main& p = *c.p;
+      const object_main* owner = enemy_owner(p);
+      if (before.at(&p).state != LIVE || p.MODE != 99 || owner == nullptr) continue;
+      // The frame runs the pool in order: an owner before the part has had its frame.
+      const skeleton_pose owner_then =
+          slot.at(owner) < slot.at(&p) ? skeleton_pose_of(*owner) : before.at(owner);
+      const float side = c.how->mirrored ? static_cast<float>(1 - 2 * p.flip_x) : -1.0f;
+      float px = 0.0f;
+      float py = 0.0f;
+      skeleton_hinge_place(p, owner_then, side, px, py);
+      float x = before.at(&p).x;
+      float y = before.at(&p).y;
+      if (square_distance(x, y, px, py) > c.how->leash * c.how->leash) {
+        const float a = wrap_angle(angle_to(px, py, x, y));
+        x = px + fcos(a) * c.how->leash;
+        y = py + fsin(a) * c.how->leash;
       }
-      const float dx = c.p->X - owner->X;
-      const float dy = c.p->Y - owner->Y;
-      if (c.seen) {
-        const float moved = std::hypot(dx - c.dx, dy - c.dy);
-        float& most = c.p->MODE == 99 ? c.leap : c.settled;
-        most = std::max(most, moved);
+      const bool blast_frame = before.at(&p).mode != 99;
+      float allowed = 0.01f;
+      if (c.how->steps && blast_frame) {
+        allowed += SKELETON_FOLLOW_TOP_SPEED;
+      } else if (c.how->steps) {
+        x += p.XV;
+        y += p.YV;
       }
-      c.dx = dx;
-      c.dy = dy;
-      c.seen = true;
+      const float off = std::hypot(p.X - x, p.Y - y);
+      c.blast_frames += 1;
+      if (off > allowed) c.frames_off += 1;
+      if (off - allowed > c.worst - c.worst_allowed) {
+        c.worst = off;
+        c.worst_allowed = allowed;
+        c.worst_frame = c.blast_frames;
+        c.worst_on_break = blast_frame;
+      }
     }
   }
-  for (const piece& c : pieces)
-    EXPECT_LE(c.leap, c.settled + 0.5f)
-        << "kind " << c.p->SPC << " leapt " << c.leap << " off its place in a frame of the blast, "
-        << "where it moved at most " << c.settled << " a frame while it waited for it";
+  for (const piece& c : pieces) {
+    EXPECT_GT(c.blast_frames, 0) << "kind " << c.p->SPC << " (" << c.how->name
+                                 << ") never broke off (MODE 99) in 400 frames after the breast's "
+                                    "death: the blast never came, and nothing was measured";
+    EXPECT_LE(c.worst, c.worst_allowed)
+        << "kind " << c.p->SPC << " (" << c.how->name << ") stood " << c.worst
+        << " off its place in its frame " << c.worst_frame << " of the blast (MODE 99), "
+        << (c.worst_on_break ? "the frame it broke off" : "a frame after it broke off")
+        << "; at most " << c.worst_allowed << " is allowed (" << c.frames_off << " of its "
+        << c.blast_frames << " frames of the blast stood off their places)";
+  }
 }
 
 }  // namespace
