@@ -191,4 +191,45 @@ TEST_F(EndingObjectDraw, DrawsItsCellWhileLiveOrDyingAndNeverWithoutARow) {
   }
 }
 
+// A picture sets its own brightness (the roll dims its backdrop just before drawing them):
+// whatever brightness the caller left set, it shows as its cell drawn on its own at full
+// brightness.
+TEST_F(EndingObjectDraw, ShowsItsCellAtFullBrightnessWhateverTheCallerLeftSet) {
+  sprite_sheet* sheet = loop().load_sheet_cells(cells::menu_end_sheet);
+  ASSERT_NE(sheet, nullptr);
+  const int graph = sheet->cell(0, 1);
+  // The whole cell (1024 x 192) about the object's place.
+  const auto picture_pixels = [] { return pf::read_pixels(640 - 512, 360 - 96, 1024, 192); };
+  const auto alone = [&](int r, int g, int b) {
+    pf::clear_draw_screen();
+    pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+    pf::set_draw_bright(r, g, b);
+    pf::draw_rota_graph(640.0f, 360.0f, 1.0, 0.0, graph, true);
+    pf::set_draw_bright(255, 255, 255);
+    return picture_pixels();
+  };
+  const std::vector<uint32_t> full = alone(255, 255, 255);
+  const struct {
+    int r, g, b;
+  } callers[] = {{10, 10, 10}, {128, 128, 128}, {255, 0, 0}, {0, 250, 200}};
+  for (const auto& c : callers) {
+    SCOPED_TRACE(testing::Message() << "the caller's brightness " << c.r << ", " << c.g << ", " << c.b);
+    ASSERT_FALSE(alone(c.r, c.g, c.b) == full) << "the picture looks the same at this brightness";
+    pf::clear_draw_screen();
+    object_ending o = make(ENDING_GLIDE, 640.0f, 360.0f);
+    o.STATE = LIVE;
+    o.sheet = sheet;
+    o.sheet_row = 0;
+    o.anim_frame = 1;
+    pf::set_draw_bright(c.r, c.g, c.b);
+    o.draw();
+    pf::set_draw_bright(255, 255, 255);
+    const std::vector<uint32_t> px = picture_pixels();
+    size_t differing = 0;
+    for (size_t k = 0; k < px.size(); ++k) differing += px[k] != full[k] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << differing << " of " << px.size()
+                             << " pixels differ from the cell drawn on its own at full brightness";
+  }
+}
+
 }  // namespace

@@ -280,35 +280,19 @@ TEST_F(Prepare, StartKeepsTheRunsEquipmentWhenItsFileIsGoneOrDamaged) {
   }
 }
 
-// Which icon cell the pre-game menu shows for each kind of equipped item: a MAIN or SUB
-// weapon the cell its weapon record names, a WIGGLER its own cell (16 for 23, 17 for 24, 18
-// for any other). Read back from the drawn menu; the reference of a cell is a MAIN weapon
-// whose record names that cell.
-TEST_F(Prepare, EachEquippedItemKindShowsItsIconCell) {
+// Which icon cell the pre-game menu shows for each equipped item, in each of its three
+// places: a MAIN or SUB weapon the cell its weapon record names, a WIGGLER its own cell (16
+// for 23, 17 for 24, 18 for any other). Each place is read back from the drawn menu and
+// compared with the icon sheet's own cell, drawn there by hand over the menu with the slots
+// empty.
+TEST_F(Prepare, EachEquippedItemShowsItsOwnIconCell) {
   menu_prepare m;
   ready(m);
+  ASSERT_NE(m.loadout_sheets[0], nullptr);
   game_loop& g = loop();
   save_data& sd = g.save_data;
   if (g.weapon_table.size() < 3) g.weapon_table.resize(3);
-  if (sd.inventory.empty()) sd.inventory.resize(1);
-  sd.weapon_slots[0] = 0;
-  auto shown = [&](int category, int id) {
-    equip_item& it = sd.inventory[0];
-    it.reset();
-    it.category = category;
-    it.weapon_id = id;
-    it.item_state = equip::ITEM_OWNED;
-    it.Pow = 100;
-    pf::clear_draw_screen();
-    m.draw();
-    return pf::read_pixels(784 - 32, m.list_y + 48 - 32, 64, 64);
-  };
-  auto cell = [&](int c) {
-    g.weapon_table[0].icon = c;
-    return shown(equip::CAT_MAIN, 0);
-  };
-  ASSERT_NE(cell(16), cell(17));
-  ASSERT_NE(cell(17), cell(18));
+  g.weapon_table[0].icon = 2;
   g.weapon_table[1].icon = 5;
   g.weapon_table[2].icon = 9;
   const struct {
@@ -316,11 +300,56 @@ TEST_F(Prepare, EachEquippedItemKindShowsItsIconCell) {
   } cases[] = {
       {equip::CAT_WIGGLER, 23, 16}, {equip::CAT_WIGGLER, 24, 17}, {equip::CAT_WIGGLER, 25, 18},
       {equip::CAT_WIGGLER, 1, 18},  {equip::CAT_MAIN, 1, 5},      {equip::CAT_SUB, 2, 9},
+      {equip::CAT_MAIN, 0, 2},
   };
-  for (const auto& c : cases) {
-    const std::vector<uint32_t> got = shown(c.category, c.weapon_id);
-    EXPECT_EQ(got, cell(c.icon)) << "category " << c.category << ", weapon " << c.weapon_id
-                                 << " should show icon cell " << c.icon;
+  constexpr int PLACES = 3;
+  if (sd.inventory.size() < PLACES) sd.inventory.resize(PLACES);
+  const int cy = m.list_y + 48;
+  const auto place_x = [](int s) { return 784 + 160 * s; };
+  const auto place_pixels = [&](int s) { return pf::read_pixels(place_x(s) - 32, cy - 32, 64, 64); };
+  // The menu with its slots empty, then the sheet's cell `icons[s]` drawn at place s.
+  const auto cells_alone = [&](const int (&icons)[PLACES]) {
+    sd.weapon_slots = {-1, -1, -1, -1};
+    pf::clear_draw_screen();
+    m.draw();
+    pf::set_draw_blend_mode(pf::Blend::alpha, 255);
+    pf::set_draw_bright(255, 255, 255);
+    std::vector<std::vector<uint32_t>> out;
+    for (int s = 0; s < PLACES; ++s) {
+      pf::draw_rota_graph(static_cast<float>(place_x(s)), static_cast<float>(cy), 1.0, 0.0,
+                          m.loadout_sheets[0]->cell(0, icons[s]), true);
+      out.push_back(place_pixels(s));
+    }
+    return out;
+  };
+  // The cases three at a time, the first of each three in place 0; the last three wrap round.
+  for (size_t first = 0; first < std::size(cases); first += PLACES) {
+    int icons[PLACES], next_icons[PLACES];
+    for (int s = 0; s < PLACES; ++s) {
+      const auto& c = cases[(first + static_cast<size_t>(s)) % std::size(cases)];
+      equip_item& it = sd.inventory[static_cast<size_t>(s)];
+      it.reset();
+      it.category = c.category;
+      it.weapon_id = c.weapon_id;
+      it.item_state = equip::ITEM_OWNED;
+      it.Pow = 100;  // " 100%": its first glyph, the one under the icon, is blank
+      icons[s] = c.icon;
+      next_icons[s] = c.icon + 1;
+    }
+    const auto own = cells_alone(icons);
+    const auto next = cells_alone(next_icons);
+    sd.weapon_slots = {0, 1, 2, -1};
+    pf::clear_draw_screen();
+    m.draw();
+    for (int s = 0; s < PLACES; ++s) {
+      const auto& c = cases[(first + static_cast<size_t>(s)) % std::size(cases)];
+      SCOPED_TRACE(testing::Message() << "category " << c.category << ", weapon " << c.weapon_id
+                                      << " in place " << s);
+      ASSERT_NE(own[static_cast<size_t>(s)], next[static_cast<size_t>(s)])
+          << "icon cells " << c.icon << " and " << c.icon + 1 << " look alike";
+      EXPECT_TRUE(place_pixels(s) == own[static_cast<size_t>(s)])
+          << "the place does not show icon cell " << c.icon << " of the sheet";
+    }
   }
 }
 
