@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "../support/result_table_rows.h"
 #include "../support/result_table_shown.h"
 #include "core/random.h"
 #include "menus/game_over.h"
@@ -73,7 +77,8 @@ TEST_F(OverContinue, GameOverTimeOutInThe1202ndUpdate) {
   EXPECT_EQ(next_scene, SCENE_CONTINUE);
 }
 
-// The game-over screen's result table has a line for every stage, the last among them.
+// The game-over screen's result table has a line for every stage, the last among them, each
+// in its own row of the table, which stands 8 pixels right of the list's corner.
 TEST_F(OverContinue, GameOverShowsEveryStageOfTheResultTable) {
   game_loop& g = loop();
   g.game_mode = 2;
@@ -82,6 +87,8 @@ TEST_F(OverContinue, GameOverShowsEveryStageOfTheResultTable) {
   open(m);
   EXPECT_EQ(result_table_shown::stages_shown(g.current_result, [&m] { m.draw(); }),
             result_table_shown::every_stage());
+  EXPECT_EQ(result_table_rows::misplaced(g.current_result, m.list_x + 8, m.list_y, [&m] { m.draw(); }),
+            std::vector<std::string>{});
 }
 
 struct yes_case {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/result_table_rows.h"
 #include "../support/result_table_shown.h"
 #include "../support/unreadable_file.h"
 #include "core/config_files.h"
@@ -211,7 +212,8 @@ TEST_F(LocalRanking, UploadSendsTheHighlightedEntryToItsBoardAndSaysUploaded) {
             "/game/orbelline_01/rank/save_v0100.cgi?600&SIX&3&60&2015/03/07&11&6&6&v1034&1a2b3c4d&5e6f7a8b");
 }
 
-// The entry window's result table has a line for every stage, the last among them.
+// The entry window's result table has a line for every stage, the last among them, each in
+// its own row of the table, which stands 32 pixels right of the window's corner and 16 below.
 TEST_F(LocalRanking, TheEntryWindowShowsEveryStageOfTheResultTable) {
   until_ready(board());
   step({pf::key::Z});
@@ -219,6 +221,9 @@ TEST_F(LocalRanking, TheEntryWindowShowsEveryStageOfTheResultTable) {
   ASSERT_EQ(window(1).page, 0);
   EXPECT_EQ(result_table_shown::stages_shown(board().list.entries[0], [this] { host.draw(); }),
             result_table_shown::every_stage());
+  const int x = static_cast<int>(window(1).X) + 32, y = static_cast<int>(window(1).Y) + 16;
+  EXPECT_EQ(result_table_rows::misplaced(board().list.entries[0], x, y, [this] { host.draw(); }),
+            std::vector<std::string>{});
 }
 
 TEST_F(LocalRanking, UploadOfAnEmptyRowDoesNothingAndAFailedOneStillSaysUploaded) {
