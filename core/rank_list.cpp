@@ -213,8 +213,10 @@ bool rank_list::read(const std::string& name) {
 bool rank_list::write(const std::string& name) const {
   if (!rank_file_name_ok(name) || entries.size() != static_cast<size_t>(rank::ENTRY_COUNT)) return false;
   // Known also where the save failed: a result refused while the save folder cannot be had stays
-  // in the run's list, and goes into the folder with it once the folder is had again.
-  note_known(name, entries);
+  // in the run's list, and goes into the folder with it once the folder is had again. A list held
+  // for the run keeps what it showed when it was held: no save of it can work before the next
+  // start.
+  if (!rank_list_held(name)) note_known(name, entries);
   return write_save_file("save\\" + name, to_file());
 }
 

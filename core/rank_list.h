@@ -54,7 +54,7 @@ class rank_list {
   // A damaged one is first kept as <name>.bad. Returns false when the list was reset.
   bool read(const std::string& name);
   // Saves save\<name>; false when it could not be written. The run knows the list either way
-  // (write_known_rank_lists writes it).
+  // (write_known_rank_lists writes it), but for a list held for the run.
   bool write(const std::string& name) const;
   // Inserts a result (dated today) when it reaches the last entry's total, then saves.
   // Returns the position it took, or -1 when it was too low.
