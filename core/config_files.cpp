@@ -129,6 +129,8 @@ void forget_run_files_for_tests() {
 
 bool read_whole_earlier(const std::string& path) { return pf::read_whole(path) && !pf::kept_unwritten(path); }
 
+bool missing_for_the_folder() { return !pf::save_folder_held(); }
+
 namespace {
 
 std::vector<std::string>& pending_notices() {
@@ -507,9 +509,13 @@ void save_data::read_equip() {
   // Read whole before (asked before this read, which notes a file read whole even when it
   // turns out damaged): the run's equipment is the player's, with this run's changes, and
   // stays so when the file has become unreadable, gone or damaged since; never the defaults.
-  const std::vector<uint8_t> runs = read_whole_earlier(EQUIP_PATH) ? recalled_equipment() : std::vector<uint8_t>();
+  const bool earlier = read_whole_earlier(EQUIP_PATH);
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
+  // A save folder the run does not have now shows nothing of the run's: the run goes on with its
+  // equipment, read or saved.
+  const bool not_had = got == pf::plain_read::missing && missing_for_the_folder();
+  const std::vector<uint8_t> runs = earlier || not_had ? recalled_equipment() : std::vector<uint8_t>();
   if (got == pf::plain_read::ok && equip_from_bytes(bytes, support_levels, weapon_slots)) {
     remember_equipment(bytes);
     return;

@@ -174,7 +174,8 @@ bool rank_list::read(const std::string& name) {
   // read, which notes a file read whole even when it turns out damaged): a file that cannot be
   // read now, or is gone or damaged, shows it, with the results added since, not an empty list.
   std::vector<rank_entry> known;
-  const bool runs_own = (held ? pf::read_whole(path) : read_whole_earlier(path)) && known_list(name, known);
+  const bool knows = known_list(name, known);
+  bool runs_own = (held ? pf::read_whole(path) : read_whole_earlier(path)) && knows;
   // A held list is not read again (a list it read in now could be neither kept nor deleted): the
   // run goes on with the list it showed when it held the file, and says nothing more.
   if (held) {
@@ -183,6 +184,9 @@ bool rank_list::read(const std::string& name) {
   }
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(path, bytes);
+  // A save folder the run does not have now shows nothing of the run's: the run goes on with the
+  // list it knows, read or saved (a result refused meanwhile in it).
+  if (got == pf::plain_read::missing && missing_for_the_folder()) runs_own = knows;
   if (got == pf::plain_read::ok && from_file(bytes)) {
     note_known(name, entries);
     return true;

@@ -792,6 +792,11 @@ bool claim_save_folder(bool* held_elsewhere, int* error) {
 
 void on_save_folder_made_again(std::function<void()> write_all) { g_refill = std::move(write_all); }
 
+bool save_folder_held() {
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+  return g_claim.state != claim_state::lost;
+}
+
 void let_go_of_save_folder_for_tests() {
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
   if (g_claim.fd >= 0) ::close(g_claim.fd);

@@ -151,6 +151,10 @@ bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 // kept open, so a folder made in its place is never taken for it by its number.
 // Saving switched off at start-up stays off.
 void on_save_folder_made_again(std::function<void()> write_all);
+// False while the run does not have the save folder it claimed (gone and not made again, held
+// by another copy, another's in its place), as the last read or write in it found; a read that
+// found a save file missing then found nothing of the run's. True for a run that never claimed it.
+bool save_folder_held();
 // Test seam: the run's claim on the save folder is given up (and the folder no longer watched).
 void let_go_of_save_folder_for_tests();
 

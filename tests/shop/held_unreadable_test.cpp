@@ -414,13 +414,19 @@ TEST_F(SaveFolderGone, AFileHeldForTheRunStaysUnwrittenInTheFolderMadeAgain) {
 }
 
 // A save folder another copy made while the run's was gone (its own new player): the run's reads
-// find nothing there (the pre-game screen keeps the run's equipment), its saves go nowhere, and
+// find nothing there (the pre-game screen keeps the run's equipment, also one it saved but never
+// read), its saves go nowhere, and
 // its rank entry stays in its list. Moved away as the line says, the next save makes the folder
 // again with the run's data, and the next start is the returning player.
 TEST_F(SaveFolderGone, AnotherCopysFolderIsLeftAsItIsAndNothingOfItBecomesTheRuns) {
   write_returning_player();
+  // The equipment the run has it saved, never read whole: missing at the start, then chosen.
+  std::filesystem::remove(path_of("save/equip.dat"));
   start();
   ASSERT_TRUE(pf::claim_save_folder());
+  sd().support_levels[0] = 2;
+  sd().weapon_slots = {2, 8, 14, 20};
+  ASSERT_TRUE(sd().write_equip());
   EXPECT_EQ(listed_total(0), RETURNING_TOTAL) << "the ranking screen, before the folder goes";
   const std::vector<uint8_t> runs_equipment = equip_bytes(sd());
 
@@ -508,12 +514,12 @@ TEST_F(SaveFolderGone, ThePlayersFolderPutBackKeepsItsRankLists) {
 }
 
 // While the save folder cannot be had (a file stands in its place), a play's rank entry is
-// refused; it stays in the run's list, and goes into the folder with it once it is made again.
+// refused; it stays in the run's list (the ranking screen shows it, also of a list the run saved
+// but never read), and goes into the folder with it once it is made again.
 TEST_F(SaveFolderGone, ARankEntryRefusedMeanwhileComesBackWithTheFolder) {
-  write_returning_player();
+  write_returning_player();  // the list saved, never read back, in this run
   start();
   ASSERT_TRUE(pf::claim_save_folder());
-  EXPECT_EQ(listed_total(0), RETURNING_TOTAL);
   std::filesystem::remove_all(path_of("save"));
   {
     std::ofstream(path_of("save"), std::ios::binary) << "not a folder";
@@ -522,6 +528,8 @@ TEST_F(SaveFolderGone, ARankEntryRefusedMeanwhileComesBackWithTheFolder) {
   rank_list list;
   list.read(RANK_FILE);
   EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7)), 0);
+  EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the ranking screen does not show the refused entry";
+  EXPECT_EQ(listed_total(1), RETURNING_TOTAL) << "the ranking screen does not show the run's list";
   sd().play_counters[0] += 1;
   EXPECT_FALSE(sd().write_play_data());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
