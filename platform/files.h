@@ -58,7 +58,9 @@ std::unique_ptr<ReadStream> open_read(const std::string& game_path);
 enum class plain_read { ok, missing, unreadable };
 
 // Opens a plain file only (start.txt, save files, url.dat). `status`, when given, tells a
-// file that is not there from one that is there but cannot be read.
+// file that is not there from one that is there but cannot be read. A file of the save folder
+// reads as not there while the run does not have the folder it claimed (see
+// on_save_folder_made_again): nothing of another's folder is read as the run's.
 std::unique_ptr<ReadStream> open_plain(const std::string& game_path, plain_read* status = nullptr);
 // Whole file into memory; false when missing or unreadable.
 bool read_file(const std::string& game_path, std::vector<uint8_t>& out);
