@@ -129,8 +129,6 @@ void forget_run_files_for_tests() {
 
 bool read_whole_earlier(const std::string& path) { return pf::read_whole(path) && !pf::kept_unwritten(path); }
 
-bool missing_for_the_folder() { return !pf::save_folder_held(); }
-
 namespace {
 
 std::vector<std::string>& pending_notices() {
@@ -514,7 +512,7 @@ void save_data::read_equip() {
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
   // A save folder the run does not have now shows nothing of the run's: the run goes on with its
   // equipment, read or saved.
-  const bool not_had = got == pf::plain_read::missing && missing_for_the_folder();
+  const bool not_had = got == pf::plain_read::missing && !pf::save_folder_held();
   const std::vector<uint8_t> runs = earlier || not_had ? recalled_equipment() : std::vector<uint8_t>();
   if (got == pf::plain_read::ok && equip_from_bytes(bytes, support_levels, weapon_slots)) {
     remember_equipment(bytes);

@@ -80,10 +80,6 @@ pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out
 // once its copy is kept (keep_damaged with `runs_data`). Ask it before reading the file: a read
 // notes the file read whole, even one that turns out damaged.
 bool read_whole_earlier(const std::string& path);
-// After a read of the file found it missing: true where that is because the run does not have its
-// save folder now (pf::save_folder_held), so that the reader goes on with the run's data (what it
-// last read or saved of the file), as for a file read whole earlier, whether or not it read it.
-bool missing_for_the_folder();
 // Holds a save file that is there but cannot be read as it is for the rest of the run: what
 // the run goes on with in its place (a new player, the defaults, an empty list) is never
 // written over it, even once it can be read again, so the next start finds the player's

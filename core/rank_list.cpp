@@ -186,7 +186,7 @@ bool rank_list::read(const std::string& name) {
   const pf::plain_read got = read_save_file(path, bytes);
   // A save folder the run does not have now shows nothing of the run's: the run goes on with the
   // list it knows, read or saved (a result refused meanwhile in it).
-  if (got == pf::plain_read::missing && missing_for_the_folder()) runs_own = knows;
+  if (got == pf::plain_read::missing && !pf::save_folder_held()) runs_own = knows;
   if (got == pf::plain_read::ok && from_file(bytes)) {
     note_known(name, entries);
     return true;

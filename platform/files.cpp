@@ -621,9 +621,11 @@ bool claim_again() {
   const std::string leave =
       "; this run leaves it as it is and saves nothing into it: to play with what it holds, quit the game and start "
       "it again; to have this run's saves written, move the folder away\n";
-  if (locked_elsewhere(g_claim.lock_path))
+  const auto held_elsewhere = [&] {
     return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
                    (own ? "it" : "the folder now in its place") + " now; this run saves nothing there while it does\n");
+  };
+  if (locked_elsewhere(g_claim.lock_path)) return held_elsewhere();
   // Whether everything in it is as the run last saw it; whether it holds anything.
   const auto runs_alone = [&](bool& empty) {
     const std::map<std::string, entry_seen> there = list_save_folder(dir);
@@ -647,9 +649,7 @@ bool claim_again() {
   const int fd = lock_save_folder(g_claim.lock_path);
   if (fd < 0) {
     const int err = errno ? errno : EIO;
-    if (err == EWOULDBLOCK)
-      return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
-                     (own ? "it" : "the folder now in its place") + " now; this run saves nothing there while it does\n");
+    if (err == EWOULDBLOCK) return held_elsewhere();
     return not_had("taliverne: the save folder " + dir + what + (own ? " and it cannot be locked again (" : " and the folder now in its place cannot be claimed (") +
                    std::strerror(err) + "); this run saves nothing there until it can be\n");
   }
