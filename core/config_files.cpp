@@ -86,45 +86,14 @@ bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out) {
   return true;
 }
 
-namespace {
-
-// What the run has of each save file, by its place on disk: the bytes it last read whole from it
-// or saved to it (a save that failed too: the run goes on with it). A save folder made again
-// mid-run is filled from these, never from what a play in progress holds in memory.
-std::mutex g_run_files_mutex;
-std::map<std::string, std::vector<uint8_t>> g_run_files;
-
-void remember_run_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string where = pf::resolve_path(path);
-  if (where.empty()) return;
-  std::lock_guard<std::mutex> lock(g_run_files_mutex);
-  g_run_files[where] = bytes;
-}
-
-}  // namespace
-
 pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out) {
   out.clear();
   const pf::plain_read got = pf::read_plain(path, out);
   if (got == pf::plain_read::ok) {
     pf::note_read_whole(path);
-    remember_run_file(path, out);
+    pf::hold_run_file(path, out);
   }
   return got;
-}
-
-bool run_file_bytes(const std::string& path, std::vector<uint8_t>& out) {
-  const std::string where = pf::resolve_path(path);
-  std::lock_guard<std::mutex> lock(g_run_files_mutex);
-  const auto at = g_run_files.find(where);
-  if (at == g_run_files.end()) return false;
-  out = at->second;
-  return true;
-}
-
-void forget_run_files_for_tests() {
-  std::lock_guard<std::mutex> lock(g_run_files_mutex);
-  g_run_files.clear();
 }
 
 bool read_whole_earlier(const std::string& path) { return pf::read_whole(path) && !pf::kept_unwritten(path); }
@@ -249,9 +218,10 @@ std::string copy_aside(const std::string& path, const shared_suffix* together, s
 
 }  // namespace
 
-bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  remember_run_file(path, bytes);
-  if (pf::write_file_atomic(path, bytes.data(), bytes.size())) return true;
+bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool hold) {
+  const bool ok = pf::write_file_atomic(path, bytes.data(), bytes.size());
+  if (hold) pf::hold_run_file(path, bytes, ok);
+  if (ok) return true;
   // With saving off the player was told once already; a notice per file would bury the game.
   if (pf::saving()) queue_notice(save_error_text(2, save_file_title(path)));
   return false;
@@ -458,22 +428,15 @@ std::vector<uint8_t> equip_bytes(const save_data& d) {
   return byte_sum_file(ints);
 }
 
-// The equipment the run has of equip.dat, by the file's place on disk: what it last read whole
-// from the file, saved to it (also a save that failed: the run goes on with it) or keeps in
-// memory while the file is held. The members alone cannot be trusted for it: the mode select
+// The run's equipment as the bytes of equip.dat: what it last read whole from the file, saved to it
+// (also a save that failed: the run goes on with it) or keeps in memory while the file is held;
+// none where it has done neither. The members alone cannot be trusted for it: the mode select
 // resets them so that the pre-game screen shows what the file holds, and a read that cannot take
 // the file then goes back to this.
-std::map<std::string, std::vector<uint8_t>>& run_equipment() {
-  static std::map<std::string, std::vector<uint8_t>> kept;
-  return kept;
-}
-
-void remember_equipment(const std::vector<uint8_t>& bytes) { run_equipment()[pf::resolve_path(EQUIP_PATH)] = bytes; }
-
-// The run's equipment of the file as its bytes; none where the run has neither read nor saved it.
 std::vector<uint8_t> recalled_equipment() {
-  const auto at = run_equipment().find(pf::resolve_path(EQUIP_PATH));
-  return at != run_equipment().end() ? at->second : std::vector<uint8_t>();
+  std::vector<uint8_t> bytes;
+  pf::run_file(EQUIP_PATH, bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -483,17 +446,7 @@ void save_data::default_equip() {
   weapon_slots.fill(0);
 }
 
-bool save_data::write_equip() const {
-  const std::vector<uint8_t> bytes = equip_bytes(*this);
-  remember_equipment(bytes);
-  return write_save_file(EQUIP_PATH, bytes);
-}
-
-bool save_data::write_run_equipment() const {
-  std::vector<uint8_t> bytes = recalled_equipment();
-  if (bytes.empty()) bytes = equip_bytes(*this);
-  return write_save_file(EQUIP_PATH, bytes);
-}
+bool save_data::write_equip() const { return write_save_file(EQUIP_PATH, equip_bytes(*this)); }
 
 void save_data::read_equip() {
   // A file held for the run keeps the run's equipment: beside a new player the file's would
@@ -507,17 +460,17 @@ void save_data::read_equip() {
   // Read whole before (asked before this read, which notes a file read whole even when it
   // turns out damaged): the run's equipment is the player's, with this run's changes, and
   // stays so when the file has become unreadable, gone or damaged since; never the defaults.
+  // The run's equipment is taken before the read too: the read holds what it finds, also a damaged
+  // file's bytes.
   const bool earlier = read_whole_earlier(EQUIP_PATH);
+  std::vector<uint8_t> runs = recalled_equipment();
   std::vector<uint8_t> bytes;
   const pf::plain_read got = read_save_file(EQUIP_PATH, bytes);
   // A save folder the run does not have now shows nothing of the run's: the run goes on with its
   // equipment, read or saved.
   const bool not_had = got == pf::plain_read::missing && !pf::save_folder_held();
-  const std::vector<uint8_t> runs = earlier || not_had ? recalled_equipment() : std::vector<uint8_t>();
-  if (got == pf::plain_read::ok && equip_from_bytes(bytes, support_levels, weapon_slots)) {
-    remember_equipment(bytes);
-    return;
-  }
+  if (!earlier && !not_had) runs.clear();
+  if (got == pf::plain_read::ok && equip_from_bytes(bytes, support_levels, weapon_slots)) return;
   const bool runs_own = equip_from_bytes(runs, support_levels, weapon_slots);
   if (!runs_own) default_equip();
   if (got == pf::plain_read::missing) {
@@ -527,14 +480,14 @@ void save_data::read_equip() {
     if (runs_own) return;
     report_unreadable(EQUIP_PATH);
     equip_held = true;
-    remember_equipment(equip_bytes(*this));
+    pf::hold_run_file(EQUIP_PATH, equip_bytes(*this));
   } else {
     show_save_error(0, "Equip");
     if (keep_damaged(EQUIP_PATH, nullptr, nullptr, runs_own)) {
       write_equip();
     } else {
       equip_held = true;
-      remember_equipment(equip_bytes(*this));
+      pf::hold_run_file(EQUIP_PATH, equip_bytes(*this));
     }
   }
 }
@@ -563,7 +516,7 @@ void save_data::hold_equip(const std::string& why) {
   // this file too, so that the player knows both are still there to be had back.
   hold_with_play_data(EQUIP_PATH, why);
   equip_held = true;
-  remember_equipment(equip_bytes(*this));
+  pf::hold_run_file(EQUIP_PATH, equip_bytes(*this));
 }
 
 // --- result.dat ---

@@ -70,7 +70,9 @@ bool parse_decimal(const uint8_t* p, const uint8_t* end, int32_t& out);
 // Reading a save file: plain file only. A file that is not there is `missing`; one that is
 // there but cannot be read (no permission, not a regular file) is `unreadable`: its reader
 // goes on without it and never writes over it (the writes fail and say so), since the
-// player's data may still be in it. A file read is noted as read whole in the run.
+// player's data may still be in it. A file read is noted as read whole in the run, and what it
+// holds becomes what the run holds of it (pf::hold_run_file), damaged or not: a reader that may go
+// on with the run's data takes them before the read.
 pf::plain_read read_save_file(const std::string& path, std::vector<uint8_t>& out);
 // True for a save file read whole earlier in the run and not held since: one that cannot be
 // read now is not held, and its reader keeps what the run has in memory (the file's data, and
@@ -100,14 +102,11 @@ void report_unreadable(const std::string& path);
 void line_waits(const std::string& path);
 void say_waiting_lines();
 // Writing one: atomically (temporary file and rename). False when it failed, and always
-// for a damaged file of which no copy could be kept (see keep_damaged).
-bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes);
-// The bytes the run last read whole from the file (read_save_file) or saved to it
-// (write_save_file, also a save that failed); false where it has done neither. A save folder made
-// again mid-run is filled with these, not with what a play in progress holds in memory.
-bool run_file_bytes(const std::string& path, std::vector<uint8_t>& out);
-// Test seam: what a new start has, no file's bytes.
-void forget_run_files_for_tests();
+// for a damaged file of which no copy could be kept (see keep_damaged). The run holds the bytes
+// from then on (pf::hold_run_file), also where the save failed, so that a save folder it has
+// again gets them; `hold` false leaves what it holds of the file as it was (a rank list held
+// for the run keeps what it showed when it was held).
+bool write_save_file(const std::string& path, const std::vector<uint8_t>& bytes, bool hold = true);
 // Copies made together (a damaged play data's and those of the files that belong with it, or
 // the files moved out of a new player's way) share one suffix, the first at which every name
 // they need is free, so that a player putting them back tells them from older copies by their

@@ -46,19 +46,6 @@ constexpr int RSD_EXTRA_01 = 9;
 
 constexpr const char* SERVER_FILE_PATH = "save\\url.dat";
 
-// What the run has of url.dat: the bytes it last read, or the default it wrote, and the file's
-// place on disk. A save folder that goes away mid-run gets them back (game_loop::write_save_files).
-struct server_file {
-  std::string where;
-  std::vector<uint8_t> bytes;
-};
-server_file& run_server_file() {
-  static server_file kept;
-  return kept;
-}
-
-// The run whose save files a save folder made again mid-run is filled with.
-game_loop* g_save_files_holder = nullptr;
 
 }  // namespace
 
@@ -139,7 +126,7 @@ std::string parse_server_base(const uint8_t* bytes, size_t size) {
 
 std::string read_server_base() {
   std::vector<uint8_t> bytes;
-  const pf::plain_read got = pf::read_plain(SERVER_FILE_PATH, bytes);
+  const pf::plain_read got = save_io::read_save_file(SERVER_FILE_PATH, bytes);
   if (got == pf::plain_read::unreadable) {
     // The player's address may be in it: left alone, and nothing is sent meanwhile.
     save_io::report_unreadable(SERVER_FILE_PATH);
@@ -147,11 +134,12 @@ std::string read_server_base() {
   }
   if (got == pf::plain_read::missing) {
     const std::string line = std::string(DEFAULT_SERVER_BASE) + "\n";
-    run_server_file() = {pf::resolve_path(SERVER_FILE_PATH), std::vector<uint8_t>(line.begin(), line.end())};
-    pf::write_file_atomic(SERVER_FILE_PATH, line.data(), line.size());
+    // Held like every save file (a save folder the run has again gets it), without the notice of
+    // a failed save: a default address lost costs the player nothing.
+    const bool ok = pf::write_file_atomic(SERVER_FILE_PATH, line.data(), line.size());
+    pf::hold_run_file(SERVER_FILE_PATH, std::vector<uint8_t>(line.begin(), line.end()), ok);
     return DEFAULT_SERVER_BASE;
   }
-  run_server_file() = {pf::resolve_path(SERVER_FILE_PATH), bytes};
   return parse_server_base(bytes.data(), bytes.size());
 }
 
@@ -173,12 +161,7 @@ void show_save_notices(save_data& save) {
 
 game_loop::game_loop() : menu_sounds(make_sound_table()) {}
 
-game_loop::~game_loop() {
-  if (g_save_files_holder == this) {
-    pf::on_save_folder_made_again(nullptr);
-    g_save_files_holder = nullptr;
-  }
-}
+game_loop::~game_loop() = default;
 
 input_flags game_loop::read_input_word() const {
   return ::read_input_word(keys, save_data.config[CONFIG_PAD_TYPE]);
@@ -259,27 +242,6 @@ void game_loop::read_save_files() {
   save_data.read_config();
   save_data.read_equip();
   for (std::string& text : save_io::take_save_notices()) save_data.notices.push_back(std::move(text));
-  // From here the run holds every file start-up reads: a save folder removed while it runs is
-  // filled again from them.
-  g_save_files_holder = this;
-  pf::on_save_folder_made_again([this] { write_save_files(); });
-}
-
-void game_loop::write_save_files() {
-  // A file held for the run stays unwritten (it went with the folder all the same; the next
-  // start finds it missing rather than overwritten with what the run made up in its place).
-  const auto writable = [](const char* path) { return !pf::kept_unwritten(path); };
-  // Each as the run last read or saved it: a play in progress holds values in memory (its frames,
-  // its medals) that only its end may save, and a program ended during it saves nothing of it.
-  for (const char* path : {save::PLAY_DATA_PATH, save_io::RESULT_PATH, save_io::CONFIG_PATH, KEY_CONFIG_PATH}) {
-    std::vector<uint8_t> bytes;
-    if (writable(path) && save_io::run_file_bytes(path, bytes)) save_io::write_save_file(path, bytes);
-  }
-  if (writable(save_io::EQUIP_PATH)) save_data.write_run_equipment();
-  write_known_rank_lists();
-  const server_file& url = run_server_file();
-  if (url.where == pf::resolve_path(SERVER_FILE_PATH) && writable(SERVER_FILE_PATH))
-    pf::write_file_atomic(SERVER_FILE_PATH, url.bytes.data(), url.bytes.size());
 }
 
 void game_loop::run_one_scene() {

@@ -76,12 +76,6 @@ class game_loop : public game_frame {
   // The save files start-up reads, in its order (the save folder must be there); the notices
   // of those that were damaged, missing or unreadable wait in save_data.notices.
   void read_save_files();
-  // Every save file the run holds, each as the run last read or saved it (never what a play in
-  // progress holds in memory): those start-up reads, the equipment as the run last had it, the
-  // rank lists the run has read or saved, url.dat. A file held for the run
-  // (pf::kept_unwritten) is passed over. A save folder that went away mid-run
-  // is filled with them once it is made again (read_save_files arranges it).
-  void write_save_files();
   // One pass of the switcher: builds, runs and destroys the scene in next_scene.
   void run_one_scene();
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "core/config_files.h"
 #include "platform/system.h"
@@ -140,27 +138,21 @@ bool rank_list::from_file(const std::vector<uint8_t>& bytes) {
 
 namespace {
 
-// What each list file holds as far as the run knows: the list last read from it or saved to it
-// (a save that failed too), by file name. A list read whole that cannot be read at a later visit is shown as this.
-std::mutex g_known_mutex;
-std::map<std::string, std::vector<rank_entry>> g_known_lists;
-
-void note_known(const std::string& name, const std::vector<rank_entry>& entries) {
-  std::lock_guard<std::mutex> lock(g_known_mutex);
-  g_known_lists[name] = entries;
-}
-
-void forget_known(const std::string& name) {
-  std::lock_guard<std::mutex> lock(g_known_mutex);
-  g_known_lists.erase(name);
-}
-
-bool known_list(const std::string& name, std::vector<rank_entry>& entries) {
-  std::lock_guard<std::mutex> lock(g_known_mutex);
-  const auto it = g_known_lists.find(name);
-  if (it == g_known_lists.end()) return false;
-  entries = it->second;
+// The list the run holds of the file (pf::run_file): the list last read from it or saved to it (a
+// save that failed too). A list read whole that cannot be read at a later visit is shown as this.
+bool known_list(const std::string& path, std::vector<rank_entry>& entries) {
+  std::vector<uint8_t> bytes;
+  rank_list list;
+  if (!pf::run_file(path, bytes) || !list.from_file(bytes)) return false;
+  entries = std::move(list.entries);
   return true;
+}
+
+// Holds `entries` as the run's list of the file without saving them: the file is held as it is.
+void note_known(const std::string& path, const std::vector<rank_entry>& entries) {
+  rank_list list;
+  list.entries = entries;
+  pf::hold_run_file(path, list.to_file());
 }
 
 }  // namespace
@@ -174,7 +166,7 @@ bool rank_list::read(const std::string& name) {
   // read, which notes a file read whole even when it turns out damaged): a file that cannot be
   // read now, or is gone or damaged, shows it, with the results added since, not an empty list.
   std::vector<rank_entry> known;
-  const bool knows = known_list(name, known);
+  const bool knows = known_list(path, known);
   bool runs_own = (held ? pf::read_whole(path) : read_whole_earlier(path)) && knows;
   // A held list is not read again (a list it read in now could be neither kept nor deleted): the
   // run goes on with the list it showed when it held the file, and says nothing more.
@@ -187,10 +179,7 @@ bool rank_list::read(const std::string& name) {
   // A save folder the run does not have now shows nothing of the run's: the run goes on with the
   // list it knows, read or saved (a result refused meanwhile in it).
   if (got == pf::plain_read::missing && !pf::save_folder_held()) runs_own = knows;
-  if (got == pf::plain_read::ok && from_file(bytes)) {
-    note_known(name, entries);
-    return true;
-  }
+  if (got == pf::plain_read::ok && from_file(bytes)) return true;
   if (runs_own) entries = std::move(known);
   if (got == pf::plain_read::unreadable) {
     // Read whole at an earlier visit: not held; a result added to it meanwhile is not saved (its
@@ -205,37 +194,22 @@ bool rank_list::read(const std::string& name) {
     return runs_own;
   }
   const bool copied = keep_damaged(path, nullptr, nullptr, runs_own);
-  // Held without a copy, a list the run did not know before is shown empty from now on.
-  if (copied || runs_own)
-    note_known(name, entries);
-  else
-    forget_known(name);
-  if (copied) write(name);
+  // Held without a copy, a list the run did not know before is shown empty from now on (what the
+  // run holds of it is the damaged file, no list).
+  if (copied)
+    write(name);
+  else if (runs_own)
+    note_known(path, entries);
   return runs_own;
 }
 
 bool rank_list::write(const std::string& name) const {
   if (!rank_file_name_ok(name) || entries.size() != static_cast<size_t>(rank::ENTRY_COUNT)) return false;
-  // Known also where the save failed: a result refused while the save folder cannot be had stays
-  // in the run's list, and goes into the folder with it once the folder is had again. A list held
-  // for the run keeps what it showed when it was held: no save of it can work before the next
-  // start.
-  if (!rank_list_held(name)) note_known(name, entries);
-  return write_save_file("save\\" + name, to_file());
-}
-
-void write_known_rank_lists() {
-  std::map<std::string, std::vector<rank_entry>> known;
-  {
-    std::lock_guard<std::mutex> lock(g_known_mutex);
-    known = g_known_lists;
-  }
-  for (const auto& [name, entries] : known) {
-    if (rank_list_held(name)) continue;
-    rank_list list;
-    list.entries = entries;
-    list.write(name);
-  }
+  // Held by the run also where the save failed: a result refused while the save folder cannot be
+  // had stays in the run's list, and goes into the folder with it once the folder is had again. A
+  // list held for the run keeps what it showed when it was held: no save of it can work before the
+  // next start.
+  return write_save_file("save\\" + name, to_file(), !rank_list_held(name));
 }
 
 int rank_list::insert(const std::string& name, const rank_entry& entry) {

@@ -53,8 +53,8 @@ class rank_list {
   // entries, written at once, and one that cannot be read gives them and is held for the run.
   // A damaged one is first kept as <name>.bad. Returns false when the list was reset.
   bool read(const std::string& name);
-  // Saves save\<name>; false when it could not be written. The run knows the list either way
-  // (write_known_rank_lists writes it), but for a list held for the run.
+  // Saves save\<name>; false when it could not be written. The run holds the list either way (a
+  // save folder it has again gets it), but for a list held for the run.
   bool write(const std::string& name) const;
   // Inserts a result (dated today) when it reaches the last entry's total, then saves.
   // Returns the position it took, or -1 when it was too low.
@@ -80,8 +80,3 @@ bool rank_file_name_ok(const std::string& name);
 // The list file is held as it is for the run (it could not be read at its first read, or it
 // is damaged and no copy of it could be kept): no write of it can work before the next start.
 bool rank_list_held(const std::string& name);
-
-// Writes every list the run knows (read whole or saved in this run, also by a save that failed)
-// to its file, but those held
-// for the run; a list the run never read is left alone.
-void write_known_rank_lists();

@@ -133,9 +133,6 @@ class save_data {
   void read_config();
   void default_config();
   bool write_equip() const;
-  // Writes the equipment as the run last had it of equip.dat (read whole or saved), which a
-  // screen may have reset in the members since; the members' where it has none.
-  bool write_run_equipment() const;
   // Reads the support levels and weapon slots, or leaves them while equip_held.
   void read_equip();
   void default_equip();

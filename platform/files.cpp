@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -489,10 +490,9 @@ struct save_claim {
   std::map<std::string, entry_seen> seen;
   std::string told;  // the line said of the folder while it is not had, said once
   bool refilling = false;
-  std::vector<std::string> refill_failed;  // files whose write back failed
 };
 save_claim g_claim;
-std::function<void()> g_refill;
+std::function<void()> g_look_hook;  // under g_claim_mutex
 // Writes may come from more than one thread; a refill writes from inside the check.
 std::recursive_mutex g_claim_mutex;
 
@@ -541,13 +541,30 @@ int lock_save_folder(const std::string& path) {
   return fd;
 }
 
-// True while another process holds the lock file there. Asked without making the file: a folder
-// that is not the run's gets nothing from it.
+// True while another process holds the lock file there, as the system lists the locks it holds.
+// Asked without taking a lock (a shared one would turn away a copy starting on that folder right
+// then) and without making the file: a folder that is not the run's gets nothing from it. Where
+// the list cannot be read, the lock the run then tries finds a holder all the same.
 bool locked_elsewhere(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (g_look_hook) g_look_hook();
+  FILE* f = std::fopen("/proc/locks", "re");
+  if (!f) return false;
+  const long self = static_cast<long>(::getpid());
+  bool held = false;
+  char line[512];
+  while (!held && std::fgets(line, sizeof line, f)) {
+    // "1: FLOCK  ADVISORY  WRITE 2503 fe:00:10952877 0 EOF"; a waiter's line has "->" for its kind.
+    char kind[16] = {};
+    long pid = 0;
+    unsigned maj = 0, min = 0;
+    unsigned long long ino = 0;
+    if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%llu", kind, &pid, &maj, &min, &ino) != 5) continue;
+    held = std::strcmp(kind, "FLOCK") == 0 && pid != self && maj == major(st.st_dev) && min == minor(st.st_dev) &&
+           ino == static_cast<unsigned long long>(st.st_ino);
+  }
+  std::fclose(f);
   return held;
 }
 
@@ -592,16 +609,76 @@ std::string listed(const std::vector<std::string>& names) {
   return out;
 }
 
+// What the run holds of its save files (hold_run_file), by the game's own name in lower case: the
+// file layer finds a name on disk in any case, so PLAY_DATA.DAT read at the start is the run's
+// play_data.dat, and goes back under the game's name into a folder made again.
+struct held_save {
+  std::string game_path;  // as the game names it
+  std::vector<uint8_t> bytes;
+  bool went_in = true;  // its last save went into the folder (a read: it was there)
+};
+std::mutex g_held_mutex;
+std::map<std::string, held_save> g_held;
+
+std::string held_key(const std::string& game_path) {
+  std::string key = normalise_rel_path(game_path);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+std::string file_name_of(const std::string& game_path) {
+  const std::string rel = normalise_rel_path(game_path);
+  return rel.substr(rel.find_last_of('/') + 1);
+}
+
+// What the write back of the run's files into a folder it has again came to, by file name.
+struct write_back {
+  std::vector<std::string> lacked;  // written: the folder did not have them
+  std::vector<std::string> waited;  // written: their last save had not gone in
+  std::vector<std::string> failed;  // could not be written (each said why)
+  size_t held = 0;                  // files the run holds that may be written
+};
+
+write_back write_back_held(bool all) {
+  std::vector<held_save> files;
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    for (const auto& [key, file] : g_held) files.push_back(file);
+  }
+  write_back out;
+  for (held_save& file : files) {
+    // A file kept as it is stays unwritten: what the run has of it is made up or not the player's.
+    if (is_kept(resolve_path(file.game_path))) continue;
+    ++out.held;
+    const bool lacking = !name_taken(file.game_path);
+    if (!all && !lacking && file.went_in) continue;
+    const bool ok = write_file_atomic(file.game_path, file.bytes.data(), file.bytes.size());
+    {
+      std::lock_guard<std::mutex> lock(g_held_mutex);
+      const auto at = g_held.find(held_key(file.game_path));
+      if (at != g_held.end() && at->second.bytes == file.bytes) at->second.went_in = ok;
+    }
+    const std::string name = file_name_of(file.game_path);
+    if (!ok)
+      out.failed.push_back(name);
+    else
+      (lacking || all ? out.lacked : out.waited).push_back(name);
+  }
+  return out;
+}
+
 // The save folder claimed once more after it, or its lock file, went away mid-run. What stands
 // at its place decides:
 // - nothing: the folder is made again as start-up makes it and claimed before anything is
-//   written into it; then the run writes every save file it holds (g_refill);
-// - the run's own folder (only its lock file went) with its files as the run last saw them:
-//   locked again without a word;
-// - a folder with no save file in it, or with this run's alone: claimed and filled as one made;
+//   written into it;
+// - a folder with no save file in it, or with this run's alone, as the run last saw them: claimed;
+// - the run's own folder with its files as the run last saw them: locked again;
 // - a folder holding a save file the run did not last read or write (put back by the player,
 //   made by another copy, behind a link; or the run's own after another copy held it): left as
 //   it is, nothing written there, and said once. Once it is gone the run makes its folder again.
+// A folder had again gets what the run holds that it lacks or that did not go in meanwhile, and
+// one line says so; the run's own folder that lacks nothing is taken again without a word.
 // Where the folder cannot be had, says why once and refuses the write; each later save tries
 // again.
 bool claim_again() {
@@ -617,13 +694,21 @@ bool claim_again() {
     if (::stat(dir.c_str(), &st) != 0) return not_had("");
   }
   const bool own = st.st_dev == g_claim.folder_dev && st.st_ino == g_claim.folder_ino;
-  const std::string what = own ? " lost its lock file while the game ran" : " went away while the game ran";
+  // The run's own folder with the lock file it locked: moved away and back, not emptied.
+  struct stat lock_st {};
+  const bool own_lock = own && ::lstat(g_claim.lock_path.c_str(), &lock_st) == 0 &&
+                        lock_st.st_dev == g_claim.lock_dev && lock_st.st_ino == g_claim.lock_ino;
+  const std::string what = !own       ? " went away while the game ran"
+                           : own_lock ? " went away while the game ran and is back"
+                                      : " lost its lock file while the game ran";
   const std::string leave =
-      "; this run leaves it as it is and saves nothing into it: to play with what it holds, quit the game and start "
-      "it again; to have this run's saves written, move the folder away\n";
+      "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run "
+      "then makes its folder again with everything it holds, and the folder moved stays as it is. Quitting now "
+      "leaves what this run holds since the folder went unsaved, and the next start plays with what that folder "
+      "holds\n";
   const auto held_elsewhere = [&] {
     return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
-                   (own ? "it" : "the folder now in its place") + " now; this run saves nothing there while it does\n");
+                   (own ? "it now" : "the folder now in its place") + "; this run saves nothing there while it does\n");
   };
   if (locked_elsewhere(g_claim.lock_path)) return held_elsewhere();
   // Whether everything in it is as the run last saw it; whether it holds anything.
@@ -643,8 +728,8 @@ bool claim_again() {
                      ", and the save files in it have changed since (another copy of the game saved there, or they "
                      "were changed by hand)" + leave);
     return not_had("taliverne: the save folder " + dir + what +
-                   ", and the folder now in its place holds save files this run did not write (another copy's, or "
-                   "put there by hand)" + leave);
+                   ", and the folder now in its place holds save files other than those this run last read or saved "
+                   "(another copy's, the player's put back, or changed by hand)" + leave);
   }
   const int fd = lock_save_folder(g_claim.lock_path);
   if (fd < 0) {
@@ -659,29 +744,48 @@ bool claim_again() {
     return claim_again();
   }
   note_claimed(fd);
-  // Only the lock file went: the folder and its files are as the run last saw them.
-  if (own) return true;
   if (empty) g_claim.seen.clear();
-  g_claim.refill_failed.clear();
-  if (g_refill && !g_claim.refilling) {
+  write_back back;
+  if (!g_claim.refilling) {
     g_claim.refilling = true;
-    g_refill();
+    back = write_back_held(false);
     g_claim.refilling = false;
   }
-  std::string wrote = "wrote back every save file it holds";
-  if (!g_claim.refill_failed.empty()) {
-    std::vector<std::string> failed = g_claim.refill_failed;
-    std::sort(failed.begin(), failed.end());
-    failed.erase(std::unique(failed.begin(), failed.end()), failed.end());
-    wrote = "wrote back the save files it holds but " + listed(failed) + ", which could not be written, as said above";
+  const size_t written = back.lacked.size() + back.waited.size();
+  // Only the lock file went, or the folder was moved away and back: nothing to tell.
+  if (own && written == 0 && back.failed.empty()) return true;
+  std::string took;
+  if (made)
+    took = "this run made it again";
+  else if (own)
+    took = "this run locked it again";
+  else if (empty)
+    took = "this run took the empty folder put in its place";
+  else
+    took = "this run took the folder put in its place, which holds only its own save files";
+  std::string wrote;
+  std::sort(back.failed.begin(), back.failed.end());
+  const std::string but = back.failed.empty() ? std::string()
+                                                : listed(back.failed) + ", which could not be written, as said above";
+  if (back.waited.empty() && back.lacked.size() + back.failed.size() == back.held) {
+    wrote = back.failed.empty() ? ", and wrote back every save file it holds"
+                                : ", and wrote back the save files it holds but " + but;
+  } else if (written == 0 && back.failed.empty()) {
+    wrote = ", as it left them";
+  } else {
+    std::vector<std::string> names = back.lacked;
+    names.insert(names.end(), back.waited.begin(), back.waited.end());
+    std::sort(names.begin(), names.end());
+    const std::string why = back.waited.empty()  ? "the folder lacked"
+                            : back.lacked.empty() ? "it could not save there meanwhile"
+                                                  : "the folder lacked or it could not save there meanwhile";
+    wrote = ", and wrote back the save files it holds that " + why + ": " +
+            (names.empty() ? std::string("none") : listed(names)) + (but.empty() ? "" : "; not " + but);
   }
-  std::fprintf(stderr, "taliverne: the save folder %s went away while the game ran; %s, and %s (to start afresh, "
-               "remove it while the game is not running)\n",
-               dir.c_str(),
-               made ? "this run made it again"
-                    : empty ? "this run took the empty folder put in its place"
-                            : "this run took the folder put in its place, which holds only its own save files",
-               wrote.c_str());
+  // Emptied in place: the files went with the lock file.
+  const std::string went = own && !own_lock && !back.lacked.empty() ? " lost its lock file and save files while the game ran" : what;
+  std::fprintf(stderr, "taliverne: the save folder %s%s; %s%s (to start afresh, remove it while the game is not running)\n",
+               dir.c_str(), went.c_str(), took.c_str(), wrote.c_str());
   return true;
 }
 
@@ -790,7 +894,37 @@ bool claim_save_folder(bool* held_elsewhere, int* error) {
   return true;
 }
 
-void on_save_folder_made_again(std::function<void()> write_all) { g_refill = std::move(write_all); }
+void set_look_hook_for_tests(std::function<void()> hook) {
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+  g_look_hook = std::move(hook);
+}
+
+void hold_run_file(const std::string& game_path, const std::vector<uint8_t>& bytes, bool went_in) {
+  const std::string key = held_key(game_path);
+  if (key.empty()) return;
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  held_save& file = g_held[key];
+  if (file.game_path.empty()) file.game_path = game_path;
+  file.bytes = bytes;
+  file.went_in = went_in;
+}
+
+bool run_file(const std::string& game_path, std::vector<uint8_t>& out) {
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  const auto at = g_held.find(held_key(game_path));
+  if (at == g_held.end()) return false;
+  out = at->second.bytes;
+  return true;
+}
+
+void write_back_run_files(bool all, std::vector<std::string>* wrote, std::vector<std::string>* failed) {
+  const write_back back = write_back_held(all);
+  if (wrote) {
+    *wrote = back.lacked;
+    wrote->insert(wrote->end(), back.waited.begin(), back.waited.end());
+  }
+  if (failed) *failed = back.failed;
+}
 
 bool save_folder_held() {
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
@@ -1015,11 +1149,7 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   const bool ok = write_file_atomic_unwatched(game_path, data, size, why);
   if (!in_save_folder(game_path)) return ok;
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
-  const std::string target = resolve_path(game_path);
-  if (ok)
-    note_seen(target);
-  else if (g_claim.refilling)
-    g_claim.refill_failed.push_back(target.substr(target.find_last_of('/') + 1));
+  if (ok) note_seen(resolve_path(game_path));
   return ok;
 }
 
@@ -1104,9 +1234,13 @@ bool read_whole(const std::string& game_path) {
 }
 
 void forget_kept_for_tests() {
-  std::lock_guard<std::mutex> lock(g_kept_mutex);
-  g_kept.clear();
-  g_read_whole.clear();
+  {
+    std::lock_guard<std::mutex> lock(g_kept_mutex);
+    g_kept.clear();
+    g_read_whole.clear();
+  }
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  g_held.clear();
 }
 
 std::string unreadable_reason(const std::string& game_path) {

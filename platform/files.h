@@ -60,7 +60,7 @@ enum class plain_read { ok, missing, unreadable };
 // Opens a plain file only (start.txt, save files, url.dat). `status`, when given, tells a
 // file that is not there from one that is there but cannot be read. A file of the save folder
 // reads as not there while the run does not have the folder it claimed (see
-// on_save_folder_made_again): nothing of another's folder is read as the run's.
+// save_folder_held): nothing of another's folder is read as the run's.
 std::unique_ptr<ReadStream> open_plain(const std::string& game_path, plain_read* status = nullptr);
 // Whole file into memory; false when missing or unreadable.
 bool read_file(const std::string& game_path, std::vector<uint8_t>& out);
@@ -132,33 +132,52 @@ inline constexpr const char* SAVE_LOCK_FILE = "save\\taliverne.lock";
 // no lock can be made at all, whose reason goes to `error`. A lock file this user may not
 // write (another member's in a folder a group shares) is locked all the same.
 bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
+// What the run holds of its save files: one record, for the readers that go on with the run's
+// data, for the write back into a save folder the run has again, and for the tests. For each file,
+// the bytes the run last read whole from it or saved to it (a save that did not go in too), under
+// the game's own name whatever the case of the name on disk, and whether that last save went in.
+// save_io::read_save_file and save_io::write_save_file keep it; a file joins it by being read or
+// saved through them. forget_kept_for_tests empties it, as a new start has it.
+void hold_run_file(const std::string& game_path, const std::vector<uint8_t>& bytes, bool went_in = true);
+// The bytes the run holds of the file; false where it has neither read it whole nor saved it.
+bool run_file(const std::string& game_path, std::vector<uint8_t>& out);
+// Writes every file the run holds (but those kept as they are: keep_unwritten) into the save
+// folder: all of them, or only those the folder lacks or whose last save did not go in. The
+// names of those it wrote go to `wrote`, of those that could not be written to `failed` (each has
+// said why on standard error).
+void write_back_run_files(bool all, std::vector<std::string>* wrote = nullptr, std::vector<std::string>* failed = nullptr);
 // A claimed save folder that goes away while the game runs (the whole folder, or only its lock
 // file) is noticed at the next read or write in it (one stat of the lock file). What then stands
 // at its place decides:
 // - nothing: the folder is made again as start-up makes it (choose_save_folder) and claimed
-//   before anything is written into it, then `write_all` is called to write every save file the
-//   run holds (its own writes into the folder are not checked again), and one line on standard
-//   error says so once they are written, naming those that could not be;
-// - the run's own folder, only its lock file gone, every file in it as the run last saw it
-//   (read or wrote it): locked again without a word;
-// - a folder with no save file in it, or with this run's own alone: claimed and filled as one
-//   made again;
-// - a folder holding a save file the run did not last read or write (put back by the player,
-//   made by another copy, behind a link; or the run's own after another copy held it): left as
-//   it is, and said once with what the player can do. Nothing is written into it, and its files
-//   read as not there: nothing of it becomes the run's. Once it is gone the run makes its
+//   before anything is written into it;
+// - a folder with no save file in it, or with only the run's own as the run last saw them (read or
+//   wrote them): claimed;
+// - the run's own folder, every file in it as the run last saw it (only its lock file went, or it
+//   was moved away and back): locked again;
+// - a folder holding a save file the run did not last read or write (put back by the player after
+//   changes, made by another copy, behind a link; or the run's own after another copy held it):
+//   left as it is, and said once with what each choice costs. Nothing is written into it, and its
+//   files read as not there: nothing of it becomes the run's. Once it is gone the run makes its
 //   folder again.
-// Where the folder cannot be had (it cannot be made, another copy holds it), one line says why
-// and the writes into it fail without a word; each later save tries again. The folder claimed is
-// kept open, so a folder made in its place is never taken for it by its number.
+// A folder the run has again gets every file the run holds that it lacks or whose last save did
+// not go in (write_back_run_files), written once it is claimed, and one line on standard error
+// says so once they are written, naming those that could not be. Where only the lock file went and
+// nothing is missing or waiting, nothing is said.
+// Where the folder cannot be had (it cannot be made, another copy holds it), one line says why and
+// the writes into it fail without a word; each later save tries again. The look for another copy
+// takes no lock, so a copy starting on the folder meanwhile is never turned away. The folder
+// claimed is kept open, so a folder made in its place is never taken for it by its number.
 // Saving switched off at start-up stays off.
-void on_save_folder_made_again(std::function<void()> write_all);
 // False while the run does not have the save folder it claimed (gone and not made again, held
 // by another copy, another's in its place), as the last read or write in it found; a read that
 // found a save file missing then found nothing of the run's. True for a run that never claimed it.
 bool save_folder_held();
 // Test seam: the run's claim on the save folder is given up (and the folder no longer watched).
 void let_go_of_save_folder_for_tests();
+// Test seam: called while the run looks whether another copy holds a save folder it finds in its
+// place (a copy starting right then). Empty: none.
+void set_look_hook_for_tests(std::function<void()> hook);
 
 // Writing (save files, screenshots): to a temporary file in the same folder, then renamed
 // over the target so that a crash never leaves half a file.
@@ -185,7 +204,8 @@ void release_unwritten(const std::string& game_path);
 // fail until it can be read again).
 void note_read_whole(const std::string& game_path);
 bool read_whole(const std::string& game_path);
-// Test seam: what a new start finds, no file kept as it is or read whole any more.
+// Test seam: what a new start finds, no file kept as it is or read whole any more, and nothing
+// held of any save file (hold_run_file).
 void forget_kept_for_tests();
 // Why a file that is there cannot be read, in the system's words where it has them
 // ("Permission denied"), for the line that tells the player.

@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 TALIVERNE_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
   libvorbis-dev libogg-dev libcurl4-openssl-dev
   libgtest-dev libbenchmark-dev

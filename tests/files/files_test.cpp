@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class FilesTest : public ::testing::Test {
     root_ = tmpl;
     old_dir_ = pf::program_dir();
     pf::set_program_dir(root_);
+    pf::forget_kept_for_tests();
   }
   void TearDown() override {
     pf::set_archive_opener(nullptr);
@@ -676,6 +678,7 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     folder_blocked,
     lock_gone,
     lock_taken_elsewhere,
+    emptied_in_place,
     lock_linked,
     empty_folder_put,
     refill_write_fails,
@@ -684,6 +687,7 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     made_by_other_copy,
     linked_elsewhere,
     used_by_other_copy,
+    rewritten_in_place,
   };
   struct folder_case {
     const char* name;
@@ -709,6 +713,7 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       {"beside the program, its lock file removed and taken by another copy", "folder", true, true, {},
        mid_run::lock_taken_elsewhere},
       {"beside the program, a link in its lock file's place", "folder", true, true, {}, mid_run::lock_linked},
+      {"beside the program, emptied in place", "folder", true, true, {}, mid_run::emptied_in_place},
       {"beside the program, an empty folder put in its place", "folder", true, true, {}, mid_run::empty_folder_put},
       {"beside the program, gone and a file of it not written back", "folder", true, true, {},
        mid_run::refill_write_fails},
@@ -718,6 +723,8 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
        mid_run::linked_elsewhere},
       {"beside the program, used by another copy after its lock file went", "folder", true, true, {},
        mid_run::used_by_other_copy},
+      {"beside the program, a file rewritten in place at its size after its lock file went", "folder", true, true,
+       {}, mid_run::rewritten_in_place},
       {"saving off, the folder gone mid-run", "file", true, false, {ENOTDIR, ENOTDIR}, mid_run::folder_gone},
   };
   const char* old_xdg = std::getenv("XDG_DATA_HOME");
@@ -768,18 +775,34 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       EXPECT_EQ(pf::claim_save_folder(), c.usable);
       EXPECT_EQ(locked_here(lock), c.usable);
       EXPECT_EQ(held_open(got.dir), c.usable) << "the run does not keep the save folder it claimed open";
-      // What the run writes when the folder is made again, and whether it was claimed by then.
+      // The run saves two files after the claim, and holds them: what a folder it has again lacks of
+      // them is written back. A save it made after the claim is its own: only the lock file gone,
+      // saving goes on without a word.
+      const auto run_saves = [](const std::string& name, const std::string& bytes) {
+        const std::string path = "save\\" + name;
+        const bool ok = pf::write_file_atomic(path, bytes.data(), bytes.size());
+        pf::hold_run_file(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), ok);
+        return ok;
+      };
+      EXPECT_EQ(run_saves("result.dat", "run"), c.usable);
+      EXPECT_EQ(run_saves("input.dat", "keys"), c.usable);
+      // What the run writes back, and whether the folder was claimed by then.
       int refills = 0;
       bool claimed_first = true;
-      pf::on_save_folder_made_again([&] {
-        ++refills;
-        claimed_first &= locked_here(lock);
-        EXPECT_EQ(pf::write_file_atomic("save\\result.dat", "run", 3), c.then != mid_run::refill_write_fails);
-        EXPECT_TRUE(pf::write_file_atomic("save\\input.dat", "keys", 4));
+      pf::set_write_refusal_for_tests([&](const std::string& path) {
+        const std::string name = std::filesystem::path(path).filename();
+        if (name == "input.dat") ++refills;
+        if (name == "input.dat" || name == "result.dat") claimed_first &= locked_here(lock);
+        return c.then == mid_run::refill_write_fails && name == "result.dat";
       });
-      if (c.then == mid_run::refill_write_fails)
-        pf::set_write_refusal_for_tests(
-            [](const std::string& path) { return std::filesystem::path(path).filename() == "result.dat"; });
+      // A copy starting on the folder while the run looks whether another holds it: never refused
+      // by the look.
+      int looks = 0;
+      int turned_away = 0;
+      pf::set_look_hook_for_tests([&] {
+        ++looks;
+        if (c.then != mid_run::lock_taken_elsewhere && locked_here(lock)) ++turned_away;
+      });
       // Another copy started meanwhile, holding the lock file it made until told to end.
       int other_copy[2] = {-1, -1};
       pid_t other = -1;
@@ -790,6 +813,25 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         case mid_run::lock_taken_elsewhere:
           ASSERT_EQ(::unlink(lock.c_str()), 0);
           break;
+        case mid_run::emptied_in_place:
+          // rm -f save/*: every file, the lock file with them; the folder stays.
+          for (const auto& e : std::filesystem::directory_iterator(got.dir)) std::filesystem::remove(e.path());
+          break;
+        case mid_run::rewritten_in_place: {
+          // The same file, the same size, other bytes and another time.
+          ASSERT_EQ(::unlink(lock.c_str()), 0);
+          theirs_file = "result.dat";
+          theirs_bytes = "RUN";
+          const int fd = ::open((got.dir + "/result.dat").c_str(), O_WRONLY | O_CLOEXEC);
+          ASSERT_GE(fd, 0);
+          ASSERT_EQ(::write(fd, theirs_bytes.data(), theirs_bytes.size()), 3);
+          struct stat st {};
+          ASSERT_EQ(::fstat(fd, &st), 0);
+          const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 10, st.st_mtim.tv_nsec}};
+          ASSERT_EQ(::futimens(fd, later), 0);
+          ::close(fd);
+          break;
+        }
         case mid_run::lock_linked:
           ASSERT_EQ(::unlink(lock.c_str()), 0);
           std::filesystem::create_symlink(root_ + "/nowhere", lock);
@@ -840,7 +882,13 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       }
       const bool theirs = !theirs_file.empty();
       const bool remade = c.usable && (c.then == mid_run::folder_gone || c.then == mid_run::lock_gone ||
-                                       c.then == mid_run::empty_folder_put || c.then == mid_run::refill_write_fails);
+                                       c.then == mid_run::empty_folder_put || c.then == mid_run::refill_write_fails ||
+                                       c.then == mid_run::emptied_in_place);
+      // A folder not the run's, as it stands before the run meets it: it must stay so.
+      std::map<std::string, std::string> theirs_before;
+      if (theirs)
+        for (const auto& e : std::filesystem::directory_iterator(got.dir))
+          theirs_before[e.path().filename()] = slurp(in_dir + "/" + e.path().filename().string());
       testing::internal::CaptureStderr();
       EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "def", 3), remade);
       EXPECT_EQ(pf::write_file_atomic("save\\equip.dat", "ghi", 3), remade);
@@ -850,7 +898,6 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
             << "a file of a folder that is not the run's was read as the run's";
       }
       const std::string said = testing::internal::GetCapturedStderr();
-      pf::set_write_refusal_for_tests(nullptr);
       if (other > 0) {
         (void)!write(other_copy[0], "x", 1);
         int status = 0;
@@ -863,8 +910,9 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       const std::string afresh = " (to start afresh, remove it while the game is not running)\n";
       const std::string made_again = gone + "; this run made it again, and wrote back every save file it holds" + afresh;
       const std::string leave =
-          "; this run leaves it as it is and saves nothing into it: to play with what it holds, quit the game and "
-          "start it again; to have this run's saves written, move the folder away\n";
+          "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run then "
+          "makes its folder again with everything it holds, and the folder moved stays as it is. Quitting now leaves "
+          "what this run holds since the folder went unsaved, and the next start plays with what that folder holds\n";
       // What the folder made again holds: the run's files, written once it was claimed.
       const auto expect_filled = [&] {
         struct stat st {};
@@ -882,6 +930,18 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       } else if (c.then == mid_run::lock_gone) {
         EXPECT_EQ(said, "") << "a lock file removed alone is taken again without a word";
         EXPECT_TRUE(locked_here(lock)) << "the lock file is not locked again";
+        // Saving goes on: the saves made since the claim were noted as the run's.
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "mno", 3));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(slurp(in_dir + "/config.dat"), "mno") << "the run's saves stopped after its lock file went";
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
+      } else if (c.then == mid_run::emptied_in_place) {
+        EXPECT_EQ(said, "taliverne: the save folder " + got.dir + " lost its lock file and save files while the game "
+                        "ran; this run locked it again, and wrote back every save file it holds" + afresh)
+            << "a folder emptied in place gets back every file the run holds, said in one line";
+        expect_filled();
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
       } else if (c.then == mid_run::lock_taken_elsewhere) {
         EXPECT_EQ(said, lost + ", and another copy of the game holds it now; this run saves nothing there while it does\n")
             << "one line for a folder another copy holds, however many saves meet it";
@@ -913,16 +973,20 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
         EXPECT_EQ(slurp(in_dir + "/equip.dat"), "ghi");
       } else {
-        EXPECT_EQ(said, (c.then == mid_run::used_by_other_copy
-                             ? lost + ", and the save files in it have changed since (another copy of the game saved "
-                                      "there, or they were changed by hand)"
-                             : gone + ", and the folder now in its place holds save files this run did not write "
-                                      "(another copy's, or put there by hand)") +
+        const bool runs_own = c.then == mid_run::used_by_other_copy || c.then == mid_run::rewritten_in_place;
+        EXPECT_EQ(said, (runs_own ? lost + ", and the save files in it have changed since (another copy of the game "
+                                           "saved there, or they were changed by hand)"
+                                  : gone + ", and the folder now in its place holds save files other than those this "
+                                           "run last read or saved (another copy's, the player's put back, or changed "
+                                           "by hand)") +
                             leave)
             << "one line for a folder that is not the run's, however many saves meet it";
         EXPECT_EQ(slurp(in_dir + "/" + theirs_file), theirs_bytes) << "a file of a folder not the run's was written";
         EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat")) << "a save went into a folder not the run's";
-        EXPECT_FALSE(std::filesystem::exists(got.dir + "/input.dat")) << "a folder not the run's was filled";
+        std::map<std::string, std::string> theirs_after;
+        for (const auto& e : std::filesystem::directory_iterator(got.dir))
+          theirs_after[e.path().filename()] = slurp(in_dir + "/" + e.path().filename().string());
+        EXPECT_EQ(theirs_after, theirs_before) << "a folder not the run's was written into";
         // Moved away as the line says: the next save makes the folder again and fills it, and what
         // was there is as it was.
         if (c.then == mid_run::linked_elsewhere)
@@ -940,7 +1004,13 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       EXPECT_EQ(refills, remade && c.then != mid_run::lock_gone ? 1 : theirs ? 1 : 0)
           << "the run writes its files into a save folder made again, once, and only there";
       EXPECT_TRUE(claimed_first) << "the save folder made again was written into before it was claimed";
-      pf::on_save_folder_made_again(nullptr);
+      EXPECT_EQ(turned_away, 0) << "a copy starting on the folder while the run looked was turned away";
+      if (c.then == mid_run::made_by_other_copy || c.then == mid_run::used_by_other_copy) {
+        EXPECT_GT(looks, 0) << "the run never looked whether another copy holds the folder";
+      }
+      pf::set_write_refusal_for_tests(nullptr);
+      pf::set_look_hook_for_tests(nullptr);
+      pf::forget_kept_for_tests();
       pf::let_go_of_save_folder_for_tests();
     }
     pf::set_save_dir("");

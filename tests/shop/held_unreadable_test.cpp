@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -298,10 +299,11 @@ class SaveFolderGone : public run_that_saves {
   }
   std::string not_the_runs_line() const {
     return "taliverne: the save folder " + path_of("save") +
-           " went away while the game ran, and the folder now in its place holds save files this run did not write "
-           "(another copy's, or put there by hand); this run leaves it as it is and saves nothing into it: to play "
-           "with what it holds, quit the game and start it again; to have this run's saves written, move the folder "
-           "away\n";
+           " went away while the game ran, and the folder now in its place holds save files other than those this "
+           "run last read or saved (another copy's, the player's put back, or changed by hand); this run leaves it as "
+           "it is and saves nothing into it. Moving that folder away keeps both: this run then makes its folder again "
+           "with everything it holds, and the folder moved stays as it is. Quitting now leaves what this run holds "
+           "since the folder went unsaved, and the next start plays with what that folder holds\n";
   }
   // Every file of a folder by name, byte for byte.
   std::map<std::string, std::vector<uint8_t>> whole_folder(const std::string& rel) const {
@@ -376,7 +378,7 @@ TEST_F(SaveFolderGone, TheNextSaveWritesEveryFileBackFromTheRunAndTheNextStartIs
     const std::vector<uint8_t> back = file_bytes(std::string("save/") + f.file);
     if (back.empty())
       ADD_FAILURE() << "save/" << f.file << " is not written back when the save folder is made again mid-run: "
-                    << "game_loop::write_save_files must write it from the run's data";
+                    << "the run must hold it (save_io::read_save_file or save_io::write_save_file)";
     else
       EXPECT_EQ(back, runs.at(f.file)) << "save/" << f.file << " is written back with other data than the run last "
                                        << "saved (the play in progress in memory?)";
@@ -546,6 +548,87 @@ TEST_F(SaveFolderGone, ARankEntryRefusedMeanwhileComesBackWithTheFolder) {
   EXPECT_EQ(sd().play_counters[0], RETURNING_MATERIALS + 1) << "the play's data refused meanwhile is lost";
 }
 
+// The player moves the run's folder away and puts another player's in its place: a play's rank
+// entry and a setting changed meanwhile are refused, that folder left as it is. Then that folder
+// goes and the run's own comes back: the next save writes into it what was refused, with one line,
+// and the next start has both.
+TEST_F(SaveFolderGone, TheRunsOwnFolderBackGetsWhatWasRefusedMeanwhile) {
+  write_returning_player();
+  start();
+  ASSERT_TRUE(pf::claim_save_folder());
+  EXPECT_EQ(listed_total(0), RETURNING_TOTAL);
+  std::filesystem::rename(path_of("save"), path_of("save.mine"));
+  std::filesystem::create_directories(path_of("save"));
+  {
+    std::ofstream(path_of("save/play_data.dat"), std::ios::binary) << "another player's";
+    std::ofstream(path_of("save/taliverne.lock"), std::ios::binary);
+  }
+  const std::map<std::string, std::vector<uint8_t>> others = whole_folder("save");
+  testing::internal::CaptureStderr();
+  rank_list list;
+  list.read(RANK_FILE);
+  EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7)), 0);
+  sd().config[CONFIG_VOL_BGM] = 8;
+  EXPECT_FALSE(sd().write_config());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line());
+  EXPECT_EQ(changed(others, whole_folder("save")), std::vector<std::string>{}) << "the other player's folder was written into";
+
+  std::filesystem::rename(path_of("save"), path_of("save.other"));
+  std::filesystem::rename(path_of("save.mine"), path_of("save"));
+  testing::internal::CaptureStderr();
+  // The run's next save: a screenshot during a play.
+  EXPECT_TRUE(pf::write_file_atomic("save\\20261216120000.bmp", "BM", 2));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "taliverne: the save folder " + path_of("save") +
+                " went away while the game ran and is back; this run locked it again, and wrote back the save files it "
+                "holds that it could not save there meanwhile: config.dat and " + RANK_FILE +
+                " (to start afresh, remove it while the game is not running)\n");
+  EXPECT_TRUE(claimed()) << "the run's own folder back is not locked again";
+  EXPECT_EQ(changed(others, whole_folder("save.other")), std::vector<std::string>{});
+  pf::let_go_of_save_folder_for_tests();
+  start();
+  EXPECT_EQ(sd().config[CONFIG_VOL_BGM], 8) << "the setting refused meanwhile is lost";
+  EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the rank entry refused meanwhile is lost";
+  EXPECT_EQ(listed_total(1), RETURNING_TOTAL);
+}
+
+// Save files named in another case (PLAY_DATA.DAT, URL.DAT: the game reads them as its own) are the
+// run's under the game's names: a save folder made again gets each back as the run read it, and the
+// next start is the returning player with the player's server.
+TEST_F(SaveFolderGone, FilesNamedInAnotherCaseComeBackWithTheFolder) {
+  write_returning_player();
+  const std::string players_server = "http://127.0.0.1:9/players/\n";
+  {
+    std::ofstream url(path_of("save/url.dat"), std::ios::binary);
+    url << players_server;
+  }
+  for (const char* name : {"play_data.dat", "result.dat", "config.dat", "input.dat", "equip.dat", "url.dat"}) {
+    std::string upper = name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::filesystem::rename(path_of(std::string("save/") + name), path_of("save/" + upper));
+  }
+  const std::map<std::string, std::vector<uint8_t>> players = whole_folder("save");
+  start();
+  EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
+  ASSERT_TRUE(pf::claim_save_folder());
+  std::filesystem::remove_all(path_of("save"));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(pf::write_file_atomic("save\\20261216120000.bmp", "BM", 2));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
+  for (const auto& [name, bytes] : players) {
+    std::string lower = name;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(file_bytes("save/" + lower), bytes) << "save/" << name << " read at the start is not written back as save/"
+                                                  << lower << " with what the run read";
+  }
+  pf::let_go_of_save_folder_for_tests();
+  start();
+  EXPECT_EQ(sd().launch_count, RETURNING_LAUNCHES) << "the next start is a new player";
+  EXPECT_EQ(sd().config[CONFIG_VOL_BGM], RETURNING_BGM);
+  EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY);
+  EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
+}
+
 class ResetReaches : public run_that_saves {};
 
 // Which files hold values a new player's reset replaces, found from the files themselves: the
@@ -558,12 +641,12 @@ class ResetReaches : public run_that_saves {};
 TEST_F(ResetReaches, EveryFileItChangesWaitsWithThePlayData) {
   write_returning_player();
   start();
-  loop().write_save_files();
+  pf::write_back_run_files(true);
   const std::map<std::string, std::vector<uint8_t>> before = files_on_disk();
   // As the Reset row of the game data window does: the reset, then the play data.
   sd().reset_play_data(loop().player_key);
   sd().write_play_data();
-  loop().write_save_files();
+  pf::write_back_run_files(true);
   const std::map<std::string, std::vector<uint8_t>> after = files_on_disk();
   EXPECT_NE(after.at("play_data.dat"), before.at("play_data.dat")) << "the reset left the play data as it was";
   for (const held_file& f : HELD_FILES) {

@@ -17,6 +17,7 @@
 #include "core/game_loop.h"
 #include "core/game_menu.h"
 #include "core/input.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/sound.h"
@@ -35,6 +36,8 @@ class menu_fixture : public ::testing::Test {
     dir_ = folder_->dir;
     old_dir_ = pf::program_dir();
     pf::set_program_dir(dir_);
+    // A new start: nothing held of another test's save files.
+    pf::forget_kept_for_tests();
     pf::set_exit_hook([](int s) { throw program_exit(s); });
     ASSERT_TRUE(pf::init(pf::ScreenSetup{}));
     // The screens draw every frame as always; only the pixels are left out of the back

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/system.h"
 
 class TempProgramDir : public ::testing::Test {
@@ -20,6 +21,8 @@ class TempProgramDir : public ::testing::Test {
     dir_ = tmpl;
     old_dir_ = pf::program_dir();
     pf::set_program_dir(dir_);
+    // A new start: nothing held of another test's save files.
+    pf::forget_kept_for_tests();
     std::filesystem::create_directories(dir_ + "/save");
   }
   void TearDown() override {
