@@ -917,14 +917,7 @@ bool run_file(const std::string& game_path, std::vector<uint8_t>& out) {
   return true;
 }
 
-void write_back_run_files(bool all, std::vector<std::string>* wrote, std::vector<std::string>* failed) {
-  const write_back back = write_back_held(all);
-  if (wrote) {
-    *wrote = back.lacked;
-    wrote->insert(wrote->end(), back.waited.begin(), back.waited.end());
-  }
-  if (failed) *failed = back.failed;
-}
+void write_back_run_files() { write_back_held(true); }
 
 bool save_folder_held() {
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);

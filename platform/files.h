@@ -142,10 +142,9 @@ void hold_run_file(const std::string& game_path, const std::vector<uint8_t>& byt
 // The bytes the run holds of the file; false where it has neither read it whole nor saved it.
 bool run_file(const std::string& game_path, std::vector<uint8_t>& out);
 // Writes every file the run holds (but those kept as they are: keep_unwritten) into the save
-// folder: all of them, or only those the folder lacks or whose last save did not go in. The
-// names of those it wrote go to `wrote`, of those that could not be written to `failed` (each has
-// said why on standard error).
-void write_back_run_files(bool all, std::vector<std::string>* wrote = nullptr, std::vector<std::string>* failed = nullptr);
+// folder, as the run last read or saved it; a write that fails says why on standard error. A
+// folder the run has again gets only those it lacks or whose last save did not go in (below).
+void write_back_run_files();
 // A claimed save folder that goes away while the game runs (the whole folder, or only its lock
 // file) is noticed at the next read or write in it (one stat of the lock file). What then stands
 // at its place decides:
@@ -161,7 +160,7 @@ void write_back_run_files(bool all, std::vector<std::string>* wrote = nullptr, s
 //   files read as not there: nothing of it becomes the run's. Once it is gone the run makes its
 //   folder again.
 // A folder the run has again gets every file the run holds that it lacks or whose last save did
-// not go in (write_back_run_files), written once it is claimed, and one line on standard error
+// not go in, written once it is claimed, and one line on standard error
 // says so once they are written, naming those that could not be. Where only the lock file went and
 // nothing is missing or waiting, nothing is said.
 // Where the folder cannot be had (it cannot be made, another copy holds it), one line says why and

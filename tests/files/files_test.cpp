@@ -678,6 +678,7 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     folder_blocked,
     lock_gone,
     lock_taken_elsewhere,
+    made_and_held_elsewhere,
     emptied_in_place,
     lock_linked,
     empty_folder_put,
@@ -712,6 +713,8 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       {"beside the program, its lock file removed mid-run", "folder", true, true, {}, mid_run::lock_gone},
       {"beside the program, its lock file removed and taken by another copy", "folder", true, true, {},
        mid_run::lock_taken_elsewhere},
+      {"beside the program, gone and made again by another copy that holds it", "folder", true, true, {},
+       mid_run::made_and_held_elsewhere},
       {"beside the program, a link in its lock file's place", "folder", true, true, {}, mid_run::lock_linked},
       {"beside the program, emptied in place", "folder", true, true, {}, mid_run::emptied_in_place},
       {"beside the program, an empty folder put in its place", "folder", true, true, {}, mid_run::empty_folder_put},
@@ -801,7 +804,8 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       int turned_away = 0;
       pf::set_look_hook_for_tests([&] {
         ++looks;
-        if (c.then != mid_run::lock_taken_elsewhere && locked_here(lock)) ++turned_away;
+        const bool held_by_other = c.then == mid_run::lock_taken_elsewhere || c.then == mid_run::made_and_held_elsewhere;
+        if (!held_by_other && locked_here(lock)) ++turned_away;
       });
       // Another copy started meanwhile, holding the lock file it made until told to end.
       int other_copy[2] = {-1, -1};
@@ -865,12 +869,14 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         put("elsewhere/" + theirs_file, theirs_bytes);
         std::filesystem::create_symlink(root_ + "/elsewhere", got.dir);
       }
-      if (c.then == mid_run::lock_taken_elsewhere) {
+      if (c.then == mid_run::lock_taken_elsewhere || c.then == mid_run::made_and_held_elsewhere) {
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other_copy), 0);
         other = fork();
         ASSERT_GE(other, 0);
         if (other == 0) {
           pf::let_go_of_save_folder_for_tests();  // a copy of its own, not this one's claim
+          // Started on a folder that is gone, it makes the folder as start-up does.
+          if (c.then == mid_run::made_and_held_elsewhere) pf::choose_save_folder();
           char x = pf::claim_save_folder() ? 'y' : 'n';
           (void)!write(other_copy[1], &x, 1);
           (void)!read(other_copy[1], &x, 1);
@@ -947,6 +953,12 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
             << "one line for a folder another copy holds, however many saves meet it";
         EXPECT_EQ(slurp("save/config.dat"), "abc") << "a save was written into a folder another copy holds";
         EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat"));
+      } else if (c.then == mid_run::made_and_held_elsewhere) {
+        EXPECT_EQ(said, gone + ", and another copy of the game holds the folder now in its place; this run saves "
+                               "nothing there while it does\n")
+            << "one line, read once, for a folder another copy made and holds";
+        EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat")) << "a save went into a folder another copy holds";
+        EXPECT_FALSE(std::filesystem::exists(got.dir + "/input.dat")) << "a folder another copy holds was filled";
       } else if (c.then == mid_run::lock_linked) {
         EXPECT_EQ(said, lost + " and it cannot be locked again (" + std::strerror(ELOOP) +
                             "); this run saves nothing there until it can be\n")

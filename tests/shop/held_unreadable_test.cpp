@@ -641,12 +641,12 @@ class ResetReaches : public run_that_saves {};
 TEST_F(ResetReaches, EveryFileItChangesWaitsWithThePlayData) {
   write_returning_player();
   start();
-  pf::write_back_run_files(true);
+  pf::write_back_run_files();
   const std::map<std::string, std::vector<uint8_t>> before = files_on_disk();
   // As the Reset row of the game data window does: the reset, then the play data.
   sd().reset_play_data(loop().player_key);
   sd().write_play_data();
-  pf::write_back_run_files(true);
+  pf::write_back_run_files();
   const std::map<std::string, std::vector<uint8_t>> after = files_on_disk();
   EXPECT_NE(after.at("play_data.dat"), before.at("play_data.dat")) << "the reset left the play data as it was";
   for (const held_file& f : HELD_FILES) {
