@@ -1,8 +1,10 @@
 #include "core/frame.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,10 +26,12 @@ int env_int(const char* name) {
 
 // Test seams for the real-window checks: TALIVERNE_TEST_FRAMES=N ends the program with
 // status 0 after N frames; TALIVERNE_SHOT_FRAMES="a,b,..." with TALIVERNE_SHOT_DIR saves
-// the frames with those numbers as shot_<n>.bmp (in that folder of the program folder)
-// before they are shown. TALIVERNE_SHOW_EVERY=N draws and shows only every N-th frame and
-// the saved ones: a scripted run needs the play and the menus on every frame, but looks
-// only at the frames it saves (and, with TALIVERNE_SHOW_SCENE=N, at every frame of scene N).
+// the frames with those numbers as shot_<n>.bmp before they are shown: a relative folder is
+// one of the program folder, an absolute one is taken as it is (the person running the
+// program names it, as with the files of the seams below). TALIVERNE_SHOW_EVERY=N draws and
+// shows only every N-th frame and the saved ones: a scripted run needs the play and the menus
+// on every frame, but looks only at the frames it saves (and, with TALIVERNE_SHOW_SCENE=N, at
+// every frame of scene N).
 // TALIVERNE_PIXEL_HASH_OUT=file writes a hash of every shown frame's pixels, a line each, to
 // compare two ways of drawing or two runs over a whole run.
 struct frame_seams {
@@ -71,11 +75,30 @@ std::function<void()>& frame_hook() {
   return hook;
 }
 
+// The file layer takes only paths inside the program folder, so a shot into an absolute
+// folder is written plainly, by this seam alone.
+void save_shot(const std::string& dir, int frame) {
+  const std::string path = dir + "/shot_" + std::to_string(frame) + ".bmp";
+  if (dir[0] != '/') {
+    pf::save_draw_screen_bmp(path);
+    return;
+  }
+  const std::vector<uint8_t> bmp = pf::draw_screen_bmp();
+  if (bmp.empty()) {
+    std::fprintf(stderr, "taliverne: cannot save %s: the screen could not be read\n", path.c_str());
+    return;
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool saved = f && std::fwrite(bmp.data(), 1, bmp.size(), f) == bmp.size();
+  if (f) saved = std::fclose(f) == 0 && saved;
+  if (!saved) std::fprintf(stderr, "taliverne: cannot save %s: %s\n", path.c_str(), std::strerror(errno));
+}
+
 void run_frame_seams() {
   frame_seams& s = seams();
   s.frames += 1;
   if (!s.shot_dir.empty() && std::find(s.shots.begin(), s.shots.end(), s.frames) != s.shots.end())
-    pf::save_draw_screen_bmp(s.shot_dir + "/shot_" + std::to_string(s.frames) + ".bmp");
+    save_shot(s.shot_dir, s.frames);
   if (s.pixel_hashes && pf::back_buffer_shown()) {
     const uint64_t h = frame_pixel_hash();
     std::fprintf(s.pixel_hashes, "%d %016llx\n", s.frames, static_cast<unsigned long long>(h));
@@ -146,6 +169,13 @@ void frame_flip() {
 }
 
 void set_frame_hook(std::function<void()> hook) { frame_hook() = std::move(hook); }
+
+void reread_frame_seams_for_tests() {
+  frame_seams& s = seams();
+  if (s.pixel_hashes) std::fclose(s.pixel_hashes);
+  if (s.scene_log) std::fclose(s.scene_log);
+  s = frame_seams{};
+}
 
 void set_frame_clock(const frame_clock* c) {
   const bool whole = c != nullptr && c->now_ms != nullptr && c->sleep_ms != nullptr;

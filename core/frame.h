@@ -39,6 +39,11 @@ uint64_t frame_pixel_hash();
 // frame through screens that run their own loops (nested modal screens). None in the game.
 void set_frame_hook(std::function<void()> hook);
 
+// Test seam: the frame seams (TALIVERNE_SHOT_DIR, TALIVERNE_SHOT_FRAMES, the scene log and
+// the others, read once at the first frame) are read from the environment again, and the next
+// frame counts as the first, as at a new start.
+void reread_frame_seams_for_tests();
+
 // Test seam: the clock frame_flip reads and the sleep it waits with, in place of the
 // platform's, so that a test can time frames without the wall clock. With a clock set, frames
 // keep time on it also under the no-wait seam. Null (or a clock with a null part) puts the

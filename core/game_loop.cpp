@@ -228,6 +228,8 @@ void game_loop::start_up() {
 }
 
 void game_loop::read_save_files() {
+  // A save folder left alone mid-run is told of in the player's terms: whose play data it holds.
+  pf::set_save_file_player(save_file_player);
   // The achievements come first. One that cannot be read may yet be moved out of the way of the
   // play data's new player: its line on standard error waits until the play data has decided.
   save_io::line_waits(save_io::RESULT_PATH);

@@ -145,6 +145,15 @@ input_flags read_input_word(const key_config& keys, int pad_type) {
   return input_word_from(keys, read_pad_word(pad_type));
 }
 
+bool key_assigned(const key_config& keys, int scan_code) {
+  if (scan_code <= 0) return false;
+  for (int k = 0; k < PLAY_ACTION_COUNT; ++k)
+    if (keys.play_key_table[KEY_ROW_KEY][k] == scan_code) return true;
+  for (int k = 0; k < MENU_ACTION_COUNT; ++k)
+    if (keys.menu_key_table[KEY_ROW_KEY][k] == scan_code) return true;
+  return false;
+}
+
 std::string key_label(int scan_code) {
   for (const label_run& run : LABEL_RUNS) {
     const int i = scan_code - run.first;

@@ -90,5 +90,10 @@ input_flags input_word_from(const key_config& keys, int pad);
 // This frame's input word; `pad_type` is the configuration's PAD TYPE.
 input_flags read_input_word(const key_config& keys, int pad_type);
 
+// True when `scan_code` is the key of a play action or of one of the menu actions: such a
+// key means that action alone, so fixed keys that share it must stand aside. The unread
+// menu columns 4 to 7 and code 0 (no key) assign nothing.
+bool key_assigned(const key_config& keys, int scan_code);
+
 // One-character name of a scan code for the key-assignment screen; "_" for unnamed keys.
 std::string key_label(int scan_code);

@@ -87,8 +87,11 @@ play_input_frame update_play_input(play_input_context& c, input_flags word) {
   }
   out.input = decode_input_byte(byte);
 
-  if (pf::key_down(pf::key::O) && c.player_live) out.kill_player = true;
-  if (pf::key_down(pf::key::R)) end_play(c);
+  // Self-destruct and quit only while the player has not given O or R to an action:
+  // otherwise one press of a play or menu key would blow the ship up or throw the play away.
+  auto fixed_key_down = [&](int code) { return pf::key_down(code) && !key_assigned(c.keys, code); };
+  if (fixed_key_down(pf::key::O) && c.player_live) out.kill_player = true;
+  if (fixed_key_down(pf::key::R)) end_play(c);
   if (c.debug_mode == 1) debug_keys(c, out);
   return out;
 }

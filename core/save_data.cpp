@@ -1,6 +1,7 @@
 #include "core/save_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -320,4 +321,13 @@ void save_data::set_new_player(const std::string& player_key) {
   equip_lists[3][0] = 18;
   support_levels.fill(0);
   weapon_slots = {0, 6, 12, 18};
+}
+
+std::string save_file_player(const std::string& game_path, const std::vector<uint8_t>& bytes) {
+  std::string name = game_path.substr(game_path.find_last_of("\\/") + 1);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name != "play_data.dat") return {};
+  save_data d;
+  if (!d.load_play_data_bytes(bytes)) return {};
+  return std::string(d.player_name) + "\n" + d.save_key;
 }

@@ -179,3 +179,7 @@ class save_data {
 
   const equip_item* item(int slot) const;
 };
+
+// The player a save file names, for the file layer (pf::set_save_file_player): the play data's
+// player name and save key; "" for any other file, or play data that cannot be read as such.
+std::string save_file_player(const std::string& game_path, const std::vector<uint8_t>& bytes);

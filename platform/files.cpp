@@ -382,6 +382,16 @@ bool in_save_folder(const std::string& game_path) {
   return !rel.empty() && ascii_iequal(rel.substr(0, rel.find('/')), "save");
 }
 
+// The name every list of this layer keys a file by: the game's own path in lower case. The game
+// names its files in one case and the layer finds them on disk in any (PLAY_DATA.DAT is the run's
+// play_data.dat), so a file keeps its place in every list whatever its case on disk.
+std::string held_key(const std::string& game_path) {
+  std::string key = normalise_rel_path(game_path);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
 // A save that fails says which file and why, for the player who wonders where progress
 // went (the game's own notice names only the kind of file).
 // A caller that tells of the file in a line of its own takes the reason in `said` instead.
@@ -397,15 +407,15 @@ bool write_failed(const std::string& target, int err, std::string* said = nullpt
   return write_failed(target, err == 0 ? "it is there but cannot be read" : std::strerror(err), said);
 }
 
-// Files kept as they are for the rest of the run, by resolved path, with the reason they are
-// kept; and the files read whole in the run.
+// Files kept as they are for the rest of the run, with the reason they are kept; and the files
+// read whole in the run. Both by held_key.
 std::mutex g_kept_mutex;
 std::map<std::string, std::string> g_kept;
 std::set<std::string> g_read_whole;
 
-bool is_kept(const std::string& target) {
+bool is_kept(const std::string& key) {
   std::lock_guard<std::mutex> lock(g_kept_mutex);
-  return g_kept.count(target) != 0;
+  return g_kept.count(key) != 0;
 }
 
 // "<file>.<process>.<serial>.tmp": what a copy that ended in the middle of a save left.
@@ -458,6 +468,44 @@ int open_lock_file(const std::string& path) {
 // descriptor, so a lock file removed mid-run (alone, or with the whole folder) leaves the run
 // holding a lock on nothing: a second copy started then would take the folder beside it.
 enum class claim_state { none, held, lost };
+
+// Save files up to this size are known by what they hold too, so that a copy of the folder put
+// back unchanged is the run's whatever the numbers of its files; larger ones (screenshots) by
+// their size and time alone, which a copy that keeps times (cp -a) keeps too.
+constexpr off_t HASHED_UP_TO = off_t{1} << 20;
+
+// FNV-1a: what a file holds, in 64 bits.
+uint64_t bytes_hash(const void* data, size_t size) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
+}
+
+// The hash of the regular file at `path`; false where it is larger than HASHED_UP_TO or cannot
+// be read whole.
+bool file_hash(const std::string& path, uint64_t& out) {
+  int64_t size = 0;
+  const int fd = open_regular_fd(path, nullptr, &size);
+  if (fd < 0) return false;
+  std::vector<uint8_t> bytes;
+  bool whole = size <= HASHED_UP_TO;
+  if (whole) {
+    bytes.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += static_cast<size_t>(r);
+    }
+    whole = got == bytes.size();
+  }
+  ::close(fd);
+  if (whole) out = bytes_hash(bytes.data(), bytes.size());
+  return whole;
+}
+
 // One entry of the save folder as the run last saw it: a file rewritten since (by another copy,
 // or by hand) has another number, and one written in place another size or time.
 struct entry_seen {
@@ -465,13 +513,61 @@ struct entry_seen {
   ino_t ino = 0;
   off_t size = 0;
   int64_t mtime_ns = 0;
-  bool operator==(const entry_seen& o) const {
+  bool folder = false;
+  bool hashed = false;  // what it held is known (HASHED_UP_TO)
+  uint64_t hash = 0;
+  // The same entry, untouched since.
+  bool same_entry(const entry_seen& o) const {
     return dev == o.dev && ino == o.ino && size == o.size && mtime_ns == o.mtime_ns;
   }
 };
 entry_seen seen_of(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+  return {st.st_dev, st.st_ino, st.st_size, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+          S_ISDIR(st.st_mode)};
 }
+
+// What the run holds of its save files (hold_run_file), by held_key.
+struct held_save {
+  std::string game_path;  // as the game names it
+  std::vector<uint8_t> bytes;
+  bool went_in = true;        // its last save went into the folder (a read: it was there)
+  bool told_failing = false;  // a write back of it failed and was said; said again once one went in
+};
+std::mutex g_held_mutex;
+std::map<std::string, held_save> g_held;
+// The name each file right in the save folder has on disk, by held_key: where the run last read or
+// saved it. The run's file is that one, and no other whose name differs only in case: a RESULT.DAT
+// put beside the run's result.dat never stands in for it once result.dat goes.
+std::map<std::string, std::string> g_disk_name;  // under g_held_mutex
+
+std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
+
+bool right_in_save_folder(const std::string& key) {
+  return in_save_folder(key) && std::count(key.begin(), key.end(), '/') == 1;
+}
+
+// The run read or saved the file at `target` (or, "", it is gone from there).
+void note_disk_name(const std::string& game_path, const std::string& target) {
+  const std::string key = held_key(game_path);
+  if (!right_in_save_folder(key)) return;
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  if (target.empty())
+    g_disk_name.erase(key);
+  else
+    g_disk_name[key] = file_name_of(target);
+}
+
+// The name on disk of the run's file; "" where the run has neither read nor saved it there.
+std::string save_file_on_disk(const std::string& rel) {
+  if (!in_save_folder(rel)) return {};
+  const std::string key = held_key(rel);
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  const auto at = g_disk_name.find(key);
+  return at == g_disk_name.end() ? std::string() : at->second;
+}
+
+save_file_player g_player_of;  // under g_held_mutex
+
 struct save_claim {
   claim_state state = claim_state::none;
   int fd = -1;
@@ -489,15 +585,15 @@ struct save_claim {
   // last saw it: when it claimed the folder, and at each of its reads and writes there since.
   std::map<std::string, entry_seen> seen;
   std::string told;  // the line said of the folder while it is not had, said once
-  bool refilling = false;
+  bool refilling = false;  // writing back: the writes go into the folder just checked
 };
 save_claim g_claim;
 std::function<void()> g_look_hook;  // under g_claim_mutex
 // Writes may come from more than one thread; a refill writes from inside the check.
 std::recursive_mutex g_claim_mutex;
 
-// The folder's entries as they stand, by name.
-std::map<std::string, entry_seen> list_save_folder(const std::string& dir) {
+// The folder's entries as they stand, by name; with what each holds where `hashed`.
+std::map<std::string, entry_seen> list_save_folder(const std::string& dir, bool hashed) {
   std::map<std::string, entry_seen> out;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return out;
@@ -506,14 +602,17 @@ std::map<std::string, entry_seen> list_save_folder(const std::string& dir) {
     const std::string name = e->d_name;
     if (name == "." || name == ".." || name == lock_name || is_write_temporary(name)) continue;
     struct stat st {};
-    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) out[name] = seen_of(st);
+    if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entry_seen& seen = out[name] = seen_of(st);
+    if (hashed && S_ISREG(st.st_mode) && st.st_size <= HASHED_UP_TO) seen.hashed = file_hash(join(dir, name), seen.hash);
   }
   ::closedir(d);
   return out;
 }
 
-// The entry of the claimed folder that `target` lies in, as it stands now: the run has seen it.
-void note_seen(const std::string& target) {
+// The entry of the claimed folder that `target` lies in, as it stands now: the run has seen it,
+// holding `data` where it has just written that, else what a read of it finds.
+void note_seen(const std::string& target, const void* data = nullptr, size_t size = 0) {
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
   if (g_claim.state != claim_state::held || g_claim.dir.empty()) return;
   const std::string prefix = g_claim.dir + "/";
@@ -521,10 +620,18 @@ void note_seen(const std::string& target) {
   const std::string name = target.substr(prefix.size(), target.find('/', prefix.size()) - prefix.size());
   if (name.empty()) return;
   struct stat st {};
-  if (::lstat((prefix + name).c_str(), &st) == 0)
-    g_claim.seen[name] = seen_of(st);
-  else
+  if (::lstat((prefix + name).c_str(), &st) != 0) {
     g_claim.seen.erase(name);
+    return;
+  }
+  entry_seen seen = seen_of(st);
+  if (data && static_cast<off_t>(size) == st.st_size && prefix + name == target) {
+    seen.hashed = true;
+    seen.hash = bytes_hash(data, size);
+  } else if (S_ISREG(st.st_mode) && st.st_size <= HASHED_UP_TO) {
+    seen.hashed = file_hash(prefix + name, seen.hash);
+  }
+  g_claim.seen[name] = seen;
 }
 
 // Locks the lock file at `path`; the descriptor, or -1 with errno (EWOULDBLOCK: another copy
@@ -548,9 +655,11 @@ int lock_save_folder(const std::string& path) {
 bool locked_elsewhere(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (g_look_hook) g_look_hook();
   FILE* f = std::fopen("/proc/locks", "re");
-  if (!f) return false;
+  if (!f) {
+    if (g_look_hook) g_look_hook();
+    return false;
+  }
   const long self = static_cast<long>(::getpid());
   bool held = false;
   char line[512];
@@ -564,6 +673,8 @@ bool locked_elsewhere(const std::string& path) {
     held = std::strcmp(kind, "FLOCK") == 0 && pid != self && maj == major(st.st_dev) && min == minor(st.st_dev) &&
            ino == static_cast<unsigned long long>(st.st_ino);
   }
+  // The look's work is done but for closing the list: whatever it took (a lock, say) it still has.
+  if (g_look_hook) g_look_hook();
   std::fclose(f);
   return held;
 }
@@ -609,74 +720,167 @@ std::string listed(const std::vector<std::string>& names) {
   return out;
 }
 
-// What the run holds of its save files (hold_run_file), by the game's own name in lower case: the
-// file layer finds a name on disk in any case, so PLAY_DATA.DAT read at the start is the run's
-// play_data.dat, and goes back under the game's name into a folder made again.
-struct held_save {
-  std::string game_path;  // as the game names it
-  std::vector<uint8_t> bytes;
-  bool went_in = true;  // its last save went into the folder (a read: it was there)
-};
-std::mutex g_held_mutex;
-std::map<std::string, held_save> g_held;
-
-std::string held_key(const std::string& game_path) {
-  std::string key = normalise_rel_path(game_path);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
-
-std::string file_name_of(const std::string& game_path) {
-  const std::string rel = normalise_rel_path(game_path);
-  return rel.substr(rel.find_last_of('/') + 1);
-}
-
-// What the write back of the run's files into a folder it has again came to, by file name.
+// What a write back of the run's files came to, by file name.
 struct write_back {
   std::vector<std::string> lacked;  // written: the folder did not have them
   std::vector<std::string> waited;  // written: their last save had not gone in
-  std::vector<std::string> failed;  // could not be written (each said why)
-  size_t held = 0;                  // files the run holds that may be written
+  // Could not be written, with the system's reason: those to be said (not said before in this spell).
+  std::vector<std::pair<std::string, std::string>> failed;
+  size_t failing = 0;  // could not be written, said before or not
+  size_t lacking = 0;  // the folder lacked them, written or not
+  size_t held = 0;     // files the run holds that may be written
+  size_t written() const { return lacked.size() + waited.size(); }
 };
 
-write_back write_back_held(bool all) {
-  std::vector<held_save> files;
+// The names of the folder's entries, as they are on disk.
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> out;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) out.insert(e->d_name);
+  ::closedir(d);
+  return out;
+}
+
+// Writes the run's files into the save folder `dir`: all of them (`all`), or those it lacks, by
+// the name the run knows each by on disk, and those whose last save did not go in; never `skip`
+// (the file being saved) nor a file kept as it is (what the run has of it is made up, or not the
+// player's). A file the folder lacks goes back under the game's own name. A failure is put in
+// `failed` where `tell_all`, or where it was not said since the file's last write that went in.
+write_back write_back_held(const std::string& dir, bool all, const std::string& skip = {}, bool tell_all = true) {
+  std::vector<std::pair<std::string, held_save>> files;
   {
     std::lock_guard<std::mutex> lock(g_held_mutex);
-    for (const auto& [key, file] : g_held) files.push_back(file);
+    for (const auto& [key, file] : g_held)
+      if (key != skip) files.emplace_back(key, file);
   }
   write_back out;
-  for (held_save& file : files) {
-    // A file kept as it is stays unwritten: what the run has of it is made up or not the player's.
-    if (is_kept(resolve_path(file.game_path))) continue;
+  if (files.empty()) return out;
+  const std::set<std::string> there = names_in(dir);
+  for (const auto& [key, file] : files) {
+    if (is_kept(key)) continue;
     ++out.held;
-    const bool lacking = !name_taken(file.game_path);
+    const std::string own_name = file_name_of(file.game_path);
+    const std::string on_disk = save_file_on_disk(key);
+    const bool lacking = !there.count(on_disk.empty() ? own_name : on_disk);
     if (!all && !lacking && file.went_in) continue;
-    const bool ok = write_file_atomic(file.game_path, file.bytes.data(), file.bytes.size());
+    if (lacking) {
+      ++out.lacking;
+      note_disk_name(key, own_name);
+    }
+    std::string why;
+    const bool ok = write_file_atomic(file.game_path, file.bytes.data(), file.bytes.size(), &why);
+    bool say = ok;
     {
       std::lock_guard<std::mutex> lock(g_held_mutex);
-      const auto at = g_held.find(held_key(file.game_path));
-      if (at != g_held.end() && at->second.bytes == file.bytes) at->second.went_in = ok;
+      const auto at = g_held.find(key);
+      if (at != g_held.end()) {
+        if (at->second.bytes == file.bytes) at->second.went_in = ok;
+        say = ok || tell_all || !at->second.told_failing;
+        at->second.told_failing = !ok;
+      }
     }
-    const std::string name = file_name_of(file.game_path);
-    if (!ok)
-      out.failed.push_back(name);
-    else
-      (lacking || all ? out.lacked : out.waited).push_back(name);
+    if (ok) {
+      (lacking || all ? out.lacked : out.waited).push_back(own_name);
+      continue;
+    }
+    ++out.failing;
+    if (say) out.failed.emplace_back(own_name, why.empty() ? "it could not be written" : why);
+  }
+  std::sort(out.lacked.begin(), out.lacked.end());
+  std::sort(out.waited.begin(), out.waited.end());
+  return out;
+}
+
+// What a write back wrote: "every save file it holds", or the files and why each was written.
+std::string written_clause(const write_back& back, const char* when) {
+  if (back.waited.empty() && back.failing == 0 && back.lacked.size() == back.held) return "every save file it holds";
+  std::vector<std::string> names = back.lacked;
+  names.insert(names.end(), back.waited.begin(), back.waited.end());
+  std::sort(names.begin(), names.end());
+  const std::string why = back.waited.empty()  ? "the folder lacked"
+                          : back.lacked.empty() ? std::string("it could not save there ") + when
+                                                : std::string("the folder lacked or it could not save there ") + when;
+  return "the save files it holds that " + why + ": " + listed(names);
+}
+
+// "a and b: reason; c: other reason": what could not be written back, by reason.
+std::string failures_clause(const write_back& back) {
+  std::map<std::string, std::vector<std::string>> by_reason;
+  for (const auto& [name, why] : back.failed) by_reason[why].push_back(name);
+  std::string out;
+  for (auto& [why, names] : by_reason) {
+    std::sort(names.begin(), names.end());
+    out += (out.empty() ? "" : "; ") + listed(names) + ": " + why;
   }
   return out;
+}
+
+const char* const AFRESH = " (to start afresh, remove it while the game is not running)";
+
+// At each save into the folder the run holds, before it: what the folder lacks of the run's files,
+// or whose last save did not go in, is written back, with one line. A file that cannot be written
+// is said once, and tried again at each save until it goes in. Nothing missing or waiting: nothing
+// written.
+void write_back_into_held_folder(const std::string& saving) {
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    if (g_held.empty()) return;
+  }
+  g_claim.refilling = true;
+  const write_back back = write_back_held(g_claim.dir, false, saving, false);
+  g_claim.refilling = false;
+  if (back.written() == 0 && back.failed.empty()) return;
+  std::string line = "taliverne: this run ";
+  if (back.written() > 0) {
+    line += "wrote back into the save folder " + g_claim.dir + " " + written_clause(back, "before");
+    if (!back.failed.empty()) line += "; it could not write back " + failures_clause(back);
+  } else {
+    line += "could not write back into the save folder " + g_claim.dir + " " + failures_clause(back);
+  }
+  if (!back.failed.empty()) line += ", and tries again at each save";
+  if (back.written() > 0) line += AFRESH;
+  std::fputs((line + "\n").c_str(), stderr);
+}
+
+// Whether quitting now would leave this player's whole record behind: the folder at `dir` holds
+// another player's play data, or none, where the run holds a file that names its player.
+// Returns 0: no; 1: the folder names another player; 2: it names none.
+int record_left_behind(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> players;  // (file's name, the run's player)
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    if (!g_player_of) return 0;
+    for (const auto& [key, file] : g_held) {
+      const std::string who = g_player_of(file.game_path, file.bytes);
+      if (!who.empty()) players.emplace_back(file.game_path, who);
+    }
+  }
+  for (const auto& [game_path, runs] : players) {
+    const std::string name = find_icase(dir, file_name_of(game_path));
+    std::vector<uint8_t> theirs;
+    if (name.empty() || !read_all(open_plain_resolved(join(dir, name)).get(), theirs)) return 2;
+    std::string who;
+    {
+      std::lock_guard<std::mutex> lock(g_held_mutex);
+      who = g_player_of(game_path, theirs);
+    }
+    if (who != runs) return who.empty() ? 2 : 1;
+  }
+  return 0;
 }
 
 // The save folder claimed once more after it, or its lock file, went away mid-run. What stands
 // at its place decides:
 // - nothing: the folder is made again as start-up makes it and claimed before anything is
 //   written into it;
-// - a folder with no save file in it, or with this run's alone, as the run last saw them: claimed;
+// - a folder with no save file in it, or with this run's alone (each as the run last saw it, or
+//   holding what it last held): claimed;
 // - the run's own folder with its files as the run last saw them: locked again;
-// - a folder holding a save file the run did not last read or write (put back by the player,
-//   made by another copy, behind a link; or the run's own after another copy held it): left as
-//   it is, nothing written there, and said once. Once it is gone the run makes its folder again.
+// - a folder holding a save file the run did not last read or write (put back by the player after
+//   changes, made by another copy, behind a link; or the run's own after another copy held it):
+//   left as it is, nothing written there, and said once. Once it is gone the run makes its folder
+//   again.
 // A folder had again gets what the run holds that it lacks or that did not go in meanwhile, and
 // one line says so; the run's own folder that lacks nothing is taken again without a word.
 // Where the folder cannot be had, says why once and refuses the write; each later save tries
@@ -701,23 +905,49 @@ bool claim_again() {
   const std::string what = !own       ? " went away while the game ran"
                            : own_lock ? " went away while the game ran and is back"
                                       : " lost its lock file while the game ran";
-  const std::string leave =
-      "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run "
-      "then makes its folder again with everything it holds, and the folder moved stays as it is. Quitting now "
-      "leaves what this run holds since the folder went unsaved, and the next start plays with what that folder "
-      "holds\n";
+  const auto leave = [&] {
+    std::string out =
+        "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run "
+        "then makes its folder again with everything it holds, and the folder moved stays as it is. ";
+    switch (record_left_behind(dir)) {
+      case 1:
+        return out + "Quitting now leaves this player's whole record behind (experience, chips, equipment, "
+                     "achievements, settings and server address): that folder holds another player's play data, and "
+                     "the next start is that player\n";
+      case 2:
+        return out + "Quitting now leaves this player's whole record behind (experience, chips, equipment, "
+                     "achievements, settings and server address): that folder holds no play data of this player's, "
+                     "and the next start is a new player\n";
+      default:
+        return out + "Quitting now leaves what this run holds since the folder went unsaved, and the next start "
+                     "plays with what that folder holds\n";
+    }
+  };
   const auto held_elsewhere = [&] {
     return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
                    (own ? "it now" : "the folder now in its place") + "; this run saves nothing there while it does\n");
   };
   if (locked_elsewhere(g_claim.lock_path)) return held_elsewhere();
-  // Whether everything in it is as the run last saw it; whether it holds anything.
+  // Whether everything in it is the run's: as the run last saw it, or holding what it last held (a
+  // copy of the run's file, another number, the same bytes); whether it holds anything.
   const auto runs_alone = [&](bool& empty) {
-    const std::map<std::string, entry_seen> there = list_save_folder(dir);
+    const std::map<std::string, entry_seen> there = list_save_folder(dir, false);
     empty = there.empty();
-    for (const auto& [name, now] : there) {
+    for (auto [name, now] : there) {
       const auto at = g_claim.seen.find(name);
-      if (at == g_claim.seen.end() || !(at->second == now)) return false;
+      if (at == g_claim.seen.end()) return false;
+      entry_seen& was = at->second;
+      if (was.same_entry(now)) continue;
+      // A folder in it (the replays') holds no save file of its own here.
+      if (was.folder && now.folder) continue;
+      if (was.size != now.size) return false;
+      if (was.hashed) {
+        if (!file_hash(join(dir, name), now.hash) || now.hash != was.hash) return false;
+        now.hashed = true;
+      } else if (now.mtime_ns != was.mtime_ns || now.size > HASHED_UP_TO) {
+        return false;
+      }
+      was = now;
     }
     return true;
   };
@@ -726,10 +956,10 @@ bool claim_again() {
     if (own)
       return not_had("taliverne: the save folder " + dir + what +
                      ", and the save files in it have changed since (another copy of the game saved there, or they "
-                     "were changed by hand)" + leave);
+                     "were changed by hand)" + leave());
     return not_had("taliverne: the save folder " + dir + what +
                    ", and the folder now in its place holds save files other than those this run last read or saved "
-                   "(another copy's, the player's put back, or changed by hand)" + leave);
+                   "(another copy's, the player's put back after changes, or changed by hand)" + leave());
   }
   const int fd = lock_save_folder(g_claim.lock_path);
   if (fd < 0) {
@@ -745,15 +975,11 @@ bool claim_again() {
   }
   note_claimed(fd);
   if (empty) g_claim.seen.clear();
-  write_back back;
-  if (!g_claim.refilling) {
-    g_claim.refilling = true;
-    back = write_back_held(false);
-    g_claim.refilling = false;
-  }
-  const size_t written = back.lacked.size() + back.waited.size();
+  g_claim.refilling = true;
+  const write_back back = write_back_held(dir, false);
+  g_claim.refilling = false;
   // Only the lock file went, or the folder was moved away and back: nothing to tell.
-  if (own && written == 0 && back.failed.empty()) return true;
+  if (own && back.written() == 0 && back.failed.empty()) return true;
   std::string took;
   if (made)
     took = "this run made it again";
@@ -764,43 +990,36 @@ bool claim_again() {
   else
     took = "this run took the folder put in its place, which holds only its own save files";
   std::string wrote;
-  std::sort(back.failed.begin(), back.failed.end());
-  const std::string but = back.failed.empty() ? std::string()
-                                                : listed(back.failed) + ", which could not be written, as said above";
-  if (back.waited.empty() && back.lacked.size() + back.failed.size() == back.held) {
-    wrote = back.failed.empty() ? ", and wrote back every save file it holds"
-                                : ", and wrote back the save files it holds but " + but;
-  } else if (written == 0 && back.failed.empty()) {
+  if (back.written() > 0)
+    wrote = ", and wrote back " + written_clause(back, "meanwhile");
+  else if (back.failed.empty())
     wrote = ", as it left them";
-  } else {
-    std::vector<std::string> names = back.lacked;
-    names.insert(names.end(), back.waited.begin(), back.waited.end());
-    std::sort(names.begin(), names.end());
-    const std::string why = back.waited.empty()  ? "the folder lacked"
-                            : back.lacked.empty() ? "it could not save there meanwhile"
-                                                  : "the folder lacked or it could not save there meanwhile";
-    wrote = ", and wrote back the save files it holds that " + why + ": " +
-            (names.empty() ? std::string("none") : listed(names)) + (but.empty() ? "" : "; not " + but);
-  }
+  if (!back.failed.empty())
+    wrote += (back.written() > 0 ? "; it could not write back " : ", but could not write back ") +
+             failures_clause(back) + ", and tries again at each save";
   // Emptied in place: the files went with the lock file.
-  const std::string went = own && !own_lock && !back.lacked.empty() ? " lost its lock file and save files while the game ran" : what;
-  std::fprintf(stderr, "taliverne: the save folder %s%s; %s%s (to start afresh, remove it while the game is not running)\n",
-               dir.c_str(), went.c_str(), took.c_str(), wrote.c_str());
+  const std::string went =
+      own && !own_lock && back.lacking > 0 ? " lost its lock file and save files while the game ran" : what;
+  std::fprintf(stderr, "taliverne: the save folder %s%s; %s%s%s\n", dir.c_str(), went.c_str(), took.c_str(),
+               wrote.c_str(), AFRESH);
   return true;
 }
 
 // Before a read or a write in the save folder: true while the run holds its claim, checked with
 // a stat of the lock file against the file locked; false where the folder went away and could
-// not be had again (see claim_again). A run that never claimed it (start-up could not lock it)
-// is not held to it.
-bool save_folder_claimed() {
+// not be had again (see claim_again). Before a save (`saving`: the file's held_key), what the
+// folder lacks of the run's files is written back first. A run that never claimed it (start-up
+// could not lock it) is not held to it.
+bool save_folder_claimed(const std::string* saving = nullptr) {
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
   if (g_claim.state == claim_state::none || g_claim.refilling) return true;
   if (g_claim.state == claim_state::held) {
     struct stat on_disk {};
     if (::stat(g_claim.lock_path.c_str(), &on_disk) == 0 && on_disk.st_dev == g_claim.lock_dev &&
-        on_disk.st_ino == g_claim.lock_ino)
+        on_disk.st_ino == g_claim.lock_ino) {
+      if (saving) write_back_into_held_folder(*saving);
       return true;
+    }
   }
   return claim_again();
 }
@@ -890,7 +1109,7 @@ bool claim_save_folder(bool* held_elsewhere, int* error) {
   }
   note_claimed(fd);
   if (saving()) remove_stale_temporaries(save_dir());
-  g_claim.seen = list_save_folder(g_claim.dir);
+  g_claim.seen = list_save_folder(g_claim.dir, true);
   return true;
 }
 
@@ -907,6 +1126,7 @@ void hold_run_file(const std::string& game_path, const std::vector<uint8_t>& byt
   if (file.game_path.empty()) file.game_path = game_path;
   file.bytes = bytes;
   file.went_in = went_in;
+  if (went_in) file.told_failing = false;
 }
 
 bool run_file(const std::string& game_path, std::vector<uint8_t>& out) {
@@ -917,7 +1137,12 @@ bool run_file(const std::string& game_path, std::vector<uint8_t>& out) {
   return true;
 }
 
-void write_back_run_files() { write_back_held(true); }
+void write_back_run_files_for_tests() { write_back_held(save_dir(), true); }
+
+void set_save_file_player(save_file_player who) {
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  g_player_of = std::move(who);
+}
 
 bool save_folder_held() {
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
@@ -966,12 +1191,15 @@ std::string normalise_rel_path(const std::string& game_path) {
 std::string resolve_path(const std::string& game_path) {
   std::string rel = normalise_rel_path(game_path);
   if (rel.empty()) return {};
+  const std::string on_disk = save_file_on_disk(rel);
   std::string base = base_dir();
   if (in_moved_save_folder(rel, base)) {
     if (rel.empty()) return base;
   }
   std::string exact = join(base, rel);
   if (path_exists(exact)) return exact;
+  // A save file of the run is the one it read or saved, not another whose name differs in case.
+  if (!on_disk.empty()) return join(save_dir(), on_disk);
   // Walk the components, taking each one's case-insensitive match where the exact name
   // is missing; once nothing matches, the rest stays as written (a file to be created).
   std::string cur = base;
@@ -1021,7 +1249,10 @@ std::unique_ptr<ReadStream> open_plain(const std::string& game_path, plain_read*
     }
     const std::string path = resolve_path(game_path);
     auto stream = open_plain_resolved(path, status);
-    if (stream) note_seen(path);
+    if (stream) {
+      note_seen(path);
+      note_disk_name(game_path, path);
+    }
     return stream;
   }
   return open_plain_resolved(resolve_path(game_path), status);
@@ -1140,9 +1371,11 @@ bool write_file_atomic_unwatched(const std::string& game_path, const void* data,
 
 bool write_file_atomic(const std::string& game_path, const void* data, size_t size, std::string* why) {
   const bool ok = write_file_atomic_unwatched(game_path, data, size, why);
-  if (!in_save_folder(game_path)) return ok;
+  if (!ok || !in_save_folder(game_path)) return ok;
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
-  if (ok) note_seen(resolve_path(game_path));
+  const std::string target = resolve_path(game_path);
+  note_seen(target, data, size);
+  note_disk_name(game_path, target);
   return ok;
 }
 
@@ -1152,7 +1385,10 @@ bool write_file_atomic_unwatched(const std::string& game_path, const void* data,
   if (!saving() && in_save_folder(game_path)) return false;
   // A save folder that went away mid-run is made again and claimed first (its one line says
   // so), or, where it cannot be, takes nothing and says no more.
-  if (in_save_folder(game_path) && !save_folder_claimed()) return false;
+  if (in_save_folder(game_path)) {
+    const std::string key = held_key(game_path);
+    if (!save_folder_claimed(&key)) return false;
+  }
   if (!data && size > 0) return write_failed(game_path, EINVAL, why);
   std::string target = resolve_path(game_path);
   if (target.empty()) return write_failed(game_path, EINVAL, why);
@@ -1160,7 +1396,7 @@ bool write_file_atomic_unwatched(const std::string& game_path, const void* data,
   if (write_refused_by_seam(target)) return write_failed(target, EACCES, why);
   // Said once when it was kept; the reason would be stale by now (the player may have made it
   // readable or removed it).
-  if (is_kept(target)) return false;
+  if (is_kept(held_key(game_path))) return false;
   // A file that is there but cannot be read is the player's to sort out: writing over it
   // would lose whatever it holds.
   if (path_exists(target)) {
@@ -1196,34 +1432,34 @@ bool file_exists(const std::string& game_path) {
 }
 
 void keep_unwritten(const std::string& game_path, const std::string& why) {
-  const std::string target = resolve_path(game_path);
-  if (target.empty()) return;
+  const std::string key = held_key(game_path);
+  if (key.empty()) return;
   std::lock_guard<std::mutex> lock(g_kept_mutex);
-  g_kept[target] = why;
+  g_kept[key] = why;
 }
 
 bool kept_unwritten(const std::string& game_path) {
-  const std::string target = resolve_path(game_path);
-  return !target.empty() && is_kept(target);
+  const std::string key = held_key(game_path);
+  return !key.empty() && is_kept(key);
 }
 
 void release_unwritten(const std::string& game_path) {
-  const std::string target = resolve_path(game_path);
+  const std::string key = held_key(game_path);
   std::lock_guard<std::mutex> lock(g_kept_mutex);
-  g_kept.erase(target);
+  g_kept.erase(key);
 }
 
 void note_read_whole(const std::string& game_path) {
-  const std::string target = resolve_path(game_path);
-  if (target.empty()) return;
+  const std::string key = held_key(game_path);
+  if (key.empty()) return;
   std::lock_guard<std::mutex> lock(g_kept_mutex);
-  g_read_whole.insert(target);
+  g_read_whole.insert(key);
 }
 
 bool read_whole(const std::string& game_path) {
-  const std::string target = resolve_path(game_path);
+  const std::string key = held_key(game_path);
   std::lock_guard<std::mutex> lock(g_kept_mutex);
-  return !target.empty() && g_read_whole.count(target) != 0;
+  return !key.empty() && g_read_whole.count(key) != 0;
 }
 
 void forget_kept_for_tests() {
@@ -1234,6 +1470,7 @@ void forget_kept_for_tests() {
   }
   std::lock_guard<std::mutex> lock(g_held_mutex);
   g_held.clear();
+  g_disk_name.clear();
 }
 
 std::string unreadable_reason(const std::string& game_path) {
@@ -1305,10 +1542,13 @@ bool move_file(const std::string& from_game_path, const std::string& to_game_pat
   sync_dir_of(to);
   note_seen(from);
   note_seen(to);
+  note_disk_name(from_game_path, "");
+  note_disk_name(to_game_path, to);
+  const std::string from_key = held_key(from_game_path), to_key = held_key(to_game_path);
   std::lock_guard<std::mutex> lock(g_kept_mutex);
-  if (const auto it = g_kept.find(from); it != g_kept.end()) {
-    g_kept[to] = it->second;
-    g_kept.erase(from);
+  if (const auto it = g_kept.find(from_key); it != g_kept.end()) {
+    g_kept[to_key] = it->second;
+    g_kept.erase(from_key);
   }
   return true;
 }

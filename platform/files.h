@@ -133,41 +133,56 @@ inline constexpr const char* SAVE_LOCK_FILE = "save\\taliverne.lock";
 // write (another member's in a folder a group shares) is locked all the same.
 bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 // What the run holds of its save files: one record, for the readers that go on with the run's
-// data, for the write back into a save folder the run has again, and for the tests. For each file,
-// the bytes the run last read whole from it or saved to it (a save that did not go in too), under
-// the game's own name whatever the case of the name on disk, and whether that last save went in.
-// save_io::read_save_file and save_io::write_save_file keep it; a file joins it by being read or
-// saved through them. forget_kept_for_tests empties it, as a new start has it.
+// data, for the write back into the save folder, and for the tests. For each file, the bytes the
+// run last read whole from it or saved to it (a save that did not go in too), under the game's own
+// name whatever the case of the name on disk (see held_key in files.cpp), and whether that last
+// save went in. save_io::read_save_file and save_io::write_save_file keep it; a file joins it by
+// being read or saved through them. forget_kept_for_tests empties it, as a new start has it.
+// A file of the record is the file of the name the run last read or saved it under, and no other
+// whose name differs only in case.
 void hold_run_file(const std::string& game_path, const std::vector<uint8_t>& bytes, bool went_in = true);
 // The bytes the run holds of the file; false where it has neither read it whole nor saved it.
 bool run_file(const std::string& game_path, std::vector<uint8_t>& out);
-// Writes every file the run holds (but those kept as they are: keep_unwritten) into the save
-// folder, as the run last read or saved it; a write that fails says why on standard error. A
-// folder the run has again gets only those it lacks or whose last save did not go in (below).
-void write_back_run_files();
+// Test seam: writes every file the run holds (but those kept as they are: keep_unwritten) into the
+// save folder, as the run last read or saved it.
+void write_back_run_files_for_tests();
+// Who the player of a save file is, as the game reads the file ("" where it names no player or
+// cannot be read as a file that does): the play data names its player. The line for a folder left
+// alone says from it whether quitting leaves this player's whole record behind. Empty: none.
+using save_file_player = std::function<std::string(const std::string& game_path, const std::vector<uint8_t>& bytes)>;
+void set_save_file_player(save_file_player who);
+// The folder the run holds comes to hold every save file the run holds, as the run last read or
+// saved it: at each save into it, what it lacks of the record (judged by the name the run knows
+// the file by on disk) or whose last save did not go in is written first (but the file being
+// saved), and one line on standard error says so. A write back that fails is named with its reason
+// once, and tried again at each later save until it goes in. Nothing missing or waiting: nothing is
+// written, and a save costs one listing of the folder more.
 // A claimed save folder that goes away while the game runs (the whole folder, or only its lock
 // file) is noticed at the next read or write in it (one stat of the lock file). What then stands
 // at its place decides:
 // - nothing: the folder is made again as start-up makes it (choose_save_folder) and claimed
 //   before anything is written into it;
-// - a folder with no save file in it, or with only the run's own as the run last saw them (read or
-//   wrote them): claimed;
-// - the run's own folder, every file in it as the run last saw it (only its lock file went, or it
-//   was moved away and back): locked again;
-// - a folder holding a save file the run did not last read or write (put back by the player after
-//   changes, made by another copy, behind a link; or the run's own after another copy held it):
-//   left as it is, and said once with what each choice costs. Nothing is written into it, and its
+// - a folder with no save file in it, or with only the run's own: each as the run last saw it, or
+//   holding, byte for byte, what it held then (a copy of the folder put back unchanged): claimed;
+// - the run's own folder, every file in it the run's (only its lock file went, or it was moved
+//   away and back): locked again;
+// - a folder holding a save file that differs from what the run last read, saved or found there
+//   (put back by the player after changes, made by another copy, behind a link; or the run's own
+//   after another copy held it): left as it is, and said once with what each choice costs, in the
+//   player's terms (where it holds another player's play data, or none, quitting leaves this
+//   player's whole record behind: set_save_file_player). Nothing is written into it, and its
 //   files read as not there: nothing of it becomes the run's. Once it is gone the run makes its
 //   folder again.
 // A folder the run has again gets every file the run holds that it lacks or whose last save did
-// not go in, written once it is claimed, and one line on standard error
-// says so once they are written, naming those that could not be. Where only the lock file went and
-// nothing is missing or waiting, nothing is said.
+// not go in, written once it is claimed, and one line on standard error says so, naming with its
+// reason each that could not be written. Where only the lock file went and nothing is missing or
+// waiting, nothing is said.
 // Where the folder cannot be had (it cannot be made, another copy holds it), one line says why and
 // the writes into it fail without a word; each later save tries again. The look for another copy
 // takes no lock, so a copy starting on the folder meanwhile is never turned away. The folder
 // claimed is kept open, so a folder made in its place is never taken for it by its number.
 // Saving switched off at start-up stays off.
+//
 // False while the run does not have the save folder it claimed (gone and not made again, held
 // by another copy, another's in its place), as the last read or write in it found; a read that
 // found a save file missing then found nothing of the run's. True for a run that never claimed it.
@@ -175,7 +190,8 @@ bool save_folder_held();
 // Test seam: the run's claim on the save folder is given up (and the folder no longer watched).
 void let_go_of_save_folder_for_tests();
 // Test seam: called while the run looks whether another copy holds a save folder it finds in its
-// place (a copy starting right then). Empty: none.
+// place (a copy starting right then), once the look's work is done but before it returns. Empty:
+// none.
 void set_look_hook_for_tests(std::function<void()> hook);
 
 // Writing (save files, screenshots): to a temporary file in the same folder, then renamed
@@ -193,6 +209,8 @@ bool file_exists(const std::string& game_path);
 // says why once, on standard error (`why` is the reason it is kept); its refused writes add
 // nothing more there, since the player has been told and the file may have changed since.
 // Whoever keeps it must not take its place otherwise.
+// Kept by the game's name (held_key), whatever the case of the name on disk, so a file kept stays
+// kept also where the folder is made again and the name would be found otherwise.
 void keep_unwritten(const std::string& game_path, const std::string& why);
 bool kept_unwritten(const std::string& game_path);
 // Gives a kept file back to the run's writes: for a file kept because it could not be read,

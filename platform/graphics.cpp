@@ -926,12 +926,16 @@ std::vector<uint8_t> encode_bmp(int w, int h, const uint32_t* argb, bool with_al
   return out;
 }
 
-bool save_draw_screen_bmp(const std::string& path) {
+std::vector<uint8_t> draw_screen_bmp() {
   int w, h;
   target_size(&w, &h);
-  if (w <= 0 || h <= 0) return false;
+  if (w <= 0 || h <= 0) return {};
   std::vector<uint32_t> px = read_pixels(0, 0, w, h);
-  std::vector<uint8_t> bmp = encode_bmp(w, h, px.data(), false);
+  return encode_bmp(w, h, px.data(), false);
+}
+
+bool save_draw_screen_bmp(const std::string& path) {
+  const std::vector<uint8_t> bmp = draw_screen_bmp();
   return !bmp.empty() && write_file_atomic(path, bmp.data(), bmp.size());
 }
 

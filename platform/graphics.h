@@ -48,6 +48,9 @@ int draw_screen();
 bool get_draw_screen_graph(int x1, int y1, int x2, int y2, int dst);
 // Writes the current target as a 24-bit BMP (a game path, under the program folder).
 bool save_draw_screen_bmp(const std::string& path);
+// The current target as the bytes of a 24-bit BMP file, for a caller that writes them
+// elsewhere; empty without a target.
+std::vector<uint8_t> draw_screen_bmp();
 // Encodes 0xAARRGGBB pixels as a BMP file: 24-bit, or 32-bit with an alpha mask.
 // Pictures made in memory load back through load_graph_mem.
 std::vector<uint8_t> encode_bmp(int w, int h, const uint32_t* argb, bool with_alpha);

@@ -689,6 +689,17 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     linked_elsewhere,
     used_by_other_copy,
     rewritten_in_place,
+    // Another copy made the folder, saved in it and still runs: not a folder to move away.
+    made_saved_and_held_elsewhere,
+    // The run holds its folder throughout.
+    files_removed_lock_kept,
+    save_refused_while_held,
+    // A save refused and then made good: nothing waits when the lock file goes.
+    refused_then_made_good,
+    // A RESULT.DAT beside the run's result.dat from the start; the lock file and result.dat go.
+    case_variant_beside,
+    // The player's copy of the folder, every file as the run left it, put in its place.
+    copy_put_back,
   };
   struct folder_case {
     const char* name;
@@ -728,6 +739,18 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
        mid_run::used_by_other_copy},
       {"beside the program, a file rewritten in place at its size after its lock file went", "folder", true, true,
        {}, mid_run::rewritten_in_place},
+      {"beside the program, made, saved in and held by another copy", "folder", true, true, {},
+       mid_run::made_saved_and_held_elsewhere},
+      {"beside the program, its save files removed and its lock file kept", "folder", true, true, {},
+       mid_run::files_removed_lock_kept},
+      {"beside the program, a save refused while it is held", "folder", true, true, {},
+       mid_run::save_refused_while_held},
+      {"beside the program, a save refused and made good, then its lock file removed", "folder", true, true, {},
+       mid_run::refused_then_made_good},
+      {"beside the program, a name in another case beside the run's, the run's and the lock file removed", "folder",
+       true, true, {}, mid_run::case_variant_beside},
+      {"beside the program, the player's unchanged copy put in its place", "folder", true, true, {},
+       mid_run::copy_put_back},
       {"saving off, the folder gone mid-run", "file", true, false, {ENOTDIR, ENOTDIR}, mid_run::folder_gone},
   };
   const char* old_xdg = std::getenv("XDG_DATA_HOME");
@@ -775,6 +798,10 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     if (c.then != mid_run::nothing) {
       const std::string lock = got.dir + "/taliverne.lock";
       const std::string in_dir = got.dir.substr(root_.size() + 1);  // the folder, as put() and slurp() take it
+      if (c.then == mid_run::case_variant_beside) {
+        put(in_dir + "/result.dat", "the run's, read at the start");
+        put(in_dir + "/RESULT.DAT", "not the run's");
+      }
       EXPECT_EQ(pf::claim_save_folder(), c.usable);
       EXPECT_EQ(locked_here(lock), c.usable);
       EXPECT_EQ(held_open(got.dir), c.usable) << "the run does not keep the save folder it claimed open";
@@ -792,11 +819,12 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       // What the run writes back, and whether the folder was claimed by then.
       int refills = 0;
       bool claimed_first = true;
+      bool refuse_result = c.then == mid_run::refill_write_fails;
       pf::set_write_refusal_for_tests([&](const std::string& path) {
         const std::string name = std::filesystem::path(path).filename();
         if (name == "input.dat") ++refills;
         if (name == "input.dat" || name == "result.dat") claimed_first &= locked_here(lock);
-        return c.then == mid_run::refill_write_fails && name == "result.dat";
+        return refuse_result && name == "result.dat";
       });
       // A copy starting on the folder while the run looks whether another holds it: never refused
       // by the look.
@@ -804,7 +832,9 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       int turned_away = 0;
       pf::set_look_hook_for_tests([&] {
         ++looks;
-        const bool held_by_other = c.then == mid_run::lock_taken_elsewhere || c.then == mid_run::made_and_held_elsewhere;
+        const bool held_by_other = c.then == mid_run::lock_taken_elsewhere ||
+                                   c.then == mid_run::made_and_held_elsewhere ||
+                                   c.then == mid_run::made_saved_and_held_elsewhere;
         if (!held_by_other && locked_here(lock)) ++turned_away;
       });
       // Another copy started meanwhile, holding the lock file it made until told to end.
@@ -836,6 +866,32 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
           ::close(fd);
           break;
         }
+        case mid_run::files_removed_lock_kept:
+          // rm -f save/*.dat: the lock file stays, and so the claim.
+          for (const auto& e : std::filesystem::directory_iterator(got.dir))
+            if (e.path().extension() == ".dat") std::filesystem::remove(e.path());
+          break;
+        case mid_run::save_refused_while_held:
+        case mid_run::refused_then_made_good:
+          // A full disk, say: the save does not go in, the run holds what it saved.
+          refuse_result = true;
+          EXPECT_FALSE(run_saves("result.dat", "run, refused"));
+          refuse_result = false;
+          if (c.then == mid_run::refused_then_made_good) {
+            EXPECT_TRUE(run_saves("result.dat", "run, made good"));
+            ASSERT_EQ(::unlink(lock.c_str()), 0);
+          }
+          break;
+        case mid_run::case_variant_beside:
+          ASSERT_EQ(::unlink(lock.c_str()), 0);
+          ASSERT_EQ(::unlink((got.dir + "/result.dat").c_str()), 0);
+          break;
+        case mid_run::copy_put_back:
+          // A copy that keeps no times or numbers of the files; the lock file with them.
+          std::filesystem::copy(got.dir, root_ + "/save.copy", std::filesystem::copy_options::recursive);
+          std::filesystem::remove_all(got.dir);
+          std::filesystem::rename(root_ + "/save.copy", got.dir);
+          break;
         case mid_run::lock_linked:
           ASSERT_EQ(::unlink(lock.c_str()), 0);
           std::filesystem::create_symlink(root_ + "/nowhere", lock);
@@ -869,15 +925,22 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         put("elsewhere/" + theirs_file, theirs_bytes);
         std::filesystem::create_symlink(root_ + "/elsewhere", got.dir);
       }
-      if (c.then == mid_run::lock_taken_elsewhere || c.then == mid_run::made_and_held_elsewhere) {
+      const bool made_elsewhere =
+          c.then == mid_run::made_and_held_elsewhere || c.then == mid_run::made_saved_and_held_elsewhere;
+      if (c.then == mid_run::lock_taken_elsewhere || made_elsewhere) {
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other_copy), 0);
         other = fork();
         ASSERT_GE(other, 0);
         if (other == 0) {
           pf::let_go_of_save_folder_for_tests();  // a copy of its own, not this one's claim
+          pf::forget_kept_for_tests();
           // Started on a folder that is gone, it makes the folder as start-up does.
-          if (c.then == mid_run::made_and_held_elsewhere) pf::choose_save_folder();
+          if (made_elsewhere) pf::choose_save_folder();
           char x = pf::claim_save_folder() ? 'y' : 'n';
+          const std::string its_player = "the other copy's new player";
+          if (c.then == mid_run::made_saved_and_held_elsewhere &&
+              !pf::write_file_atomic("save\\play_data.dat", its_player.data(), its_player.size()))
+            x = 'n';
           (void)!write(other_copy[1], &x, 1);
           (void)!read(other_copy[1], &x, 1);
           _exit(0);
@@ -890,14 +953,18 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
       const bool remade = c.usable && (c.then == mid_run::folder_gone || c.then == mid_run::lock_gone ||
                                        c.then == mid_run::empty_folder_put || c.then == mid_run::refill_write_fails ||
                                        c.then == mid_run::emptied_in_place);
+      // The folder is the run's when the saves below come: they go in.
+      const bool had = remade || c.then == mid_run::files_removed_lock_kept ||
+                       c.then == mid_run::save_refused_while_held || c.then == mid_run::refused_then_made_good ||
+                       c.then == mid_run::case_variant_beside || c.then == mid_run::copy_put_back;
       // A folder not the run's, as it stands before the run meets it: it must stay so.
       std::map<std::string, std::string> theirs_before;
       if (theirs)
         for (const auto& e : std::filesystem::directory_iterator(got.dir))
           theirs_before[e.path().filename()] = slurp(in_dir + "/" + e.path().filename().string());
       testing::internal::CaptureStderr();
-      EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "def", 3), remade);
-      EXPECT_EQ(pf::write_file_atomic("save\\equip.dat", "ghi", 3), remade);
+      EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "def", 3), had);
+      EXPECT_EQ(pf::write_file_atomic("save\\equip.dat", "ghi", 3), had);
       std::vector<uint8_t> read_back;
       if (theirs) {
         EXPECT_EQ(pf::read_plain("save\\" + theirs_file, read_back), pf::plain_read::missing)
@@ -974,11 +1041,79 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
                                "holds" + afresh);
         expect_filled();
       } else if (c.then == mid_run::refill_write_fails) {
-        EXPECT_EQ(said, "taliverne: cannot save " + got.dir + "/result.dat: " + std::strerror(EACCES) + "\n" + gone +
-                            "; this run made it again, and wrote back the save files it holds but result.dat, which "
-                            "could not be written, as said above" + afresh)
-            << "the line comes with the writes back and names the one that failed";
+        EXPECT_EQ(said, gone + "; this run made it again, and wrote back the save files it holds that the folder "
+                               "lacked: input.dat; it could not write back result.dat: " + std::strerror(EACCES) +
+                               ", and tries again at each save" + afresh)
+            << "the line comes with the writes back and names the one that failed, with its reason";
         expect_filled();
+        // Said once; tried again at each save, and written once it can be.
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "jkl", 3));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a write back that fails again is said again";
+        refuse_result = false;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "mno", 3));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "taliverne: this run wrote back into the save folder " + got.dir +
+                      " the save files it holds that the folder lacked: result.dat" + afresh)
+            << "a write back that failed is not tried again at the next save";
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
+      } else if (c.then == mid_run::made_saved_and_held_elsewhere) {
+        EXPECT_EQ(said, gone + ", and another copy of the game holds the folder now in its place; this run saves "
+                               "nothing there while it does\n")
+            << "the run advised moving away a folder a running copy uses, or wrote into it";
+        EXPECT_EQ(slurp(in_dir + "/play_data.dat"), "the other copy's new player");
+        EXPECT_FALSE(std::filesystem::exists(got.dir + "/input.dat")) << "a folder another copy holds was filled";
+      } else if (c.then == mid_run::files_removed_lock_kept) {
+        const std::string wrote_back = "taliverne: this run wrote back into the save folder " + got.dir;
+        EXPECT_EQ(said, wrote_back + " every save file it holds" + afresh)
+            << "save files removed while the lock file stays are not written back at the next save";
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
+        EXPECT_EQ(slurp(in_dir + "/input.dat"), "keys");
+        EXPECT_EQ(slurp(in_dir + "/config.dat"), "def");
+        // Again, with one write back refused: said once with its reason, tried at each save.
+        std::filesystem::remove(got.dir + "/result.dat");
+        std::filesystem::remove(got.dir + "/input.dat");
+        refuse_result = true;
+        const auto save_says = [&](const char* file) {
+          testing::internal::CaptureStderr();
+          EXPECT_TRUE(pf::write_file_atomic(std::string("save\\") + file, "pqr", 3));
+          return testing::internal::GetCapturedStderr();
+        };
+        EXPECT_EQ(save_says("config.dat"), wrote_back + " the save files it holds that the folder lacked: input.dat; it "
+                                           "could not write back result.dat: " + std::strerror(EACCES) +
+                                           ", and tries again at each save" + afresh);
+        EXPECT_EQ(save_says("equip.dat"), "") << "a write back that fails again is said at every save";
+        refuse_result = false;
+        EXPECT_EQ(save_says("equip.dat"), wrote_back + " the save files it holds that the folder lacked: result.dat" + afresh)
+            << "a write back that failed is not tried again at the next save";
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
+        EXPECT_EQ(save_says("config.dat"), "") << "a save with nothing missing wrote something back";
+      } else if (c.then == mid_run::save_refused_while_held) {
+        EXPECT_EQ(said, "taliverne: this run wrote back into the save folder " + got.dir +
+                            " the save files it holds that it could not save there before: result.dat" + afresh)
+            << "a save refused while the folder is held is never written by the later saves";
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run, refused");
+      } else if (c.then == mid_run::refused_then_made_good) {
+        EXPECT_EQ(said, "") << "a save made good is still taken as waiting";
+        EXPECT_TRUE(locked_here(lock));
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run, made good");
+      } else if (c.then == mid_run::case_variant_beside) {
+        EXPECT_EQ(said, "taliverne: the save folder " + got.dir + " lost its lock file and save files while the game "
+                        "ran; this run locked it again, and wrote back the save files it holds that the folder lacked: "
+                        "result.dat" + afresh)
+            << "a file named in another case stood in for the run's";
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
+        EXPECT_EQ(slurp(in_dir + "/RESULT.DAT"), "not the run's") << "a file that is not the run's was written";
+        EXPECT_EQ(pf::read_plain("save\\result.dat", read_back), pf::plain_read::ok);
+        EXPECT_EQ(std::string(read_back.begin(), read_back.end()), "run") << "the run read another's file as its own";
+      } else if (c.then == mid_run::copy_put_back) {
+        EXPECT_EQ(said, gone + "; this run took the folder put in its place, which holds only its own save files, as "
+                               "it left them" + afresh)
+            << "a copy of the run's folder, every file as the run left it, was not taken as the run's";
+        EXPECT_TRUE(locked_here(lock));
+        EXPECT_EQ(slurp(in_dir + "/equip.dat"), "ghi");
+        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
       } else if (c.then == mid_run::folder_gone) {
         EXPECT_EQ(said, made_again);
         expect_filled();
@@ -989,8 +1124,8 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         EXPECT_EQ(said, (runs_own ? lost + ", and the save files in it have changed since (another copy of the game "
                                            "saved there, or they were changed by hand)"
                                   : gone + ", and the folder now in its place holds save files other than those this "
-                                           "run last read or saved (another copy's, the player's put back, or changed "
-                                           "by hand)") +
+                                           "run last read or saved (another copy's, the player's put back after "
+                                           "changes, or changed by hand)") +
                             leave)
             << "one line for a folder that is not the run's, however many saves meet it";
         EXPECT_EQ(slurp(in_dir + "/" + theirs_file), theirs_bytes) << "a file of a folder not the run's was written";
@@ -1013,7 +1148,10 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
         EXPECT_EQ(slurp((c.then == mid_run::linked_elsewhere ? "elsewhere/" : "save.theirs/") + theirs_file),
                   theirs_bytes);
       }
-      EXPECT_EQ(refills, remade && c.then != mid_run::lock_gone ? 1 : theirs ? 1 : 0)
+      EXPECT_EQ(refills, remade && c.then != mid_run::lock_gone              ? 1
+                         : theirs                                              ? 1
+                         : c.then == mid_run::files_removed_lock_kept          ? 2
+                                                                               : 0)
           << "the run writes its files into a save folder made again, once, and only there";
       EXPECT_TRUE(claimed_first) << "the save folder made again was written into before it was claimed";
       EXPECT_EQ(turned_away, 0) << "a copy starting on the folder while the run looked was turned away";

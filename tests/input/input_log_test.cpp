@@ -204,6 +204,50 @@ TEST_F(PlayInput, KeyRQuitsAndKeyOBlowsUpOnlyALivePlayer) {
   EXPECT_EQ(p.next_scene, 0);
 }
 
+// O (self-destruct) and R (quit) hold while the player left them free; a key given to a play
+// or menu action is that action alone. Menu columns 4 to 7 are never read: codes there
+// assign nothing.
+TEST_F(PlayInput, FixedKeysOAndRStandAsideForAssignedKeys) {
+  constexpr int O = pf::key::O, R = pf::key::R;
+  const struct {
+    const char* name;
+    int play_col_o, play_col_r;  // -1: not in the play table
+    int menu_col_o, menu_col_r;  // -1: not in the menu table
+    int replay;
+    bool kill, ends;
+    int byte;       // the frame's recorded (or played back) byte
+    int draw_skip;  // a replay fast-forwards while BACK is held
+  } cases[] = {
+      {"free, codes in unread menu columns, replay", -1, -1, 4, 5, 1, true, true, 0, 0},
+      {"O attack, R VoBurn, live", 0, 1, -1, -1, 0, false, false, 0x30, 0},
+      {"R menu BACK, O free, replay", -1, -1, -1, 1, 1, true, false, 0, 1},
+      {"O menu CANCEL, R free, live", -1, -1, 2, -1, 0, false, true, 0, 0},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    p = fake_play();
+    p.replay_playing = t.replay;
+    auto put = [](key_table& table, int col, int code) {
+      if (col >= 0) table[KEY_ROW_KEY][static_cast<size_t>(col)] = code;
+    };
+    put(p.keys.play_key_table, t.play_col_o, O);
+    put(p.keys.play_key_table, t.play_col_r, R);
+    put(p.keys.menu_key_table, t.menu_col_o, O);
+    put(p.keys.menu_key_table, t.menu_col_r, R);
+    pf::inject_key(O, true);
+    pf::inject_key(R, true);
+    // Frame 1: too early for a replay's OK/CANCEL stop, so only R can end it.
+    const play_input_frame f = p.frame(input_word_from(p.keys, 0));
+    pf::clear_injected();
+    EXPECT_EQ(f.kill_player, t.kill);
+    EXPECT_EQ(p.close_flag, t.ends ? 1 : 0);
+    EXPECT_EQ(p.next_scene, t.ends ? 0 : 1);
+    EXPECT_EQ(f.input.input_byte, t.byte);
+    EXPECT_EQ(p.log->at(1), t.replay ? 0 : t.byte);
+    EXPECT_EQ(p.draw_skip, t.draw_skip);
+  }
+}
+
 TEST_F(PlayInput, DebugKeysNeedDebugMode) {
   for (int k : {pf::key::P, pf::key::F4, pf::key::Y}) pf::inject_key(k, true);
   p.frame(0);

@@ -235,6 +235,7 @@ std::string run_copy_case(const DamagedSaveFile& t, const copy_case& c, const co
   const std::string folder = t.path("case_" + std::to_string(&c - COPY_CASES) + "_" + row.file);
   fs::create_directories(folder + "/save");
   pf::set_program_dir(folder);
+  pf::forget_kept_for_tests();  // a run of its own
   testing::internal::CaptureStderr();
   if (c.prepare) {
     const std::string prepared = c.prepare(t, row);

@@ -587,6 +587,7 @@ class ResetEquipment : public SaveFileDir {
   folder_bytes put_files(const std::string& dir, const start_row& row) const {
     const folder_bytes& other_files = other_start_up_files();
     pf::set_program_dir(dir);
+    pf::forget_kept_for_tests();  // each row is a start of its own
     fs::create_directories(dir + "/save");
     for (const auto& [name, bytes] : other_files) write_bytes_at(dir + "/save/" + name, bytes);
     save_data others;

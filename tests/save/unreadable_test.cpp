@@ -300,6 +300,7 @@ TEST_F(UnreadableSaveFile, AFileReadWholeEarlierKeepsTheRunsDataWhenALaterReadFa
       const std::string folder = "run_" + std::to_string(++run);
       std::filesystem::create_directories(path(folder + "/save"));
       pf::set_program_dir(path(folder));
+      pf::forget_kept_for_tests();
       const std::string game_path = std::string("save\\") + c.file;
       const std::string rel = folder + "/save/" + c.file;
       save_data d;

@@ -297,13 +297,24 @@ class SaveFolderGone : public run_that_saves {
            " went away while the game ran; this run made it again, and wrote back every save file it holds (to "
            "start afresh, remove it while the game is not running)\n";
   }
-  std::string not_the_runs_line() const {
+  // What quitting costs, as the line for a folder left alone says it: that folder holds this
+  // player's play data (older), another player's, or none the game can read as this player's.
+  enum class quitting { leaves_what_changed, leaves_the_record_to_another, leaves_the_record_to_a_new_player };
+  std::string not_the_runs_line(quitting cost) const {
+    const std::string record =
+        "Quitting now leaves this player's whole record behind (experience, chips, equipment, achievements, settings "
+        "and server address): that folder holds ";
     return "taliverne: the save folder " + path_of("save") +
            " went away while the game ran, and the folder now in its place holds save files other than those this "
-           "run last read or saved (another copy's, the player's put back, or changed by hand); this run leaves it as "
-           "it is and saves nothing into it. Moving that folder away keeps both: this run then makes its folder again "
-           "with everything it holds, and the folder moved stays as it is. Quitting now leaves what this run holds "
-           "since the folder went unsaved, and the next start plays with what that folder holds\n";
+           "run last read or saved (another copy's, the player's put back after changes, or changed by hand); this "
+           "run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run then makes "
+           "its folder again with everything it holds, and the folder moved stays as it is. " +
+           (cost == quitting::leaves_what_changed
+                ? std::string("Quitting now leaves what this run holds since the folder went unsaved, and the next "
+                              "start plays with what that folder holds\n")
+            : cost == quitting::leaves_the_record_to_another
+                ? record + "another player's play data, and the next start is that player\n"
+                : record + "no play data of this player's, and the next start is a new player\n");
   }
   // Every file of a folder by name, byte for byte.
   std::map<std::string, std::vector<uint8_t>> whole_folder(const std::string& rel) const {
@@ -397,22 +408,93 @@ TEST_F(SaveFolderGone, TheNextSaveWritesEveryFileBackFromTheRunAndTheNextStartIs
   EXPECT_EQ(files_on_disk(), runs) << "the next start found a file missing or damaged and wrote it afresh";
 }
 
-// A file held for the run stays unwritten when the folder is made again: the run has nothing of
-// it to write, and the next start finds it missing rather than overwritten.
+// A file held for the run stays unwritten when the folder is made again, whatever the case of its
+// name on disk: the run has nothing of it to write, and the next start finds it missing rather
+// than overwritten.
 TEST_F(SaveFolderGone, AFileHeldForTheRunStaysUnwrittenInTheFolderMadeAgain) {
-  write_returning_player();
-  auto locked = std::make_unique<unreadable_file>(path_of("save/input.dat"));
-  start();
-  ASSERT_TRUE(pf::kept_unwritten(KEY_CONFIG_PATH));
-  ASSERT_TRUE(pf::claim_save_folder());
-  locked.reset();
-  std::filesystem::remove_all(path_of("save"));
-  testing::internal::CaptureStderr();
-  EXPECT_TRUE(sd().write_config());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
-  EXPECT_FALSE(std::filesystem::exists(path_of("save/input.dat")))
-      << "save/input.dat, held for the run, was written into the save folder made again";
-  EXPECT_FALSE(file_bytes("save/play_data.dat").empty()) << "the folder made again is not filled";
+  for (const char* on_disk : {"input.dat", "INPUT.DAT"}) {
+    SCOPED_TRACE(on_disk);
+    std::filesystem::remove_all(path_of("save"));
+    std::filesystem::create_directories(path_of("save"));
+    pf::forget_kept_for_tests();
+    write_returning_player();
+    std::filesystem::rename(path_of("save/input.dat"), path_of(std::string("save/") + on_disk));
+    pf::forget_kept_for_tests();
+    auto locked = std::make_unique<unreadable_file>(path_of(std::string("save/") + on_disk));
+    start();
+    ASSERT_TRUE(pf::kept_unwritten(KEY_CONFIG_PATH));
+    ASSERT_TRUE(pf::claim_save_folder());
+    locked.reset();
+    std::filesystem::remove_all(path_of("save"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(sd().write_config());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
+    EXPECT_FALSE(std::filesystem::exists(path_of("save/input.dat")))
+        << "save/input.dat, held for the run, was written into the save folder made again";
+    EXPECT_FALSE(file_bytes("save/play_data.dat").empty()) << "the folder made again is not filled";
+    pf::let_go_of_save_folder_for_tests();
+  }
+}
+
+// The player removes every save file while the game runs (rm -f save/*.dat; the lock file stays, and
+// so the run's claim), or the folder goes while nothing can be written there (a full disk): the
+// run's next save writes back every file it holds; what cannot be written is said once and tried
+// again at each save until it goes in. The next start is the returning player.
+TEST_F(SaveFolderGone, EveryFileComesBackAtTheNextSaveThatCanWriteIt) {
+  enum class loss { files_removed, folder_removed_with_a_full_disk };
+  for (const loss how : {loss::files_removed, loss::folder_removed_with_a_full_disk}) {
+    SCOPED_TRACE(how == loss::files_removed ? "files removed, the lock file kept" : "folder removed, a full disk");
+    std::filesystem::remove_all(path_of("save"));
+    std::filesystem::create_directories(path_of("save"));
+    pf::forget_kept_for_tests();
+    write_returning_player();
+    const std::string players_server = "http://127.0.0.1:9/players/\n";
+    std::ofstream(path_of("save/url.dat"), std::ios::binary) << players_server;
+    pf::forget_kept_for_tests();
+    start();
+    EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
+    ASSERT_TRUE(pf::claim_save_folder());
+    EXPECT_EQ(listed_total(0), RETURNING_TOTAL) << "the ranking screen, before the files go";
+    const std::map<std::string, std::vector<uint8_t>> players = whole_folder("save");
+    bool full = false;
+    pf::set_write_refusal_for_tests([&](const std::string&) { return full; });
+    if (how == loss::files_removed) {
+      for (const auto& e : std::filesystem::directory_iterator(path_of("save")))
+        if (e.path().extension() == ".dat") std::filesystem::remove(e.path());
+    } else {
+      std::filesystem::remove_all(path_of("save"));
+      full = true;
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(sd().write_config());
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_NE(said.find("; this run made it again, but could not write back config.dat, equip.dat, input.dat, "
+                          "play_data.dat, rank_list_normal.dat, result.dat and url.dat: " + std::string(std::strerror(EACCES)) +
+                          ", and tries again at each save"),
+                std::string::npos)
+          << said;
+      testing::internal::CaptureStderr();
+      EXPECT_FALSE(sd().write_config());
+      EXPECT_EQ(testing::internal::GetCapturedStderr().find("could not write back"), std::string::npos)
+          << "a write back that fails again is said again";
+      full = false;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(sd().write_config());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "taliverne: this run wrote back into the save folder " + path_of("save") +
+                        " every save file it holds (to start afresh, remove it while the game is not running)\n");
+    pf::set_write_refusal_for_tests(nullptr);
+    EXPECT_EQ(whole_folder("save"), players) << "the folder does not hold what the run holds";
+    pf::let_go_of_save_folder_for_tests();
+    testing::internal::CaptureStderr();
+    start();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(sd().launch_count, RETURNING_LAUNCHES) << "the next start is a new player";
+    EXPECT_EQ(sd().config[CONFIG_VOL_BGM], RETURNING_BGM);
+    EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY);
+    EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
+    pf::let_go_of_save_folder_for_tests();
+  }
 }
 
 // A save folder another copy made while the run's was gone (its own new player): the run's reads
@@ -458,7 +540,7 @@ TEST_F(SaveFolderGone, AnotherCopysFolderIsLeftAsItIsAndNothingOfItBecomesTheRun
   list.read(RANK_FILE);
   EXPECT_EQ(list.entries[0].total(), RETURNING_TOTAL) << "the run's list is not the one shown";
   list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line())
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line(quitting::leaves_the_record_to_a_new_player))
       << "one line for a folder that is not the run's, however many reads and saves meet it";
   EXPECT_EQ(changed(theirs, whole_folder("save")), std::vector<std::string>{})
       << "the other copy's folder was written into";
@@ -480,11 +562,13 @@ TEST_F(SaveFolderGone, AnotherCopysFolderIsLeftAsItIsAndNothingOfItBecomesTheRun
 
 // The player moves the save folder away while the game runs, the ranking screen reads a list
 // meanwhile (the folder is made again with the run's files), and the player puts their own
-// folder back in its place, moved or copied: the run leaves it as it is, and every list in it
-// keeps its entries.
-TEST_F(SaveFolderGone, ThePlayersFolderPutBackKeepsItsRankLists) {
-  for (const bool copied : {false, true}) {
-    SCOPED_TRACE(copied ? "copied back" : "moved back");
+// folder back in its place: moved back or copied back unchanged, every file in it is the run's
+// (whatever its number or time), and the play's saves go in; put back after a change, the run
+// leaves it as it is, and every list in it keeps its entries.
+TEST_F(SaveFolderGone, ThePlayersFolderPutBackIsTheRunsUnlessItWasChanged) {
+  enum class back { moved, copied, copied_after_a_change };
+  for (const back how : {back::moved, back::copied, back::copied_after_a_change}) {
+    SCOPED_TRACE(how == back::moved ? "moved back" : how == back::copied ? "copied back" : "copied back after a change");
     std::filesystem::remove_all(path_of("save"));
     std::filesystem::remove_all(path_of("save.away"));
     pf::forget_kept_for_tests();
@@ -497,20 +581,41 @@ TEST_F(SaveFolderGone, ThePlayersFolderPutBackKeepsItsRankLists) {
     listed_total(0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
     std::filesystem::remove_all(path_of("save"));
-    if (copied) {
+    if (how == back::moved) {
+      std::filesystem::rename(path_of("save.away"), path_of("save"));
+    } else {
       std::filesystem::copy(path_of("save.away"), path_of("save"), std::filesystem::copy_options::recursive);
       std::filesystem::remove_all(path_of("save.away"));
-    } else {
-      std::filesystem::rename(path_of("save.away"), path_of("save"));
+    }
+    if (how == back::copied_after_a_change) {
+      // The player's own edit of the settings: same size, another volume.
+      std::vector<uint8_t> config = file_bytes("save/config.dat");
+      config[CONFIG_VOL_BGM * 4] ^= 1;
+      std::ofstream(path_of("save/config.dat"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(config.data()), static_cast<std::streamsize>(config.size()));
     }
     const std::map<std::string, std::vector<uint8_t>> players = whole_folder("save");
     testing::internal::CaptureStderr();
     rank_list list;
     list.read(RANK_FILE);
+    const bool changed_by_the_player = how == back::copied_after_a_change;
     list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7));
-    EXPECT_FALSE(sd().write_play_data());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line());
-    EXPECT_EQ(changed(players, whole_folder("save")), std::vector<std::string>{}) << "the folder put back was written into";
+    EXPECT_EQ(sd().write_play_data(), !changed_by_the_player);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (changed_by_the_player) {
+      EXPECT_EQ(said, not_the_runs_line(quitting::leaves_what_changed));
+      EXPECT_EQ(changed(players, whole_folder("save")), std::vector<std::string>{})
+          << "the folder put back after a change was written into";
+    } else {
+      EXPECT_EQ(said, "taliverne: the save folder " + path_of("save") +
+                          " went away while the game ran; this run took the folder put in its place, which holds only "
+                          "its own save files, as it left them (to start afresh, remove it while the game is not "
+                          "running)\n")
+          << "the player's folder put back unchanged is not taken as the run's";
+      EXPECT_TRUE(claimed());
+      EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the play's rank entry did not go in";
+      EXPECT_EQ(listed_total(1), RETURNING_TOTAL) << "the list lost its entries";
+    }
     pf::let_go_of_save_folder_for_tests();
   }
 }
@@ -560,7 +665,12 @@ TEST_F(SaveFolderGone, TheRunsOwnFolderBackGetsWhatWasRefusedMeanwhile) {
   std::filesystem::rename(path_of("save"), path_of("save.mine"));
   std::filesystem::create_directories(path_of("save"));
   {
-    std::ofstream(path_of("save/play_data.dat"), std::ios::binary) << "another player's";
+    save_data another;
+    another.set_new_player("another");
+    std::snprintf(another.player_name, sizeof another.player_name, "ANOTHER");
+    const std::vector<uint8_t> theirs = another.play_data_bytes();
+    std::ofstream(path_of("save/play_data.dat"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(theirs.data()), static_cast<std::streamsize>(theirs.size()));
     std::ofstream(path_of("save/taliverne.lock"), std::ios::binary);
   }
   const std::map<std::string, std::vector<uint8_t>> others = whole_folder("save");
@@ -570,7 +680,7 @@ TEST_F(SaveFolderGone, TheRunsOwnFolderBackGetsWhatWasRefusedMeanwhile) {
   EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7)), 0);
   sd().config[CONFIG_VOL_BGM] = 8;
   EXPECT_FALSE(sd().write_config());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line(quitting::leaves_the_record_to_another));
   EXPECT_EQ(changed(others, whole_folder("save")), std::vector<std::string>{}) << "the other player's folder was written into";
 
   std::filesystem::rename(path_of("save"), path_of("save.other"));
@@ -607,10 +717,13 @@ TEST_F(SaveFolderGone, FilesNamedInAnotherCaseComeBackWithTheFolder) {
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     std::filesystem::rename(path_of(std::string("save/") + name), path_of("save/" + upper));
   }
+  // A new start: the run holds only what it reads.
+  pf::forget_kept_for_tests();
   const std::map<std::string, std::vector<uint8_t>> players = whole_folder("save");
   start();
   EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
   ASSERT_TRUE(pf::claim_save_folder());
+  EXPECT_EQ(listed_total(0), RETURNING_TOTAL) << "the ranking screen, before the folder goes";
   std::filesystem::remove_all(path_of("save"));
   testing::internal::CaptureStderr();
   EXPECT_TRUE(pf::write_file_atomic("save\\20261216120000.bmp", "BM", 2));
@@ -641,12 +754,12 @@ class ResetReaches : public run_that_saves {};
 TEST_F(ResetReaches, EveryFileItChangesWaitsWithThePlayData) {
   write_returning_player();
   start();
-  pf::write_back_run_files();
+  pf::write_back_run_files_for_tests();
   const std::map<std::string, std::vector<uint8_t>> before = files_on_disk();
   // As the Reset row of the game data window does: the reset, then the play data.
   sd().reset_play_data(loop().player_key);
   sd().write_play_data();
-  pf::write_back_run_files();
+  pf::write_back_run_files_for_tests();
   const std::map<std::string, std::vector<uint8_t>> after = files_on_disk();
   EXPECT_NE(after.at("play_data.dat"), before.at("play_data.dat")) << "the reset left the play data as it was";
   for (const held_file& f : HELD_FILES) {

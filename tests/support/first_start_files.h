@@ -24,15 +24,19 @@ using start_up_files = std::map<std::string, std::vector<uint8_t>>;
 
 // A first start in `folder` (made here; a folder of its own, whose save/ is empty). The program
 // folder in use is given back afterwards, and what start-up said, on standard error and in its
-// notices, is dropped.
+// notices, is dropped, and so is what the file layer holds of any run (forget_kept_for_tests):
+// call it before the run under test reads anything.
 inline start_up_files first_start_files(const std::string& folder) {
   const std::string in_use = pf::program_dir();
   std::filesystem::create_directories(std::filesystem::path(folder) / "save");
   pf::set_program_dir(folder);
+  // A start of its own: what it reads and holds is nothing of the caller's run, before or after.
+  pf::forget_kept_for_tests();
   testing::internal::CaptureStderr();
   game_loop().read_save_files();
   testing::internal::GetCapturedStderr();
   save_io::take_save_notices();
+  pf::forget_kept_for_tests();
   pf::set_program_dir(in_use);
   start_up_files out;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(folder) / "save")) {
