@@ -424,6 +424,8 @@ TEST_F(SaveFolderGone, AFileHeldForTheRunStaysUnwrittenInTheFolderMadeAgain) {
     start();
     ASSERT_TRUE(pf::kept_unwritten(KEY_CONFIG_PATH));
     ASSERT_TRUE(pf::claim_save_folder());
+    // KEY CONFIG saved: refused, and what the run made up in the file's place is what it holds.
+    EXPECT_FALSE(write_key_config(loop().keys));
     locked.reset();
     std::filesystem::remove_all(path_of("save"));
     testing::internal::CaptureStderr();
