@@ -884,8 +884,9 @@ int record_left_behind(const std::string& dir) {
 // A folder had again gets what the run holds that it lacks or that did not go in meanwhile, and
 // one line says so; the run's own folder that lacks nothing is taken again without a word.
 // Where the folder cannot be had, says why once and refuses the write; each later save tries
-// again.
-bool claim_again() {
+// again. Before a save (`saving`: the file's held_key) that file is left to the save itself, which
+// says so where it fails.
+bool claim_again(const std::string* saving = nullptr) {
   const std::string& dir = g_claim.dir;
   struct stat st {};
   bool made = false;
@@ -971,12 +972,12 @@ bool claim_again() {
   // Another copy may have saved there between the look and the lock.
   if (!runs_alone(empty)) {
     ::close(fd);
-    return claim_again();
+    return claim_again(saving);
   }
   note_claimed(fd);
   if (empty) g_claim.seen.clear();
   g_claim.refilling = true;
-  const write_back back = write_back_held(dir, false);
+  const write_back back = write_back_held(dir, false, saving ? *saving : std::string());
   g_claim.refilling = false;
   // Only the lock file went, or the folder was moved away and back: nothing to tell.
   if (own && back.written() == 0 && back.failed.empty()) return true;
@@ -1021,7 +1022,7 @@ bool save_folder_claimed(const std::string* saving = nullptr) {
       return true;
     }
   }
-  return claim_again();
+  return claim_again(saving);
 }
 
 }  // namespace

@@ -469,11 +469,13 @@ TEST_F(SaveFolderGone, EveryFileComesBackAtTheNextSaveThatCanWriteIt) {
       testing::internal::CaptureStderr();
       EXPECT_FALSE(sd().write_config());
       const std::string said = testing::internal::GetCapturedStderr();
-      EXPECT_NE(said.find("; this run made it again, but could not write back config.dat, equip.dat, input.dat, "
-                          "play_data.dat, rank_list_normal.dat, result.dat and url.dat: " + std::string(std::strerror(EACCES)) +
+      // The save that met the folder gone says its own failure; the others are named once.
+      EXPECT_NE(said.find("; this run made it again, but could not write back equip.dat, input.dat, play_data.dat, "
+                          "rank_list_normal.dat, result.dat and url.dat: " + std::string(std::strerror(EACCES)) +
                           ", and tries again at each save"),
                 std::string::npos)
           << said;
+      EXPECT_EQ(said.find("could not write back config.dat"), std::string::npos) << "one failure said twice: " << said;
       testing::internal::CaptureStderr();
       EXPECT_FALSE(sd().write_config());
       EXPECT_EQ(testing::internal::GetCapturedStderr().find("could not write back"), std::string::npos)
