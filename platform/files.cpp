@@ -792,6 +792,12 @@ write_back write_back_held(const std::string& dir, bool all, const std::string& 
   return out;
 }
 
+bool failing_told(const std::string& key) {
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  const auto at = g_held.find(key);
+  return at != g_held.end() && at->second.told_failing;
+}
+
 // What a write back wrote: "every save file it holds", or the files and why each was written.
 std::string written_clause(const write_back& back, const char* when) {
   if (back.waited.empty() && back.failing == 0 && back.lacked.size() == back.held) return "every save file it holds";
@@ -1127,7 +1133,9 @@ void hold_run_file(const std::string& game_path, const std::vector<uint8_t>& byt
   if (file.game_path.empty()) file.game_path = game_path;
   file.bytes = bytes;
   file.went_in = went_in;
-  if (went_in) file.told_failing = false;
+  // A save that did not go in has been said (its own line, or its caller's); the write backs that
+  // try it again at each save say no more until one goes in.
+  file.told_failing = !went_in;
 }
 
 bool run_file(const std::string& game_path, std::vector<uint8_t>& out) {
@@ -1386,9 +1394,12 @@ bool write_file_atomic_unwatched(const std::string& game_path, const void* data,
   if (!saving() && in_save_folder(game_path)) return false;
   // A save folder that went away mid-run is made again and claimed first (its one line says
   // so), or, where it cannot be, takes nothing and says no more.
+  std::string unsaid;
   if (in_save_folder(game_path)) {
     const std::string key = held_key(game_path);
     if (!save_folder_claimed(&key)) return false;
+    // The file's failure was said in this spell (a write back of it, or its last save): once.
+    if (!why && failing_told(key)) why = &unsaid;
   }
   if (!data && size > 0) return write_failed(game_path, EINVAL, why);
   std::string target = resolve_path(game_path);

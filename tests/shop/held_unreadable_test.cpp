@@ -478,8 +478,8 @@ TEST_F(SaveFolderGone, EveryFileComesBackAtTheNextSaveThatCanWriteIt) {
       EXPECT_EQ(said.find("could not write back config.dat"), std::string::npos) << "one failure said twice: " << said;
       testing::internal::CaptureStderr();
       EXPECT_FALSE(sd().write_config());
-      EXPECT_EQ(testing::internal::GetCapturedStderr().find("could not write back"), std::string::npos)
-          << "a write back that fails again is said again";
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "")
+          << "a failure said once (the save's, or a write back's) is said again at the next save";
       full = false;
     }
     testing::internal::CaptureStderr();
