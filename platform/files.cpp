@@ -474,12 +474,23 @@ enum class claim_state { none, held, lost };
 // their size and time alone, which a copy that keeps times (cp -a) keeps too.
 constexpr off_t HASHED_UP_TO = off_t{1} << 20;
 
-// FNV-1a: what a file holds, in 64 bits.
+// What a file holds, in 64 bits: eight bytes a step (a full save folder is read at the claim),
+// each word mixed in and the whole stirred at the end. It tells a changed file from the run's,
+// not a file made on purpose to match.
 uint64_t bytes_hash(const void* data, size_t size) {
-  uint64_t h = 0xcbf29ce484222325ull;
   const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-  return h;
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ size;
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = ((h ^ w) * 0xff51afd7ed558ccdull);
+    h ^= h >> 32;
+  }
+  for (; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  return h ^ (h >> 33);
 }
 
 // The hash of the regular file at `path`; false where it is larger than HASHED_UP_TO or cannot
