@@ -496,25 +496,13 @@ uint64_t bytes_hash(const void* data, size_t size) {
 // The hash of the regular file at `path`; false where it is larger than HASHED_UP_TO or cannot
 // be read whole.
 bool file_hash(const std::string& path, uint64_t& out) {
-  int64_t size = 0;
-  const int fd = open_regular_fd(path, nullptr, &size);
-  if (fd < 0) return false;
+  const auto stream = open_plain_resolved(path);
   std::vector<uint8_t> bytes;
-  bool whole = size <= HASHED_UP_TO;
-  if (whole) {
-    bytes.resize(static_cast<size_t>(size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<size_t>(r);
-    }
-    whole = got == bytes.size();
-  }
-  ::close(fd);
-  if (whole) out = bytes_hash(bytes.data(), bytes.size());
-  return whole;
+  if (!stream || stream->size() > HASHED_UP_TO || !read_all(stream.get(), bytes) ||
+      static_cast<int64_t>(bytes.size()) != stream->size())
+    return false;
+  out = bytes_hash(bytes.data(), bytes.size());
+  return true;
 }
 
 // One entry of the save folder as the run last saw it: a file rewritten since (by another copy,
@@ -570,7 +558,8 @@ void note_disk_name(const std::string& game_path, const std::string& target) {
 
 // The name on disk of the run's file; "" where the run has neither read nor saved it there.
 std::string save_file_on_disk(const std::string& rel) {
-  if (!in_save_folder(rel)) return {};
+  // `rel` is normalised: a path of the save folder starts "save/" in some case.
+  if (rel.size() <= 5 || rel[4] != '/' || !ascii_iequal(rel.substr(0, 4), "save")) return {};
   const std::string key = held_key(rel);
   std::lock_guard<std::mutex> lock(g_held_mutex);
   const auto at = g_disk_name.find(key);
@@ -636,13 +625,18 @@ void note_seen(const std::string& target, const void* data = nullptr, size_t siz
     return;
   }
   entry_seen seen = seen_of(st);
+  entry_seen& was = g_claim.seen[name];
   if (data && static_cast<off_t>(size) == st.st_size && prefix + name == target) {
     seen.hashed = true;
     seen.hash = bytes_hash(data, size);
+  } else if (was.hashed && was.same_entry(seen)) {
+    // Read again untouched: what it holds is known already.
+    seen.hashed = true;
+    seen.hash = was.hash;
   } else if (S_ISREG(st.st_mode) && st.st_size <= HASHED_UP_TO) {
     seen.hashed = file_hash(prefix + name, seen.hash);
   }
-  g_claim.seen[name] = seen;
+  was = seen;
 }
 
 // Locks the lock file at `path`; the descriptor, or -1 with errno (EWOULDBLOCK: another copy
@@ -759,22 +753,32 @@ std::set<std::string> names_in(const std::string& dir) {
 // player's). A file the folder lacks goes back under the game's own name. A failure is put in
 // `failed` where `tell_all`, or where it was not said since the file's last write that went in.
 write_back write_back_held(const std::string& dir, bool all, const std::string& skip = {}, bool tell_all = true) {
-  std::vector<std::pair<std::string, held_save>> files;
+  write_back out;
   {
     std::lock_guard<std::mutex> lock(g_held_mutex);
-    for (const auto& [key, file] : g_held)
-      if (key != skip) files.emplace_back(key, file);
+    if (g_held.empty() || (g_held.size() == 1 && g_held.count(skip))) return out;
   }
-  write_back out;
-  if (files.empty()) return out;
+  // One listing for all; then only the files to write are taken out of the record (a save that
+  // finds nothing missing copies none of it).
   const std::set<std::string> there = names_in(dir);
-  for (const auto& [key, file] : files) {
-    if (is_kept(key)) continue;
-    ++out.held;
+  struct to_write {
+    std::string key;
+    held_save file;
+    bool lacking;
+  };
+  std::vector<to_write> files;
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    for (const auto& [key, file] : g_held) {
+      if (key == skip || is_kept(key)) continue;
+      ++out.held;
+      const auto named = g_disk_name.find(key);
+      const bool lacking = !there.count(named == g_disk_name.end() ? file_name_of(file.game_path) : named->second);
+      if (all || lacking || !file.went_in) files.push_back({key, file, lacking});
+    }
+  }
+  for (const auto& [key, file, lacking] : files) {
     const std::string own_name = file_name_of(file.game_path);
-    const std::string on_disk = save_file_on_disk(key);
-    const bool lacking = !there.count(on_disk.empty() ? own_name : on_disk);
-    if (!all && !lacking && file.went_in) continue;
     if (lacking) {
       ++out.lacking;
       note_disk_name(key, own_name);
@@ -840,10 +844,6 @@ const char* const AFRESH = " (to start afresh, remove it while the game is not r
 // is said once, and tried again at each save until it goes in. Nothing missing or waiting: nothing
 // written.
 void write_back_into_held_folder(const std::string& saving) {
-  {
-    std::lock_guard<std::mutex> lock(g_held_mutex);
-    if (g_held.empty()) return;
-  }
   g_claim.refilling = true;
   const write_back back = write_back_held(g_claim.dir, false, saving, false);
   g_claim.refilling = false;
@@ -862,12 +862,12 @@ void write_back_into_held_folder(const std::string& saving) {
 
 // Whether quitting now would leave this player's whole record behind: the folder at `dir` holds
 // another player's play data, or none, where the run holds a file that names its player.
-// Returns 0: no; 1: the folder names another player; 2: it names none.
-int record_left_behind(const std::string& dir) {
+enum class left_behind { nothing_but_changes, record_to_another, record_to_a_new_player };
+left_behind record_left_behind(const std::string& dir) {
   std::vector<std::pair<std::string, std::string>> players;  // (file's name, the run's player)
   {
     std::lock_guard<std::mutex> lock(g_held_mutex);
-    if (!g_player_of) return 0;
+    if (!g_player_of) return left_behind::nothing_but_changes;
     for (const auto& [key, file] : g_held) {
       const std::string who = g_player_of(file.game_path, file.bytes);
       if (!who.empty()) players.emplace_back(file.game_path, who);
@@ -876,15 +876,16 @@ int record_left_behind(const std::string& dir) {
   for (const auto& [game_path, runs] : players) {
     const std::string name = find_icase(dir, file_name_of(game_path));
     std::vector<uint8_t> theirs;
-    if (name.empty() || !read_all(open_plain_resolved(join(dir, name)).get(), theirs)) return 2;
+    if (name.empty() || !read_all(open_plain_resolved(join(dir, name)).get(), theirs))
+      return left_behind::record_to_a_new_player;
     std::string who;
     {
       std::lock_guard<std::mutex> lock(g_held_mutex);
       who = g_player_of(game_path, theirs);
     }
-    if (who != runs) return who.empty() ? 2 : 1;
+    if (who != runs) return who.empty() ? left_behind::record_to_a_new_player : left_behind::record_to_another;
   }
-  return 0;
+  return left_behind::nothing_but_changes;
 }
 
 // The save folder claimed once more after it, or its lock file, went away mid-run. What stands
@@ -927,19 +928,15 @@ bool claim_again(const std::string* saving = nullptr) {
     std::string out =
         "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run "
         "then makes its folder again with everything it holds, and the folder moved stays as it is. ";
-    switch (record_left_behind(dir)) {
-      case 1:
-        return out + "Quitting now leaves this player's whole record behind (experience, chips, equipment, "
-                     "achievements, settings and server address): that folder holds another player's play data, and "
-                     "the next start is that player\n";
-      case 2:
-        return out + "Quitting now leaves this player's whole record behind (experience, chips, equipment, "
-                     "achievements, settings and server address): that folder holds no play data of this player's, "
-                     "and the next start is a new player\n";
-      default:
-        return out + "Quitting now leaves what this run holds since the folder went unsaved, and the next start "
-                     "plays with what that folder holds\n";
-    }
+    const left_behind cost = record_left_behind(dir);
+    if (cost == left_behind::nothing_but_changes)
+      return out + "Quitting now leaves what this run holds since the folder went unsaved, and the next start "
+                   "plays with what that folder holds\n";
+    return out + "Quitting now leaves this player's whole record behind (experience, chips, equipment, "
+                 "achievements, settings and server address): that folder holds " +
+           (cost == left_behind::record_to_another
+                ? "another player's play data, and the next start is that player\n"
+                : "no play data of this player's, and the next start is a new player\n");
   };
   const auto held_elsewhere = [&] {
     return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
