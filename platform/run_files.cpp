@@ -1,0 +1,255 @@
+#include "platform/run_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <dirent.h>
+
+#include "platform/file_layer.h"
+
+// The run's record of its save files (hold_run_file) and the write back of it into the save
+// folder. The record keeps the name the run knows each file by on disk, for the resolver
+// (run_disk_name); the write back writes through the writer that asks no seam and tells the watch
+// what it wrote itself (after_save_write).
+namespace pf {
+
+using namespace file_layer;
+
+namespace {
+
+// What the run holds of each save file, by held_key.
+struct held_save {
+  std::string game_path;  // as the game names it
+  std::vector<uint8_t> bytes;
+  bool went_in = true;        // its last save went into the folder (a read: it was there)
+  bool told_failing = false;  // a write back of it failed and was said; said again once one went in
+};
+std::mutex g_held_mutex;
+std::map<std::string, held_save> g_held;
+// The name each file right in the save folder has on disk, by held_key: where the run last read or
+// saved it. The run's file is that one, and no other whose name differs only in case: a RESULT.DAT
+// put beside the run's result.dat never stands in for it once result.dat goes.
+std::map<std::string, std::string> g_disk_name;  // under g_held_mutex
+
+bool right_in_save_folder(const std::string& key) {
+  return in_save_folder(key) && std::count(key.begin(), key.end(), '/') == 1;
+}
+
+}  // namespace
+
+void file_layer::note_disk_name(const std::string& game_path, const std::string& target) {
+  const std::string key = held_key(game_path);
+  if (!right_in_save_folder(key)) return;
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  if (target.empty())
+    g_disk_name.erase(key);
+  else
+    g_disk_name[key] = file_name_of(target);
+}
+
+// The name on disk of the run's file; "" where the run has neither read nor saved it there.
+std::string file_layer::run_disk_name(const std::string& rel) {
+  // `rel` is normalised: a path of the save folder starts "save/" in some case.
+  if (rel.size() <= 5 || rel[4] != '/' || !ascii_iequal(rel.substr(0, 4), "save")) return {};
+  const std::string key = held_key(rel);
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  const auto at = g_disk_name.find(key);
+  return at == g_disk_name.end() ? std::string() : at->second;
+}
+
+namespace {
+
+save_file_player g_player_of;  // under g_held_mutex
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
+// The names of the folder's entries, as they are on disk.
+std::set<std::string> names_in(const std::string& dir) {
+  std::set<std::string> out;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return out;
+  while (dirent* e = ::readdir(d)) out.insert(e->d_name);
+  ::closedir(d);
+  return out;
+}
+
+}  // namespace
+
+write_back file_layer::write_back_held(const std::string& dir, bool all, const std::string& skip, bool tell_all) {
+  write_back out;
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    if (g_held.empty() || (g_held.size() == 1 && g_held.count(skip))) return out;
+  }
+  // One listing for all; then only the files to write are taken out of the record (a save that
+  // finds nothing missing copies none of it).
+  const std::set<std::string> there = names_in(dir);
+  struct to_write {
+    std::string key;
+    held_save file;
+    bool lacking;
+  };
+  std::vector<to_write> files;
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    for (const auto& [key, file] : g_held) {
+      if (key == skip || is_kept(key)) continue;
+      ++out.held;
+      const auto named = g_disk_name.find(key);
+      const bool lacking = !there.count(named == g_disk_name.end() ? file_name_of(file.game_path) : named->second);
+      if (all || lacking || !file.went_in) files.push_back({key, file, lacking});
+    }
+  }
+  for (const auto& [key, file, lacking] : files) {
+    const std::string own_name = file_name_of(file.game_path);
+    if (lacking) {
+      ++out.lacking;
+      note_disk_name(key, own_name);
+    }
+    std::string why;
+    const bool ok = write_unwatched(file.game_path, file.bytes.data(), file.bytes.size(), &why);
+    if (ok) after_save_write(file.game_path, file.bytes.data(), file.bytes.size());
+    bool say = ok;
+    {
+      std::lock_guard<std::mutex> lock(g_held_mutex);
+      const auto at = g_held.find(key);
+      if (at != g_held.end()) {
+        if (at->second.bytes == file.bytes) at->second.went_in = ok;
+        say = ok || tell_all || !at->second.told_failing;
+        at->second.told_failing = !ok;
+      }
+    }
+    if (ok) {
+      (lacking || all ? out.lacked : out.waited).push_back(own_name);
+      continue;
+    }
+    ++out.failing;
+    if (say) out.failed.emplace_back(own_name, why.empty() ? "it could not be written" : why);
+  }
+  std::sort(out.lacked.begin(), out.lacked.end());
+  std::sort(out.waited.begin(), out.waited.end());
+  return out;
+}
+
+bool file_layer::failure_told(const std::string& key) {
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  const auto at = g_held.find(key);
+  return at != g_held.end() && at->second.told_failing;
+}
+
+std::string file_layer::written_clause(const write_back& back, const char* when) {
+  if (back.waited.empty() && back.failing == 0 && back.lacked.size() == back.held) return "every save file it holds";
+  std::vector<std::string> names = back.lacked;
+  names.insert(names.end(), back.waited.begin(), back.waited.end());
+  std::sort(names.begin(), names.end());
+  const std::string why = back.waited.empty()  ? "the folder lacked"
+                          : back.lacked.empty() ? std::string("it could not save there ") + when
+                                                : std::string("the folder lacked or it could not save there ") + when;
+  return "the save files it holds that " + why + ": " + listed(names);
+}
+
+std::string file_layer::failures_clause(const write_back& back) {
+  std::map<std::string, std::vector<std::string>> by_reason;
+  for (const auto& [name, why] : back.failed) by_reason[why].push_back(name);
+  std::string out;
+  for (auto& [why, names] : by_reason) {
+    std::sort(names.begin(), names.end());
+    out += (out.empty() ? "" : "; ") + listed(names) + ": " + why;
+  }
+  return out;
+}
+
+
+// At each save into the folder the run holds, before it: what the folder lacks of the run's files,
+// or whose last save did not go in, is written back, with one line. A file that cannot be written
+// is said once, and tried again at each save until it goes in. Nothing missing or waiting: nothing
+// written.
+void file_layer::write_back_into_held_folder(const std::string& dir, const std::string& saving) {
+  const write_back back = write_back_held(dir, false, saving, false);
+  if (back.written() == 0 && back.failed.empty()) return;
+  std::string line = "taliverne: this run ";
+  if (back.written() > 0) {
+    line += "wrote back into the save folder " + dir + " " + written_clause(back, "before");
+    if (!back.failed.empty()) line += "; it could not write back " + failures_clause(back);
+  } else {
+    line += "could not write back into the save folder " + dir + " " + failures_clause(back);
+  }
+  if (!back.failed.empty()) line += ", and tries again at each save";
+  if (back.written() > 0) line += AFRESH;
+  std::fputs((line + "\n").c_str(), stderr);
+}
+
+left_behind file_layer::record_left_behind(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> players;  // (file's name, the run's player)
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    if (!g_player_of) return left_behind::nothing_but_changes;
+    for (const auto& [key, file] : g_held) {
+      const std::string who = g_player_of(file.game_path, file.bytes);
+      if (!who.empty()) players.emplace_back(file.game_path, who);
+    }
+  }
+  for (const auto& [game_path, runs] : players) {
+    const std::string name = find_icase(dir, file_name_of(game_path));
+    std::vector<uint8_t> theirs;
+    if (name.empty() || !read_all(open_plain_resolved(join(dir, name)).get(), theirs))
+      return left_behind::record_to_a_new_player;
+    std::string who;
+    {
+      std::lock_guard<std::mutex> lock(g_held_mutex);
+      who = g_player_of(game_path, theirs);
+    }
+    if (who != runs) return who.empty() ? left_behind::record_to_a_new_player : left_behind::record_to_another;
+  }
+  return left_behind::nothing_but_changes;
+}
+
+
+void hold_run_file(const std::string& game_path, const std::vector<uint8_t>& bytes, bool went_in) {
+  const std::string key = held_key(game_path);
+  if (key.empty()) return;
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  held_save& file = g_held[key];
+  if (file.game_path.empty()) file.game_path = game_path;
+  file.bytes = bytes;
+  file.went_in = went_in;
+  // A save that did not go in has been said (its own line, or its caller's); the write backs that
+  // try it again at each save say no more until one goes in.
+  file.told_failing = !went_in;
+}
+
+bool run_file(const std::string& game_path, std::vector<uint8_t>& out) {
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  const auto at = g_held.find(held_key(game_path));
+  if (at == g_held.end()) return false;
+  out = at->second.bytes;
+  return true;
+}
+
+void write_back_run_files_for_tests() { write_back_held(save_dir(), true); }
+
+void forget_kept_for_tests() {
+  forget_kept_lists();
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  g_held.clear();
+  g_disk_name.clear();
+}
+
+void set_save_file_player(save_file_player who) {
+  std::lock_guard<std::mutex> lock(g_held_mutex);
+  g_player_of = std::move(who);
+}
+
+
+}  // namespace pf

@@ -1,0 +1,98 @@
+// The save folder: which folder the saves go to, and the run's claim on it. Part of the file
+// layer (platform/files.h, which includes this). The claim (save_folder.cpp) writes back the run's
+// record (run_files.h) into a folder it has again, and asks the record what quitting costs; every
+// read and write of a save file asks the claim first (platform/file_layer.h).
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+// The save folder. Game paths that start with "save\\" go into it: the folder "save" beside
+// the executable, unless it cannot be used there (the program folder cannot be written, as in
+// an install shared by the users of the machine or a read-only one, or "save" is a file, a
+// folder the player may not write, a link to such a place), where each player's saves go to
+// $XDG_DATA_HOME/taliverne/save (~/.local/share/taliverne/save when it is not set).
+// A folder passed over for the saves, and the system's reason.
+struct save_folder_refusal {
+  std::string dir;              // "" where the player has no home folder to save in
+  int error = 0;
+  bool program_folder = false;  // the program folder itself cannot be written
+};
+struct save_folder_choice {
+  std::string dir;       // the folder in use, as a full path
+  bool moved = false;    // out of the program folder, into the user's data folder
+  bool usable = false;   // saves can be made there; otherwise nothing is saved this run
+  std::vector<save_folder_refusal> refused;  // in the order they were tried
+};
+// Chooses the save folder as above and makes it when it is missing. Start-up calls it once,
+// before anything is read from or written to the save folder. Where neither folder can be
+// used, saving is switched off: what the folder beside the program (or else the user's) holds
+// is still read.
+save_folder_choice choose_save_folder();
+// The user's save folder the saves move to: $XDG_DATA_HOME/taliverne/save when that is an
+// absolute path, else ~/.local/share/taliverne/save; "" without a home folder.
+std::string user_save_dir();
+// Points the save folder at a full path; "" puts it back beside the executable.
+void set_save_dir(const std::string& dir);
+// The save folder in use, as a full path.
+std::string save_dir();
+// While saving is off (the player has been told once that nothing is kept), a write into the
+// save folder fails without a word (the caller still learns that nothing was kept: a replay
+// saved on purpose says so) and a folder made there is passed over.
+void set_saving(bool on);
+bool saving();
+
+// The file in the save folder whose lock marks the folder as in use by a running copy.
+inline constexpr const char* SAVE_LOCK_FILE = "save\\taliverne.lock";
+// Takes the save folder for this process (an advisory lock held until the process ends, also
+// when it crashes) and removes the temporary files a copy that crashed mid-save left there.
+// False when it cannot; `held_elsewhere` tells another running copy apart from a folder where
+// no lock can be made at all, whose reason goes to `error`. A lock file this user may not
+// write (another member's in a folder a group shares) is locked all the same.
+bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
+// The folder the run holds comes to hold every save file the run holds, as the run last read or
+// saved it: at each save into it, what it lacks of the record (judged by the name the run knows
+// the file by on disk) or whose last save did not go in is written first (but the file being
+// saved), and one line on standard error says so. A write back that fails is named with its reason
+// once, and tried again at each later save until it goes in. Nothing missing or waiting: nothing is
+// written, and a save costs one listing of the folder more.
+// A claimed save folder that goes away while the game runs (the whole folder, or only its lock
+// file) is noticed at the next read or write in it (one stat of the lock file). What then stands
+// at its place decides:
+// - nothing: the folder is made again as start-up makes it (choose_save_folder) and claimed
+//   before anything is written into it;
+// - a folder with no save file in it, or with only the run's own: each as the run last saw it, or
+//   holding, byte for byte, what it held then (a copy of the folder put back unchanged): claimed;
+// - the run's own folder, every file in it the run's (only its lock file went, or it was moved
+//   away and back): locked again;
+// - a folder holding a save file that differs from what the run last read, saved or found there
+//   (put back by the player after changes, made by another copy, behind a link; or the run's own
+//   after another copy held it): left as it is, and said once with what each choice costs, in the
+//   player's terms (where it holds another player's play data, or none, quitting leaves this
+//   player's whole record behind: set_save_file_player). Nothing is written into it, and its
+//   files read as not there: nothing of it becomes the run's. Once it is gone the run makes its
+//   folder again.
+// A folder the run has again gets every file the run holds that it lacks or whose last save did
+// not go in, written once it is claimed, and one line on standard error says so, naming with its
+// reason each that could not be written. Where only the lock file went and nothing is missing or
+// waiting, nothing is said.
+// Where the folder cannot be had (it cannot be made, another copy holds it), one line says why and
+// the writes into it fail without a word; each later save tries again. The look for another copy
+// takes no lock, so a copy starting on the folder meanwhile is never turned away. The folder
+// claimed is kept open, so a folder made in its place is never taken for it by its number.
+// Saving switched off at start-up stays off.
+//
+// False while the run does not have the save folder it claimed (gone and not made again, held
+// by another copy, another's in its place), as the last read or write in it found; a read that
+// found a save file missing then found nothing of the run's. True for a run that never claimed it.
+bool save_folder_held();
+// Test seam: the run's claim on the save folder is given up (and the folder no longer watched).
+void let_go_of_save_folder_for_tests();
+// Test seam: called while the run looks whether another copy holds a save folder it finds in its
+// place (a copy starting right then), once the look's work is done but before it returns. Empty:
+// none.
+void set_look_hook_for_tests(std::function<void()> hook);
+
+}  // namespace pf
