@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -658,506 +659,156 @@ bool another_copy_saves(const std::string& file, const std::string& bytes) {
   return waitpid(other, &status, 0) == other && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A save folder beside the program that cannot be used moves the saves to the user's one,
-// with the reason for what is there; where neither can be used, saving is off: the saves are
-// passed over without a word, and nothing is made anywhere.
-// Mid-run, the folder in use (claimed) may go away. What stands at its place at the next save
-// decides: nothing, and the save makes it again where start-up would, with its permissions
-// whatever the umask, claims it before anything is written into it, and has the run write its
-// files there, said in one line with those writes (a write back that fails is named); an empty
-// folder is taken as one made again; a folder holding a file the run did not write (the player's
-// put back, another copy's, a link to another folder, or the run's own after another copy used
-// it) is left as it is, its files read as not there, said once, until it is moved away: then the
-// folder is made again. One that cannot be made takes nothing, said in one line with the reason;
-// a lock file removed alone is locked again without a word, and one that cannot be (a link in its
-// place) says that the lock file, not the folder, went.
-TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
-  enum class mid_run {
-    nothing,
-    folder_gone,
-    folder_blocked,
-    lock_gone,
-    lock_taken_elsewhere,
-    made_and_held_elsewhere,
-    emptied_in_place,
-    lock_linked,
-    empty_folder_put,
-    refill_write_fails,
-    // The folder the run finds is not its own: left alone until it is moved away.
-    folder_put_back,
-    made_by_other_copy,
-    linked_elsewhere,
-    used_by_other_copy,
-    rewritten_in_place,
-    // Another copy made the folder, saved in it and still runs: not a folder to move away.
-    made_saved_and_held_elsewhere,
-    // The run holds its folder throughout.
-    files_removed_lock_kept,
-    save_refused_while_held,
-    // A save refused and then made good: nothing waits when the lock file goes.
-    refused_then_made_good,
-    // A RESULT.DAT beside the run's result.dat from the start; the lock file and result.dat go.
-    case_variant_beside,
-    // The player's copy of the folder, every file as the run left it, put in its place.
-    copy_put_back,
-  };
-  struct folder_case {
-    const char* name;
-    const char* beside;  // "file", "dangling link" or "folder"
-    bool user_blocked;   // a file stands where the user's data folder would be made
-    bool usable;
-    std::vector<int> reasons;  // of the folders passed over, in order
-    mid_run then = mid_run::nothing;  // what becomes of the claimed folder while the game runs
-    mode_t mask = 022;                // the umask the run has
-  };
-  const folder_case cases[] = {
-      {"save is a file", "file", false, true, {ENOTDIR}},
-      {"save is a link to nothing", "dangling link", false, true, {ENOENT}},
-      {"neither can be used", "file", true, false, {ENOTDIR, ENOTDIR}},
-      {"beside the program", "folder", true, true, {}},
-      {"beside the program, gone mid-run", "folder", true, true, {}, mid_run::folder_gone},
-      {"beside the program, gone mid-run under a umask of 002", "folder", true, true, {}, mid_run::folder_gone, 002},
-      {"beside the program, gone mid-run under a umask of 000", "folder", true, true, {}, mid_run::folder_gone, 000},
-      {"the user's, gone mid-run with the folders above it", "file", false, true, {ENOTDIR}, mid_run::folder_gone},
-      {"the user's, gone mid-run under a umask of 000", "file", false, true, {ENOTDIR}, mid_run::folder_gone, 000},
-      {"beside the program, a file in its place mid-run", "folder", true, true, {}, mid_run::folder_blocked},
-      {"beside the program, its lock file removed mid-run", "folder", true, true, {}, mid_run::lock_gone},
-      {"beside the program, its lock file removed and taken by another copy", "folder", true, true, {},
-       mid_run::lock_taken_elsewhere},
-      {"beside the program, gone and made again by another copy that holds it", "folder", true, true, {},
-       mid_run::made_and_held_elsewhere},
-      {"beside the program, a link in its lock file's place", "folder", true, true, {}, mid_run::lock_linked},
-      {"beside the program, emptied in place", "folder", true, true, {}, mid_run::emptied_in_place},
-      {"beside the program, an empty folder put in its place", "folder", true, true, {}, mid_run::empty_folder_put},
-      {"beside the program, gone and a file of it not written back", "folder", true, true, {},
-       mid_run::refill_write_fails},
-      {"beside the program, the player's folder put back", "folder", true, true, {}, mid_run::folder_put_back},
-      {"beside the program, made again by another copy", "folder", true, true, {}, mid_run::made_by_other_copy},
-      {"beside the program, a link to another folder in its place", "folder", true, true, {},
-       mid_run::linked_elsewhere},
-      {"beside the program, used by another copy after its lock file went", "folder", true, true, {},
-       mid_run::used_by_other_copy},
-      {"beside the program, a file rewritten in place at its size after its lock file went", "folder", true, true,
-       {}, mid_run::rewritten_in_place},
-      {"beside the program, made, saved in and held by another copy", "folder", true, true, {},
-       mid_run::made_saved_and_held_elsewhere},
-      {"beside the program, its save files removed and its lock file kept", "folder", true, true, {},
-       mid_run::files_removed_lock_kept},
-      {"beside the program, a save refused while it is held", "folder", true, true, {},
-       mid_run::save_refused_while_held},
-      {"beside the program, a save refused and made good, then its lock file removed", "folder", true, true, {},
-       mid_run::refused_then_made_good},
-      {"beside the program, a name in another case beside the run's, the run's and the lock file removed", "folder",
-       true, true, {}, mid_run::case_variant_beside},
-      {"beside the program, the player's unchanged copy put in its place", "folder", true, true, {},
-       mid_run::copy_put_back},
-      {"saving off, the folder gone mid-run", "file", true, false, {ENOTDIR, ENOTDIR}, mid_run::folder_gone},
-  };
-  const char* old_xdg = std::getenv("XDG_DATA_HOME");
-  const std::string kept_xdg = old_xdg ? old_xdg : "";
-  for (const folder_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const mode_t old_mask = ::umask(c.mask);
-    std::filesystem::remove_all(root_ + "/save");
-    std::filesystem::remove_all(root_ + "/save.theirs");
-    std::filesystem::remove_all(root_ + "/user");
-    std::filesystem::remove_all(root_ + "/elsewhere");
-    const std::string beside = c.beside;
-    if (beside == "file") put("save", "not a folder");
-    if (beside == "dangling link") std::filesystem::create_symlink(root_ + "/gone", root_ + "/save");
-    if (beside == "folder") std::filesystem::create_directory(root_ + "/save");
-    if (c.user_blocked) put("user", "not a folder");
-    setenv("XDG_DATA_HOME", (root_ + "/user/data").c_str(), 1);
-    const std::string moved = root_ + "/user/data/taliverne/save";
+// The run saves a file and holds it, as the game holds its saves, noting whether the save went in.
+bool run_saves(const std::string& name, const std::string& bytes) {
+  const std::string path = "save\\" + name;
+  const bool ok = pf::write_file_atomic(path, bytes.data(), bytes.size());
+  pf::hold_run_file(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), ok);
+  return ok;
+}
+
+// How start-up finds the save folders: what stands at "save" beside the program, and whether the
+// user's data folder can be made.
+struct save_folder_start {
+  const char* beside;  // "file", "dangling link" or "folder"
+  bool user_blocked;   // a file stands where the user's data folder would be made
+  bool usable;
+  std::vector<int> reasons;  // of the folders passed over, in order
+  mode_t mask = 022;         // the umask the run has
+};
+// Where most cases start: the folder beside the program, and no user's folder to move the saves
+// to.
+const save_folder_start beside_the_program = {"folder", true, true, {}};
+
+// Another copy of the game started while the folder is away from the run: it claims the folder
+// and holds it until the run's saves have met it.
+enum class other_copy {
+  none,
+  claims_it,                     // the folder as it stands, its lock file gone
+  makes_and_claims_it,           // started on the folder gone, it makes it as start-up does
+  makes_claims_and_saves_in_it,  // and saves its new player there
+};
+
+// A run on its claimed save folder, as the steps and checks of a case see it.
+struct save_folder_run {
+  pf::save_folder_choice got;
+  mode_t mask = 022;
+  std::string lock;    // the folder's lock file
+  std::string in_dir;  // the folder, as put() and slurp() take it
+  // Through the write seam, once the run has saved result.dat and input.dat: whether result.dat
+  // may be written (a full disk, say), how often input.dat was written (only ever written back),
+  // and whether the folder was claimed at each write of either.
+  bool refuse_result = false;
+  int refills = 0;
+  bool claimed_first = true;
+  // Through the look hook: how often the run looked whether another copy holds the folder, and how
+  // often a copy starting on it meanwhile would have been turned away.
+  int looks = 0;
+  int turned_away = 0;
+  // Where the folder the run finds is not its own: a file of it, and everything it holds before the
+  // run's saves meet it, to be kept as they are.
+  std::string theirs_file, theirs_bytes;
+  std::map<std::string, std::string> theirs_before;
+  // What the run says of its folder.
+  std::string gone, lost, afresh, made_again, leave;
+  std::string replaced;  // the folder gone, and another holding other save files in its place
+  std::string changed;   // the run's own folder, its save files changed since its lock file went
+  // The other copy while it holds the folder, and its end of the line that tells it to end.
+  pid_t other = -1;
+  int other_line[2] = {-1, -1};
+};
+
+// One case: how start-up finds the folders and, for a run that goes on, what becomes of the folder
+// it claimed before its next two saves (config.dat and equip.dat), and what those saves meet.
+struct save_folder_case {
+  const char* name;
+  save_folder_start start;
+  // Files put into the folder before the run claims it, in this order.
+  std::vector<std::pair<std::string, std::string>> there_at_claim = {};
+  // What becomes of the folder after the run's first saves; none: the case ends at start-up.
+  std::function<void(save_folder_run&)> meanwhile = nullptr;
+  other_copy holder = other_copy::none;
+  bool saves_go_in = false;  // the folder is the run's when the next two saves come
+  // What those two saves said (`said`), what is in the folder then, and what later saves do.
+  std::function<void(save_folder_run&, const std::string& said)> check = nullptr;
+  int refills = 0;     // writes of input.dat back into the folder, over the whole case
+  bool looks = false;  // the run must have looked whether another copy holds the folder
+};
+
+// The save folder, case by case. Every case starts the program's folder afresh as start-up finds
+// it, under its own umask, and checks the choice start-up makes. A case that goes on claims the
+// folder, saves two files, has something become of the folder, and saves two more; whatever
+// becomes of it, the run writes into a folder only once it has claimed it, writes its files back
+// as often as the case says, and never turns away a copy starting while it looks whether another
+// holds the folder.
+class SaveFolderTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    had_xdg_ = xdg != nullptr;
+    kept_xdg_ = xdg ? xdg : "";
+  }
+  void TearDown() override {
+    if (had_xdg_) setenv("XDG_DATA_HOME", kept_xdg_.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    FilesTest::TearDown();
+  }
+
+  void run_each(std::span<const save_folder_case> cases) {
+    for (const save_folder_case& c : cases) run(c);
+  }
+
+  // The folder goes away; the user's goes with the folders above it that start-up made.
+  void folder_goes_away(const save_folder_run& r) {
+    std::filesystem::remove_all(r.got.moved ? root_ + "/user" : r.got.dir);
+  }
+
+  // What the folder made again holds: the run's files, written once it was claimed.
+  void expect_filled(const save_folder_run& r) {
+    struct stat st {};
+    ASSERT_EQ(::stat(r.got.dir.c_str(), &st), 0) << "the save folder is not made again";
+    EXPECT_EQ(st.st_mode & 0777, r.got.moved ? 0700u : 0755u)
+        << "the save folder made again under a umask of 0" << std::oct << r.mask << " has the mode 0"
+        << (st.st_mode & 0777) << std::dec;
+    EXPECT_TRUE(locked_here(r.lock)) << "the save folder made again is not claimed";
+    EXPECT_TRUE(held_open(r.got.dir)) << "the run does not keep the save folder made again open";
+    EXPECT_EQ(slurp(r.in_dir + "/input.dat"), "keys") << "the run's files are not written";
+  }
+
+  // A folder that is not the run's: said in one line, `why` it is not, with what moving it away
+  // does; nothing written into it.
+  void expect_left_as_it_is(const save_folder_run& r, const std::string& said, const std::string& why) {
+    EXPECT_EQ(said, why + r.leave) << "one line for a folder that is not the run's, however many saves meet it";
+    EXPECT_EQ(slurp(r.in_dir + "/" + r.theirs_file), r.theirs_bytes) << "a file of a folder not the run's was written";
+    EXPECT_FALSE(std::filesystem::exists(r.got.dir + "/equip.dat")) << "a save went into a folder not the run's";
+    std::map<std::string, std::string> theirs_after;
+    for (const auto& e : std::filesystem::directory_iterator(r.got.dir))
+      theirs_after[e.path().filename()] = slurp(r.in_dir + "/" + e.path().filename().string());
+    EXPECT_EQ(theirs_after, r.theirs_before) << "a folder not the run's was written into";
+  }
+
+  // That folder moved away as the line says (its file now in `theirs_now_in`): the next save makes
+  // the folder again and fills it, and what was there is as it was.
+  void expect_made_again_once_moved_away(const save_folder_run& r, const std::string& theirs_now_in) {
     testing::internal::CaptureStderr();
-    const pf::save_folder_choice got = pf::choose_save_folder();
-    EXPECT_EQ(got.usable, c.usable);
-    EXPECT_EQ(pf::saving(), c.usable);
-    std::vector<int> reasons;
-    for (const pf::save_folder_refusal& r : got.refused) reasons.push_back(r.error);
-    EXPECT_EQ(reasons, c.reasons);
-    if (!got.refused.empty()) {
-      EXPECT_EQ(got.refused[0].dir, root_ + "/save");
-    }
-    if (got.refused.size() > 1) {
-      EXPECT_EQ(got.refused[1].dir, moved);
-    }
-    EXPECT_EQ(got.moved, c.usable && !c.reasons.empty());
-    EXPECT_EQ(got.dir, got.moved ? moved : root_ + "/save");
-    EXPECT_EQ(pf::save_dir(), got.dir);
-    // With saving off a write says it kept nothing, and says it without a word on stderr.
-    EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "abc", 3), c.usable);
-    EXPECT_TRUE(pf::make_dir("save\\replays"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    if (c.usable) {
-      EXPECT_EQ(std::filesystem::file_size(got.dir + "/config.dat"), 3u);
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(root_ + "/user/data"));
-      EXPECT_TRUE(std::filesystem::is_regular_file(root_ + "/save"));
-    }
-    if (c.then != mid_run::nothing) {
-      const std::string lock = got.dir + "/taliverne.lock";
-      const std::string in_dir = got.dir.substr(root_.size() + 1);  // the folder, as put() and slurp() take it
-      if (c.then == mid_run::case_variant_beside) {
-        put(in_dir + "/result.dat", "the run's, read at the start");
-        put(in_dir + "/RESULT.DAT", "not the run's");
-      }
-      EXPECT_EQ(pf::claim_save_folder(), c.usable);
-      EXPECT_EQ(locked_here(lock), c.usable);
-      EXPECT_EQ(held_open(got.dir), c.usable) << "the run does not keep the save folder it claimed open";
-      // The run saves two files after the claim, and holds them: what a folder it has again lacks of
-      // them is written back. A save it made after the claim is its own: only the lock file gone,
-      // saving goes on without a word.
-      const auto run_saves = [](const std::string& name, const std::string& bytes) {
-        const std::string path = "save\\" + name;
-        const bool ok = pf::write_file_atomic(path, bytes.data(), bytes.size());
-        pf::hold_run_file(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), ok);
-        return ok;
-      };
-      EXPECT_EQ(run_saves("result.dat", "run"), c.usable);
-      EXPECT_EQ(run_saves("input.dat", "keys"), c.usable);
-      // What the run writes back, and whether the folder was claimed by then.
-      int refills = 0;
-      bool claimed_first = true;
-      bool refuse_result = c.then == mid_run::refill_write_fails;
-      pf::set_write_refusal_for_tests([&](const std::string& path) {
-        const std::string name = std::filesystem::path(path).filename();
-        if (name == "input.dat") ++refills;
-        if (name == "input.dat" || name == "result.dat") claimed_first &= locked_here(lock);
-        return refuse_result && name == "result.dat";
-      });
-      // A copy starting on the folder while the run looks whether another holds it: never refused
-      // by the look.
-      int looks = 0;
-      int turned_away = 0;
-      pf::set_look_hook_for_tests([&] {
-        ++looks;
-        const bool held_by_other = c.then == mid_run::lock_taken_elsewhere ||
-                                   c.then == mid_run::made_and_held_elsewhere ||
-                                   c.then == mid_run::made_saved_and_held_elsewhere;
-        if (!held_by_other && locked_here(lock)) ++turned_away;
-      });
-      // Another copy started meanwhile, holding the lock file it made until told to end.
-      int other_copy[2] = {-1, -1};
-      pid_t other = -1;
-      // Where the folder the run finds is not its own: what stands there, to be kept as it is.
-      std::string theirs_file, theirs_bytes;
-      switch (c.then) {
-        case mid_run::lock_gone:
-        case mid_run::lock_taken_elsewhere:
-          ASSERT_EQ(::unlink(lock.c_str()), 0);
-          break;
-        case mid_run::emptied_in_place:
-          // rm -f save/*: every file, the lock file with them; the folder stays.
-          for (const auto& e : std::filesystem::directory_iterator(got.dir)) std::filesystem::remove(e.path());
-          break;
-        case mid_run::rewritten_in_place: {
-          // The same file, the same size, other bytes and another time.
-          ASSERT_EQ(::unlink(lock.c_str()), 0);
-          theirs_file = "result.dat";
-          theirs_bytes = "RUN";
-          const int fd = ::open((got.dir + "/result.dat").c_str(), O_WRONLY | O_CLOEXEC);
-          ASSERT_GE(fd, 0);
-          ASSERT_EQ(::write(fd, theirs_bytes.data(), theirs_bytes.size()), 3);
-          struct stat st {};
-          ASSERT_EQ(::fstat(fd, &st), 0);
-          const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 10, st.st_mtim.tv_nsec}};
-          ASSERT_EQ(::futimens(fd, later), 0);
-          ::close(fd);
-          break;
-        }
-        case mid_run::files_removed_lock_kept:
-          // rm -f save/*.dat: the lock file stays, and so the claim.
-          for (const auto& e : std::filesystem::directory_iterator(got.dir))
-            if (e.path().extension() == ".dat") std::filesystem::remove(e.path());
-          break;
-        case mid_run::save_refused_while_held:
-        case mid_run::refused_then_made_good:
-          // A full disk, say: the save does not go in, the run holds what it saved.
-          refuse_result = true;
-          EXPECT_FALSE(run_saves("result.dat", "run, refused"));
-          refuse_result = false;
-          if (c.then == mid_run::refused_then_made_good) {
-            EXPECT_TRUE(run_saves("result.dat", "run, made good"));
-            ASSERT_EQ(::unlink(lock.c_str()), 0);
-          }
-          break;
-        case mid_run::case_variant_beside:
-          ASSERT_EQ(::unlink(lock.c_str()), 0);
-          ASSERT_EQ(::unlink((got.dir + "/result.dat").c_str()), 0);
-          break;
-        case mid_run::copy_put_back:
-          // A copy that keeps no times or numbers of the files; the lock file with them.
-          std::filesystem::copy(got.dir, root_ + "/save.copy", std::filesystem::copy_options::recursive);
-          std::filesystem::remove_all(got.dir);
-          std::filesystem::rename(root_ + "/save.copy", got.dir);
-          break;
-        case mid_run::lock_linked:
-          ASSERT_EQ(::unlink(lock.c_str()), 0);
-          std::filesystem::create_symlink(root_ + "/nowhere", lock);
-          break;
-        case mid_run::used_by_other_copy:
-          ASSERT_EQ(::unlink(lock.c_str()), 0);
-          theirs_file = "config.dat";
-          theirs_bytes = "the other copy's settings";
-          ASSERT_TRUE(another_copy_saves(theirs_file, theirs_bytes));
-          break;
-        default:
-          // The user's folder goes with the folders above it that start-up made.
-          std::filesystem::remove_all(got.moved ? root_ + "/user" : got.dir);
-          break;
-      }
-      if (c.then == mid_run::folder_blocked) put("save", "not a folder");
-      if (c.then == mid_run::empty_folder_put) std::filesystem::create_directory(got.dir);
-      if (c.then == mid_run::folder_put_back) {
-        theirs_file = "rank_list_normal.dat";
-        theirs_bytes = "the player's list, total 4321";
-        put(in_dir + "/" + theirs_file, theirs_bytes);
-      }
-      if (c.then == mid_run::made_by_other_copy) {
-        theirs_file = "play_data.dat";
-        theirs_bytes = "the other copy's new player";
-        ASSERT_TRUE(another_copy_saves(theirs_file, theirs_bytes));
-      }
-      if (c.then == mid_run::linked_elsewhere) {
-        theirs_file = "play_data.dat";
-        theirs_bytes = "another install's player";
-        put("elsewhere/" + theirs_file, theirs_bytes);
-        std::filesystem::create_symlink(root_ + "/elsewhere", got.dir);
-      }
-      const bool made_elsewhere =
-          c.then == mid_run::made_and_held_elsewhere || c.then == mid_run::made_saved_and_held_elsewhere;
-      if (c.then == mid_run::lock_taken_elsewhere || made_elsewhere) {
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, other_copy), 0);
-        other = fork();
-        ASSERT_GE(other, 0);
-        if (other == 0) {
-          pf::let_go_of_save_folder_for_tests();  // a copy of its own, not this one's claim
-          pf::forget_kept_for_tests();
-          // Started on a folder that is gone, it makes the folder as start-up does.
-          if (made_elsewhere) pf::choose_save_folder();
-          char x = pf::claim_save_folder() ? 'y' : 'n';
-          const std::string its_player = "the other copy's new player";
-          if (c.then == mid_run::made_saved_and_held_elsewhere &&
-              !pf::write_file_atomic("save\\play_data.dat", its_player.data(), its_player.size()))
-            x = 'n';
-          (void)!write(other_copy[1], &x, 1);
-          (void)!read(other_copy[1], &x, 1);
-          _exit(0);
-        }
-        char got_it = 0;
-        ASSERT_EQ(read(other_copy[0], &got_it, 1), 1);
-        ASSERT_EQ(got_it, 'y') << "the other copy could not claim the folder";
-      }
-      const bool theirs = !theirs_file.empty();
-      const bool remade = c.usable && (c.then == mid_run::folder_gone || c.then == mid_run::lock_gone ||
-                                       c.then == mid_run::empty_folder_put || c.then == mid_run::refill_write_fails ||
-                                       c.then == mid_run::emptied_in_place);
-      // The folder is the run's when the saves below come: they go in.
-      const bool had = remade || c.then == mid_run::files_removed_lock_kept ||
-                       c.then == mid_run::save_refused_while_held || c.then == mid_run::refused_then_made_good ||
-                       c.then == mid_run::case_variant_beside || c.then == mid_run::copy_put_back;
-      // A folder not the run's, as it stands before the run meets it: it must stay so.
-      std::map<std::string, std::string> theirs_before;
-      if (theirs)
-        for (const auto& e : std::filesystem::directory_iterator(got.dir))
-          theirs_before[e.path().filename()] = slurp(in_dir + "/" + e.path().filename().string());
-      testing::internal::CaptureStderr();
-      EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "def", 3), had);
-      EXPECT_EQ(pf::write_file_atomic("save\\equip.dat", "ghi", 3), had);
-      std::vector<uint8_t> read_back;
-      if (theirs) {
-        EXPECT_EQ(pf::read_plain("save\\" + theirs_file, read_back), pf::plain_read::missing)
-            << "a file of a folder that is not the run's was read as the run's";
-      }
-      const std::string said = testing::internal::GetCapturedStderr();
-      if (other > 0) {
-        (void)!write(other_copy[0], "x", 1);
-        int status = 0;
-        waitpid(other, &status, 0);
-        ::close(other_copy[0]);
-        ::close(other_copy[1]);
-      }
-      const std::string gone = "taliverne: the save folder " + got.dir + " went away while the game ran";
-      const std::string lost = "taliverne: the save folder " + got.dir + " lost its lock file while the game ran";
-      const std::string afresh = " (to start afresh, remove it while the game is not running)\n";
-      const std::string made_again = gone + "; this run made it again, and wrote back every save file it holds" + afresh;
-      const std::string leave =
-          "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run then "
-          "makes its folder again with everything it holds, and the folder moved stays as it is. Quitting now leaves "
-          "what this run holds since the folder went unsaved, and the next start plays with what that folder holds\n";
-      // What the folder made again holds: the run's files, written once it was claimed.
-      const auto expect_filled = [&] {
-        struct stat st {};
-        ASSERT_EQ(::stat(got.dir.c_str(), &st), 0) << "the save folder is not made again";
-        EXPECT_EQ(st.st_mode & 0777, got.moved ? 0700u : 0755u)
-            << "the save folder made again under a umask of 0" << std::oct << c.mask << " has the mode 0"
-            << (st.st_mode & 0777) << std::dec;
-        EXPECT_TRUE(locked_here(lock)) << "the save folder made again is not claimed";
-        EXPECT_TRUE(held_open(got.dir)) << "the run does not keep the save folder made again open";
-        EXPECT_EQ(slurp(in_dir + "/input.dat"), "keys") << "the run's files are not written";
-      };
-      if (!c.usable) {
-        EXPECT_EQ(said, "") << "saving off stays off";
-        EXPECT_FALSE(std::filesystem::exists(got.dir)) << "saving off, a save folder was made";
-      } else if (c.then == mid_run::lock_gone) {
-        EXPECT_EQ(said, "") << "a lock file removed alone is taken again without a word";
-        EXPECT_TRUE(locked_here(lock)) << "the lock file is not locked again";
-        // Saving goes on: the saves made since the claim were noted as the run's.
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "mno", 3));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(slurp(in_dir + "/config.dat"), "mno") << "the run's saves stopped after its lock file went";
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
-      } else if (c.then == mid_run::emptied_in_place) {
-        EXPECT_EQ(said, "taliverne: the save folder " + got.dir + " lost its lock file and save files while the game "
-                        "ran; this run locked it again, and wrote back every save file it holds" + afresh)
-            << "a folder emptied in place gets back every file the run holds, said in one line";
-        expect_filled();
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
-      } else if (c.then == mid_run::lock_taken_elsewhere) {
-        EXPECT_EQ(said, lost + ", and another copy of the game holds it now; this run saves nothing there while it does\n")
-            << "one line for a folder another copy holds, however many saves meet it";
-        EXPECT_EQ(slurp("save/config.dat"), "abc") << "a save was written into a folder another copy holds";
-        EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat"));
-      } else if (c.then == mid_run::made_and_held_elsewhere) {
-        EXPECT_EQ(said, gone + ", and another copy of the game holds the folder now in its place; this run saves "
-                               "nothing there while it does\n")
-            << "one line, read once, for a folder another copy made and holds";
-        EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat")) << "a save went into a folder another copy holds";
-        EXPECT_FALSE(std::filesystem::exists(got.dir + "/input.dat")) << "a folder another copy holds was filled";
-      } else if (c.then == mid_run::lock_linked) {
-        EXPECT_EQ(said, lost + " and it cannot be locked again (" + std::strerror(ELOOP) +
-                            "); this run saves nothing there until it can be\n")
-            << "the folder stayed: only its lock file went";
-        EXPECT_EQ(slurp("save/config.dat"), "abc");
-      } else if (c.then == mid_run::folder_blocked) {
-        EXPECT_EQ(said, gone + " and cannot be made again (" + std::strerror(ENOTDIR) +
-                            "); this run saves nothing more until it can be\n")
-            << "one line for a folder that cannot be made again, however many saves meet it";
-        EXPECT_EQ(slurp("save"), "not a folder");
-      } else if (c.then == mid_run::empty_folder_put) {
-        EXPECT_EQ(said, gone + "; this run took the empty folder put in its place, and wrote back every save file it "
-                               "holds" + afresh);
-        expect_filled();
-      } else if (c.then == mid_run::refill_write_fails) {
-        EXPECT_EQ(said, gone + "; this run made it again, and wrote back the save files it holds that the folder "
-                               "lacked: input.dat; it could not write back result.dat: " + std::strerror(EACCES) +
-                               ", and tries again at each save" + afresh)
-            << "the line comes with the writes back and names the one that failed, with its reason";
-        expect_filled();
-        // Said once; tried again at each save, and written once it can be.
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "jkl", 3));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a write back that fails again is said again";
-        refuse_result = false;
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "mno", 3));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "taliverne: this run wrote back into the save folder " + got.dir +
-                      " the save files it holds that the folder lacked: result.dat" + afresh)
-            << "a write back that failed is not tried again at the next save";
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
-      } else if (c.then == mid_run::made_saved_and_held_elsewhere) {
-        EXPECT_EQ(said, gone + ", and another copy of the game holds the folder now in its place; this run saves "
-                               "nothing there while it does\n")
-            << "the run advised moving away a folder a running copy uses, or wrote into it";
-        EXPECT_EQ(slurp(in_dir + "/play_data.dat"), "the other copy's new player");
-        EXPECT_FALSE(std::filesystem::exists(got.dir + "/input.dat")) << "a folder another copy holds was filled";
-      } else if (c.then == mid_run::files_removed_lock_kept) {
-        const std::string wrote_back = "taliverne: this run wrote back into the save folder " + got.dir;
-        EXPECT_EQ(said, wrote_back + " every save file it holds" + afresh)
-            << "save files removed while the lock file stays are not written back at the next save";
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
-        EXPECT_EQ(slurp(in_dir + "/input.dat"), "keys");
-        EXPECT_EQ(slurp(in_dir + "/config.dat"), "def");
-        // Again, with one write back refused: said once with its reason, tried at each save.
-        std::filesystem::remove(got.dir + "/result.dat");
-        std::filesystem::remove(got.dir + "/input.dat");
-        refuse_result = true;
-        const auto save_says = [&](const char* file) {
-          testing::internal::CaptureStderr();
-          EXPECT_TRUE(pf::write_file_atomic(std::string("save\\") + file, "pqr", 3));
-          return testing::internal::GetCapturedStderr();
-        };
-        EXPECT_EQ(save_says("config.dat"), wrote_back + " the save files it holds that the folder lacked: input.dat; it "
-                                           "could not write back result.dat: " + std::strerror(EACCES) +
-                                           ", and tries again at each save" + afresh);
-        EXPECT_EQ(save_says("equip.dat"), "") << "a write back that fails again is said at every save";
-        refuse_result = false;
-        EXPECT_EQ(save_says("equip.dat"), wrote_back + " the save files it holds that the folder lacked: result.dat" + afresh)
-            << "a write back that failed is not tried again at the next save";
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
-        EXPECT_EQ(save_says("config.dat"), "") << "a save with nothing missing wrote something back";
-      } else if (c.then == mid_run::save_refused_while_held) {
-        EXPECT_EQ(said, "taliverne: this run wrote back into the save folder " + got.dir +
-                            " the save files it holds that it could not save there before: result.dat" + afresh)
-            << "a save refused while the folder is held is never written by the later saves";
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run, refused");
-      } else if (c.then == mid_run::refused_then_made_good) {
-        EXPECT_EQ(said, "") << "a save made good is still taken as waiting";
-        EXPECT_TRUE(locked_here(lock));
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run, made good");
-      } else if (c.then == mid_run::case_variant_beside) {
-        EXPECT_EQ(said, "taliverne: the save folder " + got.dir + " lost its lock file and save files while the game "
-                        "ran; this run locked it again, and wrote back the save files it holds that the folder lacked: "
-                        "result.dat" + afresh)
-            << "a file named in another case stood in for the run's";
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
-        EXPECT_EQ(slurp(in_dir + "/RESULT.DAT"), "not the run's") << "a file that is not the run's was written";
-        EXPECT_EQ(pf::read_plain("save\\result.dat", read_back), pf::plain_read::ok);
-        EXPECT_EQ(std::string(read_back.begin(), read_back.end()), "run") << "the run read another's file as its own";
-      } else if (c.then == mid_run::copy_put_back) {
-        EXPECT_EQ(said, gone + "; this run took the folder put in its place, which holds only its own save files, as "
-                               "it left them" + afresh)
-            << "a copy of the run's folder, every file as the run left it, was not taken as the run's";
-        EXPECT_TRUE(locked_here(lock));
-        EXPECT_EQ(slurp(in_dir + "/equip.dat"), "ghi");
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
-      } else if (c.then == mid_run::folder_gone) {
-        EXPECT_EQ(said, made_again);
-        expect_filled();
-        EXPECT_EQ(slurp(in_dir + "/result.dat"), "run");
-        EXPECT_EQ(slurp(in_dir + "/equip.dat"), "ghi");
-      } else {
-        const bool runs_own = c.then == mid_run::used_by_other_copy || c.then == mid_run::rewritten_in_place;
-        EXPECT_EQ(said, (runs_own ? lost + ", and the save files in it have changed since (another copy of the game "
-                                           "saved there, or they were changed by hand)"
-                                  : gone + ", and the folder now in its place holds save files other than those this "
-                                           "run last read or saved (another copy's, the player's put back after "
-                                           "changes, or changed by hand)") +
-                            leave)
-            << "one line for a folder that is not the run's, however many saves meet it";
-        EXPECT_EQ(slurp(in_dir + "/" + theirs_file), theirs_bytes) << "a file of a folder not the run's was written";
-        EXPECT_FALSE(std::filesystem::exists(got.dir + "/equip.dat")) << "a save went into a folder not the run's";
-        std::map<std::string, std::string> theirs_after;
-        for (const auto& e : std::filesystem::directory_iterator(got.dir))
-          theirs_after[e.path().filename()] = slurp(in_dir + "/" + e.path().filename().string());
-        EXPECT_EQ(theirs_after, theirs_before) << "a folder not the run's was written into";
-        // Moved away as the line says: the next save makes the folder again and fills it, and what
-        // was there is as it was.
-        if (c.then == mid_run::linked_elsewhere)
-          std::filesystem::remove(got.dir);
-        else
-          std::filesystem::rename(got.dir, root_ + "/save.theirs");
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "jkl", 3));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again);
-        expect_filled();
-        EXPECT_EQ(slurp(in_dir + "/config.dat"), "jkl");
-        EXPECT_EQ(slurp((c.then == mid_run::linked_elsewhere ? "elsewhere/" : "save.theirs/") + theirs_file),
-                  theirs_bytes);
-      }
-      EXPECT_EQ(refills, remade && c.then != mid_run::lock_gone              ? 1
-                         : theirs                                              ? 1
-                         : c.then == mid_run::files_removed_lock_kept          ? 2
-                                                                               : 0)
-          << "the run writes its files into a save folder made again, once, and only there";
-      EXPECT_TRUE(claimed_first) << "the save folder made again was written into before it was claimed";
-      EXPECT_EQ(turned_away, 0) << "a copy starting on the folder while the run looked was turned away";
-      if (c.then == mid_run::made_by_other_copy || c.then == mid_run::used_by_other_copy) {
-        EXPECT_GT(looks, 0) << "the run never looked whether another copy holds the folder";
-      }
+    EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "jkl", 3));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), r.made_again);
+    expect_filled(r);
+    EXPECT_EQ(slurp(r.in_dir + "/config.dat"), "jkl");
+    EXPECT_EQ(slurp(theirs_now_in + r.theirs_file), r.theirs_bytes);
+  }
+
+ private:
+  void run(const save_folder_case& c) {
+    SCOPED_TRACE(c.name);
+    const mode_t old_mask = ::umask(c.start.mask);
+    save_folder_run r;
+    r.mask = c.start.mask;
+    run_steps(c, r);
+    // Also after a step that failed fatally: the next case starts with nothing of this one's.
+    end_other_copy(r);
+    if (c.meanwhile) {
       pf::set_write_refusal_for_tests(nullptr);
       pf::set_look_hook_for_tests(nullptr);
       pf::forget_kept_for_tests();
@@ -1167,8 +818,626 @@ TEST_F(FilesTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
     pf::set_saving(true);
     ::umask(old_mask);
   }
-  if (old_xdg) setenv("XDG_DATA_HOME", kept_xdg.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+
+  void run_steps(const save_folder_case& c, save_folder_run& r) {
+    const save_folder_start& s = c.start;
+    std::filesystem::remove_all(root_ + "/save");
+    std::filesystem::remove_all(root_ + "/save.theirs");
+    std::filesystem::remove_all(root_ + "/user");
+    std::filesystem::remove_all(root_ + "/elsewhere");
+    const std::string beside = s.beside;
+    if (beside == "file") put("save", "not a folder");
+    if (beside == "dangling link") std::filesystem::create_symlink(root_ + "/gone", root_ + "/save");
+    if (beside == "folder") std::filesystem::create_directory(root_ + "/save");
+    if (s.user_blocked) put("user", "not a folder");
+    setenv("XDG_DATA_HOME", (root_ + "/user/data").c_str(), 1);
+    const std::string moved = root_ + "/user/data/taliverne/save";
+    testing::internal::CaptureStderr();
+    r.got = pf::choose_save_folder();
+    const pf::save_folder_choice& got = r.got;
+    EXPECT_EQ(got.usable, s.usable);
+    EXPECT_EQ(pf::saving(), s.usable);
+    std::vector<int> reasons;
+    for (const pf::save_folder_refusal& refused : got.refused) reasons.push_back(refused.error);
+    EXPECT_EQ(reasons, s.reasons);
+    if (!got.refused.empty()) {
+      EXPECT_EQ(got.refused[0].dir, root_ + "/save");
+    }
+    if (got.refused.size() > 1) {
+      EXPECT_EQ(got.refused[1].dir, moved);
+    }
+    EXPECT_EQ(got.moved, s.usable && !s.reasons.empty());
+    EXPECT_EQ(got.dir, got.moved ? moved : root_ + "/save");
+    EXPECT_EQ(pf::save_dir(), got.dir);
+    // With saving off a write says it kept nothing, and says it without a word on stderr.
+    EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "abc", 3), s.usable);
+    EXPECT_TRUE(pf::make_dir("save\\replays"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    if (s.usable) {
+      EXPECT_EQ(std::filesystem::file_size(got.dir + "/config.dat"), 3u);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(root_ + "/user/data"));
+      EXPECT_TRUE(std::filesystem::is_regular_file(root_ + "/save"));
+    }
+    if (!c.meanwhile) return;
+
+    r.lock = got.dir + "/taliverne.lock";
+    r.in_dir = got.dir.substr(root_.size() + 1);
+    r.gone = "taliverne: the save folder " + got.dir + " went away while the game ran";
+    r.lost = "taliverne: the save folder " + got.dir + " lost its lock file while the game ran";
+    r.afresh = " (to start afresh, remove it while the game is not running)\n";
+    r.made_again = r.gone + "; this run made it again, and wrote back every save file it holds" + r.afresh;
+    r.leave =
+        "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run then "
+        "makes its folder again with everything it holds, and the folder moved stays as it is. Quitting now leaves "
+        "what this run holds since the folder went unsaved, and the next start plays with what that folder holds\n";
+    r.replaced = r.gone + ", and the folder now in its place holds save files other than those this "
+                          "run last read or saved (another copy's, the player's put back after "
+                          "changes, or changed by hand)";
+    r.changed = r.lost + ", and the save files in it have changed since (another copy of the game "
+                         "saved there, or they were changed by hand)";
+    for (const auto& [file, bytes] : c.there_at_claim) put(r.in_dir + "/" + file, bytes);
+    EXPECT_EQ(pf::claim_save_folder(), s.usable);
+    EXPECT_EQ(locked_here(r.lock), s.usable);
+    EXPECT_EQ(held_open(got.dir), s.usable) << "the run does not keep the save folder it claimed open";
+    // The run saves two files after the claim, and holds them: what a folder it has again lacks of
+    // them is written back. A save it made after the claim is its own: only the lock file gone,
+    // saving goes on without a word.
+    EXPECT_EQ(run_saves("result.dat", "run"), s.usable);
+    EXPECT_EQ(run_saves("input.dat", "keys"), s.usable);
+    // What the run writes back, and whether the folder was claimed by then.
+    pf::set_write_refusal_for_tests([&r](const std::string& path) {
+      const std::string name = std::filesystem::path(path).filename();
+      if (name == "input.dat") ++r.refills;
+      if (name == "input.dat" || name == "result.dat") r.claimed_first &= locked_here(r.lock);
+      return r.refuse_result && name == "result.dat";
+    });
+    // A copy starting on the folder while the run looks whether another holds it: never refused
+    // by the look.
+    pf::set_look_hook_for_tests([&r, held_by_other = c.holder != other_copy::none] {
+      ++r.looks;
+      if (!held_by_other && locked_here(r.lock)) ++r.turned_away;
+    });
+    const int fatal_before = fatal_failures_so_far();
+    c.meanwhile(r);
+    if (fatal_failures_so_far() > fatal_before) return;  // the saves would meet another case than this one
+    if (c.holder != other_copy::none) {
+      ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, r.other_line), 0);
+      r.other = fork();
+      ASSERT_GE(r.other, 0);
+      if (r.other == 0) {
+        pf::let_go_of_save_folder_for_tests();  // a copy of its own, not this one's claim
+        pf::forget_kept_for_tests();
+        // Started on the folder gone, it makes the folder as start-up does.
+        if (c.holder != other_copy::claims_it) pf::choose_save_folder();
+        char x = pf::claim_save_folder() ? 'y' : 'n';
+        const std::string its_player = "the other copy's new player";
+        if (c.holder == other_copy::makes_claims_and_saves_in_it &&
+            !pf::write_file_atomic("save\\play_data.dat", its_player.data(), its_player.size()))
+          x = 'n';
+        (void)!write(r.other_line[1], &x, 1);
+        (void)!read(r.other_line[1], &x, 1);
+        _exit(0);
+      }
+      char got_it = 0;
+      ASSERT_EQ(read(r.other_line[0], &got_it, 1), 1);
+      ASSERT_EQ(got_it, 'y') << "the other copy could not claim the folder";
+    }
+    const bool theirs = !r.theirs_file.empty();
+    // A folder not the run's, as it stands before the run meets it: it must stay so.
+    if (theirs)
+      for (const auto& e : std::filesystem::directory_iterator(got.dir))
+        r.theirs_before[e.path().filename()] = slurp(r.in_dir + "/" + e.path().filename().string());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pf::write_file_atomic("save\\config.dat", "def", 3), c.saves_go_in);
+    EXPECT_EQ(pf::write_file_atomic("save\\equip.dat", "ghi", 3), c.saves_go_in);
+    if (theirs) {
+      std::vector<uint8_t> read_back;
+      EXPECT_EQ(pf::read_plain("save\\" + r.theirs_file, read_back), pf::plain_read::missing)
+          << "a file of a folder that is not the run's was read as the run's";
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    end_other_copy(r);
+    c.check(r, said);
+    EXPECT_EQ(r.refills, c.refills) << "the run writes its files into a save folder made again, once, and only there";
+    EXPECT_TRUE(r.claimed_first) << "the save folder made again was written into before it was claimed";
+    EXPECT_EQ(r.turned_away, 0) << "a copy starting on the folder while the run looked was turned away";
+    if (c.looks) {
+      EXPECT_GT(r.looks, 0) << "the run never looked whether another copy holds the folder";
+    }
+  }
+
+  // A step of a case that fails fatally ends that case alone; the next starts afresh.
+  static int fatal_failures_so_far() {
+    const testing::TestResult& result = *testing::UnitTest::GetInstance()->current_test_info()->result();
+    int n = 0;
+    for (int i = 0; i < result.total_part_count(); ++i) n += result.GetTestPartResult(i).fatally_failed();
+    return n;
+  }
+
+  // Tells the other copy, if one holds the folder, to end, and waits for it.
+  static void end_other_copy(save_folder_run& r) {
+    if (r.other > 0) {
+      (void)!write(r.other_line[0], "x", 1);
+      int status = 0;
+      waitpid(r.other, &status, 0);
+      r.other = -1;
+    }
+    for (int& end : r.other_line) {
+      if (end >= 0) ::close(end);
+      end = -1;
+    }
+  }
+
+  bool had_xdg_ = false;
+  std::string kept_xdg_;
+};
+
+// A save folder beside the program that cannot be used moves the saves to the user's one,
+// with the reason for what is there; where neither can be used, saving is off: the saves are
+// passed over without a word, and nothing is made anywhere.
+TEST_F(SaveFolderTest, AnUnusableSaveFolderMovesTheSavesOrTurnsSavingOff) {
+  const save_folder_case cases[] = {
+      {.name = "save is a file", .start = {"file", false, true, {ENOTDIR}}},
+      {.name = "save is a link to nothing", .start = {"dangling link", false, true, {ENOENT}}},
+      {.name = "neither can be used", .start = {"file", true, false, {ENOTDIR, ENOTDIR}}},
+      {.name = "beside the program", .start = beside_the_program},
+      {.name = "saving off, the folder gone mid-run",
+       .start = {"file", true, false, {ENOTDIR, ENOTDIR}},
+       .meanwhile = [&](save_folder_run& r) { folder_goes_away(r); },
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, "") << "saving off stays off";
+             EXPECT_FALSE(std::filesystem::exists(r.got.dir)) << "saving off, a save folder was made";
+           }},
+  };
+  run_each(cases);
+}
+
+// The folder in use gone mid-run, the next save makes it again where start-up would, with its
+// permissions whatever the umask, claims it before anything is written into it, and has the run
+// write its files there, said in one line with those writes (a write back that fails is named,
+// and tried again at each save). An empty folder in its place is taken as one made again.
+TEST_F(SaveFolderTest, ASaveFolderGoneMidRunIsMadeAgainAndRefilled) {
+  const auto gone = [&](save_folder_run& r) { folder_goes_away(r); };
+  const auto made_again_and_filled = [&](save_folder_run& r, const std::string& said) {
+    EXPECT_EQ(said, r.made_again);
+    expect_filled(r);
+    EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run");
+    EXPECT_EQ(slurp(r.in_dir + "/equip.dat"), "ghi");
+  };
+  const save_folder_case cases[] = {
+      {.name = "beside the program, gone mid-run",
+       .start = beside_the_program,
+       .meanwhile = gone,
+       .saves_go_in = true,
+       .check = made_again_and_filled,
+       .refills = 1},
+      {.name = "beside the program, gone mid-run under a umask of 002",
+       .start = {"folder", true, true, {}, 002},
+       .meanwhile = gone,
+       .saves_go_in = true,
+       .check = made_again_and_filled,
+       .refills = 1},
+      {.name = "beside the program, gone mid-run under a umask of 000",
+       .start = {"folder", true, true, {}, 000},
+       .meanwhile = gone,
+       .saves_go_in = true,
+       .check = made_again_and_filled,
+       .refills = 1},
+      {.name = "the user's, gone mid-run with the folders above it",
+       .start = {"file", false, true, {ENOTDIR}},
+       .meanwhile = gone,
+       .saves_go_in = true,
+       .check = made_again_and_filled,
+       .refills = 1},
+      {.name = "the user's, gone mid-run under a umask of 000",
+       .start = {"file", false, true, {ENOTDIR}, 000},
+       .meanwhile = gone,
+       .saves_go_in = true,
+       .check = made_again_and_filled,
+       .refills = 1},
+      {.name = "beside the program, an empty folder put in its place",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             folder_goes_away(r);
+             std::filesystem::create_directory(r.got.dir);
+           },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, r.gone + "; this run took the empty folder put in its place, and wrote back every save "
+                                      "file it holds" + r.afresh);
+             expect_filled(r);
+           },
+       .refills = 1},
+      {.name = "beside the program, gone and a file of it not written back",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             r.refuse_result = true;
+             folder_goes_away(r);
+           },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, r.gone + "; this run made it again, and wrote back the save files it holds that the "
+                                      "folder lacked: input.dat; it could not write back result.dat: " +
+                                 std::strerror(EACCES) + ", and tries again at each save" + r.afresh)
+                 << "the line comes with the writes back and names the one that failed, with its reason";
+             expect_filled(r);
+             // Said once; tried again at each save, and written once it can be.
+             testing::internal::CaptureStderr();
+             EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "jkl", 3));
+             EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a write back that fails again is said again";
+             r.refuse_result = false;
+             testing::internal::CaptureStderr();
+             EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "mno", 3));
+             EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                       "taliverne: this run wrote back into the save folder " + r.got.dir +
+                           " the save files it holds that the folder lacked: result.dat" + r.afresh)
+                 << "a write back that failed is not tried again at the next save";
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run");
+           },
+       .refills = 1},
+  };
+  run_each(cases);
+}
+
+// A folder that holds only the run's files, as the run left them or fewer, is the run's: a lock
+// file removed alone is locked again without a word, and what the folder lacks is written back,
+// said in one line.
+TEST_F(SaveFolderTest, ASaveFolderHoldingOnlyTheRunsFilesIsTakenAgain) {
+  const save_folder_case cases[] = {
+      {.name = "beside the program, its lock file removed mid-run",
+       .start = beside_the_program,
+       .meanwhile = [&](save_folder_run& r) { ASSERT_EQ(::unlink(r.lock.c_str()), 0); },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, "") << "a lock file removed alone is taken again without a word";
+             EXPECT_TRUE(locked_here(r.lock)) << "the lock file is not locked again";
+             // Saving goes on: the saves made since the claim were noted as the run's.
+             testing::internal::CaptureStderr();
+             EXPECT_TRUE(pf::write_file_atomic("save\\config.dat", "mno", 3));
+             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+             EXPECT_EQ(slurp(r.in_dir + "/config.dat"), "mno") << "the run's saves stopped after its lock file went";
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run");
+           }},
+      // A save refused and then made good: nothing waits when the lock file goes.
+      {.name = "beside the program, a save refused and made good, then its lock file removed",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             // A full disk, say: the save does not go in, the run holds what it saved.
+             r.refuse_result = true;
+             EXPECT_FALSE(run_saves("result.dat", "run, refused"));
+             r.refuse_result = false;
+             EXPECT_TRUE(run_saves("result.dat", "run, made good"));
+             ASSERT_EQ(::unlink(r.lock.c_str()), 0);
+           },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, "") << "a save made good is still taken as waiting";
+             EXPECT_TRUE(locked_here(r.lock));
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run, made good");
+           }},
+      {.name = "beside the program, emptied in place",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             // rm -f save/*: every file, the lock file with them; the folder stays.
+             for (const auto& e : std::filesystem::directory_iterator(r.got.dir)) std::filesystem::remove(e.path());
+           },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, "taliverne: the save folder " + r.got.dir + " lost its lock file and save files while "
+                             "the game ran; this run locked it again, and wrote back every save file it holds" +
+                                 r.afresh)
+                 << "a folder emptied in place gets back every file the run holds, said in one line";
+             expect_filled(r);
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run");
+           },
+       .refills = 1},
+      // A RESULT.DAT beside the run's result.dat from the start; the lock file and result.dat go.
+      {.name = "beside the program, a name in another case beside the run's, the run's and the lock file removed",
+       .start = beside_the_program,
+       .there_at_claim = {{"result.dat", "the run's, read at the start"}, {"RESULT.DAT", "not the run's"}},
+       .meanwhile =
+           [&](save_folder_run& r) {
+             ASSERT_EQ(::unlink(r.lock.c_str()), 0);
+             ASSERT_EQ(::unlink((r.got.dir + "/result.dat").c_str()), 0);
+           },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, "taliverne: the save folder " + r.got.dir + " lost its lock file and save files while "
+                             "the game ran; this run locked it again, and wrote back the save files it holds that "
+                             "the folder lacked: result.dat" + r.afresh)
+                 << "a file named in another case stood in for the run's";
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run");
+             EXPECT_EQ(slurp(r.in_dir + "/RESULT.DAT"), "not the run's") << "a file that is not the run's was written";
+             std::vector<uint8_t> read_back;
+             EXPECT_EQ(pf::read_plain("save\\result.dat", read_back), pf::plain_read::ok);
+             EXPECT_EQ(std::string(read_back.begin(), read_back.end()), "run")
+                 << "the run read another's file as its own";
+           }},
+      // The player's copy of the folder, every file as the run left it, put in its place.
+      {.name = "beside the program, the player's unchanged copy put in its place",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             // A copy that keeps no times or numbers of the files; the lock file with them.
+             std::filesystem::copy(r.got.dir, root_ + "/save.copy", std::filesystem::copy_options::recursive);
+             std::filesystem::remove_all(r.got.dir);
+             std::filesystem::rename(root_ + "/save.copy", r.got.dir);
+           },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, r.gone + "; this run took the folder put in its place, which holds only its own save "
+                                      "files, as it left them" + r.afresh)
+                 << "a copy of the run's folder, every file as the run left it, was not taken as the run's";
+             EXPECT_TRUE(locked_here(r.lock));
+             EXPECT_EQ(slurp(r.in_dir + "/equip.dat"), "ghi");
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run");
+           }},
+  };
+  run_each(cases);
+}
+
+// A folder holding a file the run did not write (the player's put back, another copy's, a link to
+// another folder, or the run's own after another copy used it or it was changed by hand) is left
+// as it is, its files read as not there, said once, until it is moved away: then the folder is
+// made again.
+TEST_F(SaveFolderTest, ASaveFolderNotTheRunsIsLeftAloneUntilMovedAway) {
+  const save_folder_case cases[] = {
+      {.name = "beside the program, the player's folder put back",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             folder_goes_away(r);
+             r.theirs_file = "rank_list_normal.dat";
+             r.theirs_bytes = "the player's list, total 4321";
+             put(r.in_dir + "/" + r.theirs_file, r.theirs_bytes);
+           },
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             expect_left_as_it_is(r, said, r.replaced);
+             std::filesystem::rename(r.got.dir, root_ + "/save.theirs");
+             expect_made_again_once_moved_away(r, "save.theirs/");
+           },
+       .refills = 1},
+      {.name = "beside the program, made again by another copy",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             folder_goes_away(r);
+             r.theirs_file = "play_data.dat";
+             r.theirs_bytes = "the other copy's new player";
+             ASSERT_TRUE(another_copy_saves(r.theirs_file, r.theirs_bytes));
+           },
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             expect_left_as_it_is(r, said, r.replaced);
+             std::filesystem::rename(r.got.dir, root_ + "/save.theirs");
+             expect_made_again_once_moved_away(r, "save.theirs/");
+           },
+       .refills = 1,
+       .looks = true},
+      {.name = "beside the program, a link to another folder in its place",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             folder_goes_away(r);
+             r.theirs_file = "play_data.dat";
+             r.theirs_bytes = "another install's player";
+             put("elsewhere/" + r.theirs_file, r.theirs_bytes);
+             std::filesystem::create_symlink(root_ + "/elsewhere", r.got.dir);
+           },
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             expect_left_as_it_is(r, said, r.replaced);
+             std::filesystem::remove(r.got.dir);
+             expect_made_again_once_moved_away(r, "elsewhere/");
+           },
+       .refills = 1},
+      {.name = "beside the program, used by another copy after its lock file went",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             ASSERT_EQ(::unlink(r.lock.c_str()), 0);
+             r.theirs_file = "config.dat";
+             r.theirs_bytes = "the other copy's settings";
+             ASSERT_TRUE(another_copy_saves(r.theirs_file, r.theirs_bytes));
+           },
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             expect_left_as_it_is(r, said, r.changed);
+             std::filesystem::rename(r.got.dir, root_ + "/save.theirs");
+             expect_made_again_once_moved_away(r, "save.theirs/");
+           },
+       .refills = 1,
+       .looks = true},
+      {.name = "beside the program, a file rewritten in place at its size after its lock file went",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             // The same file, the same size, other bytes and another time.
+             ASSERT_EQ(::unlink(r.lock.c_str()), 0);
+             r.theirs_file = "result.dat";
+             r.theirs_bytes = "RUN";
+             const int fd = ::open((r.got.dir + "/result.dat").c_str(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::write(fd, r.theirs_bytes.data(), r.theirs_bytes.size()), 3);
+             struct stat st {};
+             ASSERT_EQ(::fstat(fd, &st), 0);
+             const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 10, st.st_mtim.tv_nsec}};
+             ASSERT_EQ(::futimens(fd, later), 0);
+             ::close(fd);
+           },
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             expect_left_as_it_is(r, said, r.changed);
+             std::filesystem::rename(r.got.dir, root_ + "/save.theirs");
+             expect_made_again_once_moved_away(r, "save.theirs/");
+           },
+       .refills = 1},
+  };
+  run_each(cases);
+}
+
+// A folder another copy of the game holds, its lock file taken or the folder made again by that
+// copy, is never taken nor written into while that copy runs, said in one line; nor is it one to
+// advise moving away.
+TEST_F(SaveFolderTest, ASaveFolderAnotherCopyHoldsIsNeverTaken) {
+  const save_folder_case cases[] = {
+      {.name = "beside the program, its lock file removed and taken by another copy",
+       .start = beside_the_program,
+       .meanwhile = [&](save_folder_run& r) { ASSERT_EQ(::unlink(r.lock.c_str()), 0); },
+       .holder = other_copy::claims_it,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, r.lost + ", and another copy of the game holds it now; this run saves nothing there while "
+                                      "it does\n")
+                 << "one line for a folder another copy holds, however many saves meet it";
+             EXPECT_EQ(slurp("save/config.dat"), "abc") << "a save was written into a folder another copy holds";
+             EXPECT_FALSE(std::filesystem::exists(r.got.dir + "/equip.dat"));
+           }},
+      {.name = "beside the program, gone and made again by another copy that holds it",
+       .start = beside_the_program,
+       .meanwhile = [&](save_folder_run& r) { folder_goes_away(r); },
+       .holder = other_copy::makes_and_claims_it,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, r.gone + ", and another copy of the game holds the folder now in its place; this run "
+                                      "saves nothing there while it does\n")
+                 << "one line, read once, for a folder another copy made and holds";
+             EXPECT_FALSE(std::filesystem::exists(r.got.dir + "/equip.dat"))
+                 << "a save went into a folder another copy holds";
+             EXPECT_FALSE(std::filesystem::exists(r.got.dir + "/input.dat"))
+                 << "a folder another copy holds was filled";
+           }},
+      // Another copy made the folder, saved in it and still runs: not a folder to move away.
+      {.name = "beside the program, made, saved in and held by another copy",
+       .start = beside_the_program,
+       .meanwhile = [&](save_folder_run& r) { folder_goes_away(r); },
+       .holder = other_copy::makes_claims_and_saves_in_it,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, r.gone + ", and another copy of the game holds the folder now in its place; this run "
+                                      "saves nothing there while it does\n")
+                 << "the run advised moving away a folder a running copy uses, or wrote into it";
+             EXPECT_EQ(slurp(r.in_dir + "/play_data.dat"), "the other copy's new player");
+             EXPECT_FALSE(std::filesystem::exists(r.got.dir + "/input.dat"))
+                 << "a folder another copy holds was filled";
+           }},
+  };
+  run_each(cases);
+}
+
+// A folder that cannot be made again takes nothing, said in one line with the reason; a lock file
+// that cannot be locked again (a link in its place) says that the lock file, not the folder, went.
+TEST_F(SaveFolderTest, ASaveFolderThatCannotBeHadAgainTakesNothing) {
+  const save_folder_case cases[] = {
+      {.name = "beside the program, a file in its place mid-run",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             folder_goes_away(r);
+             put("save", "not a folder");
+           },
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, r.gone + " and cannot be made again (" + std::strerror(ENOTDIR) +
+                                 "); this run saves nothing more until it can be\n")
+                 << "one line for a folder that cannot be made again, however many saves meet it";
+             EXPECT_EQ(slurp("save"), "not a folder");
+           }},
+      {.name = "beside the program, a link in its lock file's place",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             ASSERT_EQ(::unlink(r.lock.c_str()), 0);
+             std::filesystem::create_symlink(root_ + "/nowhere", r.lock);
+           },
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, r.lost + " and it cannot be locked again (" + std::strerror(ELOOP) +
+                                 "); this run saves nothing there until it can be\n")
+                 << "the folder stayed: only its lock file went";
+             EXPECT_EQ(slurp("save/config.dat"), "abc");
+           }},
+  };
+  run_each(cases);
+}
+
+// While the run holds its folder, each save first writes back what the folder lacks of the run's
+// files, or what did not go in before, in one line; a write back that fails is said once and tried
+// again at each save.
+TEST_F(SaveFolderTest, TheHeldSaveFolderGetsBackWhatItLacksAtEachSave) {
+  const save_folder_case cases[] = {
+      {.name = "beside the program, its save files removed and its lock file kept",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             // rm -f save/*.dat: the lock file stays, and so the claim.
+             for (const auto& e : std::filesystem::directory_iterator(r.got.dir))
+               if (e.path().extension() == ".dat") std::filesystem::remove(e.path());
+           },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             const std::string wrote_back = "taliverne: this run wrote back into the save folder " + r.got.dir;
+             EXPECT_EQ(said, wrote_back + " every save file it holds" + r.afresh)
+                 << "save files removed while the lock file stays are not written back at the next save";
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run");
+             EXPECT_EQ(slurp(r.in_dir + "/input.dat"), "keys");
+             EXPECT_EQ(slurp(r.in_dir + "/config.dat"), "def");
+             // Again, with one write back refused: said once with its reason, tried at each save.
+             std::filesystem::remove(r.got.dir + "/result.dat");
+             std::filesystem::remove(r.got.dir + "/input.dat");
+             r.refuse_result = true;
+             const auto save_says = [](const char* file) {
+               testing::internal::CaptureStderr();
+               EXPECT_TRUE(pf::write_file_atomic(std::string("save\\") + file, "pqr", 3));
+               return testing::internal::GetCapturedStderr();
+             };
+             EXPECT_EQ(save_says("config.dat"), wrote_back + " the save files it holds that the folder lacked: "
+                                                "input.dat; it could not write back result.dat: " +
+                                                    std::strerror(EACCES) + ", and tries again at each save" +
+                                                    r.afresh);
+             EXPECT_EQ(save_says("equip.dat"), "") << "a write back that fails again is said at every save";
+             r.refuse_result = false;
+             EXPECT_EQ(save_says("equip.dat"),
+                       wrote_back + " the save files it holds that the folder lacked: result.dat" + r.afresh)
+                 << "a write back that failed is not tried again at the next save";
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run");
+             EXPECT_EQ(save_says("config.dat"), "") << "a save with nothing missing wrote something back";
+           },
+       .refills = 2},
+      {.name = "beside the program, a save refused while it is held",
+       .start = beside_the_program,
+       .meanwhile =
+           [&](save_folder_run& r) {
+             // A full disk, say: the save does not go in, the run holds what it saved.
+             r.refuse_result = true;
+             EXPECT_FALSE(run_saves("result.dat", "run, refused"));
+             r.refuse_result = false;
+           },
+       .saves_go_in = true,
+       .check =
+           [&](save_folder_run& r, const std::string& said) {
+             EXPECT_EQ(said, "taliverne: this run wrote back into the save folder " + r.got.dir +
+                                 " the save files it holds that it could not save there before: result.dat" + r.afresh)
+                 << "a save refused while the folder is held is never written by the later saves";
+             EXPECT_EQ(slurp(r.in_dir + "/result.dat"), "run, refused");
+           }},
+  };
+  run_each(cases);
 }
 
 // One process at a time holds a save folder; the claim ends with the process. The holder
