@@ -12,6 +12,7 @@
 #include "core/bitmap_font.h"
 #include "core/frame.h"
 #include "core/game_loop.h"
+#include "core/leaving.h"
 #include "platform/file_notes.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -279,6 +280,8 @@ int program_main(int argc, char** argv, void (*register_all)()) {
   // copy playing unseen would count a launch and hold the save folder.
   if (!pf::start_video()) return -1;
   if (!take_save_folder()) return -1;
+  // From here on, however the game ends, the save folder gets what it lacks of the run's files.
+  write_back_when_leaving();
   pf::http_global_init();
   g_lang = read_lang_ini();
   const std::string face = font_face_for(g_lang.code);

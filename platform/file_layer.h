@@ -18,6 +18,8 @@
 //   what the folder lacks (before_save_write), and tells both what it wrote after
 //   (after_save_write); a move, after (after_save_move);
 // - the claim calls the write back (run_files.h) and asks the record what quitting costs;
+// - leaving the game (write_back_before_leaving, run_files.h) is the claim's: it asks the claim as
+//   a save does, with no file being saved, and the record what stays unsaved;
 // - the write back writes through write_unwatched, which asks no seam, and tells the watch and the
 //   record what it wrote itself (after_save_write): it never enters write_file_atomic again.
 #pragma once
@@ -63,7 +65,9 @@ bool write_unwatched(const std::string& game_path, const void* data, size_t size
 void forget_kept_lists();
 
 // --- run_files.cpp ---
-std::string run_disk_name(const std::string& rel);
+// The name on disk of the run's file; "" where the run has neither read nor saved it there.
+// `spelled_so`: the game named it as `rel` does when it last read or saved it.
+std::string run_disk_name(const std::string& rel, bool* spelled_so = nullptr);
 // The run read or saved the file at `target` (or, "", it is gone from there).
 void note_disk_name(const std::string& game_path, const std::string& target);
 // A failure of this file's writes was said in this spell (a write back of it, or its last save).
@@ -71,13 +75,15 @@ bool failure_told(const std::string& key);
 // What a write back of the run's files came to, by file name.
 struct write_back {
   std::vector<std::string> lacked;  // written: the folder did not have them
+  std::vector<std::string> older;   // written: the folder held a version the run had before
   std::vector<std::string> waited;  // written: their last save had not gone in
   // Could not be written, with the system's reason: those to be said (not said before in this spell).
   std::vector<std::pair<std::string, std::string>> failed;
   size_t failing = 0;  // could not be written, said before or not
   size_t lacking = 0;  // the folder lacked them, written or not
   size_t held = 0;     // files the run holds that may be written
-  size_t written() const { return lacked.size() + waited.size(); }
+  bool skip_lacking = false;  // the folder lacks the file being saved, left to the save itself
+  size_t written() const { return lacked.size() + older.size() + waited.size(); }
 };
 
 // Writes the run's files into the save folder `dir`: all of them (`all`), or those it lacks, by
@@ -85,17 +91,29 @@ struct write_back {
 // (the file being saved) nor a file kept as it is (what the run has of it is made up, or not the
 // player's). A file the folder lacks goes back under the game's own name. A failure is put in
 // `failed` where `tell_all`, or where it was not said since the file's last write that went in.
-write_back write_back_held(const std::string& dir, bool all, const std::string& skip = {}, bool tell_all = true);
-// What a write back wrote: "every save file it holds", or the files and why each was written.
-std::string written_clause(const write_back& back, const char* when);
+// `older_too`: also those the folder holds in another version than the record's (a folder put back
+// holding what the run had before). Each file is named as the folder knows it.
+write_back write_back_held(const std::string& dir, bool all, const std::string& skip = {}, bool tell_all = true,
+                           bool older_too = false);
+// What a write back wrote: "every save file it holds", or the files and why each was written. Before
+// a save of a file the folder lacks, "every" only where that save went in (`save_went_in`).
+std::string written_clause(const write_back& back, const char* when, bool save_went_in = true);
 // "a and b: reason; c: other reason": what could not be written back, by reason.
 std::string failures_clause(const write_back& back);
 inline constexpr const char* AFRESH = " (to start afresh, remove it while the game is not running)";
 // At each save into the folder the run holds, before it (`saving`: the file's held_key).
-void write_back_into_held_folder(const std::string& dir, const std::string& saving);
-// Whether quitting now would leave this player's whole record behind: the folder at `dir` holds
-// another player's play data, or none, where the run holds a file that names its player.
-enum class left_behind { nothing_but_changes, record_to_another, record_to_a_new_player };
+write_back write_back_into_held_folder(const std::string& dir, const std::string& saving);
+// The line that write back says ("" for none), once the save's outcome is known.
+std::string held_write_back_line(const std::string& dir, const write_back& back, bool save_went_in);
+// At leaving, into the folder the run holds: as at a save, with no file being saved, but its line
+// says only what went in; every file that could not be written is in `failed`, said before or not.
+write_back write_back_leaving(const std::string& dir);
+// The files of the record a write back may write (not those kept as they are), by the name the
+// run knows each by on disk, sorted.
+std::vector<std::string> held_names();
+// Whether quitting now would leave this player's whole record behind (run_files.h): the folder at
+// `dir` holds another player's play data, or none, where the run holds a file that names its
+// player.
 left_behind record_left_behind(const std::string& dir);
 
 // --- save_folder.cpp ---
@@ -105,6 +123,9 @@ bool before_save_read();
 bool before_save_write(const std::string& key);
 void after_save_read(const std::string& game_path, const std::string& path);
 void after_save_write(const std::string& game_path, const void* data, size_t size);
+// After every write that before_save_write let through, whatever it came to: the line of the write
+// back before it is said now, true to the save's outcome.
+void after_save_attempt(bool went_in);
 void after_save_move(const std::string& from_game_path, const std::string& to_game_path, const std::string& from,
                      const std::string& to);
 

@@ -492,14 +492,18 @@ std::string normalise_rel_path(const std::string& game_path) {
 std::string resolve_path(const std::string& game_path) {
   std::string rel = normalise_rel_path(game_path);
   if (rel.empty()) return {};
-  const std::string on_disk = run_disk_name(rel);
+  bool spelled_so = false;
+  const std::string on_disk = run_disk_name(rel, &spelled_so);
   std::string base = base_dir();
   if (in_moved_save_folder(rel, base)) {
     if (rel.empty()) return base;
   }
+  // A save file of the run is the one it read or saved, not another whose name differs in case:
+  // also where one spelled as the game names it is put beside it. A name spelled otherwise (the
+  // game names no file two ways) goes by the exact name first.
+  if (!on_disk.empty() && spelled_so) return join(save_dir(), on_disk);
   std::string exact = join(base, rel);
   if (path_exists(exact)) return exact;
-  // A save file of the run is the one it read or saved, not another whose name differs in case.
   if (!on_disk.empty()) return join(save_dir(), on_disk);
   // Walk the components, taking each one's case-insensitive match where the exact name
   // is missing; once nothing matches, the rest stays as written (a file to be created).
@@ -675,6 +679,7 @@ bool write_file_atomic(const std::string& game_path, const void* data, size_t si
   }
   const bool ok = write_unwatched(game_path, data, size, why);
   if (ok && to_save_folder) after_save_write(game_path, data, size);
+  if (to_save_folder) after_save_attempt(ok);
   return ok;
 }
 

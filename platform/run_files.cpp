@@ -31,8 +31,13 @@ std::mutex g_held_mutex;
 std::map<std::string, held_save> g_held;
 // The name each file right in the save folder has on disk, by held_key: where the run last read or
 // saved it. The run's file is that one, and no other whose name differs only in case: a RESULT.DAT
-// put beside the run's result.dat never stands in for it once result.dat goes.
-std::map<std::string, std::string> g_disk_name;  // under g_held_mutex
+// put beside the run's result.dat never stands in for it once result.dat goes, nor a result.dat
+// put beside the run's RESULT.DAT. With the name the game spelled it by then.
+struct disk_name {
+  std::string on_disk;
+  std::string spelled;
+};
+std::map<std::string, disk_name> g_disk_name;  // under g_held_mutex
 
 bool right_in_save_folder(const std::string& key) {
   return in_save_folder(key) && std::count(key.begin(), key.end(), '/') == 1;
@@ -47,17 +52,20 @@ void file_layer::note_disk_name(const std::string& game_path, const std::string&
   if (target.empty())
     g_disk_name.erase(key);
   else
-    g_disk_name[key] = file_name_of(target);
+    g_disk_name[key] = {file_name_of(target), file_name_of(game_path)};
 }
 
 // The name on disk of the run's file; "" where the run has neither read nor saved it there.
-std::string file_layer::run_disk_name(const std::string& rel) {
+std::string file_layer::run_disk_name(const std::string& rel, bool* spelled_so) {
+  if (spelled_so) *spelled_so = false;
   // `rel` is normalised: a path of the save folder starts "save/" in some case.
   if (rel.size() <= 5 || rel[4] != '/' || !ascii_iequal(rel.substr(0, 4), "save")) return {};
   const std::string key = held_key(rel);
   std::lock_guard<std::mutex> lock(g_held_mutex);
   const auto at = g_disk_name.find(key);
-  return at == g_disk_name.end() ? std::string() : at->second;
+  if (at == g_disk_name.end()) return {};
+  if (spelled_so) *spelled_so = at->second.spelled == file_name_of(rel);
+  return at->second.on_disk;
 }
 
 namespace {
@@ -86,7 +94,8 @@ std::set<std::string> names_in(const std::string& dir) {
 
 }  // namespace
 
-write_back file_layer::write_back_held(const std::string& dir, bool all, const std::string& skip, bool tell_all) {
+write_back file_layer::write_back_held(const std::string& dir, bool all, const std::string& skip, bool tell_all,
+                                       bool older_too) {
   write_back out;
   {
     std::lock_guard<std::mutex> lock(g_held_mutex);
@@ -99,23 +108,41 @@ write_back file_layer::write_back_held(const std::string& dir, bool all, const s
     std::string key;
     held_save file;
     bool lacking;
+    std::string on_disk;  // the name the folder knows it by
+    bool older = false;   // the folder holds another version of it
   };
   std::vector<to_write> files;
   {
     std::lock_guard<std::mutex> lock(g_held_mutex);
     for (const auto& [key, file] : g_held) {
+      const auto named = g_disk_name.find(key);
+      const std::string on_disk = named == g_disk_name.end() ? file_name_of(file.game_path) : named->second.on_disk;
+      const bool lacking = !there.count(on_disk);
+      // The file being saved is the save's own to write; where the folder lacks it, what the line
+      // says waits for the save's outcome.
+      if (key == skip && lacking && !is_kept(key)) out.skip_lacking = true;
       if (key == skip || is_kept(key)) continue;
       ++out.held;
-      const auto named = g_disk_name.find(key);
-      const bool lacking = !there.count(named == g_disk_name.end() ? file_name_of(file.game_path) : named->second);
-      if (all || lacking || !file.went_in) files.push_back({key, file, lacking});
+      if (all || lacking || !file.went_in || older_too) files.push_back({key, file, lacking, on_disk});
     }
   }
-  for (const auto& [key, file, lacking] : files) {
-    const std::string own_name = file_name_of(file.game_path);
+  if (older_too && !all) {
+    // A folder put back holding versions the run had before: what differs from the record goes in.
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](to_write& f) {
+                                 if (f.lacking || !f.file.went_in) return false;
+                                 std::vector<uint8_t> theirs;
+                                 const auto stream = open_plain_resolved(join(dir, f.on_disk));
+                                 f.older = !stream || !read_all(stream.get(), theirs) || theirs != f.file.bytes;
+                                 return !f.older;
+                               }),
+                files.end());
+  }
+  for (const auto& [key, file, lacking, on_disk, older] : files) {
+    const std::string own_name = lacking ? file_name_of(file.game_path) : on_disk;
     if (lacking) {
       ++out.lacking;
-      note_disk_name(key, own_name);
+      note_disk_name(file.game_path, own_name);
     }
     std::string why;
     const bool ok = write_unwatched(file.game_path, file.bytes.data(), file.bytes.size(), &why);
@@ -131,13 +158,14 @@ write_back file_layer::write_back_held(const std::string& dir, bool all, const s
       }
     }
     if (ok) {
-      (lacking || all ? out.lacked : out.waited).push_back(own_name);
+      (lacking || all ? out.lacked : older ? out.older : out.waited).push_back(own_name);
       continue;
     }
     ++out.failing;
     if (say) out.failed.emplace_back(own_name, why.empty() ? "it could not be written" : why);
   }
   std::sort(out.lacked.begin(), out.lacked.end());
+  std::sort(out.older.begin(), out.older.end());
   std::sort(out.waited.begin(), out.waited.end());
   return out;
 }
@@ -148,14 +176,20 @@ bool file_layer::failure_told(const std::string& key) {
   return at != g_held.end() && at->second.told_failing;
 }
 
-std::string file_layer::written_clause(const write_back& back, const char* when) {
-  if (back.waited.empty() && back.failing == 0 && back.lacked.size() == back.held) return "every save file it holds";
+std::string file_layer::written_clause(const write_back& back, const char* when, bool save_went_in) {
+  if (back.waited.empty() && back.older.empty() && back.failing == 0 && back.lacked.size() == back.held &&
+      (save_went_in || !back.skip_lacking))
+    return "every save file it holds";
   std::vector<std::string> names = back.lacked;
+  names.insert(names.end(), back.older.begin(), back.older.end());
   names.insert(names.end(), back.waited.begin(), back.waited.end());
   std::sort(names.begin(), names.end());
-  const std::string why = back.waited.empty()  ? "the folder lacked"
-                          : back.lacked.empty() ? std::string("it could not save there ") + when
-                                                : std::string("the folder lacked or it could not save there ") + when;
+  std::vector<std::string> whys;
+  if (!back.lacked.empty()) whys.push_back("the folder lacked");
+  if (!back.older.empty()) whys.push_back(back.lacked.empty() ? "the folder held older" : "held older");
+  if (!back.waited.empty()) whys.push_back(std::string("it could not save there ") + when);
+  std::string why;
+  for (size_t i = 0; i < whys.size(); ++i) why += (i == 0 ? "" : i + 1 == whys.size() ? " or " : ", ") + whys[i];
   return "the save files it holds that " + why + ": " + listed(names);
 }
 
@@ -172,22 +206,49 @@ std::string file_layer::failures_clause(const write_back& back) {
 
 
 // At each save into the folder the run holds, before it: what the folder lacks of the run's files,
-// or whose last save did not go in, is written back, with one line. A file that cannot be written
-// is said once, and tried again at each save until it goes in. Nothing missing or waiting: nothing
-// written.
-void file_layer::write_back_into_held_folder(const std::string& dir, const std::string& saving) {
-  const write_back back = write_back_held(dir, false, saving, false);
-  if (back.written() == 0 && back.failed.empty()) return;
+// or whose last save did not go in, is written back. A file that cannot be written is said once,
+// and tried again at each save until it goes in. Nothing missing or waiting: nothing written.
+write_back file_layer::write_back_into_held_folder(const std::string& dir, const std::string& saving) {
+  return write_back_held(dir, false, saving, false);
+}
+
+std::string file_layer::held_write_back_line(const std::string& dir, const write_back& back, bool save_went_in) {
+  if (back.written() == 0 && back.failed.empty()) return {};
   std::string line = "taliverne: this run ";
   if (back.written() > 0) {
-    line += "wrote back into the save folder " + dir + " " + written_clause(back, "before");
+    line += "wrote back into the save folder " + dir + " " + written_clause(back, "before", save_went_in);
     if (!back.failed.empty()) line += "; it could not write back " + failures_clause(back);
   } else {
     line += "could not write back into the save folder " + dir + " " + failures_clause(back);
   }
   if (!back.failed.empty()) line += ", and tries again at each save";
   if (back.written() > 0) line += AFRESH;
-  std::fputs((line + "\n").c_str(), stderr);
+  return line + "\n";
+}
+
+write_back file_layer::write_back_leaving(const std::string& dir) {
+  // Every failure is put in `failed`, said before or not: the line leaving says names them all,
+  // so the write back's own line says only what went in.
+  const write_back back = write_back_held(dir, false, {}, true);
+  write_back went_in = back;
+  went_in.failed.clear();
+  const std::string line = held_write_back_line(dir, went_in, true);
+  if (!line.empty()) std::fputs(line.c_str(), stderr);
+  return back;
+}
+
+std::vector<std::string> file_layer::held_names() {
+  std::vector<std::string> out;
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    for (const auto& [key, file] : g_held) {
+      if (is_kept(key)) continue;
+      const auto named = g_disk_name.find(key);
+      out.push_back(named == g_disk_name.end() ? file_name_of(file.game_path) : named->second.on_disk);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 left_behind file_layer::record_left_behind(const std::string& dir) {
@@ -201,7 +262,9 @@ left_behind file_layer::record_left_behind(const std::string& dir) {
     }
   }
   for (const auto& [game_path, runs] : players) {
-    const std::string name = find_icase(dir, file_name_of(game_path));
+    // The file the next start reads: the exact name where it is there, else one in another case.
+    const std::string exact = file_name_of(game_path);
+    const std::string name = path_exists(join(dir, exact)) ? exact : find_icase(dir, exact);
     std::vector<uint8_t> theirs;
     if (name.empty() || !read_all(open_plain_resolved(join(dir, name)).get(), theirs))
       return left_behind::record_to_a_new_player;

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -122,9 +123,13 @@ struct save_claim {
   // last saw it.
   folder_watch watch;
   std::string told;  // the line said of the folder while it is not had, said once
+  // Why the run does not have it, while it does not: for the line leaving says.
+  leaving_unsaved::folder_state lost_as = leaving_unsaved::folder_state::had;
+  std::string lost_reason;  // the system's reason it cannot be made or locked again
 };
 save_claim g_claim;
 std::function<void()> g_look_hook;  // under g_claim_mutex
+std::string g_lock_list = "/proc/locks";  // under g_claim_mutex: where the system lists its locks
 // Writes may come from more than one thread; a refill writes from inside the check.
 std::recursive_mutex g_claim_mutex;
 
@@ -157,7 +162,7 @@ int lock_save_folder(const std::string& path) {
 bool locked_elsewhere(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  FILE* f = std::fopen("/proc/locks", "re");
+  FILE* f = std::fopen(g_lock_list.c_str(), "re");
   if (!f) {
     if (g_look_hook) g_look_hook();
     return false;
@@ -202,11 +207,27 @@ void note_claimed(int fd) {
   }
 }
 
-// The run does not have its folder: says `line` unless it was the last thing said of it.
-bool not_had(const std::string& line) {
+// The line of a write back before a save, said once the save's outcome is known (after_save_attempt);
+// with no save (`saving` null: a read), at once.
+std::function<std::string(bool)> g_said_after_save;  // under g_claim_mutex
+
+void say_after_save(const std::string* saving, std::function<std::string(bool)> line) {
+  if (saving) {
+    g_said_after_save = std::move(line);
+    return;
+  }
+  const std::string said = line(true);
+  if (!said.empty()) std::fputs(said.c_str(), stderr);
+}
+
+// The run does not have its folder (`why`, with the system's reason where there is one): says
+// `line` unless it was the last thing said of it.
+bool not_had(const std::string& line, leaving_unsaved::folder_state why, const std::string& reason = {}) {
   if (g_claim.fd >= 0) ::close(g_claim.fd);
   g_claim.fd = -1;
   g_claim.state = claim_state::lost;
+  g_claim.lost_as = why;
+  g_claim.lost_reason = reason;
   if (g_claim.told != line) std::fputs(line.c_str(), stderr);
   g_claim.told = line;
   return false;
@@ -227,8 +248,10 @@ bool not_had(const std::string& line) {
 // one line says so; the run's own folder that lacks nothing is taken again without a word.
 // Where the folder cannot be had, says why once and refuses the write; each later save tries
 // again. Before a save (`saving`: the file's held_key) that file is left to the save itself, which
-// says so where it fails.
-bool claim_again(const std::string* saving = nullptr) {
+// says so where it fails. At leaving (`leaving`), what the write back into a folder had again came
+// to is handed back there, every failure in it, and the line leaves the failures to leaving's own.
+bool claim_again(const std::string* saving = nullptr, write_back* leaving = nullptr) {
+  using folder_state = leaving_unsaved::folder_state;
   const std::string& dir = g_claim.dir;
   struct stat st {};
   bool made = false;
@@ -236,9 +259,10 @@ bool claim_again(const std::string* saving = nullptr) {
     const int err = make_save_folder(dir, g_claim.with_parents);
     if (err != 0)
       return not_had("taliverne: the save folder " + dir + " went away while the game ran and cannot be made again (" +
-                     std::strerror(err) + "); this run saves nothing more until it can be\n");
+                     std::strerror(err) + "); this run saves nothing more until it can be\n",
+                     folder_state::cannot_be_made, std::strerror(err));
     made = true;
-    if (::stat(dir.c_str(), &st) != 0) return not_had("");
+    if (::stat(dir.c_str(), &st) != 0) return not_had("", folder_state::cannot_be_made, std::strerror(errno));
   }
   const bool own = st.st_dev == g_claim.folder_dev && st.st_ino == g_claim.folder_ino;
   // The run's own folder with the lock file it locked: moved away and back, not emptied.
@@ -264,36 +288,46 @@ bool claim_again(const std::string* saving = nullptr) {
   };
   const auto held_elsewhere = [&] {
     return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
-                   (own ? "it now" : "the folder now in its place") + "; this run saves nothing there while it does\n");
+                   (own ? "it now" : "the folder now in its place") + "; this run saves nothing there while it does\n",
+                   folder_state::held_by_another_copy);
   };
   if (locked_elsewhere(g_claim.lock_path)) return held_elsewhere();
-  bool empty = true;
-  if (!g_claim.watch.runs_alone(dir, empty)) {
+  folder_watch::judged found = g_claim.watch.runs_alone(dir);
+  if (!found.runs_alone) {
+    const std::string files = found.only_save_files ? "save files" : "files";
     if (own)
-      return not_had("taliverne: the save folder " + dir + what +
-                     ", and the save files in it have changed since (another copy of the game saved there, or they "
-                     "were changed by hand)" + leave());
-    return not_had("taliverne: the save folder " + dir + what +
-                   ", and the folder now in its place holds save files other than those this run last read or saved "
-                   "(another copy's, the player's put back after changes, or changed by hand)" + leave());
+      return not_had("taliverne: the save folder " + dir + what + ", and the " + files +
+                     " in it have changed since (another copy of the game saved there, or they were changed by hand)" +
+                     leave(), folder_state::not_the_runs);
+    return not_had("taliverne: the save folder " + dir + what + ", and the folder now in its place holds " + files +
+                   " other than those this run last read or saved (another copy's, the player's put back after "
+                   "changes, or changed by hand)" + leave(), folder_state::not_the_runs);
   }
   const int fd = lock_save_folder(g_claim.lock_path);
   if (fd < 0) {
     const int err = errno ? errno : EIO;
     if (err == EWOULDBLOCK) return held_elsewhere();
     return not_had("taliverne: the save folder " + dir + what + (own ? " and it cannot be locked again (" : " and the folder now in its place cannot be claimed (") +
-                   std::strerror(err) + "); this run saves nothing there until it can be\n");
+                   std::strerror(err) + "); this run saves nothing there until it can be\n",
+                   folder_state::cannot_be_locked, std::strerror(err));
   }
   // Another copy may have saved there between the look and the lock.
-  if (!g_claim.watch.runs_alone(dir, empty)) {
+  const bool older = found.older;
+  found = g_claim.watch.runs_alone(dir);
+  if (!found.runs_alone) {
     ::close(fd);
-    return claim_again(saving);
+    return claim_again(saving, leaving);
   }
   note_claimed(fd);
-  if (empty) g_claim.watch.forget();
-  const write_back back = write_back_held(dir, false, saving ? *saving : std::string());
+  const bool empty = found.empty;
+  // A folder holding versions the run had before its last (the player's older copy put back) gets
+  // what the run holds newer.
+  const write_back back = write_back_held(dir, false, saving ? *saving : std::string(), true, older || found.older);
+  if (leaving) *leaving = back;
+  // What could not be written: said here at a save; at leaving, in the line leaving says.
+  const auto failed = leaving ? decltype(back.failed)() : back.failed;
   // Only the lock file went, or the folder was moved away and back: nothing to tell.
-  if (own && back.written() == 0 && back.failed.empty()) return true;
+  if (own && back.written() == 0 && failed.empty()) return true;
   std::string took;
   if (made)
     took = "this run made it again";
@@ -303,20 +337,29 @@ bool claim_again(const std::string* saving = nullptr) {
     took = "this run took the empty folder put in its place";
   else
     took = "this run took the folder put in its place, which holds only its own save files";
-  std::string wrote;
-  if (back.written() > 0)
-    wrote = ", and wrote back " + written_clause(back, "meanwhile");
-  else if (back.failed.empty())
-    wrote = ", as it left them";
-  if (!back.failed.empty())
-    wrote += (back.written() > 0 ? "; it could not write back " : ", but could not write back ") +
-             failures_clause(back) + ", and tries again at each save";
   // Emptied in place: the files went with the lock file.
   const std::string went =
       own && !own_lock && back.lacking > 0 ? " lost its lock file and save files while the game ran" : what;
-  std::fprintf(stderr, "taliverne: the save folder %s%s; %s%s%s\n", dir.c_str(), went.c_str(), took.c_str(),
-               wrote.c_str(), AFRESH);
+  say_after_save(saving, [dir, back, failed, went, took](bool save_went_in) {
+    std::string wrote;
+    if (back.written() > 0)
+      wrote = ", and wrote back " + written_clause(back, "meanwhile", save_went_in);
+    else if (back.failing == 0)
+      wrote = ", as it left them";
+    if (!failed.empty())
+      wrote += (back.written() > 0 ? "; it could not write back " : ", but could not write back ") +
+               failures_clause(back) + ", and tries again at each save";
+    return "taliverne: the save folder " + dir + went + "; " + took + wrote + AFRESH + "\n";
+  });
   return true;
+}
+
+// The run holds its claim and the lock file it locked is still there (under g_claim_mutex).
+bool still_held() {
+  if (g_claim.state != claim_state::held) return false;
+  struct stat on_disk {};
+  return ::stat(g_claim.lock_path.c_str(), &on_disk) == 0 && on_disk.st_dev == g_claim.lock_dev &&
+         on_disk.st_ino == g_claim.lock_ino;
 }
 
 // Before a read or a write in the save folder: true while the run holds its claim, checked with
@@ -327,13 +370,14 @@ bool claim_again(const std::string* saving = nullptr) {
 bool save_folder_claimed(const std::string* saving = nullptr) {
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
   if (g_claim.state == claim_state::none) return true;
-  if (g_claim.state == claim_state::held) {
-    struct stat on_disk {};
-    if (::stat(g_claim.lock_path.c_str(), &on_disk) == 0 && on_disk.st_dev == g_claim.lock_dev &&
-        on_disk.st_ino == g_claim.lock_ino) {
-      if (saving) write_back_into_held_folder(g_claim.dir, *saving);
-      return true;
+  if (still_held()) {
+    if (saving) {
+      const write_back back = write_back_into_held_folder(g_claim.dir, *saving);
+      say_after_save(saving, [dir = g_claim.dir, back](bool save_went_in) {
+        return held_write_back_line(dir, back, save_went_in);
+      });
     }
+    return true;
   }
   return claim_again(saving);
 }
@@ -342,7 +386,40 @@ bool save_folder_claimed(const std::string* saving = nullptr) {
 
 bool file_layer::before_save_read() { return save_folder_claimed(); }
 
+leaving_unsaved write_back_before_leaving() {
+  leaving_unsaved out;
+  if (!saving()) return out;
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+  if (g_claim.state == claim_state::none) return out;
+  out.dir = g_claim.dir;
+  write_back back;
+  if (still_held()) {
+    back = write_back_leaving(g_claim.dir);
+  } else if (!claim_again(nullptr, &back)) {
+    // Nothing of the record is in a folder of the run's.
+    out.folder = g_claim.lost_as;
+    for (const std::string& name : held_names()) out.files.emplace_back(name, g_claim.lost_reason);
+  }
+  if (out.folder == leaving_unsaved::folder_state::had) {
+    out.files = back.failed;
+    std::sort(out.files.begin(), out.files.end());
+  }
+  if (!out.files.empty()) out.next_start = record_left_behind(out.dir);
+  return out;
+}
+
 bool file_layer::before_save_write(const std::string& key) { return save_folder_claimed(&key); }
+
+void file_layer::after_save_attempt(bool went_in) {
+  std::function<std::string(bool)> line;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+    line.swap(g_said_after_save);
+  }
+  if (!line) return;
+  const std::string said = line(went_in);
+  if (!said.empty()) std::fputs(said.c_str(), stderr);
+}
 
 void file_layer::after_save_read(const std::string& game_path, const std::string& path) {
   note_seen(path);
@@ -429,6 +506,11 @@ bool claim_save_folder(bool* held_elsewhere, int* error) {
   if (saving()) remove_stale_temporaries(save_dir());
   g_claim.watch.take(g_claim.dir);
   return true;
+}
+
+void set_lock_list_for_tests(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+  g_lock_list = path.empty() ? "/proc/locks" : path;
 }
 
 void set_look_hook_for_tests(std::function<void()> hook) {

@@ -94,5 +94,8 @@ void let_go_of_save_folder_for_tests();
 // place (a copy starting right then), once the look's work is done but before it returns. Empty:
 // none.
 void set_look_hook_for_tests(std::function<void()> hook);
+// Test seam: the file the look reads as the system's list of the locks it holds (/proc/locks'
+// form); "" puts back the system's own.
+void set_lock_list_for_tests(const std::string& path);
 
 }  // namespace pf

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/file_layer.h"
@@ -14,8 +16,18 @@ namespace pf::file_layer {
 namespace {
 
 entry_seen seen_of(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+  return {st.st_dev,
+          st.st_ino,
+          st.st_size,
+          int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+          int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec,
           S_ISDIR(st.st_mode)};
+}
+
+// A save file, as the line about a folder not the run's names what it holds: the game's own files
+// in the save folder all end in ".dat".
+bool save_file_name(const std::string& name) {
+  return name.size() > 4 && ascii_iequal(name.substr(name.size() - 4), ".dat");
 }
 
 }  // namespace
@@ -38,10 +50,10 @@ uint64_t bytes_hash(const void* data, size_t size) {
   return h ^ (h >> 33);
 }
 
-bool file_hash(const std::string& path, uint64_t& out) {
+bool file_hash(const std::string& path, uint64_t& out, off_t up_to) {
   const auto stream = open_plain_resolved(path);
   std::vector<uint8_t> bytes;
-  if (!stream || stream->size() > HASHED_UP_TO || !read_all(stream.get(), bytes) ||
+  if (!stream || stream->size() > up_to || !read_all(stream.get(), bytes) ||
       static_cast<int64_t>(bytes.size()) != stream->size())
     return false;
   out = bytes_hash(bytes.data(), bytes.size());
@@ -88,29 +100,73 @@ void folder_watch::note(const std::string& dir, const std::string& target, const
     seen.hashed = file_hash(prefix + name, seen.hash);
   }
   was = seen;
+  remember(name, seen);
+}
+
+void folder_watch::take(const std::string& dir) {
+  seen_ = list_save_folder(dir, true);
+  for (const auto& [name, seen] : seen_) remember(name, seen);
+}
+
+void folder_watch::remember(const std::string& name, const entry_seen& seen) {
+  std::vector<version>& versions = had_[name];
+  if (seen.folder) return;  // a folder is known by its name alone (seen_)
+  const version now{seen.size, seen.hashed, seen.hash, seen.mtime_ns};
+  if (!versions.empty() && versions.back() == now) return;
+  versions.erase(std::remove(versions.begin(), versions.end(), now), versions.end());
+  versions.push_back(now);
 }
 
 
-bool folder_watch::runs_alone(const std::string& dir, bool& empty) {
+folder_watch::judged folder_watch::runs_alone(const std::string& dir) {
+  judged out;
   const std::map<std::string, entry_seen> there = list_save_folder(dir, false);
-  empty = there.empty();
+  out.empty = there.empty();
+  const auto not_the_runs = [&](const std::string& name) {
+    out.runs_alone = false;
+    if (!save_file_name(name)) out.only_save_files = false;
+  };
   for (auto [name, now] : there) {
     const auto at = seen_.find(name);
-    if (at == seen_.end()) return false;
-    entry_seen& was = at->second;
-    if (was.same_entry(now)) continue;
-    // A folder in it (the replays') holds no save file of its own here.
-    if (was.folder && now.folder) continue;
-    if (was.size != now.size) return false;
-    if (was.hashed) {
-      if (!file_hash(join(dir, name), now.hash) || now.hash != was.hash) return false;
-      now.hashed = true;
-    } else if (now.mtime_ns != was.mtime_ns || now.size > HASHED_UP_TO) {
-      return false;
+    const auto had = had_.find(name);
+    if (at != seen_.end() && at->second.same_entry(now)) continue;
+    if (now.folder) {
+      // A folder in it (the replays') holds no save file of its own here.
+      if (had != had_.end() && had->second.empty()) continue;
+      not_the_runs(name);
+      continue;
     }
-    was = now;
+    if (had == had_.end() || had->second.empty()) {
+      not_the_runs(name);
+      continue;
+    }
+    // The last version first: a folder as the run left it is not older.
+    const std::vector<version>& versions = had->second;
+    bool tried_hash = false, hashed = false, matched = false;
+    uint64_t hash = 0;
+    for (size_t i = versions.size(); i-- > 0 && !matched;) {
+      const version& v = versions[i];
+      if (v.size != now.size) continue;
+      if (v.hashed) {
+        if (!tried_hash) {
+          tried_hash = true;
+          hashed = file_hash(join(dir, name), hash, std::numeric_limits<off_t>::max());
+        }
+        matched = hashed && hash == v.hash;
+      } else {
+        matched = v.mtime_ns == now.mtime_ns;
+      }
+      if (matched && i + 1 != versions.size()) out.older = true;
+    }
+    if (!matched) {
+      not_the_runs(name);
+      continue;
+    }
+    now.hashed = hashed;
+    now.hash = hash;
+    seen_[name] = now;
   }
-  return true;
+  return out;
 }
 
 }  // namespace pf::file_layer

@@ -10,34 +10,38 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pf::file_layer {
 
-// Save files up to this size are known by what they hold too, so that a copy of the folder put
-// back unchanged is the run's whatever the numbers of its files; larger ones (screenshots) by
-// their size and time alone, which a copy that keeps times (cp -a) keeps too.
+// Files up to this size found at the claim or read are known by what they hold too, so that a copy
+// of the folder put back unchanged is the run's whatever the numbers of its files; larger ones
+// (screenshots) by their size and time, which a copy that keeps times (cp -a) keeps too, unless
+// the run wrote them, when what it wrote is known whatever its size.
 constexpr off_t HASHED_UP_TO = off_t{1} << 20;
 
 // What a file holds, in 64 bits. It tells a changed file from the run's, not a file made on
 // purpose to match.
 uint64_t bytes_hash(const void* data, size_t size);
-// The hash of the regular file at `path`; false where it is larger than HASHED_UP_TO or cannot
-// be read whole.
-bool file_hash(const std::string& path, uint64_t& out);
+// The hash of the regular file at `path`; false where it cannot be read whole, or is larger than
+// `up_to`.
+bool file_hash(const std::string& path, uint64_t& out, off_t up_to = HASHED_UP_TO);
 
 // One entry of the save folder as the run last saw it: a file rewritten since (by another copy,
-// or by hand) has another number, and one written in place another size or time.
+// or by hand) has another number, and one written in place another change time, whatever its
+// size and modification time say (those a player or a coarse filesystem may put back).
 struct entry_seen {
   dev_t dev = 0;
   ino_t ino = 0;
   off_t size = 0;
   int64_t mtime_ns = 0;
+  int64_t ctime_ns = 0;
   bool folder = false;
-  bool hashed = false;  // what it held is known (HASHED_UP_TO)
+  bool hashed = false;  // what it held is known
   uint64_t hash = 0;
   // The same entry, untouched since.
   bool same_entry(const entry_seen& o) const {
-    return dev == o.dev && ino == o.ino && size == o.size && mtime_ns == o.mtime_ns;
+    return dev == o.dev && ino == o.ino && size == o.size && mtime_ns == o.mtime_ns && ctime_ns == o.ctime_ns;
   }
 };
 
@@ -50,18 +54,40 @@ std::map<std::string, entry_seen> list_save_folder(const std::string& dir, bool 
 class folder_watch {
  public:
   // The folder just claimed, as it stands.
-  void take(const std::string& dir) { seen_ = list_save_folder(dir, true); }
-  void forget() { seen_.clear(); }
+  void take(const std::string& dir);
   // The entry of the folder `dir` that `target` lies in, as it stands now: the run has seen it,
   // holding `data` where it has just written that, else what a read of it finds.
   void note(const std::string& dir, const std::string& target, const void* data = nullptr, size_t size = 0);
-  // Whether everything in the folder at `dir` is the run's: as the run last saw it, or holding what
-  // it last held (a copy of the run's file, another number, the same bytes); whether it holds
-  // anything. What it finds of the run's entries becomes what the run last saw of them.
-  bool runs_alone(const std::string& dir, bool& empty);
+  // What a folder at the run's place was found to hold (runs_alone).
+  struct judged {
+    bool runs_alone = true;  // every entry is one the run had: the folder is the run's
+    bool empty = true;       // it holds nothing (but the lock file and temporary files)
+    bool older = false;      // some entry holds a version the run had before its last
+    bool only_save_files = true;  // the entries that are not the run's are all save files (.dat)
+  };
+  // Whether everything in the folder at `dir` is the run's: as the run last saw it, or holding,
+  // byte for byte (or, for a large file found and never read whole, at the same size and time),
+  // any version of it the run found at its claim, read or saved. A folder in it (the replays')
+  // counts as the run's. What it finds of the run's entries becomes what the run last saw of them.
+  judged runs_alone(const std::string& dir);
 
  private:
+  // A version of an entry the run had: what it held, or for a large file only seen, its size and
+  // time.
+  struct version {
+    off_t size = 0;
+    bool hashed = false;
+    uint64_t hash = 0;
+    int64_t mtime_ns = 0;
+    bool operator==(const version& o) const {
+      return size == o.size && hashed == o.hashed && (hashed ? hash == o.hash : mtime_ns == o.mtime_ns);
+    }
+  };
+  void remember(const std::string& name, const entry_seen& seen);
   std::map<std::string, entry_seen> seen_;
+  // Every version of each entry the run had, by name, the last one last; kept when the folder
+  // goes, so that a folder put back holding any of them is known for the run's.
+  std::map<std::string, std::vector<version>> had_;
 };
 
 }  // namespace pf::file_layer

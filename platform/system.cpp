@@ -43,6 +43,8 @@ struct SystemState {
   bool software = false;
   std::string gl_renderer;  // OpenGL's renderer string, where OpenGL was opened
   std::function<void(int)> exit_hook;
+  std::function<void()> before_leaving;
+  bool leaving = false;  // before_leaving is running
   std::vector<std::function<void()>> shutdown_hooks;
   std::string program_dir;
   bool program_dir_set = false;
@@ -276,13 +278,22 @@ void shutdown() {
 bool is_initialised() { return state().initialised; }
 
 void exit_program(int status) {
-  if (state().exit_hook) state().exit_hook(status);
+  SystemState& s = state();
+  // Before the exit hook: a test that replaces the ending still sees what leaving writes and says.
+  if (s.before_leaving && !s.leaving) {
+    s.leaving = true;
+    s.before_leaving();
+    s.leaving = false;
+  }
+  if (s.exit_hook) s.exit_hook(status);
   shutdown();
   std::fflush(nullptr);
   std::exit(status);
 }
 
 void set_exit_hook(std::function<void(int)> hook) { state().exit_hook = std::move(hook); }
+
+void set_before_leaving(std::function<void()> hook) { state().before_leaving = std::move(hook); }
 
 bool process_messages() {
   SystemState& s = state();

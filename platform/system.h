@@ -29,8 +29,14 @@ void on_shutdown(std::function<void()> fn);
 
 // Ends the process with the status after shutting down, as every fatal path and the
 // quit keys do. Tests replace the ending through set_exit_hook (the hook may throw).
+// What the game does before it leaves (set_before_leaving) runs first, once, whichever way it
+// ends: also where a test replaces the ending, which then sees what leaving wrote and said.
 [[noreturn]] void exit_program(int status);
 void set_exit_hook(std::function<void(int)> hook);
+// What the game does before it leaves, set by the game once its save folder is claimed: the save
+// files the folder lacks are written back and what stays unsaved is said. Run by exit_program
+// before the exit hook; not run again from within itself. Empty: nothing.
+void set_before_leaving(std::function<void()> hook);
 
 // Lets the window system run; false once the window has been closed (the kit's -1).
 bool process_messages();

@@ -1,0 +1,323 @@
+// A folder found in the save folder's place mid-run: taken where it holds only what the run had
+// (any version, any size), left alone otherwise with a line that tells the player what quitting
+// costs; and the names the folder knows its files by.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const START_AFRESH = " (to start afresh, remove it while the game is not running)\n";
+
+class FolderPutBack : public ::testing::Test {
+ public:  // the rows' own set-up takes the fixture
+  void SetUp() override {
+    char tmpl[] = "/tmp/taliverne_put_back_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    old_dir_ = pf::program_dir();
+    pf::set_program_dir(root_);
+    pf::let_go_of_save_folder_for_tests();
+    pf::forget_kept_for_tests();
+    pf::set_save_dir("");
+    pf::set_saving(true);
+    fs::create_directory(dir());
+  }
+  void TearDown() override {
+    pf::set_write_refusal_for_tests(nullptr);
+    pf::set_save_file_player(nullptr);
+    pf::set_lock_list_for_tests("");
+    pf::let_go_of_save_folder_for_tests();
+    pf::forget_kept_for_tests();
+    pf::set_program_dir(old_dir_);
+    fs::remove_all(root_);
+  }
+  std::string dir() const { return root_ + "/save"; }
+  void put(const std::string& rel, const std::string& bytes) { std::ofstream(root_ + "/" + rel, std::ios::binary) << bytes; }
+  std::string held(const std::string& rel) const {
+    std::ifstream in(root_ + "/" + rel, std::ios::binary);
+    if (!in) return "(missing)";
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  void claim() { ASSERT_TRUE(pf::claim_save_folder()); }
+  // The run reads a save file whole and holds what it read, as the game's readers do.
+  void run_reads(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(pf::read_plain("save\\" + name, bytes), pf::plain_read::ok) << name;
+    pf::hold_run_file("save\\" + name, bytes);
+  }
+  // The run saves a file and holds it; what standard error got meanwhile.
+  std::string run_saves(const std::string& name, const std::string& bytes, bool* went_in = nullptr) {
+    testing::internal::CaptureStderr();
+    const bool ok = pf::write_file_atomic("save\\" + name, bytes.data(), bytes.size());
+    pf::hold_run_file("save\\" + name, std::vector<uint8_t>(bytes.begin(), bytes.end()), ok);
+    if (went_in) *went_in = ok;
+    return testing::internal::GetCapturedStderr();
+  }
+  // The folder swapped for `copy` (a folder of root_), as a player's mv does.
+  void put_in_place(const std::string& copy) {
+    fs::remove_all(dir());
+    fs::rename(root_ + "/" + copy, dir());
+  }
+  // A copy of the folder that keeps every file's time, as cp -a does.
+  void copy_keeping_times(const std::string& to) {
+    ASSERT_EQ(std::system(("cp -a '" + dir() + "' '" + root_ + "/" + to + "'").c_str()), 0);
+  }
+  std::string gone() const { return "taliverne: the save folder " + dir() + " went away while the game ran"; }
+  std::string root_, old_dir_;
+};
+
+const std::string SCREENSHOT(2000000, 's');
+
+// Every folder here holds nothing but what the run found, read or saved there, in some version:
+// it is taken, the save that met it goes in, and what the run holds newer is written back.
+TEST_F(FolderPutBack, AFolderHoldingOnlyWhatTheRunHadIsTakenAndGetsWhatTheRunHoldsNewer) {
+  struct put_back_case {
+    const char* name;
+    std::function<void(FolderPutBack&)> before_claim;
+    std::function<void(FolderPutBack&)> mid_run;  // the folder put in place by its end
+    std::string line;                             // after gone()
+    std::vector<std::pair<std::string, std::string>> then;  // files the folder holds after the save
+  };
+  const std::string took_own = "; this run took the folder put in its place, which holds only its own save files";
+  const put_back_case cases[] = {
+      {"an unchanged cp -a copy holding a screenshot the run found",
+       [](FolderPutBack& f) { f.put("save/20261216120000.bmp", SCREENSHOT); },
+       [](FolderPutBack& f) {
+         f.copy_keeping_times("save.copy");
+         f.put_in_place("save.copy");
+       },
+       took_own + ", as it left them",
+       {{"save/20261216120000.bmp", SCREENSHOT}}},
+      {"a copy holding a screenshot the run took, its times not kept",
+       nullptr,
+       [](FolderPutBack& f) {
+         ASSERT_TRUE(pf::write_file_atomic("save\\20261216120001.bmp", SCREENSHOT.data(), SCREENSHOT.size()));
+         fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
+         f.put_in_place("save.copy");
+       },
+       took_own + ", as it left them",
+       {{"save/20261216120001.bmp", SCREENSHOT}}},
+      {"the player's folder moved back after the run made it again, holding a list the run never read",
+       [](FolderPutBack& f) { f.put("save/rank_list_normal.dat", "the list, never read"); },
+       [](FolderPutBack& f) {
+         fs::rename(f.dir(), f.root_ + "/save.away");
+         EXPECT_NE(f.run_saves("equip.dat", "equip, saved while it was away"), "");
+         fs::remove_all(f.dir());
+         fs::rename(f.root_ + "/save.away", f.dir());
+       },
+       took_own + ", and wrote back the save files it holds that the folder lacked: equip.dat",
+       {{"save/rank_list_normal.dat", "the list, never read"}, {"save/equip.dat", "equip, saved while it was away"}}},
+      {"the player's own copy taken before a save, put back after it",
+       nullptr,
+       [](FolderPutBack& f) {
+         f.copy_keeping_times("save.copy");
+         EXPECT_EQ(f.run_saves("play_data.dat", "play data, version 2"), "");
+         f.put_in_place("save.copy");
+       },
+       took_own + ", and wrote back the save files it holds that the folder held older: play_data.dat",
+       {{"save/play_data.dat", "play data, version 2"}}},
+  };
+  for (const put_back_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    put("save/play_data.dat", "play data, version 1");
+    if (c.before_claim) c.before_claim(*this);
+    claim();
+    run_reads("play_data.dat");
+    c.mid_run(*this);
+    bool went_in = false;
+    EXPECT_EQ(run_saves("config.dat", "settings", &went_in), gone() + c.line + START_AFRESH)
+        << "a folder holding only what the run had was not taken as the run's";
+    EXPECT_TRUE(went_in);
+    EXPECT_TRUE(pf::save_folder_held());
+    EXPECT_EQ(held("save/config.dat"), "settings");
+    for (const auto& [file, bytes] : c.then) EXPECT_EQ(held(file), bytes) << file;
+  }
+}
+
+// A folder holding anything the run did not have is left alone, however it came to look like the
+// run's, and the line names what it holds in the player's words.
+TEST_F(FolderPutBack, AFolderHoldingWhatTheRunNeverHadIsLeftAlone) {
+  const std::string leave_changes =
+      "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run then "
+      "makes its folder again with everything it holds, and the folder moved stays as it is. Quitting now leaves what "
+      "this run holds since the folder went unsaved, and the next start plays with what that folder holds\n";
+  struct left_case {
+    const char* name;
+    std::function<void(FolderPutBack&)> mid_run;
+    std::string line;  // whole
+    const char* message;
+  };
+  const left_case cases[] = {
+      {"a file rewritten in place at its size, its time put back, the lock file removed",
+       [](FolderPutBack& f) {
+         const std::string path = f.dir() + "/play_data.dat";
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         f.put("save/play_data.dat", "play data, version 9");
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         ASSERT_EQ(::unlink((f.dir() + "/taliverne.lock").c_str()), 0);
+       },
+       "", "a file changed in place with its time put back was taken for what the run last saw"},
+      {"a folder holding a file that is no save file",
+       [](FolderPutBack& f) {
+         f.copy_keeping_times("save.copy");
+         f.put("save.copy/notes.txt", "the player's notes");
+         f.put_in_place("save.copy");
+       },
+       "", "a folder holding a file that is no save file was taken, or said to hold save files"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const left_case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const std::string lost = "taliverne: the save folder " + dir() +
+                             " lost its lock file while the game ran, and the save files in it have changed since "
+                             "(another copy of the game saved there, or they were changed by hand)" + leave_changes;
+    const std::string other_files = gone() +
+                                    ", and the folder now in its place holds files other than those this run last "
+                                    "read or saved (another copy's, the player's put back after changes, or changed "
+                                    "by hand)" + leave_changes;
+    put("save/play_data.dat", "play data, version 1");
+    claim();
+    run_reads("play_data.dat");
+    c.mid_run(*this);
+    const std::string before = held("save/play_data.dat");
+    EXPECT_EQ(run_saves("config.dat", "settings"), i == 0 ? lost : other_files) << c.message;
+    EXPECT_FALSE(pf::save_folder_held()) << c.message;
+    EXPECT_EQ(held("save/config.dat"), "(missing)") << "a save went into a folder not the run's";
+    EXPECT_EQ(held("save/play_data.dat"), before);
+  }
+}
+
+// What the line for a folder left alone tells a player who would quit: judged from the play data
+// the next start would read there.
+TEST_F(FolderPutBack, TheLeftAloneLineSaysWhatQuittingCostsByThePlayDataTheNextStartReads) {
+  // A player is named by what comes before '|' in the play data; anything else names no one.
+  const auto player_of = [](const std::string& path, const std::vector<uint8_t>& bytes) -> std::string {
+    const std::string text(bytes.begin(), bytes.end());
+    if (path.find("play_data") == std::string::npos || text.find('|') == std::string::npos) return "";
+    return text.substr(0, text.find('|'));
+  };
+  const auto head = [&] {
+    return gone() +
+                           ", and the folder now in its place holds save files other than those this run last read "
+                           "or saved (another copy's, the player's put back after changes, or changed by hand); this "
+                           "run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this "
+                           "run then makes its folder again with everything it holds, and the folder moved stays as it "
+                           "is. Quitting now leaves ";
+  };
+  const std::string whole = "this player's whole record behind (experience, chips, equipment, achievements, settings "
+                            "and server address): that folder holds ";
+  struct cost_case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> folder;  // what the folder put in place holds
+    std::string ending;
+  };
+  const cost_case cases[] = {
+      {"another player's play data", {{"play_data.dat", "bob|1"}},
+       whole + "another player's play data, and the next start is that player\n"},
+      {"play data that names no player", {{"play_data.dat", "damaged"}},
+       whole + "no play data of this player's, and the next start is a new player\n"},
+      {"no play data", {{"result.dat", "results"}},
+       whole + "no play data of this player's, and the next start is a new player\n"},
+      {"this player's play data the run never had", {{"play_data.dat", "alice|7"}},
+       "what this run holds since the folder went unsaved, and the next start plays with what that folder holds\n"},
+      {"this player's beside another's in the exact name the next start reads",
+       {{"PLAY_DATA.DAT", "alice|7"}, {"play_data.dat", "bob|1"}},
+       whole + "another player's play data, and the next start is that player\n"},
+  };
+  for (const cost_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    pf::set_save_file_player(player_of);
+    put("save/play_data.dat", "alice|1");
+    claim();
+    run_reads("play_data.dat");
+    fs::create_directory(root_ + "/theirs");
+    for (const auto& [name, bytes] : c.folder) put("theirs/" + name, bytes);
+    put_in_place("theirs");
+    EXPECT_EQ(run_saves("config.dat", "settings"), head() + c.ending) << "the line misjudges what quitting costs";
+  }
+}
+
+// The folder the run holds knows each of the run's files by the name it has on disk.
+TEST_F(FolderPutBack, TheRunsFilesAreTheOnesOfTheNamesOnDisk) {
+  put("save/INPUT.DAT", "keys");
+  put("save/RESULT.DAT", "the run's results");
+  claim();
+  run_reads("input.dat");
+  run_reads("result.dat");
+  EXPECT_EQ(run_saves("config.dat", "settings"), "")
+      << "the write back into a held folder judged what it lacks by the game's name, not the name on disk";
+  EXPECT_EQ(held("save/input.dat"), "(missing)");
+  put("save/result.dat", "not the run's");
+  std::vector<uint8_t> read_back;
+  ASSERT_EQ(pf::read_plain("save\\result.dat", read_back), pf::plain_read::ok);
+  EXPECT_EQ(std::string(read_back.begin(), read_back.end()), "the run's results")
+      << "a file of the game's spelling put beside the run's was read as the run's";
+}
+
+// A save whose own file fails again once the folder is made again: the line does not say the
+// folder got every file the run holds.
+TEST_F(FolderPutBack, AFolderMadeAgainIsNotSaidWholeWhileTheFileBeingSavedFails) {
+  claim();
+  EXPECT_EQ(run_saves("input.dat", "keys"), "");
+  EXPECT_EQ(run_saves("result.dat", "results"), "");
+  fs::remove_all(dir());
+  pf::set_write_refusal_for_tests([](const std::string& path) { return fs::path(path).filename() == "result.dat"; });
+  bool went_in = true;
+  const std::string said = run_saves("result.dat", "results, later", &went_in);
+  EXPECT_FALSE(went_in);
+  EXPECT_NE(said.find(gone() + "; this run made it again, and wrote back the save files it holds that the folder "
+                               "lacked: input.dat" + START_AFRESH),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("every save file it holds"), std::string::npos) << said;
+}
+
+// The look whether another copy holds a folder found in the run's place reads the system's lock
+// list: a lock on a file of another device, with the same number, is not the folder's.
+TEST_F(FolderPutBack, ALockOnAnotherDeviceIsNotAnotherCopysHold) {
+  claim();
+  EXPECT_EQ(run_saves("input.dat", "keys"), "");
+  copy_keeping_times("save.copy");
+  put_in_place("save.copy");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir() + "/taliverne.lock").c_str(), &st), 0);
+  char line[160];
+  std::snprintf(line, sizeof line, "1: FLOCK  ADVISORY  WRITE %ld %02x:%02x:%llu 0 EOF\n",
+                static_cast<long>(::getpid()) + 1, major(st.st_dev) + 1, minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  put("locks", line);
+  pf::set_lock_list_for_tests(root_ + "/locks");
+  EXPECT_EQ(run_saves("config.dat", "settings"),
+            gone() + "; this run took the folder put in its place, which holds only its own save files, as it left "
+                     "them" + START_AFRESH)
+      << "a lock of another device was taken for another copy's hold on the folder";
+  EXPECT_EQ(held("save/config.dat"), "settings");
+}
+
+}  // namespace
