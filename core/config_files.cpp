@@ -144,22 +144,17 @@ std::string damaged_copy_name(const std::string& path, int n) {
   return path + ".bad" + (n == 1 ? std::string() : "." + std::to_string(n));
 }
 
-std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
-
-// "a", "a and b", "a, b and c".
+// The files' names, listed.
 std::string names_listed(const std::vector<std::string>& paths) {
-  std::string out;
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (i > 0) out += i + 1 == paths.size() ? " and " : ", ";
-    out += file_name_of(paths[i]);
-  }
-  return out;
+  std::vector<std::string> names;
+  for (const std::string& path : paths) names.push_back(pf::file_name_of(path));
+  return save_io::listed(names);
 }
 
 // "x.bad to x.bad.99 are all taken".
 std::string copy_names_taken(const std::string& path) {
-  return file_name_of(damaged_copy_name(path, 1)) + " to " + file_name_of(damaged_copy_name(path, MOST_DAMAGED_COPIES)) +
-         " are all taken";
+  return pf::file_name_of(damaged_copy_name(path, 1)) + " to " +
+         pf::file_name_of(damaged_copy_name(path, MOST_DAMAGED_COPIES)) + " are all taken";
 }
 
 // What the player can do where the copies of `paths` have no name free, to end the reason in
@@ -198,7 +193,7 @@ std::string copy_name_for(const std::string& path, const shared_suffix* together
   }
   const std::string copy = damaged_copy_name(path, together->n);
   if (pf::name_taken(copy)) {
-    why = " (" + file_name_of(copy) + " is taken)";
+    why = " (" + pf::file_name_of(copy) + " is taken)";
     return "";
   }
   return copy;
@@ -212,7 +207,7 @@ std::string copy_aside(const std::string& path, const shared_suffix* together, s
   if (copy.empty()) return "";
   std::string refused;
   if (pf::copy_file(path, copy, &refused)) return copy;
-  if (!refused.empty()) why = " (writing it to " + file_name_of(copy) + ": " + refused + ")";
+  if (!refused.empty()) why = " (writing it to " + pf::file_name_of(copy) + ": " + refused + ")";
   return "";
 }
 
@@ -252,6 +247,15 @@ void report_unreadable(const std::string& path) {
   if (hold_unreadable(path)) queue_notice(save_error_text(1, save_file_title(path)));
 }
 
+std::string listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
 std::vector<std::string> take_save_notices() {
   std::vector<std::string> out;
   out.swap(pending_notices());
@@ -283,7 +287,7 @@ bool keep_damaged(const std::string& path, std::string* kept_as, const shared_su
   std::string why;
   const std::string copy = copy_aside(path, together, why);
   if (!copy.empty()) {
-    pf::note_file_problem(path, "damaged; kept as " + file_name_of(copy) +
+    pf::note_file_problem(path, "damaged; kept as " + pf::file_name_of(copy) +
                                     (runs_data ? " and written again from what this run has read"
                                                : " and started afresh from the defaults"));
     if (kept_as) *kept_as = copy;
@@ -300,12 +304,12 @@ bool keep_damaged(const std::string& path, std::string* kept_as, const shared_su
 bool keep_with_damaged(const std::string& path, const std::string& damaged_path, const std::string& damaged_copy,
                        const shared_suffix& together) {
   if (pf::kept_unwritten(path)) return false;
-  const std::string damaged = file_name_of(damaged_path);
+  const std::string damaged = pf::file_name_of(damaged_path);
   std::string why;
   const std::string copy = copy_aside(path, &together, why);
   if (!copy.empty()) {
-    pf::note_file_problem(path, "belongs with the damaged " + damaged + "; kept as " + file_name_of(copy) +
-                                    " beside " + file_name_of(damaged_copy) + " and started afresh");
+    pf::note_file_problem(path, "belongs with the damaged " + damaged + "; kept as " + pf::file_name_of(copy) +
+                                    " beside " + pf::file_name_of(damaged_copy) + " and started afresh");
     return true;
   }
   pf::note_file_problem(path, "belongs with the damaged " + damaged + ", but no copy of it could be kept" +
@@ -324,13 +328,13 @@ bool move_unreadable_aside(const std::string& path, const shared_suffix* togethe
   // said its line already, the move says its own.
   std::string refused;
   if (!copy.empty() && pf::move_file(path, copy, reader_said ? nullptr : &refused)) {
-    pf::note_file_problem(copy, file_name_of(path) + " as it was: it cannot be read (" + reason +
+    pf::note_file_problem(copy, pf::file_name_of(path) + " as it was: it cannot be read (" + reason +
                                     "), so it was moved here out of the way of a new player's");
     return true;
   }
   // A reader that came first and said that the file is left as it is said what stays true.
   if (reader_said) return false;
-  if (!refused.empty()) why = " (moving it to " + file_name_of(copy) + ": " + refused + ")";
+  if (!refused.empty()) why = " (moving it to " + pf::file_name_of(copy) + ": " + refused + ")";
   pf::note_file_problem(path, "cannot be read (" + reason + ") and could not be moved out of the way of a new player's" +
                                   why + ", so it is left as it is and not saved over in this run");
   pf::keep_unwritten(path, "it is there but cannot be read");

@@ -43,6 +43,9 @@ constexpr const char* RESULT_PATH = "save\\result.dat";
 // was passed over or a save was lost instead of finding out later.
 std::vector<std::string> take_save_notices();
 
+// "a", "a and b", "a, b and c": files or things named in one line for the player.
+std::string listed(const std::vector<std::string>& names);
+
 void put_le32(std::vector<uint8_t>& out, int32_t v);
 int32_t get_le32(const uint8_t* p);
 

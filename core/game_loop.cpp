@@ -13,6 +13,7 @@
 #include "core/input.h"
 #include "core/lang_text.h"
 #include "core/rank_list.h"
+#include "core/save_folder_words.h"
 #include "core/sprite_sheet.h"
 #include "core/startup.h"
 #include "platform/files.h"
@@ -228,8 +229,9 @@ void game_loop::start_up() {
 }
 
 void game_loop::read_save_files() {
-  // A save folder left alone mid-run is told of in the player's terms: whose play data it holds.
-  pf::set_save_file_player(save_file_player);
+  // What happens to the save folder mid-run is told in the player's terms: whose play data a folder
+  // left alone holds, what quitting costs.
+  tell_save_folder_in_players_words();
   // The achievements come first. One that cannot be read may yet be moved out of the way of the
   // play data's new player: its line on standard error waits until the play data has decided.
   save_io::line_waits(save_io::RESULT_PATH);

@@ -1,10 +1,13 @@
 #include "core/leaving.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/config_files.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -26,43 +29,32 @@ constexpr file_words FILE_WORDS[] = {
     {"url.dat", false, "the server address"},
     {"rank_list_", true, "the rank lists"},
 };
+constexpr size_t FILE_KINDS = sizeof FILE_WORDS / sizeof FILE_WORDS[0];
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-// "a", "a and b", "a, b and c".
-std::string and_listed(const std::vector<std::string>& parts) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
-    out += parts[i];
-  }
-  return out;
+// The row of FILE_WORDS of a file named `on_disk` (in any case); FILE_KINDS for none.
+size_t kind_of(const std::string& on_disk) {
+  const std::string name = pf::lower_ascii(on_disk);
+  for (size_t k = 0; k < FILE_KINDS; ++k)
+    if (FILE_WORDS[k].prefix ? name.rfind(FILE_WORDS[k].name, 0) == 0 : name == FILE_WORDS[k].name) return k;
+  return FILE_KINDS;
 }
 
 // What the files hold, each thing once, in the order of FILE_WORDS, then the others by name.
 std::string what_they_hold(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<std::string> words, others;
-  for (const file_words& w : FILE_WORDS) {
-    for (const auto& [name, why] : files) {
-      const std::string n = lower(name);
-      if (w.prefix ? n.rfind(w.name, 0) == 0 : n == w.name) {
-        words.push_back(w.words);
-        break;
-      }
-    }
-  }
+  bool named[FILE_KINDS] = {};
+  std::vector<std::string> others;
   for (const auto& [name, why] : files) {
-    const std::string n = lower(name);
-    bool known = false;
-    for (const file_words& w : FILE_WORDS) known = known || (w.prefix ? n.rfind(w.name, 0) == 0 : n == w.name);
-    if (!known) others.push_back(name);
+    const size_t k = kind_of(name);
+    if (k < FILE_KINDS)
+      named[k] = true;
+    else
+      others.push_back(name);
   }
+  std::vector<std::string> words;
+  for (size_t k = 0; k < FILE_KINDS; ++k)
+    if (named[k]) words.push_back(FILE_WORDS[k].words);
   words.insert(words.end(), others.begin(), others.end());
-  return and_listed(words);
+  return save_io::listed(words);
 }
 
 // Why they stay unsaved: the writes that failed, by reason, or why the folder is not had.
@@ -73,18 +65,16 @@ std::string why_unsaved(const pf::leaving_unsaved& u) {
     case folder_state::had: break;
     case folder_state::cannot_be_made:
       return "the save folder " + u.dir + " went away and cannot be made again: " + why;
-    case folder_state::cannot_be_locked:
-      return "the save folder " + u.dir + " went away and the folder in its place cannot be claimed: " + why;
+    case folder_state::cannot_be_locked: return "the save folder " + u.dir + " cannot be locked again: " + why;
     case folder_state::held_by_another_copy: return "another copy of the game holds the save folder " + u.dir;
-    case folder_state::not_the_runs:
-      return "the save folder " + u.dir + " holds save files that are not this run's, and is left as it is";
+    case folder_state::not_the_runs: return "the save folder " + u.dir + " is not this run's, and is left as it is";
   }
   std::map<std::string, std::vector<std::string>> by_reason;
   for (const auto& [name, reason] : u.files) by_reason[reason].push_back(name);
   std::string out;
   for (const auto& [reason, names] : by_reason)
-    out += (out.empty() ? and_listed(names) + " could not be written into the save folder " + u.dir
-                        : "; " + and_listed(names)) +
+    out += (out.empty() ? save_io::listed(names) + " could not be written into the save folder " + u.dir
+                        : "; " + save_io::listed(names)) +
            ": " + reason;
   return out;
 }

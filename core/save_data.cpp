@@ -1,11 +1,11 @@
 #include "core/save_data.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/file_notes.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 using namespace save_io;
@@ -324,9 +324,7 @@ void save_data::set_new_player(const std::string& player_key) {
 }
 
 std::string save_file_player(const std::string& game_path, const std::vector<uint8_t>& bytes) {
-  std::string name = game_path.substr(game_path.find_last_of("\\/") + 1);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (name != "play_data.dat") return {};
+  if (pf::lower_ascii(pf::file_name_of(game_path)) != "play_data.dat") return {};
   save_data d;
   if (!d.load_play_data_bytes(bytes)) return {};
   return std::string(d.player_name) + "\n" + d.save_key;

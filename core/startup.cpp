@@ -13,6 +13,7 @@
 #include "core/frame.h"
 #include "core/game_loop.h"
 #include "core/leaving.h"
+#include "core/save_folder_words.h"
 #include "platform/file_notes.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -256,6 +257,7 @@ bool take_save_folder() {
     for (const pf::save_folder_refusal& r : save.refused) text += "\n" + refusal_line(r);
     pf::message_box(text, WINDOW_TITLE);
   }
+  tell_save_folder_in_players_words();
   bool held_elsewhere = false;
   int error = 0;
   if (pf::claim_save_folder(&held_elsewhere, &error)) return true;

@@ -35,8 +35,6 @@ namespace pf::file_layer {
 
 // --- files.cpp ---
 bool ascii_iequal(const std::string& a, const std::string& b);
-// ASCII lower case: every list of the layer keys a name this way.
-std::string lower_ascii(std::string s);
 bool path_exists(const std::string& p);
 // The program folder, without the slashes that end it.
 std::string base_dir();
@@ -44,8 +42,6 @@ bool is_dir(const std::string& p);
 std::string join(const std::string& dir, const std::string& name);
 // The one entry of `dir` that equals `name` ignoring ASCII case ("" where none does).
 std::string find_icase(const std::string& dir, const std::string& name);
-// The last component of a path, '\' or '/' separated.
-std::string file_name_of(const std::string& path);
 // mkdir -p of an absolute folder; folders made here are the player's alone.
 bool make_dirs_along(const std::string& dir);
 std::unique_ptr<ReadStream> open_plain_resolved(const std::string& path, plain_read* status = nullptr);
@@ -95,16 +91,11 @@ struct write_back {
 // holding what the run had before). Each file is named as the folder knows it.
 write_back write_back_held(const std::string& dir, bool all, const std::string& skip = {}, bool tell_all = true,
                            bool older_too = false);
-// What a write back wrote: "every save file it holds", or the files and why each was written. Before
-// a save of a file the folder lacks, "every" only where that save went in (`save_went_in`).
-std::string written_clause(const write_back& back, const char* when, bool save_went_in = true);
-// "a and b: reason; c: other reason": what could not be written back, by reason.
-std::string failures_clause(const write_back& back);
-inline constexpr const char* AFRESH = " (to start afresh, remove it while the game is not running)";
+// What a write back came to, told in the news of the save folder (see save_folder_news). Before a
+// save of a file the folder lacks, "every file" only where that save went in (`save_went_in`).
+void tell_write_back(save_folder_news& news, const write_back& back, bool save_went_in = true);
 // At each save into the folder the run holds, before it (`saving`: the file's held_key).
 write_back write_back_into_held_folder(const std::string& dir, const std::string& saving);
-// The line that write back says ("" for none), once the save's outcome is known.
-std::string held_write_back_line(const std::string& dir, const write_back& back, bool save_went_in);
 // At leaving, into the folder the run holds: as at a save, with no file being saved, but its line
 // says only what went in; every file that could not be written is in `failed`, said before or not.
 write_back write_back_leaving(const std::string& dir);
@@ -117,6 +108,8 @@ std::vector<std::string> held_names();
 left_behind record_left_behind(const std::string& dir);
 
 // --- save_folder.cpp ---
+// The line the game words for what happened to the save folder ("" where it has set no words).
+std::string worded(const save_folder_news& news);
 bool before_save_read();
 // Before a write into the save folder (`key`: the file's held_key): false where the run does not
 // have its folder; what the folder lacks of the record is written back first.

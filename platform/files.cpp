@@ -76,6 +76,8 @@ std::string find_icase(const std::string& dir, const std::string& name) {
   return best;
 }
 
+}  // namespace file_layer
+
 std::string lower_ascii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -83,8 +85,6 @@ std::string lower_ascii(std::string s) {
 }
 
 std::string file_name_of(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
-
-}  // namespace file_layer
 
 namespace {
 

@@ -44,6 +44,12 @@ class MemoryStream : public ReadStream {
 using ArchiveOpener = std::function<std::unique_ptr<ReadStream>(const std::string& rel_path)>;
 void set_archive_opener(ArchiveOpener opener);
 
+// The last component of a path, '\' or '/' separated: a file as a line names it.
+std::string file_name_of(const std::string& path);
+// ASCII lower case: the file layer keys every name this way (PLAY_DATA.DAT is the game's
+// play_data.dat), and so does whoever compares a file's name as the game spells it.
+std::string lower_ascii(std::string s);
+
 // Maps a game path to a plain file path under the program folder. Returns "" when the
 // path would leave the program folder. The case-insensitive fallback only applies when
 // the exact name does not exist.

@@ -72,16 +72,6 @@ namespace {
 
 save_file_player g_player_of;  // under g_held_mutex
 
-// "a", "a and b", "a, b and c".
-std::string listed(const std::vector<std::string>& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-    out += names[i];
-  }
-  return out;
-}
-
 // The names of the folder's entries, as they are on disk.
 std::set<std::string> names_in(const std::string& dir) {
   std::set<std::string> out;
@@ -176,34 +166,15 @@ bool file_layer::failure_told(const std::string& key) {
   return at != g_held.end() && at->second.told_failing;
 }
 
-std::string file_layer::written_clause(const write_back& back, const char* when, bool save_went_in) {
-  if (back.waited.empty() && back.older.empty() && back.failing == 0 && back.lacked.size() == back.held &&
-      (save_went_in || !back.skip_lacking))
-    return "every save file it holds";
-  std::vector<std::string> names = back.lacked;
-  names.insert(names.end(), back.older.begin(), back.older.end());
-  names.insert(names.end(), back.waited.begin(), back.waited.end());
-  std::sort(names.begin(), names.end());
-  std::vector<std::string> whys;
-  if (!back.lacked.empty()) whys.push_back("the folder lacked");
-  if (!back.older.empty()) whys.push_back(back.lacked.empty() ? "the folder held older" : "held older");
-  if (!back.waited.empty()) whys.push_back(std::string("it could not save there ") + when);
-  std::string why;
-  for (size_t i = 0; i < whys.size(); ++i) why += (i == 0 ? "" : i + 1 == whys.size() ? " or " : ", ") + whys[i];
-  return "the save files it holds that " + why + ": " + listed(names);
+void file_layer::tell_write_back(save_folder_news& news, const write_back& back, bool save_went_in) {
+  news.every_file = back.waited.empty() && back.older.empty() && back.failing == 0 && back.lacked.size() == back.held &&
+                    (save_went_in || !back.skip_lacking);
+  news.lacked = back.lacked;
+  news.older = back.older;
+  news.waited = back.waited;
+  news.failed = back.failed;
+  news.any_failed = back.failing > 0;
 }
-
-std::string file_layer::failures_clause(const write_back& back) {
-  std::map<std::string, std::vector<std::string>> by_reason;
-  for (const auto& [name, why] : back.failed) by_reason[why].push_back(name);
-  std::string out;
-  for (auto& [why, names] : by_reason) {
-    std::sort(names.begin(), names.end());
-    out += (out.empty() ? "" : "; ") + listed(names) + ": " + why;
-  }
-  return out;
-}
-
 
 // At each save into the folder the run holds, before it: what the folder lacks of the run's files,
 // or whose last save did not go in, is written back. A file that cannot be written is said once,
@@ -212,28 +183,19 @@ write_back file_layer::write_back_into_held_folder(const std::string& dir, const
   return write_back_held(dir, false, saving, false);
 }
 
-std::string file_layer::held_write_back_line(const std::string& dir, const write_back& back, bool save_went_in) {
-  if (back.written() == 0 && back.failed.empty()) return {};
-  std::string line = "taliverne: this run ";
-  if (back.written() > 0) {
-    line += "wrote back into the save folder " + dir + " " + written_clause(back, "before", save_went_in);
-    if (!back.failed.empty()) line += "; it could not write back " + failures_clause(back);
-  } else {
-    line += "could not write back into the save folder " + dir + " " + failures_clause(back);
-  }
-  if (!back.failed.empty()) line += ", and tries again at each save";
-  if (back.written() > 0) line += AFRESH;
-  return line + "\n";
-}
-
 write_back file_layer::write_back_leaving(const std::string& dir) {
   // Every failure is put in `failed`, said before or not: the line leaving says names them all,
   // so the write back's own line says only what went in.
   const write_back back = write_back_held(dir, false, {}, true);
-  write_back went_in = back;
-  went_in.failed.clear();
-  const std::string line = held_write_back_line(dir, went_in, true);
-  if (!line.empty()) std::fputs(line.c_str(), stderr);
+  if (back.written() > 0) {
+    save_folder_news news;
+    news.what = save_folder_news::event::wrote_back;
+    news.dir = dir;
+    tell_write_back(news, back, true);
+    news.failed.clear();
+    const std::string line = worded(news);
+    if (!line.empty()) std::fputs(line.c_str(), stderr);
+  }
   return back;
 }
 

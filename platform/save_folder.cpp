@@ -207,6 +207,8 @@ void note_claimed(int fd) {
   }
 }
 
+save_folder_words g_words;  // under g_claim_mutex
+
 // The line of a write back before a save, said once the save's outcome is known (after_save_attempt);
 // with no save (`saving` null: a read), at once.
 std::function<std::string(bool)> g_said_after_save;  // under g_claim_mutex
@@ -252,15 +254,19 @@ bool not_had(const std::string& line, leaving_unsaved::folder_state why, const s
 // to is handed back there, every failure in it, and the line leaves the failures to leaving's own.
 bool claim_again(const std::string* saving = nullptr, write_back* leaving = nullptr) {
   using folder_state = leaving_unsaved::folder_state;
+  using event = save_folder_news::event;
   const std::string& dir = g_claim.dir;
+  save_folder_news news;
+  news.dir = dir;
   struct stat st {};
   bool made = false;
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     const int err = make_save_folder(dir, g_claim.with_parents);
-    if (err != 0)
-      return not_had("taliverne: the save folder " + dir + " went away while the game ran and cannot be made again (" +
-                     std::strerror(err) + "); this run saves nothing more until it can be\n",
-                     folder_state::cannot_be_made, std::strerror(err));
+    if (err != 0) {
+      news.what = event::cannot_be_made;
+      news.error = std::strerror(err);
+      return not_had(worded(news), folder_state::cannot_be_made, news.error);
+    }
     made = true;
     if (::stat(dir.c_str(), &st) != 0) return not_had("", folder_state::cannot_be_made, std::strerror(errno));
   }
@@ -269,47 +275,29 @@ bool claim_again(const std::string* saving = nullptr, write_back* leaving = null
   struct stat lock_st {};
   const bool own_lock = own && ::lstat(g_claim.lock_path.c_str(), &lock_st) == 0 &&
                         lock_st.st_dev == g_claim.lock_dev && lock_st.st_ino == g_claim.lock_ino;
-  const std::string what = !own       ? " went away while the game ran"
-                           : own_lock ? " went away while the game ran and is back"
-                                      : " lost its lock file while the game ran";
-  const auto leave = [&] {
-    std::string out =
-        "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run "
-        "then makes its folder again with everything it holds, and the folder moved stays as it is. ";
-    const left_behind cost = record_left_behind(dir);
-    if (cost == left_behind::nothing_but_changes)
-      return out + "Quitting now leaves what this run holds since the folder went unsaved, and the next start "
-                   "plays with what that folder holds\n";
-    return out + "Quitting now leaves this player's whole record behind (experience, chips, equipment, "
-                 "achievements, settings and server address): that folder holds " +
-           (cost == left_behind::record_to_another
-                ? "another player's play data, and the next start is that player\n"
-                : "no play data of this player's, and the next start is a new player\n");
-  };
+  news.own = own;
+  news.gone = !own ? save_folder_news::how_gone::went_away
+              : own_lock ? save_folder_news::how_gone::went_away_and_is_back
+                         : save_folder_news::how_gone::lost_lock_file;
   const auto held_elsewhere = [&] {
-    return not_had("taliverne: the save folder " + dir + what + ", and another copy of the game holds " +
-                   (own ? "it now" : "the folder now in its place") + "; this run saves nothing there while it does\n",
-                   folder_state::held_by_another_copy);
+    news.what = event::held_elsewhere;
+    return not_had(worded(news), folder_state::held_by_another_copy);
   };
   if (locked_elsewhere(g_claim.lock_path)) return held_elsewhere();
   folder_watch::judged found = g_claim.watch.runs_alone(dir);
   if (!found.runs_alone) {
-    const std::string files = found.only_save_files ? "save files" : "files";
-    if (own)
-      return not_had("taliverne: the save folder " + dir + what + ", and the " + files +
-                     " in it have changed since (another copy of the game saved there, or they were changed by hand)" +
-                     leave(), folder_state::not_the_runs);
-    return not_had("taliverne: the save folder " + dir + what + ", and the folder now in its place holds " + files +
-                   " other than those this run last read or saved (another copy's, the player's put back after "
-                   "changes, or changed by hand)" + leave(), folder_state::not_the_runs);
+    news.what = event::not_the_runs;
+    news.only_save_files = found.only_save_files;
+    news.cost = record_left_behind(dir);
+    return not_had(worded(news), folder_state::not_the_runs);
   }
   const int fd = lock_save_folder(g_claim.lock_path);
   if (fd < 0) {
     const int err = errno ? errno : EIO;
     if (err == EWOULDBLOCK) return held_elsewhere();
-    return not_had("taliverne: the save folder " + dir + what + (own ? " and it cannot be locked again (" : " and the folder now in its place cannot be claimed (") +
-                   std::strerror(err) + "); this run saves nothing there until it can be\n",
-                   folder_state::cannot_be_locked, std::strerror(err));
+    news.what = event::cannot_be_locked;
+    news.error = std::strerror(err);
+    return not_had(worded(news), folder_state::cannot_be_locked, news.error);
   }
   // Another copy may have saved there between the look and the lock.
   const bool older = found.older;
@@ -319,37 +307,26 @@ bool claim_again(const std::string* saving = nullptr, write_back* leaving = null
     return claim_again(saving, leaving);
   }
   note_claimed(fd);
-  const bool empty = found.empty;
   // A folder holding versions the run had before its last (the player's older copy put back) gets
   // what the run holds newer.
   const write_back back = write_back_held(dir, false, saving ? *saving : std::string(), true, older || found.older);
   if (leaving) *leaving = back;
   // What could not be written: said here at a save; at leaving, in the line leaving says.
-  const auto failed = leaving ? decltype(back.failed)() : back.failed;
+  const bool failures_said_here = !leaving && !back.failed.empty();
   // Only the lock file went, or the folder was moved away and back: nothing to tell.
-  if (own && back.written() == 0 && failed.empty()) return true;
-  std::string took;
-  if (made)
-    took = "this run made it again";
-  else if (own)
-    took = "this run locked it again";
-  else if (empty)
-    took = "this run took the empty folder put in its place";
-  else
-    took = "this run took the folder put in its place, which holds only its own save files";
+  if (own && back.written() == 0 && !failures_said_here) return true;
+  news.what = event::had_again;
+  news.took = made    ? save_folder_news::taken::made_again
+              : own   ? save_folder_news::taken::locked_again
+              : found.empty ? save_folder_news::taken::empty_folder
+                            : save_folder_news::taken::only_its_own;
   // Emptied in place: the files went with the lock file.
-  const std::string went =
-      own && !own_lock && back.lacking > 0 ? " lost its lock file and save files while the game ran" : what;
-  say_after_save(saving, [dir, back, failed, went, took](bool save_went_in) {
-    std::string wrote;
-    if (back.written() > 0)
-      wrote = ", and wrote back " + written_clause(back, "meanwhile", save_went_in);
-    else if (back.failing == 0)
-      wrote = ", as it left them";
-    if (!failed.empty())
-      wrote += (back.written() > 0 ? "; it could not write back " : ", but could not write back ") +
-               failures_clause(back) + ", and tries again at each save";
-    return "taliverne: the save folder " + dir + went + "; " + took + wrote + AFRESH + "\n";
+  if (own && !own_lock && back.lacking > 0) news.gone = save_folder_news::how_gone::lost_lock_file_and_save_files;
+  say_after_save(saving, [news, back, failures_said_here](bool save_went_in) {
+    save_folder_news told = news;
+    tell_write_back(told, back, save_went_in);
+    if (!failures_said_here) told.failed.clear();
+    return worded(told);
   });
   return true;
 }
@@ -373,9 +350,14 @@ bool save_folder_claimed(const std::string* saving = nullptr) {
   if (still_held()) {
     if (saving) {
       const write_back back = write_back_into_held_folder(g_claim.dir, *saving);
-      say_after_save(saving, [dir = g_claim.dir, back](bool save_went_in) {
-        return held_write_back_line(dir, back, save_went_in);
-      });
+      if (back.written() > 0 || !back.failed.empty())
+        say_after_save(saving, [dir = g_claim.dir, back](bool save_went_in) {
+          save_folder_news news;
+          news.what = save_folder_news::event::wrote_back;
+          news.dir = dir;
+          tell_write_back(news, back, save_went_in);
+          return worded(news);
+        });
     }
     return true;
   }
@@ -383,6 +365,11 @@ bool save_folder_claimed(const std::string* saving = nullptr) {
 }
 
 }  // namespace
+
+std::string file_layer::worded(const save_folder_news& news) {
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+  return g_words ? g_words(news) : std::string();
+}
 
 bool file_layer::before_save_read() { return save_folder_claimed(); }
 
@@ -506,6 +493,11 @@ bool claim_save_folder(bool* held_elsewhere, int* error) {
   if (saving()) remove_stale_temporaries(save_dir());
   g_claim.watch.take(g_claim.dir);
   return true;
+}
+
+void set_save_folder_words(save_folder_words words) {
+  std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
+  g_words = std::move(words);
 }
 
 void set_lock_list_for_tests(const std::string& path) {

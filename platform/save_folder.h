@@ -5,7 +5,10 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/run_files.h"
 
 namespace pf {
 
@@ -88,6 +91,40 @@ bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 // by another copy, another's in its place), as the last read or write in it found; a read that
 // found a save file missing then found nothing of the run's. True for a run that never claimed it.
 bool save_folder_held();
+// What the file layer has to tell the player of the save folder, as it happened; the game words it
+// (set_save_folder_words) and the layer says the line on standard error (once, where it says a
+// thing once). The layer knows files, folders and failures; the player's words live above it.
+struct save_folder_news {
+  enum class event {
+    wrote_back,        // a save into the folder the run holds first wrote back what it lacked
+    cannot_be_made,    // the folder went away and cannot be made again (`error`)
+    held_elsewhere,    // another copy of the game holds it (`own`), or the folder now in its place
+    not_the_runs,      // the folder there holds files the run never had: left as it is
+    cannot_be_locked,  // it cannot be locked again (`own`), or the folder in its place claimed (`error`)
+    had_again,         // the run has a folder again: made, locked again, or one put in its place
+  };
+  enum class how_gone { not_gone, went_away, went_away_and_is_back, lost_lock_file, lost_lock_file_and_save_files };
+  enum class taken { made_again, locked_again, empty_folder, only_its_own };
+  event what = event::wrote_back;
+  std::string dir;  // the save folder, as a full path
+  how_gone gone = how_gone::not_gone;
+  bool own = false;            // the folder there is the one the run claimed
+  std::string error;           // the system's reason it cannot be made or locked
+  bool only_save_files = true;  // not_the_runs: what is not the run's are all save files (".dat")
+  left_behind cost = left_behind::nothing_but_changes;  // not_the_runs: what quitting leaves
+  taken took = taken::made_again;                      // had_again
+  // What the write back came to (wrote_back, had_again), each file by the name the folder knows:
+  bool every_file = false;          // it wrote every save file the run holds
+  std::vector<std::string> lacked;  // written: the folder lacked them
+  std::vector<std::string> older;   // written: the folder held a version the run had before
+  std::vector<std::string> waited;  // written: their last save had not gone in
+  std::vector<std::pair<std::string, std::string>> failed;  // not written, to be said: (name, reason)
+  bool any_failed = false;          // some could not be written, said before or not
+};
+// The line (ending in a line end) for what happened; "" says nothing. Empty: nothing is said.
+using save_folder_words = std::function<std::string(const save_folder_news& news)>;
+void set_save_folder_words(save_folder_words words);
+
 // Test seam: the run's claim on the save folder is given up (and the folder no longer watched).
 void let_go_of_save_folder_for_tests();
 // Test seam: called while the run looks whether another copy holds a save folder it finds in its

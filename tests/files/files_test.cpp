@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../support/unreadable_file.h"
+#include "core/save_folder_words.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -745,6 +746,8 @@ class SaveFolderTest : public FilesTest {
  protected:
   void SetUp() override {
     FilesTest::SetUp();
+    // The lines are the game's, in its words.
+    pf::set_save_folder_words(save_folder_line);
     const char* xdg = std::getenv("XDG_DATA_HOME");
     had_xdg_ = xdg != nullptr;
     kept_xdg_ = xdg ? xdg : "";

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/save_folder_words.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -36,6 +37,7 @@ class FolderPutBack : public ::testing::Test {
     pf::forget_kept_for_tests();
     pf::set_save_dir("");
     pf::set_saving(true);
+    pf::set_save_folder_words(save_folder_line);  // the lines are the game's, in its words
     fs::create_directory(dir());
   }
   void TearDown() override {

@@ -72,10 +72,14 @@ class Leaving : public menu_fixture {
     save_io::take_save_notices();
   }
 
-  // A player who has played a while, started again: the save folder claimed, every file read as
-  // the game reads it (the rank list where the ranking screen shows it, the server address where
-  // start-up reads it).
+  // A player who has played a while, started again in an empty save folder of their own: the folder
+  // claimed, every file read as the game reads it (the rank list where the ranking screen shows it,
+  // the server address where start-up reads it).
   void returning_player_starts() {
+    pf::let_go_of_save_folder_for_tests();
+    std::error_code ec;
+    fs::remove_all(save_folder(), ec);
+    fs::create_directories(save_folder());
     save_data& s = sd();
     s.launch_count = LEAVING_LAUNCHES;
     s.play_counters[0] = LEAVING_MATERIALS;
@@ -196,10 +200,8 @@ enum class gone { save_files, folder };
 TEST_F(Leaving, EveryWayOutWritesBackWhatTheFolderLacksAndTheNextStartIsTheReturningPlayer) {
   for (const auto& way : WAYS_OUT) {
     for (const gone what : {gone::save_files, gone::folder}) {
-      SCOPED_TRACE(std::string(way.name) + (what == gone::save_files ? ", the save files removed" : ", the folder removed"));
-      fs::remove_all(save_folder());
-      fs::create_directories(save_folder());
-      pf::let_go_of_save_folder_for_tests();
+      SCOPED_TRACE(std::string(way.name) +
+                   (what == gone::save_files ? ", the save files removed" : ", the folder removed"));
       returning_player_starts();
       const auto players = save_files();
       ASSERT_EQ(players.size(), 7u);
@@ -274,16 +276,11 @@ TEST_F(Leaving, WhatStaysUnsavedIsSaidOnceInThePlayersTerms) {
   };
   for (const unsaved_case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::error_code ec;
-    fs::remove_all(save_folder(), ec);
-    fs::create_directories(save_folder());
-    pf::let_go_of_save_folder_for_tests();
     returning_player_starts();
     pf::set_write_refusal_for_tests([](const std::string&) { return true; });
     c.before(*this);
     EXPECT_EQ(leave(shift_esc), c.said(*this));
     pf::set_write_refusal_for_tests(nullptr);
-    fs::remove_all(save_folder(), ec);
   }
 }
 
@@ -305,8 +302,8 @@ TEST_F(Leaving, AnotherPlayersFolderInItsPlaceIsLeftAndTheNextStartIsThatPlayer)
             "taliverne: quitting leaves the experience and chips, the equipment, the achievements, the settings, the "
             "key assignment, the server address and the rank lists unsaved (the save folder " +
                 save_folder() +
-                " holds save files that are not this run's, and is left as it is); the next start is another player, "
-                "whose play data that folder holds\n");
+                " is not this run's, and is left as it is); the next start is another player, whose play data that "
+                "folder holds\n");
   EXPECT_EQ(save_files(), (std::map<std::string, std::vector<uint8_t>>{{"play_data.dat", theirs}}))
       << "the folder left as it is was written";
 }
@@ -317,10 +314,6 @@ TEST_F(Leaving, NothingMissingOrSavingOffWritesAndSaysNothing) {
   enum class stands { nothing_missing, saving_off };
   for (const stands how : {stands::nothing_missing, stands::saving_off}) {
     SCOPED_TRACE(how == stands::nothing_missing ? "nothing missing" : "saving off, the save files removed");
-    std::error_code ec;
-    fs::remove_all(save_folder(), ec);
-    fs::create_directories(save_folder());
-    pf::let_go_of_save_folder_for_tests();
     returning_player_starts();
     const auto players = save_files();
     if (how == stands::saving_off) {

@@ -1,0 +1,140 @@
+#include "core/save_folder_words.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "core/config_files.h"
+#include "core/save_data.h"
+
+namespace {
+
+using news_event = pf::save_folder_news::event;
+using how_gone = pf::save_folder_news::how_gone;
+using taken = pf::save_folder_news::taken;
+
+const char* const START_AFRESH = " (to start afresh, remove it while the game is not running)";
+
+std::string gone_words(how_gone gone) {
+  switch (gone) {
+    case how_gone::went_away: return " went away while the game ran";
+    case how_gone::went_away_and_is_back: return " went away while the game ran and is back";
+    case how_gone::lost_lock_file: return " lost its lock file while the game ran";
+    case how_gone::lost_lock_file_and_save_files: return " lost its lock file and save files while the game ran";
+    case how_gone::not_gone: break;
+  }
+  return "";
+}
+
+// What a write back wrote: "every save file it holds", or the files and why each was written.
+std::string written_words(const pf::save_folder_news& news, const char* when) {
+  if (news.every_file) return "every save file it holds";
+  std::vector<std::string> names = news.lacked;
+  names.insert(names.end(), news.older.begin(), news.older.end());
+  names.insert(names.end(), news.waited.begin(), news.waited.end());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> whys;
+  if (!news.lacked.empty()) whys.push_back("the folder lacked");
+  if (!news.older.empty()) whys.push_back(news.lacked.empty() ? "the folder held older" : "held older");
+  if (!news.waited.empty()) whys.push_back(std::string("it could not save there ") + when);
+  std::string why;
+  for (size_t i = 0; i < whys.size(); ++i) why += (i == 0 ? "" : i + 1 == whys.size() ? " or " : ", ") + whys[i];
+  return "the save files it holds that " + why + ": " + save_io::listed(names);
+}
+
+// "a and b: reason; c: other reason": what could not be written back, by reason.
+std::string failures_words(const pf::save_folder_news& news) {
+  std::map<std::string, std::vector<std::string>> by_reason;
+  for (const auto& [name, why] : news.failed) by_reason[why].push_back(name);
+  std::string out;
+  for (auto& [why, names] : by_reason) {
+    std::sort(names.begin(), names.end());
+    out += (out.empty() ? "" : "; ") + save_io::listed(names) + ": " + why;
+  }
+  return out;
+}
+
+// What leaving a folder that is not the run's costs the player, whichever way they choose.
+std::string choices_words(pf::left_behind cost) {
+  const std::string out =
+      "; this run leaves it as it is and saves nothing into it. Moving that folder away keeps both: this run "
+      "then makes its folder again with everything it holds, and the folder moved stays as it is. ";
+  if (cost == pf::left_behind::nothing_but_changes)
+    return out + "Quitting now leaves what this run holds since the folder went unsaved, and the next start "
+                 "plays with what that folder holds\n";
+  return out + "Quitting now leaves this player's whole record behind (experience, chips, equipment, "
+               "achievements, settings and server address): that folder holds " +
+         (cost == pf::left_behind::record_to_another
+              ? "another player's play data, and the next start is that player\n"
+              : "no play data of this player's, and the next start is a new player\n");
+}
+
+std::string taken_words(taken took) {
+  switch (took) {
+    case taken::made_again: return "this run made it again";
+    case taken::locked_again: return "this run locked it again";
+    case taken::empty_folder: return "this run took the empty folder put in its place";
+    case taken::only_its_own: break;
+  }
+  return "this run took the folder put in its place, which holds only its own save files";
+}
+
+}  // namespace
+
+std::string save_folder_line(const pf::save_folder_news& news) {
+  const std::string folder = "taliverne: the save folder " + news.dir;
+  const std::string gone = gone_words(news.gone);
+  const bool wrote = !news.lacked.empty() || !news.older.empty() || !news.waited.empty();
+  switch (news.what) {
+    case news_event::wrote_back: {
+      if (!wrote && news.failed.empty()) return "";
+      std::string line = "taliverne: this run ";
+      if (wrote) {
+        line += "wrote back into the save folder " + news.dir + " " + written_words(news, "before");
+        if (!news.failed.empty()) line += "; it could not write back " + failures_words(news);
+      } else {
+        line += "could not write back into the save folder " + news.dir + " " + failures_words(news);
+      }
+      if (!news.failed.empty()) line += ", and tries again at each save";
+      if (wrote) line += START_AFRESH;
+      return line + "\n";
+    }
+    case news_event::cannot_be_made:
+      return folder + " went away while the game ran and cannot be made again (" + news.error +
+             "); this run saves nothing more until it can be\n";
+    case news_event::held_elsewhere:
+      return folder + gone + ", and another copy of the game holds " +
+             (news.own ? "it now" : "the folder now in its place") + "; this run saves nothing there while it does\n";
+    case news_event::not_the_runs: {
+      const std::string files = news.only_save_files ? "save files" : "files";
+      if (news.own)
+        return folder + gone + ", and the " + files +
+               " in it have changed since (another copy of the game saved there, or they were changed by hand)" +
+               choices_words(news.cost);
+      return folder + gone + ", and the folder now in its place holds " + files +
+             " other than those this run last read or saved (another copy's, the player's put back after changes, "
+             "or changed by hand)" + choices_words(news.cost);
+    }
+    case news_event::cannot_be_locked:
+      return folder + gone +
+             (news.own ? " and it cannot be locked again (" : " and the folder now in its place cannot be claimed (") +
+             news.error + "); this run saves nothing there until it can be\n";
+    case news_event::had_again: {
+      std::string written;
+      if (wrote)
+        written = ", and wrote back " + written_words(news, "meanwhile");
+      else if (!news.any_failed)
+        written = ", as it left them";
+      if (!news.failed.empty())
+        written += (wrote ? "; it could not write back " : ", but could not write back ") + failures_words(news) +
+                   ", and tries again at each save";
+      return folder + gone + "; " + taken_words(news.took) + written + START_AFRESH + "\n";
+    }
+  }
+  return "";
+}
+
+void tell_save_folder_in_players_words() {
+  pf::set_save_folder_words(save_folder_line);
+  pf::set_save_file_player(save_file_player);
+}

@@ -1,0 +1,14 @@
+// The save folder's lines in the player's words: the file layer tells what happened to the folder
+// the run holds (pf::save_folder_news) and says the line these words make of it.
+#pragma once
+#include <string>
+
+#include "platform/files.h"
+
+// The line for what happened (ending in a line end); "" for nothing to say.
+std::string save_folder_line(const pf::save_folder_news& news);
+
+// From now on the file layer tells of the save folder in these words, and judges whose record a
+// folder holds by the play data (save_file_player, core/save_data.h). Start-up calls it before the
+// folder is claimed.
+void tell_save_folder_in_players_words();
