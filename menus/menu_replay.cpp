@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "core/bitmap_font.h"
@@ -44,7 +45,30 @@ void menu_replay::init() {
   scan_slots();
 }
 
+namespace {
+
+// One line for the empty slots that could not be made, by reason: a full disk refuses all 24 at
+// once, and the player needs to hear it once.
+void say_slots_not_made(const std::map<std::string, std::vector<int>>& by_reason) {
+  for (const auto& [why, slots] : by_reason) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < slots.size();) {
+      size_t j = i;
+      while (j + 1 < slots.size() && slots[j + 1] == slots[j] + 1) ++j;
+      const std::string first = pf::file_name_of(replay_slot_path(slots[i]));
+      names.push_back(j - i >= 2 ? first + " to " + pf::file_name_of(replay_slot_path(slots[j])) : first);
+      if (j - i == 1) names.push_back(pf::file_name_of(replay_slot_path(slots[j])));
+      i = j + 1;
+    }
+    std::fprintf(stderr, "taliverne: cannot make the empty replay slots %s in the save folder %s: %s\n",
+                 save_io::listed(names).c_str(), pf::save_dir().c_str(), why.c_str());
+  }
+}
+
+}  // namespace
+
 void menu_replay::scan_slots() {
+  std::map<std::string, std::vector<int>> not_made;
   for (int i = 1; i <= REPLAY_SLOT_COUNT; ++i) {
     const size_t k = static_cast<size_t>(i - 1);
     const std::string path = replay_slot_path(i);
@@ -53,8 +77,10 @@ void menu_replay::scan_slots() {
     const replay_read got = read_replay_head(path, slot);
     if (got == replay_read::missing) {
       make_default_slot_record(slot);
-      // A slot that cannot be created still shows the default values.
-      write_replay_file(path, slot);
+      // A slot that cannot be created still shows the default values. Nothing said where the run
+      // does not have its save folder (its own line said so) or saves nothing.
+      std::string why;
+      if (!write_replay_file(path, slot, nullptr, &why) && !why.empty()) not_made[why].push_back(i);
       slot_states[k] = slot_state::empty;
     } else if (got == replay_read::wrong_size || got == replay_read::unreadable) {
       // Not a record, or not readable: shown as an empty slot and left on disk as it is (a
@@ -74,6 +100,7 @@ void menu_replay::scan_slots() {
     std::memcpy(slot_names[k], slot.name, sizeof slot_names[k]);
     slot_headers[k] = slot_header_of(slot);
   }
+  say_slots_not_made(not_made);
 }
 
 int menu_replay::run() {

@@ -301,13 +301,14 @@ replay_read read_replay_head(const std::string& path, replay_record& r) {
   return replay_read::ok;
 }
 
-bool write_replay_file(const std::string& path, const replay_record& r, const play_start_values* start) {
+bool write_replay_file(const std::string& path, const replay_record& r, const play_start_values* start,
+                       std::string* why) {
   std::vector<uint8_t> bytes = r.to_bytes();
   if (start != nullptr) {
     const std::vector<uint8_t> trailer = replay_trailer_bytes(r, *start);
     bytes.insert(bytes.end(), trailer.begin(), trailer.end());
   }
-  return pf::write_file_atomic(path, bytes.data(), bytes.size());
+  return pf::write_file_atomic(path, bytes.data(), bytes.size(), why);
 }
 
 slot_header slot_header_of(const replay_record& r) {

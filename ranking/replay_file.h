@@ -95,9 +95,10 @@ replay_read read_replay_file(const std::string& path, replay_record& r,
 // once the size says the file holds a record (the input log is left as it was).
 replay_read read_replay_head(const std::string& path, replay_record& r);
 // Writes the record (and the trailer of `start`, when given) to a temporary file beside
-// `path` and renames it over the old file.
+// `path` and renames it over the old file. A failure says its line on standard error, or, where
+// `why` is given, puts the reason there for a caller that tells of several files in one line.
 bool write_replay_file(const std::string& path, const replay_record& r,
-                       const play_start_values* start = nullptr);
+                       const play_start_values* start = nullptr, std::string* why = nullptr);
 
 // What the slot list shows of a slot: game mode, score-attack stage, score, character,
 // reserved, year, month, day.

@@ -3,6 +3,8 @@
 // question), the save screen's time-out and a save that cannot be written.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -287,6 +289,22 @@ TEST_F(SlotMenu, ASaveThatCannotBeWrittenSaysSoAndKeepsTheSlot) {
   EXPECT_EQ(next_scene, SCENE_TITLE);
   EXPECT_EQ(m.fade_state, 2);
   EXPECT_EQ(temporary_files(), 0);
+}
+
+// A full disk refuses every empty slot the listing makes: the player hears it once, naming the
+// slots, not once a slot; slots that are there are not named.
+TEST_F(SlotMenu, EmptySlotsThatCannotBeMadeAreSaidInOneLine) {
+  put_slot(5, default_record_bytes());
+  pf::set_write_refusal_for_tests([](const std::string& path) { return path.find("replay_") != std::string::npos; });
+  menu_replay_save m;
+  testing::internal::CaptureStderr();
+  m.context = loop_.get();
+  m.init();
+  const std::string err = testing::internal::GetCapturedStderr();
+  pf::set_write_refusal_for_tests(nullptr);
+  EXPECT_EQ(err, "taliverne: cannot make the empty replay slots replay_01.dat to replay_04.dat and replay_06.dat to "
+                 "replay_24.dat in the save folder " + pf::save_dir() + ": " + std::strerror(EACCES) + "\n");
+  EXPECT_FALSE(std::filesystem::exists(slot_file(1)));
 }
 
 // A slot the player could not read when the screen listed it looks empty, but may hold a
