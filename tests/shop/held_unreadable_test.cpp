@@ -421,7 +421,11 @@ TEST_F(SaveFolderGone, AFileHeldForTheRunStaysUnwrittenInTheFolderMadeAgain) {
     std::filesystem::rename(path_of("save/input.dat"), path_of(std::string("save/") + on_disk));
     pf::forget_kept_for_tests();
     auto locked = std::make_unique<unreadable_file>(path_of(std::string("save/") + on_disk));
+    testing::internal::CaptureStderr();
     start();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(std::string("taliverne: save/") + on_disk + ": "), std::string::npos)
+        << "the file held is not named as the folder knows it: " << told;
     ASSERT_TRUE(pf::kept_unwritten(KEY_CONFIG_PATH));
     ASSERT_TRUE(pf::claim_save_folder());
     // KEY CONFIG saved: refused, and what the run made up in the file's place is what it holds.
