@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/returning_player.h"
 #include "core/config_files.h"
 #include "core/frame.h"
 #include "core/game_loop.h"
@@ -63,14 +64,7 @@ class Leaving : public menu_fixture {
   save_data& sd() { return loop().save_data; }
 
   // The start: every save file read as the game reads it.
-  void start() {
-    loop().save_data = save_data{};
-    sd().owner = &loop();
-    reset_key_config(loop().keys);
-    loop().read_save_files();
-    sd().notices.clear();
-    save_io::take_save_notices();
-  }
+  void start() { start_reading_save_files(loop()); }
 
   // A player who has played a while, started again in an empty save folder of their own: the folder
   // claimed, every file read as the game reads it (the rank list where the ranking screen shows it,
@@ -80,23 +74,8 @@ class Leaving : public menu_fixture {
     std::error_code ec;
     fs::remove_all(save_folder(), ec);
     fs::create_directories(save_folder());
-    save_data& s = sd();
-    s.launch_count = LEAVING_LAUNCHES;
-    s.play_counters[0] = LEAVING_MATERIALS;
-    s.support_levels[0] = 2;
-    s.config[CONFIG_VOL_BGM] = LEAVING_BGM;
-    s.results[0] = {2, 1, 1};
-    ASSERT_TRUE(s.write_play_data());
-    ASSERT_TRUE(s.write_equip());
-    ASSERT_TRUE(s.write_config());
-    ASSERT_TRUE(s.write_result());
-    loop().keys.play_key_table[KEY_ROW_KEY][2] = LEAVING_KEY;
-    ASSERT_TRUE(write_key_config(loop().keys));
-    rank_list list;
-    list.read(LEAVING_RANK_FILE);
-    rank_entry e;
-    e.run_tally[rank::TALLY_TOTAL] = LEAVING_TOTAL;
-    ASSERT_GE(list.insert(LEAVING_RANK_FILE, e), 0);
+    write_returning_player_files(
+        loop(), {LEAVING_LAUNCHES, LEAVING_MATERIALS, LEAVING_BGM, LEAVING_KEY, LEAVING_TOTAL, LEAVING_RANK_FILE});
     write_text("save/url.dat", "http://127.0.0.1:9/players/\n");
 
     pf::forget_kept_for_tests();

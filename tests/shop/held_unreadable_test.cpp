@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../support/first_start_files.h"
+#include "../support/returning_player.h"
 #include "../support/unreadable_file.h"
 #include "core/game_loop.h"
 #include "core/input.h"
@@ -118,24 +119,13 @@ class run_that_saves : public shop_fixture {
 
   // What a player who has played a while leaves on disk.
   void write_returning_player() {
-    save_data& s = sd();
-    s.launch_count = RETURNING_LAUNCHES;
-    s.play_counters[0] = RETURNING_MATERIALS;
-    s.support_stock[0] = {STOCK_ON_SALE, 2};
-    s.support_levels[0] = 2;
-    s.config[CONFIG_VOL_BGM] = RETURNING_BGM;
-    s.results[0] = {2, 1, 1};
-    s.results[3].goal = 10;
-    s.results[3].progress = RETURNING_PROGRESS;
-    ASSERT_TRUE(s.write_play_data());
-    ASSERT_TRUE(s.write_equip());
-    ASSERT_TRUE(s.write_config());
-    ASSERT_TRUE(s.write_result());
-    loop().keys.play_key_table[KEY_ROW_KEY][2] = RETURNING_KEY;
-    ASSERT_TRUE(write_key_config(loop().keys));
-    rank_list list;
-    list.read(RANK_FILE);
-    ASSERT_GE(list.insert(RANK_FILE, result_of(RETURNING_TOTAL)), 0);
+    write_returning_player_files(
+        loop(), {RETURNING_LAUNCHES, RETURNING_MATERIALS, RETURNING_BGM, RETURNING_KEY, RETURNING_TOTAL, RANK_FILE},
+        [](save_data& s) {
+          s.support_stock[0] = {STOCK_ON_SALE, 2};
+          s.results[3].goal = 10;
+          s.results[3].progress = RETURNING_PROGRESS;
+        });
   }
 
   static rank_entry result_of(int total) {
@@ -151,14 +141,7 @@ class run_that_saves : public shop_fixture {
   }
 
   // The start: every save file read as the game reads it, in a run of its own.
-  void start() {
-    loop().save_data = save_data{};
-    sd().owner = &loop();
-    reset_key_config(loop().keys);
-    loop().read_save_files();
-    sd().notices.clear();
-    save_io::take_save_notices();
-  }
+  void start() { start_reading_save_files(loop()); }
 
   // A screen that saves when Back leaves it, changed and left. Where `box_title` is given the
   // save fails: the box says the file was not saved, and the next Back leaves.
