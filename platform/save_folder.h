@@ -66,19 +66,20 @@ bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 // at its place decides:
 // - nothing: the folder is made again as start-up makes it (choose_save_folder) and claimed
 //   before anything is written into it;
-// - a folder with no save file in it, or with only the run's own: each as the run last saw it, or
-//   holding, byte for byte, what it held then (a copy of the folder put back unchanged): claimed;
+// - a folder with nothing in it, or with only the run's own: each entry as the run last saw it,
+//   or holding, byte for byte, any version the run found there at its claim, read or saved (a copy
+//   of the folder put back, also an older one; see platform/save_watch.h): claimed;
 // - the run's own folder, every file in it the run's (only its lock file went, or it was moved
 //   away and back): locked again;
-// - a folder holding a save file that differs from what the run last read, saved or found there
-//   (put back by the player after changes, made by another copy, behind a link; or the run's own
-//   after another copy held it): left as it is, and said once with what each choice costs, in the
+// - a folder holding a file the run never had in that version (put back by the player after
+//   changes, made by another copy, behind a link; or the run's own after another copy held it):
+//   left as it is, and said once with what each choice costs, in the
 //   player's terms (where it holds another player's play data, or none, quitting leaves this
 //   player's whole record behind: set_save_file_player). Nothing is written into it, and its
 //   files read as not there: nothing of it becomes the run's. Once it is gone the run makes its
 //   folder again.
-// A folder the run has again gets every file the run holds that it lacks or whose last save did
-// not go in, written once it is claimed, and one line on standard error says so, naming with its
+// A folder the run has again gets every file the run holds that it lacks, holds in an older version
+// or whose last save did not go in, written once it is claimed, and one line on standard error says so, naming with its
 // reason each that could not be written. Where only the lock file went and nothing is missing or
 // waiting, nothing is said.
 // Where the folder cannot be had (it cannot be made, another copy holds it), one line says why and
