@@ -70,7 +70,7 @@ std::string file_layer::run_disk_name(const std::string& rel, bool* spelled_so) 
 
 namespace {
 
-save_file_player g_player_of;  // under g_held_mutex
+player_reader g_player_of;  // under g_held_mutex
 
 // The names of the folder's entries, as they are on disk.
 std::set<std::string> names_in(const std::string& dir) {
@@ -271,7 +271,7 @@ void forget_kept_for_tests() {
   g_disk_name.clear();
 }
 
-void set_save_file_player(save_file_player who) {
+void set_save_file_player(player_reader who) {
   std::lock_guard<std::mutex> lock(g_held_mutex);
   g_player_of = std::move(who);
 }

@@ -29,8 +29,8 @@ void write_back_run_files_for_tests();
 // Who the player of a save file is, as the game reads the file ("" where it names no player or
 // cannot be read as a file that does): the play data names its player. The line for a folder left
 // alone says from it whether quitting leaves this player's whole record behind. Empty: none.
-using save_file_player = std::function<std::string(const std::string& game_path, const std::vector<uint8_t>& bytes)>;
-void set_save_file_player(save_file_player who);
+using player_reader = std::function<std::string(const std::string& game_path, const std::vector<uint8_t>& bytes)>;
+void set_save_file_player(player_reader who);
 
 // What quitting would leave of this player's record in a save folder, as the files that name the
 // player (set_save_file_player) find it there: the folder holds this player's (the run's changes
