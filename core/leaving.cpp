@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/config_files.h"
+#include "core/save_folder_words.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -69,14 +69,7 @@ std::string why_unsaved(const pf::leaving_unsaved& u) {
     case folder_state::held_by_another_copy: return "another copy of the game holds the save folder " + u.dir;
     case folder_state::not_the_runs: return "the save folder " + u.dir + " is not this run's, and is left as it is";
   }
-  std::map<std::string, std::vector<std::string>> by_reason;
-  for (const auto& [name, reason] : u.files) by_reason[reason].push_back(name);
-  std::string out;
-  for (const auto& [reason, names] : by_reason)
-    out += (out.empty() ? save_io::listed(names) + " could not be written into the save folder " + u.dir
-                        : "; " + save_io::listed(names)) +
-           ": " + reason;
-  return out;
+  return names_by_reason(u.files, " could not be written into the save folder " + u.dir);
 }
 
 std::string next_start(pf::left_behind found) {

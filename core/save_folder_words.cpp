@@ -42,18 +42,6 @@ std::string written_words(const pf::save_folder_news& news, const char* when) {
   return "the save files it holds that " + why + ": " + save_io::listed(names);
 }
 
-// "a and b: reason; c: other reason": what could not be written back, by reason.
-std::string failures_words(const pf::save_folder_news& news) {
-  std::map<std::string, std::vector<std::string>> by_reason;
-  for (const auto& [name, why] : news.failed) by_reason[why].push_back(name);
-  std::string out;
-  for (auto& [why, names] : by_reason) {
-    std::sort(names.begin(), names.end());
-    out += (out.empty() ? "" : "; ") + save_io::listed(names) + ": " + why;
-  }
-  return out;
-}
-
 // What leaving a folder that is not the run's costs the player, whichever way they choose.
 std::string choices_words(pf::left_behind cost) {
   const std::string out =
@@ -81,6 +69,18 @@ std::string taken_words(taken took) {
 
 }  // namespace
 
+std::string names_by_reason(const std::vector<std::pair<std::string, std::string>>& failed,
+                            const std::string& after_first) {
+  std::map<std::string, std::vector<std::string>> by_reason;
+  for (const auto& [name, why] : failed) by_reason[why].push_back(name);
+  std::string out;
+  for (auto& [why, names] : by_reason) {
+    std::sort(names.begin(), names.end());
+    out += (out.empty() ? save_io::listed(names) + after_first : "; " + save_io::listed(names)) + ": " + why;
+  }
+  return out;
+}
+
 std::string save_folder_line(const pf::save_folder_news& news) {
   const std::string folder = "taliverne: the save folder " + news.dir;
   const std::string gone = gone_words(news.gone);
@@ -91,9 +91,9 @@ std::string save_folder_line(const pf::save_folder_news& news) {
       std::string line = "taliverne: this run ";
       if (wrote) {
         line += "wrote back into the save folder " + news.dir + " " + written_words(news, "before");
-        if (!news.failed.empty()) line += "; it could not write back " + failures_words(news);
+        if (!news.failed.empty()) line += "; it could not write back " + names_by_reason(news.failed);
       } else {
-        line += "could not write back into the save folder " + news.dir + " " + failures_words(news);
+        line += "could not write back into the save folder " + news.dir + " " + names_by_reason(news.failed);
       }
       if (!news.failed.empty()) line += ", and tries again at each save";
       if (wrote) line += START_AFRESH;
@@ -126,7 +126,7 @@ std::string save_folder_line(const pf::save_folder_news& news) {
       else if (!news.any_failed)
         written = ", as it left them";
       if (!news.failed.empty())
-        written += (wrote ? "; it could not write back " : ", but could not write back ") + failures_words(news) +
+        written += (wrote ? "; it could not write back " : ", but could not write back ") + names_by_reason(news.failed) +
                    ", and tries again at each save";
       return folder + gone + "; " + taken_words(news.took) + written + START_AFRESH + "\n";
     }

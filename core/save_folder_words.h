@@ -2,8 +2,15 @@
 // the run holds (pf::save_folder_news) and says the line these words make of it.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files.h"
+
+// Files that could not be written, by reason: "a and b<after_first>: reason; c: other reason", the
+// names of each reason sorted.
+std::string names_by_reason(const std::vector<std::pair<std::string, std::string>>& failed,
+                            const std::string& after_first = {});
 
 // The line for what happened (ending in a line end); "" for nothing to say.
 std::string save_folder_line(const pf::save_folder_news& news);

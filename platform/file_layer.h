@@ -94,6 +94,8 @@ write_back write_back_held(const std::string& dir, bool all, const std::string& 
 // What a write back came to, told in the news of the save folder (see save_folder_news). Before a
 // save of a file the folder lacks, "every file" only where that save went in (`save_went_in`).
 void tell_write_back(save_folder_news& news, const write_back& back, bool save_went_in = true);
+// The news of a write back into the folder `dir` the run holds, told as above.
+save_folder_news wrote_back_news(const std::string& dir, const write_back& back, bool save_went_in = true);
 // At each save into the folder the run holds, before it (`saving`: the file's held_key).
 write_back write_back_into_held_folder(const std::string& dir, const std::string& saving);
 // At leaving, into the folder the run holds: as at a save, with no file being saved, but its line

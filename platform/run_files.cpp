@@ -43,6 +43,13 @@ bool right_in_save_folder(const std::string& key) {
   return in_save_folder(key) && std::count(key.begin(), key.end(), '/') == 1;
 }
 
+// The name the folder knows a file of the record by (under g_held_mutex): where the run last read or
+// saved it, else the game's own name.
+std::string disk_name_of(const std::string& key, const held_save& file) {
+  const auto named = g_disk_name.find(key);
+  return named == g_disk_name.end() ? file_name_of(file.game_path) : named->second.on_disk;
+}
+
 }  // namespace
 
 void file_layer::note_disk_name(const std::string& game_path, const std::string& target) {
@@ -105,8 +112,7 @@ write_back file_layer::write_back_held(const std::string& dir, bool all, const s
   {
     std::lock_guard<std::mutex> lock(g_held_mutex);
     for (const auto& [key, file] : g_held) {
-      const auto named = g_disk_name.find(key);
-      const std::string on_disk = named == g_disk_name.end() ? file_name_of(file.game_path) : named->second.on_disk;
+      const std::string on_disk = disk_name_of(key, file);
       const bool lacking = !there.count(on_disk);
       // The file being saved is the save's own to write; where the folder lacks it, what the line
       // says waits for the save's outcome.
@@ -166,6 +172,14 @@ bool file_layer::failure_told(const std::string& key) {
   return at != g_held.end() && at->second.told_failing;
 }
 
+save_folder_news file_layer::wrote_back_news(const std::string& dir, const write_back& back, bool save_went_in) {
+  save_folder_news news;
+  news.what = save_folder_news::event::wrote_back;
+  news.dir = dir;
+  tell_write_back(news, back, save_went_in);
+  return news;
+}
+
 void file_layer::tell_write_back(save_folder_news& news, const write_back& back, bool save_went_in) {
   news.every_file = back.waited.empty() && back.older.empty() && back.failing == 0 && back.lacked.size() == back.held &&
                     (save_went_in || !back.skip_lacking);
@@ -188,10 +202,7 @@ write_back file_layer::write_back_leaving(const std::string& dir) {
   // so the write back's own line says only what went in.
   const write_back back = write_back_held(dir, false, {}, true);
   if (back.written() > 0) {
-    save_folder_news news;
-    news.what = save_folder_news::event::wrote_back;
-    news.dir = dir;
-    tell_write_back(news, back, true);
+    save_folder_news news = wrote_back_news(dir, back, true);
     news.failed.clear();
     const std::string line = worded(news);
     if (!line.empty()) std::fputs(line.c_str(), stderr);
@@ -204,9 +215,7 @@ std::vector<std::string> file_layer::held_names() {
   {
     std::lock_guard<std::mutex> lock(g_held_mutex);
     for (const auto& [key, file] : g_held) {
-      if (is_kept(key)) continue;
-      const auto named = g_disk_name.find(key);
-      out.push_back(named == g_disk_name.end() ? file_name_of(file.game_path) : named->second.on_disk);
+      if (!is_kept(key)) out.push_back(disk_name_of(key, file));
     }
   }
   std::sort(out.begin(), out.end());
@@ -239,7 +248,6 @@ left_behind file_layer::record_left_behind(const std::string& dir) {
   }
   return left_behind::nothing_but_changes;
 }
-
 
 void hold_run_file(const std::string& game_path, const std::vector<uint8_t>& bytes, bool went_in) {
   const std::string key = held_key(game_path);
@@ -275,6 +283,5 @@ void set_save_file_player(player_reader who) {
   std::lock_guard<std::mutex> lock(g_held_mutex);
   g_player_of = std::move(who);
 }
-
 
 }  // namespace pf

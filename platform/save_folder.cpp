@@ -352,11 +352,7 @@ bool save_folder_claimed(const std::string* saving = nullptr) {
       const write_back back = write_back_into_held_folder(g_claim.dir, *saving);
       if (back.written() > 0 || !back.failed.empty())
         say_after_save(saving, [dir = g_claim.dir, back](bool save_went_in) {
-          save_folder_news news;
-          news.what = save_folder_news::event::wrote_back;
-          news.dir = dir;
-          tell_write_back(news, back, save_went_in);
-          return worded(news);
+          return worded(wrote_back_news(dir, back, save_went_in));
         });
     }
     return true;
@@ -510,7 +506,6 @@ void set_look_hook_for_tests(std::function<void()> hook) {
   g_look_hook = std::move(hook);
 }
 
-
 bool save_folder_held() {
   std::lock_guard<std::recursive_mutex> lock(g_claim_mutex);
   return g_claim.state != claim_state::lost;
@@ -522,6 +517,5 @@ void let_go_of_save_folder_for_tests() {
   if (g_claim.dir_fd >= 0) ::close(g_claim.dir_fd);
   g_claim = save_claim{};
 }
-
 
 }  // namespace pf

@@ -34,12 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* LEAVING_RANK_FILE = "rank_list_normal.dat";
-constexpr int LEAVING_LAUNCHES = 5;
-constexpr int LEAVING_MATERIALS = 100000;
-constexpr int LEAVING_BGM = 3;
-constexpr int LEAVING_KEY = pf::key::V;
-constexpr int LEAVING_TOTAL = 4321;
 constexpr const char* AFRESH_HINT = " (to start afresh, remove it while the game is not running)";
 
 class Leaving : public menu_fixture {
@@ -74,15 +68,14 @@ class Leaving : public menu_fixture {
     std::error_code ec;
     fs::remove_all(save_folder(), ec);
     fs::create_directories(save_folder());
-    write_returning_player_files(
-        loop(), {LEAVING_LAUNCHES, LEAVING_MATERIALS, LEAVING_BGM, LEAVING_KEY, LEAVING_TOTAL, LEAVING_RANK_FILE});
+    write_returning_player_files(loop(), RETURNING);
     write_text("save/url.dat", "http://127.0.0.1:9/players/\n");
 
     pf::forget_kept_for_tests();
     ASSERT_TRUE(pf::claim_save_folder());
     start();
     rank_list shown;
-    ASSERT_TRUE(shown.read(LEAVING_RANK_FILE));
+    ASSERT_TRUE(shown.read(RETURNING.rank_file));
     ASSERT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
   }
 
@@ -93,13 +86,13 @@ class Leaving : public menu_fixture {
     testing::internal::CaptureStderr();
     start();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the next start found a file missing or damaged";
-    EXPECT_EQ(sd().launch_count, LEAVING_LAUNCHES) << "the next start is a new player";
-    EXPECT_EQ(sd().play_counters[0], LEAVING_MATERIALS);
-    EXPECT_EQ(sd().config[CONFIG_VOL_BGM], LEAVING_BGM);
-    EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], LEAVING_KEY);
+    EXPECT_EQ(sd().launch_count, RETURNING.launches) << "the next start is a new player";
+    EXPECT_EQ(sd().play_counters[0], RETURNING.materials);
+    EXPECT_EQ(sd().config[CONFIG_VOL_BGM], RETURNING.bgm);
+    EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING.key);
     rank_list list;
-    EXPECT_TRUE(list.read(LEAVING_RANK_FILE));
-    EXPECT_EQ(list.entries[0].total(), LEAVING_TOTAL);
+    EXPECT_TRUE(list.read(RETURNING.rank_file));
+    EXPECT_EQ(list.entries[0].total(), RETURNING.total);
     EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
   }
 

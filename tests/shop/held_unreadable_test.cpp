@@ -38,13 +38,8 @@ namespace {
 
 using namespace shop_keys;
 
-constexpr const char* RANK_FILE = "rank_list_normal.dat";
-constexpr int RETURNING_LAUNCHES = 5;
-constexpr int RETURNING_MATERIALS = 100000;
-constexpr int RETURNING_BGM = 3;
-constexpr int RETURNING_KEY = pf::key::V;
+constexpr const char* RANK_FILE = RETURNING.rank_file;
 constexpr int RETURNING_PROGRESS = 2;
-constexpr int RETURNING_TOTAL = 4321;
 
 // What the next start must find of a returning player's file that was held: their own data.
 void returning_equipment(const game_loop& g) {
@@ -71,19 +66,19 @@ bool waits_with_play_data(const std::string& file) {
 }
 
 void returning_play_data(const game_loop& g) {
-  EXPECT_EQ(g.save_data.launch_count, RETURNING_LAUNCHES);
-  EXPECT_EQ(g.save_data.play_counters[0], RETURNING_MATERIALS);
+  EXPECT_EQ(g.save_data.launch_count, RETURNING.launches);
+  EXPECT_EQ(g.save_data.play_counters[0], RETURNING.materials);
   for (const auto& w : WAIT_WITH_PLAY_DATA) {
     SCOPED_TRACE(std::string(w.file) + " waited with the play data");
     w.next_start(g);
   }
 }
-void returning_config(const game_loop& g) { EXPECT_EQ(g.save_data.config[CONFIG_VOL_BGM], RETURNING_BGM); }
-void returning_keys(const game_loop& g) { EXPECT_EQ(g.keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY); }
+void returning_config(const game_loop& g) { EXPECT_EQ(g.save_data.config[CONFIG_VOL_BGM], RETURNING.bgm); }
+void returning_keys(const game_loop& g) { EXPECT_EQ(g.keys.play_key_table[KEY_ROW_KEY][2], RETURNING.key); }
 void returning_rank_list(const game_loop&) {
   rank_list list;
   ASSERT_TRUE(list.read(RANK_FILE));
-  EXPECT_EQ(list.entries[0].total(), RETURNING_TOTAL);
+  EXPECT_EQ(list.entries[0].total(), RETURNING.total);
   EXPECT_EQ(list.entries[1].total(), 0);
 }
 
@@ -120,8 +115,7 @@ class run_that_saves : public shop_fixture {
   // What a player who has played a while leaves on disk.
   void write_returning_player() {
     write_returning_player_files(
-        loop(), {RETURNING_LAUNCHES, RETURNING_MATERIALS, RETURNING_BGM, RETURNING_KEY, RETURNING_TOTAL, RANK_FILE},
-        [](save_data& s) {
+        loop(), RETURNING, [](save_data& s) {
           s.support_stock[0] = {STOCK_ON_SALE, 2};
           s.results[3].goal = 10;
           s.results[3].progress = RETURNING_PROGRESS;
@@ -207,7 +201,7 @@ class run_that_saves : public shop_fixture {
     s.write_result();
     rank_list list;
     list.read(RANK_FILE);
-    list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 1000));
+    list.insert(RANK_FILE, result_of(RETURNING.total + 1000));
   }
 };
 
@@ -443,7 +437,7 @@ TEST_F(SaveFolderGone, EveryFileComesBackAtTheNextSaveThatCanWriteIt) {
     start();
     EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
     ASSERT_TRUE(pf::claim_save_folder());
-    EXPECT_EQ(listed_total(0), RETURNING_TOTAL) << "the ranking screen, before the files go";
+    EXPECT_EQ(listed_total(0), RETURNING.total) << "the ranking screen, before the files go";
     const std::map<std::string, std::vector<uint8_t>> players = whole_folder("save");
     bool full = false;
     pf::set_write_refusal_for_tests([&](const std::string&) { return full; });
@@ -480,9 +474,9 @@ TEST_F(SaveFolderGone, EveryFileComesBackAtTheNextSaveThatCanWriteIt) {
     testing::internal::CaptureStderr();
     start();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(sd().launch_count, RETURNING_LAUNCHES) << "the next start is a new player";
-    EXPECT_EQ(sd().config[CONFIG_VOL_BGM], RETURNING_BGM);
-    EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY);
+    EXPECT_EQ(sd().launch_count, RETURNING.launches) << "the next start is a new player";
+    EXPECT_EQ(sd().config[CONFIG_VOL_BGM], RETURNING.bgm);
+    EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING.key);
     EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
     pf::let_go_of_save_folder_for_tests();
   }
@@ -502,7 +496,7 @@ TEST_F(SaveFolderGone, AnotherCopysFolderIsLeftAsItIsAndNothingOfItBecomesTheRun
   sd().support_levels[0] = 2;
   sd().weapon_slots = {2, 8, 14, 20};
   ASSERT_TRUE(sd().write_equip());
-  EXPECT_EQ(listed_total(0), RETURNING_TOTAL) << "the ranking screen, before the folder goes";
+  EXPECT_EQ(listed_total(0), RETURNING.total) << "the ranking screen, before the folder goes";
   const std::vector<uint8_t> runs_equipment = equip_bytes(sd());
 
   std::filesystem::remove_all(path_of("save"));
@@ -529,8 +523,8 @@ TEST_F(SaveFolderGone, AnotherCopysFolderIsLeftAsItIsAndNothingOfItBecomesTheRun
   EXPECT_FALSE(sd().write_play_data());
   rank_list list;
   list.read(RANK_FILE);
-  EXPECT_EQ(list.entries[0].total(), RETURNING_TOTAL) << "the run's list is not the one shown";
-  list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7));
+  EXPECT_EQ(list.entries[0].total(), RETURNING.total) << "the run's list is not the one shown";
+  list.insert(RANK_FILE, result_of(RETURNING.total + 7));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line(quitting::leaves_the_record_to_a_new_player))
       << "one line for a folder that is not the run's, however many reads and saves meet it";
   EXPECT_EQ(changed(theirs, whole_folder("save")), std::vector<std::string>{})
@@ -542,13 +536,13 @@ TEST_F(SaveFolderGone, AnotherCopysFolderIsLeftAsItIsAndNothingOfItBecomesTheRun
   EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
   EXPECT_EQ(file_bytes("save/equip.dat"), runs_equipment) << "the run's equipment is not written back";
   EXPECT_EQ(changed(theirs, whole_folder("save.theirs")), std::vector<std::string>{});
-  EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the rank entry refused while the folder was another's is lost";
-  EXPECT_EQ(listed_total(1), RETURNING_TOTAL);
+  EXPECT_EQ(listed_total(0), RETURNING.total + 7) << "the rank entry refused while the folder was another's is lost";
+  EXPECT_EQ(listed_total(1), RETURNING.total);
 
   pf::let_go_of_save_folder_for_tests();
   start();
   EXPECT_EQ(sd().support_levels[0], 2) << "the next start is not the returning player";
-  EXPECT_EQ(sd().play_counters[0], RETURNING_MATERIALS + 1);
+  EXPECT_EQ(sd().play_counters[0], RETURNING.materials + 1);
 }
 
 // The player moves the save folder away while the game runs, the ranking screen reads a list
@@ -590,7 +584,7 @@ TEST_F(SaveFolderGone, ThePlayersFolderPutBackIsTheRunsUnlessItWasChanged) {
     rank_list list;
     list.read(RANK_FILE);
     const bool changed_by_the_player = how == back::copied_after_a_change;
-    list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7));
+    list.insert(RANK_FILE, result_of(RETURNING.total + 7));
     EXPECT_EQ(sd().write_play_data(), !changed_by_the_player);
     const std::string said = testing::internal::GetCapturedStderr();
     if (changed_by_the_player) {
@@ -604,8 +598,8 @@ TEST_F(SaveFolderGone, ThePlayersFolderPutBackIsTheRunsUnlessItWasChanged) {
                           "running)\n")
           << "the player's folder put back unchanged is not taken as the run's";
       EXPECT_TRUE(claimed());
-      EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the play's rank entry did not go in";
-      EXPECT_EQ(listed_total(1), RETURNING_TOTAL) << "the list lost its entries";
+      EXPECT_EQ(listed_total(0), RETURNING.total + 7) << "the play's rank entry did not go in";
+      EXPECT_EQ(listed_total(1), RETURNING.total) << "the list lost its entries";
     }
     pf::let_go_of_save_folder_for_tests();
   }
@@ -625,9 +619,9 @@ TEST_F(SaveFolderGone, ARankEntryRefusedMeanwhileComesBackWithTheFolder) {
   testing::internal::CaptureStderr();
   rank_list list;
   list.read(RANK_FILE);
-  EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7)), 0);
-  EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the ranking screen does not show the refused entry";
-  EXPECT_EQ(listed_total(1), RETURNING_TOTAL) << "the ranking screen does not show the run's list";
+  EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING.total + 7)), 0);
+  EXPECT_EQ(listed_total(0), RETURNING.total + 7) << "the ranking screen does not show the refused entry";
+  EXPECT_EQ(listed_total(1), RETURNING.total) << "the ranking screen does not show the run's list";
   sd().play_counters[0] += 1;
   EXPECT_FALSE(sd().write_play_data());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -637,11 +631,11 @@ TEST_F(SaveFolderGone, ARankEntryRefusedMeanwhileComesBackWithTheFolder) {
   testing::internal::CaptureStderr();
   EXPECT_TRUE(sd().write_config());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), made_again_line());
-  EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the rank entry refused while the folder could not be had is lost";
-  EXPECT_EQ(listed_total(1), RETURNING_TOTAL);
+  EXPECT_EQ(listed_total(0), RETURNING.total + 7) << "the rank entry refused while the folder could not be had is lost";
+  EXPECT_EQ(listed_total(1), RETURNING.total);
   pf::let_go_of_save_folder_for_tests();
   start();
-  EXPECT_EQ(sd().play_counters[0], RETURNING_MATERIALS + 1) << "the play's data refused meanwhile is lost";
+  EXPECT_EQ(sd().play_counters[0], RETURNING.materials + 1) << "the play's data refused meanwhile is lost";
 }
 
 // The player moves the run's folder away and puts another player's in its place: a play's rank
@@ -652,7 +646,7 @@ TEST_F(SaveFolderGone, TheRunsOwnFolderBackGetsWhatWasRefusedMeanwhile) {
   write_returning_player();
   start();
   ASSERT_TRUE(pf::claim_save_folder());
-  EXPECT_EQ(listed_total(0), RETURNING_TOTAL);
+  EXPECT_EQ(listed_total(0), RETURNING.total);
   std::filesystem::rename(path_of("save"), path_of("save.mine"));
   std::filesystem::create_directories(path_of("save"));
   {
@@ -668,7 +662,7 @@ TEST_F(SaveFolderGone, TheRunsOwnFolderBackGetsWhatWasRefusedMeanwhile) {
   testing::internal::CaptureStderr();
   rank_list list;
   list.read(RANK_FILE);
-  EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING_TOTAL + 7)), 0);
+  EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING.total + 7)), 0);
   sd().config[CONFIG_VOL_BGM] = 8;
   EXPECT_FALSE(sd().write_config());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line(quitting::leaves_the_record_to_another));
@@ -689,8 +683,8 @@ TEST_F(SaveFolderGone, TheRunsOwnFolderBackGetsWhatWasRefusedMeanwhile) {
   pf::let_go_of_save_folder_for_tests();
   start();
   EXPECT_EQ(sd().config[CONFIG_VOL_BGM], 8) << "the setting refused meanwhile is lost";
-  EXPECT_EQ(listed_total(0), RETURNING_TOTAL + 7) << "the rank entry refused meanwhile is lost";
-  EXPECT_EQ(listed_total(1), RETURNING_TOTAL);
+  EXPECT_EQ(listed_total(0), RETURNING.total + 7) << "the rank entry refused meanwhile is lost";
+  EXPECT_EQ(listed_total(1), RETURNING.total);
 }
 
 // Save files named in another case (PLAY_DATA.DAT, URL.DAT: the game reads them as its own) are the
@@ -714,7 +708,7 @@ TEST_F(SaveFolderGone, FilesNamedInAnotherCaseComeBackWithTheFolder) {
   start();
   EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
   ASSERT_TRUE(pf::claim_save_folder());
-  EXPECT_EQ(listed_total(0), RETURNING_TOTAL) << "the ranking screen, before the folder goes";
+  EXPECT_EQ(listed_total(0), RETURNING.total) << "the ranking screen, before the folder goes";
   std::filesystem::remove_all(path_of("save"));
   testing::internal::CaptureStderr();
   EXPECT_TRUE(pf::write_file_atomic("save\\20261216120000.bmp", "BM", 2));
@@ -727,9 +721,9 @@ TEST_F(SaveFolderGone, FilesNamedInAnotherCaseComeBackWithTheFolder) {
   }
   pf::let_go_of_save_folder_for_tests();
   start();
-  EXPECT_EQ(sd().launch_count, RETURNING_LAUNCHES) << "the next start is a new player";
-  EXPECT_EQ(sd().config[CONFIG_VOL_BGM], RETURNING_BGM);
-  EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING_KEY);
+  EXPECT_EQ(sd().launch_count, RETURNING.launches) << "the next start is a new player";
+  EXPECT_EQ(sd().config[CONFIG_VOL_BGM], RETURNING.bgm);
+  EXPECT_EQ(loop().keys.play_key_table[KEY_ROW_KEY][2], RETURNING.key);
   EXPECT_EQ(read_server_base(), "http://127.0.0.1:9/players/");
 }
 

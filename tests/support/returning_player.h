@@ -12,6 +12,7 @@
 #include "core/input.h"
 #include "core/rank_list.h"
 #include "core/save_data.h"
+#include "platform/input.h"
 
 struct returning_player {
   int launches;
@@ -21,6 +22,10 @@ struct returning_player {
   int total;  // the rank entry's total
   const char* rank_file;
 };
+
+// The returning player the save-folder tests start from: five launches, BGM at 3, the third play
+// key on V, a rank entry of 4321 in the Normal list.
+inline constexpr returning_player RETURNING = {5, 100000, 3, pf::key::V, 4321, "rank_list_normal.dat"};
 
 // Writes the player's files through the game's own writers, from `loop`'s record; `more` sets what
 // a test needs besides before anything is written.
