@@ -1,6 +1,7 @@
 #include "core/save_folder_words.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -12,6 +13,44 @@ namespace {
 using news_event = pf::save_folder_news::event;
 using how_gone = pf::save_folder_news::how_gone;
 using taken = pf::save_folder_news::taken;
+
+// What each save file holds, in the player's words, in the order the lines name them; a file of
+// none of these is named by its own name. A new save file gets its row here, and so joins both
+// lines that speak of the record: the quitting line (core/leaving.cpp) names its words among what
+// stays unsaved, and the line for a folder left alone among the whole record quitting leaves
+// behind. The tests that spell those lines out then expect its words too:
+// tests/menus_flow/leaving_test.cpp, tests/shop/held_unreadable_test.cpp (SaveFolderGone) and
+// tests/files/folder_put_back_test.cpp.
+struct file_words {
+  const char* name;  // the file's name in lower case, or the start of it where `prefix`
+  bool prefix;
+  const char* words;
+};
+constexpr file_words FILE_WORDS[] = {
+    {"play_data.dat", false, "the experience and chips"},
+    {"equip.dat", false, "the equipment"},
+    {"result.dat", false, "the achievements"},
+    {"config.dat", false, "the settings"},
+    {"input.dat", false, "the key assignment"},
+    {"url.dat", false, "the server address"},
+    {"rank_list_", true, "the rank lists"},
+};
+constexpr size_t FILE_KINDS = sizeof FILE_WORDS / sizeof FILE_WORDS[0];
+
+// The row of FILE_WORDS of a file named `on_disk` (in any case); FILE_KINDS for none.
+size_t kind_of(const std::string& on_disk) {
+  const std::string name = pf::lower_ascii(on_disk);
+  for (size_t k = 0; k < FILE_KINDS; ++k)
+    if (FILE_WORDS[k].prefix ? name.rfind(FILE_WORDS[k].name, 0) == 0 : name == FILE_WORDS[k].name) return k;
+  return FILE_KINDS;
+}
+
+// Everything the save files hold, in the player's words: the whole record.
+std::string the_whole_record() {
+  std::vector<std::string> words;
+  for (const file_words& row : FILE_WORDS) words.push_back(row.words);
+  return save_io::listed(words);
+}
 
 const char* const START_AFRESH = " (to start afresh, remove it while the game is not running)";
 
@@ -50,11 +89,22 @@ std::string choices_words(pf::left_behind cost) {
   if (cost == pf::left_behind::nothing_but_changes)
     return out + "Quitting now leaves what this run holds since the folder went unsaved, and the next start "
                  "plays with what that folder holds\n";
-  return out + "Quitting now leaves this player's whole record behind (experience, chips, equipment, "
-               "achievements, settings and server address): that folder holds " +
+  return out + "Quitting now leaves this player's whole record behind (" + the_whole_record() +
+         "): that folder holds " +
          (cost == pf::left_behind::record_to_another
               ? "another player's play data, and the next start is that player\n"
               : "no play data of this player's, and the next start is a new player\n");
+}
+
+// Large files the run found that a folder holds at their size with other times, where the file
+// the run found is no longer there to compare with.
+std::string untold_words(const std::vector<std::string>& names) {
+  const bool one = names.size() == 1;
+  const std::string them = one ? "it" : "them";
+  return save_io::listed(names) + " at the size" + (one ? "" : "s") + " this run found " + them +
+         " but with other times (as a copy that does not keep times makes " + them + "; cp -a keeps them), and " +
+         (one ? "the one this run found is" : "those this run found are") + " no longer there to compare " + them +
+         " with";
 }
 
 std::string taken_words(taken took) {
@@ -68,6 +118,23 @@ std::string taken_words(taken took) {
 }
 
 }  // namespace
+
+std::string what_they_hold(const std::vector<std::string>& names) {
+  bool named[FILE_KINDS] = {};
+  std::vector<std::string> others;
+  for (const std::string& name : names) {
+    const size_t k = kind_of(name);
+    if (k < FILE_KINDS)
+      named[k] = true;
+    else
+      others.push_back(name);
+  }
+  std::vector<std::string> words;
+  for (size_t k = 0; k < FILE_KINDS; ++k)
+    if (named[k]) words.push_back(FILE_WORDS[k].words);
+  words.insert(words.end(), others.begin(), others.end());
+  return save_io::listed(words);
+}
 
 std::string names_by_reason(const std::vector<std::pair<std::string, std::string>>& failed,
                             const std::string& after_first) {
@@ -107,13 +174,18 @@ std::string save_folder_line(const pf::save_folder_news& news) {
              (news.own ? "it now" : "the folder now in its place") + "; this run saves nothing there while it does\n";
     case news_event::not_the_runs: {
       const std::string files = news.only_save_files ? "save files" : "files";
-      if (news.own)
-        return folder + gone + ", and the " + files +
-               " in it have changed since (another copy of the game saved there, or they were changed by hand)" +
-               choices_words(news.cost);
-      return folder + gone + ", and the folder now in its place holds " + files +
-             " other than those this run last read or saved (another copy's, the player's put back after changes, "
-             "or changed by hand)" + choices_words(news.cost);
+      std::string holds;
+      if (news.only_untold)
+        holds = news.own ? ", and holds " : ", and the folder now in its place holds ";
+      else if (news.own)
+        holds = ", and the " + files +
+                " in it have changed since (another copy of the game saved there, or they were changed by hand)";
+      else
+        holds = ", and the folder now in its place holds " + files +
+                " other than those this run last read or saved (another copy's, the player's put back after changes, "
+                "or changed by hand)";
+      if (!news.untold.empty()) holds += (news.only_untold ? "" : "; it also holds ") + untold_words(news.untold);
+      return folder + gone + holds + choices_words(news.cost);
     }
     case news_event::cannot_be_locked:
       return folder + gone +
@@ -123,11 +195,17 @@ std::string save_folder_line(const pf::save_folder_news& news) {
       std::string written;
       if (wrote)
         written = ", and wrote back " + written_words(news, "meanwhile");
-      else if (!news.any_failed)
+      else if (!news.any_failed && news.left_older.empty())
         written = ", as it left them";
       if (!news.failed.empty())
         written += (wrote ? "; it could not write back " : ", but could not write back ") + names_by_reason(news.failed) +
                    ", and tries again at each save";
+      if (!news.left_older.empty()) {
+        const bool one = news.left_older.size() == 1;
+        const std::string them = one ? "it" : "them";
+        written += "; " + save_io::listed(news.left_older) + " there " + (one ? "is" : "are") +
+                   " older than this run last read or saved " + them + ", and this run cannot write " + them + " back";
+      }
       return folder + gone + "; " + taken_words(news.took) + written + START_AFRESH + "\n";
     }
   }

@@ -12,6 +12,10 @@
 std::string names_by_reason(const std::vector<std::pair<std::string, std::string>>& failed,
                             const std::string& after_first = {});
 
+// What the save files named (as on disk, in any case) hold, in the player's words: each thing
+// once, in the order of the table of save files, then the files of none of its rows by name.
+std::string what_they_hold(const std::vector<std::string>& names);
+
 // The line for what happened (ending in a line end); "" for nothing to say.
 std::string save_folder_line(const pf::save_folder_news& news);
 

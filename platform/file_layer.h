@@ -104,6 +104,8 @@ write_back write_back_leaving(const std::string& dir);
 // The files of the record a write back may write (not those kept as they are), by the name the
 // run knows each by on disk, sorted.
 std::vector<std::string> held_names();
+// Those of held_names that the folder at `dir` does not hold byte for byte as the record does.
+std::vector<std::string> held_names_not_in(const std::string& dir);
 // Whether quitting now would leave this player's whole record behind (run_files.h): the folder at
 // `dir` holds another player's play data, or none, where the run holds a file that names its
 // player.

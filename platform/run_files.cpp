@@ -222,6 +222,23 @@ std::vector<std::string> file_layer::held_names() {
   return out;
 }
 
+std::vector<std::string> file_layer::held_names_not_in(const std::string& dir) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;  // (name on disk, the record's bytes)
+  {
+    std::lock_guard<std::mutex> lock(g_held_mutex);
+    for (const auto& [key, file] : g_held)
+      if (!is_kept(key)) files.emplace_back(disk_name_of(key, file), file.bytes);
+  }
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : files) {
+    std::vector<uint8_t> theirs;
+    const auto stream = open_plain_resolved(join(dir, name));
+    if (!stream || !read_all(stream.get(), theirs) || theirs != bytes) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 left_behind file_layer::record_left_behind(const std::string& dir) {
   std::vector<std::pair<std::string, std::string>> players;  // (file's name, the run's player)
   {

@@ -48,7 +48,8 @@ struct leaving_unsaved {
   std::string dir;  // the save folder, as a full path
   // The run's files that stay unsaved, by the name the folder knows each by (or would), sorted,
   // each with why: the system's reason its write failed where the folder is had; where it is not,
-  // the system's reason the folder cannot be made or locked, else "".
+  // the system's reason the folder cannot be made or locked, else "". Of a folder left alone in
+  // its place (not_the_runs), only those it does not hold byte for byte as the run does.
   std::vector<std::pair<std::string, std::string>> files;
   // What the next start finds of the player in that folder.
   left_behind next_start = left_behind::nothing_but_changes;

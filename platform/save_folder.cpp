@@ -240,14 +240,15 @@ bool not_had(const std::string& line, leaving_unsaved::folder_state why, const s
 // - nothing: the folder is made again as start-up makes it and claimed before anything is
 //   written into it;
 // - a folder with no save file in it, or with this run's alone (each as the run last saw it, or
-//   holding what it last held): claimed;
+//   holding a version the run had: folder_watch::runs_alone): claimed;
 // - the run's own folder with its files as the run last saw them: locked again;
 // - a folder holding a save file the run did not last read or write (put back by the player after
 //   changes, made by another copy, behind a link; or the run's own after another copy held it):
 //   left as it is, nothing written there, and said once. Once it is gone the run makes its folder
 //   again.
 // A folder had again gets what the run holds that it lacks or that did not go in meanwhile, and
-// one line says so; the run's own folder that lacks nothing is taken again without a word.
+// one line says so, naming too what it holds older that the write back cannot write; the run's own
+// folder that lacks nothing is taken again without a word.
 // Where the folder cannot be had, says why once and refuses the write; each later save tries
 // again. Before a save (`saving`: the file's held_key) that file is left to the save itself, which
 // says so where it fails. At leaving (`leaving`), what the write back into a folder had again came
@@ -284,10 +285,12 @@ bool claim_again(const std::string* saving = nullptr, write_back* leaving = null
     return not_had(worded(news), folder_state::held_by_another_copy);
   };
   if (locked_elsewhere(g_claim.lock_path)) return held_elsewhere();
-  folder_watch::judged found = g_claim.watch.runs_alone(dir);
+  folder_watch::judged found = g_claim.watch.runs_alone(dir, g_claim.dir_fd);
   if (!found.runs_alone) {
     news.what = event::not_the_runs;
     news.only_save_files = found.only_save_files;
+    news.untold = found.untold;
+    news.only_untold = found.only_untold;
     news.cost = record_left_behind(dir);
     return not_had(worded(news), folder_state::not_the_runs);
   }
@@ -300,21 +303,29 @@ bool claim_again(const std::string* saving = nullptr, write_back* leaving = null
     return not_had(worded(news), folder_state::cannot_be_locked, news.error);
   }
   // Another copy may have saved there between the look and the lock.
-  const bool older = found.older;
-  found = g_claim.watch.runs_alone(dir);
+  std::vector<std::string> older = found.older;
+  found = g_claim.watch.runs_alone(dir, g_claim.dir_fd);
   if (!found.runs_alone) {
     ::close(fd);
     return claim_again(saving, leaving);
   }
+  older.insert(older.end(), found.older.begin(), found.older.end());
   note_claimed(fd);
   // A folder holding versions the run had before its last (the player's older copy put back) gets
   // what the run holds newer.
-  const write_back back = write_back_held(dir, false, saving ? *saving : std::string(), true, older || found.older);
+  const write_back back = write_back_held(dir, false, saving ? *saving : std::string(), true, !older.empty());
   if (leaving) *leaving = back;
+  // Those it holds older that the write back cannot write (not in the record, or kept as they are):
+  // the run's newer version is gone, and the line says so.
+  const std::vector<std::string> writable = held_names();
+  for (const std::string& name : older)
+    if (!std::binary_search(writable.begin(), writable.end(), name)) news.left_older.push_back(name);
+  std::sort(news.left_older.begin(), news.left_older.end());
+  news.left_older.erase(std::unique(news.left_older.begin(), news.left_older.end()), news.left_older.end());
   // What could not be written: said here at a save; at leaving, in the line leaving says.
   const bool failures_said_here = !leaving && !back.failed.empty();
   // Only the lock file went, or the folder was moved away and back: nothing to tell.
-  if (own && back.written() == 0 && !failures_said_here) return true;
+  if (own && back.written() == 0 && !failures_said_here && news.left_older.empty()) return true;
   news.what = event::had_again;
   news.took = made    ? save_folder_news::taken::made_again
               : own   ? save_folder_news::taken::locked_again
@@ -379,9 +390,13 @@ leaving_unsaved write_back_before_leaving() {
   if (still_held()) {
     back = write_back_leaving(g_claim.dir);
   } else if (!claim_again(nullptr, &back)) {
-    // Nothing of the record is in a folder of the run's.
+    // Nothing of the record is in a folder of the run's; of a folder left alone in its place, what
+    // it holds as the run does is what the next start finds all the same.
     out.folder = g_claim.lost_as;
-    for (const std::string& name : held_names()) out.files.emplace_back(name, g_claim.lost_reason);
+    const std::vector<std::string> unsaved = out.folder == leaving_unsaved::folder_state::not_the_runs
+                                                 ? held_names_not_in(g_claim.dir)
+                                                 : held_names();
+    for (const std::string& name : unsaved) out.files.emplace_back(name, g_claim.lost_reason);
   }
   if (out.folder == leaving_unsaved::folder_state::had) {
     out.files = back.failed;

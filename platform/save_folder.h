@@ -68,7 +68,11 @@ bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 //   before anything is written into it;
 // - a folder with nothing in it, or with only the run's own: each entry as the run last saw it,
 //   or holding, byte for byte, any version the run found there at its claim, read or saved (a copy
-//   of the folder put back, also an older one; see platform/save_watch.h): claimed;
+//   of the folder put back, also an older one; see platform/save_watch.h): claimed. A large file
+//   the run only found is known by its size and time, which a copy that keeps no times (cp -r)
+//   loses: at its size with other times it is compared byte for byte with the file the run found,
+//   where that still stands in the folder claimed (kept open: moved aside, say); where it does not,
+//   nothing can tell the two apart, and the folder is left alone with a line that says so;
 // - the run's own folder, every file in it the run's (only its lock file went, or it was moved
 //   away and back): locked again;
 // - a folder holding a file the run never had in that version (put back by the player after
@@ -80,8 +84,9 @@ bool claim_save_folder(bool* held_elsewhere = nullptr, int* error = nullptr);
 //   folder again.
 // A folder the run has again gets every file the run holds that it lacks, holds in an older version
 // or whose last save did not go in, written once it is claimed, and one line on standard error says so, naming with its
-// reason each that could not be written. Where only the lock file went and nothing is missing or
-// waiting, nothing is said.
+// reason each that could not be written, and each it holds older that the write back cannot write
+// (not in the record, as a replay recorded over since the copy was made). Where only the lock file
+// went and nothing is missing, waiting or older, nothing is said.
 // Where the folder cannot be had (it cannot be made, another copy holds it), one line says why and
 // the writes into it fail without a word; each later save tries again. The look for another copy
 // takes no lock, so a copy starting on the folder meanwhile is never turned away. The folder
@@ -111,7 +116,12 @@ struct save_folder_news {
   how_gone gone = how_gone::not_gone;
   bool own = false;            // the folder there is the one the run claimed
   std::string error;           // the system's reason it cannot be made or locked
-  bool only_save_files = true;  // not_the_runs: what is not the run's are all save files (".dat")
+  bool only_save_files = true;  // not_the_runs: the others not the run's are all save files (".dat")
+  // not_the_runs: large files the run only found there, at the size it found them with other times
+  // (a copy that keeps no times), whose original is no longer there to compare with: they cannot
+  // be told from the run's.
+  std::vector<std::string> untold;
+  bool only_untold = false;  // not_the_runs: every file not the run's is in `untold`
   left_behind cost = left_behind::nothing_but_changes;  // not_the_runs: what quitting leaves
   taken took = taken::made_again;                      // had_again
   // What the write back came to (wrote_back, had_again), each file by the name the folder knows:
@@ -121,6 +131,9 @@ struct save_folder_news {
   std::vector<std::string> waited;  // written: their last save had not gone in
   std::vector<std::pair<std::string, std::string>> failed;  // not written, to be said: (name, reason)
   bool any_failed = false;          // some could not be written, said before or not
+  // had_again: files the folder holds older than the run last read or saved them that the write
+  // back cannot write (not in the record, or kept as they are): the run's newer version is gone.
+  std::vector<std::string> left_older;
 };
 // The line (ending in a line end) for what happened; "" says nothing. Empty: nothing is said.
 using save_folder_words = std::function<std::string(const save_folder_news& news)>;

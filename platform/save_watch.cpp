@@ -1,10 +1,11 @@
 #include "platform/save_watch.h"
 
 #include <dirent.h>
-
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -49,6 +50,30 @@ uint64_t bytes_hash(const void* data, size_t size) {
   h *= 0xc4ceb9fe1a85ec53ull;
   return h ^ (h >> 33);
 }
+
+namespace {
+
+// The hash of the file `name` in the folder open at `dir_fd`, whole, where it is still the entry
+// `seen`.
+bool hash_at(int dir_fd, const std::string& name, const entry_seen& seen, uint64_t& out) {
+  const int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::vector<uint8_t> bytes;
+  bool ok = ::fstat(fd, &st) == 0 && seen.same_entry(seen_of(st));
+  if (ok) bytes.resize(static_cast<size_t>(st.st_size));
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    ok = got > 0;
+    if (ok) done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  if (ok) out = bytes_hash(bytes.data(), bytes.size());
+  return ok;
+}
+
+}  // namespace
 
 bool file_hash(const std::string& path, uint64_t& out, off_t up_to) {
   const auto stream = open_plain_resolved(path);
@@ -118,22 +143,28 @@ void folder_watch::remember(const std::string& name, const entry_seen& seen) {
 }
 
 
-folder_watch::judged folder_watch::runs_alone(const std::string& dir) {
+folder_watch::judged folder_watch::runs_alone(const std::string& dir, int claimed) {
   judged out;
   const std::map<std::string, entry_seen> there = list_save_folder(dir, false);
   out.empty = there.empty();
+  bool others = false;  // entries not the run's but those in out.untold
   const auto not_the_runs = [&](const std::string& name) {
     out.runs_alone = false;
+    others = true;
     if (!save_file_name(name)) out.only_save_files = false;
   };
-  for (auto [name, now] : there) {
+  // Large files the run only found, at their size with other times, whose original is still there
+  // as the run last saw it: (name, the index of that version). Compared only where nothing else
+  // decides, as it costs reading both whole.
+  std::vector<std::pair<std::string, size_t>> to_compare;
+  for (const auto& [name, now] : there) {
     const auto at = seen_.find(name);
     const auto had = had_.find(name);
     if (at != seen_.end() && at->second.same_entry(now)) continue;
     if (now.folder) {
-      // A folder in it (the replays') holds no save file of its own here.
-      if (had != had_.end() && had->second.empty()) continue;
-      not_the_runs(name);
+      // The game makes none: one found at the claim (known by its name alone) is the player's and
+      // is let be; any other is not the run's.
+      if (had == had_.end() || !had->second.empty()) not_the_runs(name);
       continue;
     }
     if (had == had_.end() || had->second.empty()) {
@@ -142,7 +173,7 @@ folder_watch::judged folder_watch::runs_alone(const std::string& dir) {
     }
     // The last version first: a folder as the run left it is not older.
     const std::vector<version>& versions = had->second;
-    bool tried_hash = false, hashed = false, matched = false;
+    bool tried_hash = false, hashed = false, matched = false, same_size_only_found = false;
     uint64_t hash = 0;
     for (size_t i = versions.size(); i-- > 0 && !matched;) {
       const version& v = versions[i];
@@ -155,17 +186,61 @@ folder_watch::judged folder_watch::runs_alone(const std::string& dir) {
         matched = hashed && hash == v.hash;
       } else {
         matched = v.mtime_ns == now.mtime_ns;
+        same_size_only_found = true;
       }
-      if (matched && i + 1 != versions.size()) out.older = true;
+      if (matched && i + 1 != versions.size()) out.older.push_back(name);
     }
-    if (!matched) {
+    if (matched) {
+      entry_seen& seen = seen_[name] = now;
+      seen.hashed = hashed;
+      seen.hash = hash;
+      continue;
+    }
+    if (!same_size_only_found) {
       not_the_runs(name);
       continue;
     }
-    now.hashed = hashed;
-    now.hash = hash;
-    seen_[name] = now;
+    // Known by its size and time alone: a copy that keeps no times is told by the file the run
+    // last saw, where that still stands in the folder it claimed as the run saw it.
+    const auto unlike = unlike_.find(name);
+    if (unlike != unlike_.end() && unlike->second.same_entry(now)) {
+      not_the_runs(name);
+      continue;
+    }
+    struct stat st {};
+    const bool original = claimed >= 0 && at != seen_.end() && !at->second.hashed && at->second.size == now.size &&
+                          ::fstatat(claimed, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(st.st_mode) && at->second.same_entry(seen_of(st));
+    const auto last_seen =
+        original ? std::find(versions.begin(), versions.end(), version{now.size, false, 0, at->second.mtime_ns})
+                 : versions.end();
+    if (!original || last_seen == versions.end()) {
+      out.untold.push_back(name);
+      out.runs_alone = false;
+      continue;
+    }
+    to_compare.emplace_back(name, static_cast<size_t>(last_seen - versions.begin()));
   }
+  for (const auto& [name, index] : to_compare) {
+    if (!out.runs_alone) break;
+    const entry_seen& now = there.at(name);
+    uint64_t theirs = 0, ours = 0;
+    if (!file_hash(join(dir, name), theirs, std::numeric_limits<off_t>::max()) ||
+        !hash_at(claimed, name, seen_.at(name), ours) || theirs != ours) {
+      unlike_[name] = now;
+      not_the_runs(name);
+      break;
+    }
+    // Known by what it holds from now on: the original is not read again.
+    version& v = had_.at(name)[index];
+    v.hashed = true;
+    v.hash = ours;
+    if (index + 1 != had_.at(name).size()) out.older.push_back(name);
+    entry_seen& seen = seen_[name] = now;
+    seen.hashed = true;
+    seen.hash = ours;
+  }
+  out.only_untold = !out.untold.empty() && !others;
   return out;
 }
 

@@ -62,14 +62,25 @@ class folder_watch {
   struct judged {
     bool runs_alone = true;  // every entry is one the run had: the folder is the run's
     bool empty = true;       // it holds nothing (but the lock file and temporary files)
-    bool older = false;      // some entry holds a version the run had before its last
-    bool only_save_files = true;  // the entries that are not the run's are all save files (.dat)
+    // Entries holding a version the run had before its last read or save of them, by name.
+    std::vector<std::string> older;
+    // Entries that cannot be told from the large file the run found there: the same size, other
+    // times (a copy that keeps no times), and the file it found no longer there to compare with.
+    // Never the run's.
+    std::vector<std::string> untold;
+    bool only_untold = false;  // every entry not the run's is in `untold`
+    // The other entries that are not the run's are all save files (.dat).
+    bool only_save_files = true;
   };
   // Whether everything in the folder at `dir` is the run's: as the run last saw it, or holding,
   // byte for byte (or, for a large file found and never read whole, at the same size and time),
-  // any version of it the run found at its claim, read or saved. A folder in it (the replays')
-  // counts as the run's. What it finds of the run's entries becomes what the run last saw of them.
-  judged runs_alone(const std::string& dir);
+  // any version of it the run found at its claim, read or saved. A large file the run only found,
+  // at its size with other times, is compared byte for byte with the one the run last saw, where
+  // that is still in the folder the run claimed (`claimed`, kept open: moved aside, say) as the run
+  // saw it. The game makes no folder in the save folder: one the run found there at its claim is
+  // the player's and counts as the run's by its name, whatever it holds; any other is not the
+  // run's. What it finds of the run's entries becomes what the run last saw of them.
+  judged runs_alone(const std::string& dir, int claimed);
 
  private:
   // A version of an entry the run had: what it held, or for a large file only seen, its size and
@@ -85,6 +96,9 @@ class folder_watch {
   };
   void remember(const std::string& name, const entry_seen& seen);
   std::map<std::string, entry_seen> seen_;
+  // Entries found unlike the large file the run last saw under their name, compared byte for byte:
+  // not compared again while they stand so.
+  std::map<std::string, entry_seen> unlike_;
   // Every version of each entry the run had, by name, the last one last; kept when the folder
   // goes, so that a folder put back holding any of them is known for the run's.
   std::map<std::string, std::vector<version>> had_;

@@ -279,8 +279,8 @@ class SaveFolderGone : public run_that_saves {
   enum class quitting { leaves_what_changed, leaves_the_record_to_another, leaves_the_record_to_a_new_player };
   std::string not_the_runs_line(quitting cost) const {
     const std::string record =
-        "Quitting now leaves this player's whole record behind (experience, chips, equipment, achievements, settings "
-        "and server address): that folder holds ";
+        "Quitting now leaves this player's whole record behind (the experience and chips, the equipment, the "
+        "achievements, the settings, the key assignment, the server address and the rank lists): that folder holds ";
     return "taliverne: the save folder " + path_of("save") +
            " went away while the game ran, and the folder now in its place holds save files other than those this "
            "run last read or saved (another copy's, the player's put back after changes, or changed by hand); this "
