@@ -261,7 +261,7 @@ TEST_F(FolderPutBack, AFolderHoldingOnlyWhatTheRunHadIsTakenAndGetsWhatTheRunHol
     c.mid_run(*this);
     bool went_in = false;
     EXPECT_EQ(run_saves("config.dat", "settings", &went_in), gone() + c.line + START_AFRESH)
-        << "a folder holding only what the run had was not taken as the run's";
+        << "a folder holding only what the run had was not taken as the run's, or what it holds older was misjudged";
     EXPECT_TRUE(went_in);
     EXPECT_TRUE(pf::save_folder_held());
     EXPECT_EQ(held("save/config.dat"), "settings");
