@@ -164,7 +164,8 @@ TEST_F(FolderPutBack, AFolderHoldingOnlyWhatTheRunHadIsTakenAndGetsWhatTheRunHol
       // Only what differs from what the run holds is older, however many files the run holds.
       {"the player's own copy of five files taken before a save of one, put back after it",
        [](FolderPutBack& f) {
-         for (const char* name : {"equip.dat", "result.dat", "input.dat", "url.dat"}) f.put(std::string("save/") + name, name);
+         for (const char* name : {"equip.dat", "result.dat", "input.dat", "url.dat"})
+           f.put(std::string("save/") + name, name);
        },
        [](FolderPutBack& f) {
          for (const char* name : {"equip.dat", "result.dat", "input.dat", "url.dat"}) f.run_reads(name);
@@ -347,7 +348,9 @@ TEST_F(FolderPutBack, AFolderHoldingWhatTheRunNeverHadIsLeftAlone) {
          fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
          f.put_in_place("save.copy");
        },
-       [&](const FolderPutBack& f) { return f.gone() + ", and the folder now in its place holds " + untold + leave_changes; },
+       [&](const FolderPutBack& f) {
+         return f.gone() + ", and the folder now in its place holds " + untold + leave_changes;
+       },
        "a large file at the size the run found, with other times, was taken with nothing to compare it with, or said "
        "to be changed"},
       {"a cp -r copy holding a screenshot the run found and changed play data, the run's folder removed",
@@ -493,7 +496,8 @@ TEST_F(FolderPutBack, LeavingBesideAFolderLeftAloneLeavesUnsavedOnlyWhatItDoesNo
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    for (const char* name : {"play_data.dat", "equip.dat", "input.dat", "url.dat"}) put(std::string("save/") + name, name);
+    for (const char* name : {"play_data.dat", "equip.dat", "input.dat", "url.dat"})
+      put(std::string("save/") + name, name);
     claim();
     for (const char* name : {"play_data.dat", "equip.dat", "input.dat", "url.dat"}) run_reads(name);
     c.mid_run(*this);
