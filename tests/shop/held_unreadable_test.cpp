@@ -86,7 +86,7 @@ void returning_rank_list(const game_loop&) {
   EXPECT_EQ(list.entries[1].total(), 0);
 }
 
-// A file of the table: the returning player writes it (write_returning_player), the run saves
+// A file of the table: the returning player writes it (write_returning_player_files), the run saves
 // it (play_a_run_that_saves), and the next start reads it back.
 struct held_file {
   const char* file;  // in save/
@@ -460,7 +460,7 @@ TEST_F(SaveFolderGone, EveryFileComesBackAtTheNextSaveThatCanWriteIt) {
                           "rank_list_normal.dat, result.dat and url.dat: " + std::string(std::strerror(EACCES)) +
                           ", and tries again at each save"),
                 std::string::npos)
-          << said << "(a new save file's name joins the files the expected line names)";
+          << said << "(where a new save file is what changed the line: its name joins the files the expected line names)";
       EXPECT_EQ(said.find("could not write back config.dat"), std::string::npos) << "one failure said twice: " << said;
       testing::internal::CaptureStderr();
       EXPECT_FALSE(sd().write_config());
