@@ -7,12 +7,16 @@
 // missing or waiting, or saving switched off: nothing written, nothing said.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* AFRESH_HINT = " (to start afresh, remove it while the game is not running)";
+// Where an expected line below names the save files, or what they hold, a new save file joins it.
+constexpr const char* A_NEW_FILE_JOINS =
+    "where a new save file is what changed this line: its name joins the files named, and what it holds joins in "
+    "the words of its row in FILE_WORDS (core/save_folder_words.cpp), in that table's order; add them to the "
+    "expected line";
 
 class Leaving : public menu_fixture {
  protected:
@@ -46,6 +55,7 @@ class Leaving : public menu_fixture {
   void TearDown() override {
     pf::set_before_leaving(nullptr);
     pf::set_write_refusal_for_tests(nullptr);
+    pf::set_lock_list_for_tests("");
     pf::set_saving(true);
     pf::let_go_of_save_folder_for_tests();
     pf::forget_kept_for_tests();
@@ -105,6 +115,12 @@ class Leaving : public menu_fixture {
       std::ifstream in(e.path(), std::ios::binary);
       out[e.path().filename().string()] = std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
+    return out;
+  }
+  // Their names, for a message.
+  static std::string names_of(const std::map<std::string, std::vector<uint8_t>>& files) {
+    std::string out;
+    for (const auto& [name, bytes] : files) out += (out.empty() ? "" : ", ") + name;
     return out;
   }
   // rm -f save/*.dat: the lock file stays, and with it the run's claim.
@@ -176,7 +192,11 @@ TEST_F(Leaving, EveryWayOutWritesBackWhatTheFolderLacksAndTheNextStartIsTheRetur
                    (what == gone::save_files ? ", the save files removed" : ", the folder removed"));
       returning_player_starts();
       const auto players = save_files();
-      ASSERT_EQ(players.size(), 7u);
+      ASSERT_EQ(players.size(), 7u)
+          << "the returning player's save files are " << names_of(players)
+          << ". A new save file: its returning player's value (not a new player's) in RETURNING and written in "
+             "write_returning_player_files (tests/support/returning_player.h), its row in FILE_WORDS "
+             "(core/save_folder_words.cpp), and then this count and the lines of this file that name the files";
 
       if (what == gone::save_files)
         remove_save_files();
@@ -193,29 +213,42 @@ TEST_F(Leaving, EveryWayOutWritesBackWhatTheFolderLacksAndTheNextStartIsTheRetur
 
 // Where the writes still fail as the game ends (a full disk that stays full), or the folder cannot
 // be had, the one line that says so names what stays unsaved in the player's terms, and what the
-// next start finds: a folder without the play data is a new player.
+// next start finds: a folder without the play data is a new player. What went in is said as at a
+// save, without what failed: that is the quitting line's alone, and no save comes to try it again.
 TEST_F(Leaving, WhatStaysUnsavedIsSaidOnceInThePlayersTerms) {
-  const auto everything = [](const std::string& why) {
+  const auto everything = [](const std::string& why, const std::string& next = "is a new player") {
     return "taliverne: quitting leaves the experience and chips, the equipment, the achievements, the settings, the "
            "key assignment, the server address and the rank lists unsaved (" +
-           why + "); the next start is a new player\n";
+           why + "); the next start " + next + "\n";
   };
   const std::string all_files = "config.dat, equip.dat, input.dat, play_data.dat, rank_list_normal.dat, result.dat "
                                 "and url.dat";
   const std::string refused = std::strerror(EACCES);
   struct unsaved_case {
     const char* name;
-    std::function<void(Leaving&)> before;  // what happens before the player leaves, the disk full
+    const char* refused;  // the one file whose writes the disk refuses; nullptr: every write
+    std::function<void(Leaving&)> before;  // what happens before the player leaves
     std::function<std::string(Leaving&)> said;
   };
   const unsaved_case cases[] = {
-      {"the save files removed",
+      {"the save files removed", nullptr,
        [](Leaving& t) { t.remove_save_files(); },
        [&](Leaving& t) {
          return everything(all_files + " could not be written into the save folder " + t.save_folder() + ": " +
                            refused);
        }},
-      {"a save refused and told before",
+      {"the save files removed, one file refused", "config.dat",
+       [](Leaving& t) { t.remove_save_files(); },
+       [&](Leaving& t) {
+         return "taliverne: this run wrote back into the save folder " + t.save_folder() +
+                " the save files it holds that the folder lacked: equip.dat, input.dat, play_data.dat, "
+                "rank_list_normal.dat, result.dat and url.dat" +
+                AFRESH_HINT +
+                "\ntaliverne: quitting leaves the settings unsaved (config.dat could not be written into the save "
+                "folder " +
+                t.save_folder() + ": " + refused + "); the next start plays with what that folder holds\n";
+       }},
+      {"a save refused and told before", nullptr,
        [](Leaving& t) {
          testing::internal::CaptureStderr();
          t.sd().config[CONFIG_VOL_BGM] = 9;
@@ -227,13 +260,13 @@ TEST_F(Leaving, WhatStaysUnsavedIsSaidOnceInThePlayersTerms) {
                 "folder " +
                 t.save_folder() + ": " + refused + "); the next start plays with what that folder holds\n";
        }},
-      {"the folder removed",
+      {"the folder removed", nullptr,
        [](Leaving& t) { fs::remove_all(t.save_folder()); },
        [&](Leaving& t) {
          return t.made_again_line("") + everything(all_files + " could not be written into the save folder " +
                                                    t.save_folder() + ": " + refused);
        }},
-      {"a file in the folder's place",
+      {"a file in the folder's place", nullptr,
        [](Leaving& t) {
          fs::remove_all(t.save_folder());
          std::ofstream(t.save_folder()) << "not a folder";
@@ -245,14 +278,45 @@ TEST_F(Leaving, WhatStaysUnsavedIsSaidOnceInThePlayersTerms) {
                 "); this run saves nothing more until it can be\n" +
                 everything("the save folder " + t.save_folder() + " went away and cannot be made again: " + why);
        }},
+      {"another copy's folder in its place, held by that copy", nullptr,
+       [](Leaving& t) {
+         // Another copy started while the folder was gone: its new player's play data, and its lock
+         // file, which the system's list of locks shows held by that copy.
+         save_data other;
+         other.set_new_player("fedcba9876543210");
+         const std::vector<uint8_t> theirs = other.play_data_bytes();
+         fs::remove_all(t.save_folder());
+         fs::create_directories(t.save_folder());
+         const fs::path folder = t.save_folder();
+         std::ofstream(folder / "play_data.dat", std::ios::binary)
+             .write(reinterpret_cast<const char*>(theirs.data()), static_cast<std::streamsize>(theirs.size()));
+         std::ofstream(folder / "taliverne.lock", std::ios::binary);
+         struct stat lock_file {};
+         ASSERT_EQ(::stat((folder / "taliverne.lock").c_str(), &lock_file), 0);
+         std::ofstream(folder.parent_path() / "locks")
+             << "1: FLOCK  ADVISORY  WRITE " << ::getpid() + 1 << " " << std::hex << std::setfill('0')
+             << std::setw(2) << major(lock_file.st_dev) << ":" << std::setw(2) << minor(lock_file.st_dev) << ":"
+             << std::dec << lock_file.st_ino << " 0 EOF\n";
+         pf::set_lock_list_for_tests((folder.parent_path() / "locks").string());
+       },
+       [&](Leaving& t) {
+         return "taliverne: the save folder " + t.save_folder() +
+                " went away while the game ran, and another copy of the game holds the folder now in its place; "
+                "this run saves nothing there while it does\n" +
+                everything("another copy of the game holds the save folder " + t.save_folder(),
+                           "is another player, whose play data that folder holds");
+       }},
   };
   for (const unsaved_case& c : cases) {
     SCOPED_TRACE(c.name);
     returning_player_starts();
-    pf::set_write_refusal_for_tests([](const std::string&) { return true; });
+    const std::string one = c.refused ? c.refused : "";
+    pf::set_write_refusal_for_tests(
+        [one](const std::string& path) { return one.empty() || fs::path(path).filename() == one; });
     c.before(*this);
-    EXPECT_EQ(leave(shift_esc), c.said(*this));
+    EXPECT_EQ(leave(shift_esc), c.said(*this)) << A_NEW_FILE_JOINS;
     pf::set_write_refusal_for_tests(nullptr);
+    pf::set_lock_list_for_tests("");
   }
 }
 
@@ -275,7 +339,8 @@ TEST_F(Leaving, AnotherPlayersFolderInItsPlaceIsLeftAndTheNextStartIsThatPlayer)
             "key assignment, the server address and the rank lists unsaved (the save folder " +
                 save_folder() +
                 " is not this run's, and is left as it is); the next start is another player, whose play data that "
-                "folder holds\n");
+                "folder holds\n")
+      << A_NEW_FILE_JOINS;
   EXPECT_EQ(save_files(), (std::map<std::string, std::vector<uint8_t>>{{"play_data.dat", theirs}}))
       << "the folder left as it is was written";
 }

@@ -292,19 +292,46 @@ TEST_F(SlotMenu, ASaveThatCannotBeWrittenSaysSoAndKeepsTheSlot) {
 }
 
 // A full disk refuses every empty slot the listing makes: the player hears it once, naming the
-// slots, not once a slot; slots that are there are not named.
+// slots, not once a slot; slots that are there are not named, and three or more in a row are named
+// as a range. Where the run saves nothing, the listing makes none and says nothing.
 TEST_F(SlotMenu, EmptySlotsThatCannotBeMadeAreSaidInOneLine) {
-  put_slot(5, default_record_bytes());
-  pf::set_write_refusal_for_tests([](const std::string& path) { return path.find("replay_") != std::string::npos; });
-  menu_replay_save m;
-  testing::internal::CaptureStderr();
-  m.context = loop_.get();
-  m.init();
-  const std::string err = testing::internal::GetCapturedStderr();
-  pf::set_write_refusal_for_tests(nullptr);
-  EXPECT_EQ(err, "taliverne: cannot make the empty replay slots replay_01.dat to replay_04.dat and replay_06.dat to "
-                 "replay_24.dat in the save folder " + pf::save_dir() + ": " + std::strerror(EACCES) + "\n");
-  EXPECT_FALSE(std::filesystem::exists(slot_file(1)));
+  const struct {
+    const char* name;
+    std::vector<int> there;  // the slots the folder holds
+    bool saving;
+    const char* named;  // the slots the line names; nullptr: nothing said
+  } rows[] = {
+      {"one slot there", {5}, true, "replay_01.dat to replay_04.dat and replay_06.dat to replay_24.dat"},
+      {"runs of two and one of eighteen",
+       {3, 6},
+       true,
+       "replay_01.dat, replay_02.dat, replay_04.dat, replay_05.dat and replay_07.dat to replay_24.dat"},
+      {"one alone at each end", {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+       true, "replay_01.dat and replay_24.dat"},
+      {"a run of three", {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, true,
+       "replay_01.dat to replay_03.dat"},
+      {"saving off", {5}, false, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(std::filesystem::path(dir_) / "save");
+    for (int slot : row.there) put_slot(slot, default_record_bytes());
+    pf::set_saving(row.saving);
+    pf::set_write_refusal_for_tests([](const std::string& path) { return path.find("replay_") != std::string::npos; });
+    menu_replay_save m;
+    testing::internal::CaptureStderr();
+    m.context = loop_.get();
+    m.init();
+    const std::string err = testing::internal::GetCapturedStderr();
+    pf::set_write_refusal_for_tests(nullptr);
+    pf::set_saving(true);
+    EXPECT_EQ(err, row.named ? "taliverne: cannot make the empty replay slots " + std::string(row.named) +
+                                   " in the save folder " + pf::save_dir() + ": " + std::strerror(EACCES) + "\n"
+                             : std::string())
+        << "one line naming each slot the listing could not make, three or more in a row as a range, with why; "
+           "none where the run saves nothing";
+    EXPECT_FALSE(std::filesystem::exists(slot_file(1)));
+  }
 }
 
 // A slot the player could not read when the screen listed it looks empty, but may hold a

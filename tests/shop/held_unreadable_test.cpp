@@ -40,6 +40,10 @@ using namespace shop_keys;
 
 constexpr const char* RANK_FILE = RETURNING.rank_file;
 constexpr int RETURNING_PROGRESS = 2;
+// The line for a folder left alone names the player's whole record, file by file.
+constexpr const char* A_NEW_FILE_JOINS =
+    "a new save file's words join the record the line names, from its row in FILE_WORDS "
+    "(core/save_folder_words.cpp), in that table's order: add them to not_the_runs_line";
 
 // What the next start must find of a returning player's file that was held: their own data.
 void returning_equipment(const game_loop& g) {
@@ -82,7 +86,7 @@ void returning_rank_list(const game_loop&) {
   EXPECT_EQ(list.entries[1].total(), 0);
 }
 
-// A file of the table: the returning player writes it (write_returning_player), the run saves
+// A file of the table: the returning player writes it (write_returning_player_files), the run saves
 // it (play_a_run_that_saves), and the next start reads it back.
 struct held_file {
   const char* file;  // in save/
@@ -216,7 +220,8 @@ TEST_P(HeldUnreadable, NoSaveOfTheRunWritesOverItAndTheNextStartReadsThePlayersD
   const std::map<std::string, std::vector<uint8_t>> before = files_on_disk();
   for (const auto& [f, bytes] : before)
     ASSERT_FALSE(bytes.empty()) << "save/" << f
-                                << " is not there: write_returning_player writes every file of the table";
+                                << " is not there: write_returning_player_files (tests/support/returning_player.h) "
+                                   "writes every file of the table";
 
   auto locked = std::make_unique<unreadable_file>(path_of(rel));
   start();
@@ -455,7 +460,7 @@ TEST_F(SaveFolderGone, EveryFileComesBackAtTheNextSaveThatCanWriteIt) {
                           "rank_list_normal.dat, result.dat and url.dat: " + std::string(std::strerror(EACCES)) +
                           ", and tries again at each save"),
                 std::string::npos)
-          << said;
+          << said << "(where a new save file is what changed the line: its name joins the files the expected line names)";
       EXPECT_EQ(said.find("could not write back config.dat"), std::string::npos) << "one failure said twice: " << said;
       testing::internal::CaptureStderr();
       EXPECT_FALSE(sd().write_config());
@@ -526,7 +531,7 @@ TEST_F(SaveFolderGone, AnotherCopysFolderIsLeftAsItIsAndNothingOfItBecomesTheRun
   EXPECT_EQ(list.entries[0].total(), RETURNING.total) << "the run's list is not the one shown";
   list.insert(RANK_FILE, result_of(RETURNING.total + 7));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line(quitting::leaves_the_record_to_a_new_player))
-      << "one line for a folder that is not the run's, however many reads and saves meet it";
+      << "one line for a folder that is not the run's, however many reads and saves meet it; " << A_NEW_FILE_JOINS;
   EXPECT_EQ(changed(theirs, whole_folder("save")), std::vector<std::string>{})
       << "the other copy's folder was written into";
 
@@ -665,7 +670,8 @@ TEST_F(SaveFolderGone, TheRunsOwnFolderBackGetsWhatWasRefusedMeanwhile) {
   EXPECT_EQ(list.insert(RANK_FILE, result_of(RETURNING.total + 7)), 0);
   sd().config[CONFIG_VOL_BGM] = 8;
   EXPECT_FALSE(sd().write_config());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line(quitting::leaves_the_record_to_another));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), not_the_runs_line(quitting::leaves_the_record_to_another))
+      << A_NEW_FILE_JOINS;
   EXPECT_EQ(changed(others, whole_folder("save")), std::vector<std::string>{}) << "the other player's folder was written into";
 
   std::filesystem::rename(path_of("save"), path_of("save.other"));
@@ -689,18 +695,24 @@ TEST_F(SaveFolderGone, TheRunsOwnFolderBackGetsWhatWasRefusedMeanwhile) {
 
 // Save files named in another case (PLAY_DATA.DAT, URL.DAT: the game reads them as its own) are the
 // run's under the game's names: a save folder made again gets each back as the run read it, and the
-// next start is the returning player with the player's server.
+// next start is the returning player with the player's server. Every file start-up reads, and
+// url.dat.
 TEST_F(SaveFolderGone, FilesNamedInAnotherCaseComeBackWithTheFolder) {
+  std::vector<std::string> names = {"url.dat"};
+  for (const auto& [name, bytes] : first_start_files(path_of("first_start"))) names.push_back(name);
   write_returning_player();
   const std::string players_server = "http://127.0.0.1:9/players/\n";
   {
     std::ofstream url(path_of("save/url.dat"), std::ios::binary);
     url << players_server;
   }
-  for (const char* name : {"play_data.dat", "result.dat", "config.dat", "input.dat", "equip.dat", "url.dat"}) {
+  for (const std::string& name : names) {
+    ASSERT_TRUE(std::filesystem::exists(path_of("save/" + name)))
+        << "save/" << name << " is read at start-up, but the returning player has none: give it its returning "
+        << "player's value in write_returning_player_files (tests/support/returning_player.h)";
     std::string upper = name;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    std::filesystem::rename(path_of(std::string("save/") + name), path_of("save/" + upper));
+    std::filesystem::rename(path_of("save/" + name), path_of("save/" + upper));
   }
   // A new start: the run holds only what it reads.
   pf::forget_kept_for_tests();
@@ -758,7 +770,8 @@ TEST_F(ResetReaches, EveryFileItChangesWaitsWithThePlayData) {
                     << "its column in ResetEquipment)";
     if (!changed && waits_with_play_data(name))
       ADD_FAILURE() << "save/" << name << " waits with the play data but the reset leaves it as it was: give the "
-                    << "returning player values other than a new player's in write_returning_player";
+                    << "returning player values other than a new player's in write_returning_player_files "
+                    << "(tests/support/returning_player.h)";
   }
 }
 
@@ -770,8 +783,8 @@ TEST_F(HeldFileTable, EveryFileStartUpReadsHasARow) {
   std::vector<std::string> rows;
   for (const held_file& f : HELD_FILES) rows.push_back(f.file);
   expect_a_row_for_every_start_up_file((std::filesystem::path(dir_) / "first_start").string(), rows, "HELD_FILES",
-                                       "with its returning player's value in write_returning_player and its save "
-                                       "in play_a_run_that_saves");
+                                       "with its returning player's value in write_returning_player_files "
+                                       "(tests/support/returning_player.h) and its save in play_a_run_that_saves");
 }
 
 std::vector<const held_file*> held_files() {
