@@ -448,7 +448,8 @@ TEST_F(FolderPutBack, TheLeftAloneLineSaysWhatQuittingCostsByThePlayDataTheNextS
     fs::create_directory(root_ + "/theirs");
     for (const auto& [name, bytes] : c.folder) put("theirs/" + name, bytes);
     put_in_place("theirs");
-    EXPECT_EQ(run_saves("config.dat", "settings"), head() + c.ending) << "the line misjudges what quitting costs";
+    EXPECT_EQ(run_saves("config.dat", "settings"), head() + c.ending) << "the line misjudges what quitting costs (a new save file's words join the whole record's list from "
+           "FILE_WORDS in core/save_folder_words.cpp: add them to `whole` here)";
   }
 }
 
