@@ -1,6 +1,7 @@
 // Leaving the game: whichever way it ends (EXIT on the title, the window's close button, Shift+Esc,
-// the signals that close the window, a fatal error: all through pf::exit_program), it first does
-// what a save does, and says in one line what stays unsaved, in the player's terms.
+// SIGTERM, SIGINT and SIGHUP (its terminal closed), which close the window, a fatal error: all
+// through pf::exit_program; the X display lost under it), it first does what a save does, and says
+// in one line what stays unsaved, in the player's terms. A crash does not.
 #pragma once
 
 // From now on, every way the game ends writes back first what the save folder lacks of the run's

@@ -55,6 +55,15 @@ SystemState& state() {
   return s;
 }
 
+// What the game does before it leaves; not again from within itself.
+void run_before_leaving() {
+  SystemState& s = state();
+  if (!s.before_leaving || s.leaving) return;
+  s.leaving = true;
+  s.before_leaving();
+  s.leaving = false;
+}
+
 double clamp_scale(double s) { return s < 0.5 ? 0.5 : (s > 4.0 ? 4.0 : s); }
 
 // The desktop's usable area (without panels) on the window's display, 0 x 0 when unknown,
@@ -92,6 +101,53 @@ void apply_window_size() {
   int w = 0, h = 0;
   window_size(w, h);
   SDL_SetWindowSize(s.window, w, h);
+}
+
+// A hang-up (the terminal the game was started from closed) seen since the last messages.
+std::atomic<int> g_hung_up{0};
+
+extern "C" void note_hang_up(int) { g_hung_up.store(1); }
+
+// As SDL does for SIGINT and SIGTERM: only where the signal still has its default action, so that
+// a game started under nohup keeps running when its terminal closes.
+void close_on_hang_up() {
+  struct sigaction old {};
+  if (::sigaction(SIGHUP, nullptr, &old) != 0) return;
+  if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return;
+  struct sigaction act {};
+  act.sa_handler = note_hang_up;
+  sigemptyset(&act.sa_mask);
+  act.sa_flags = SA_RESTART;
+  ::sigaction(SIGHUP, &act, nullptr);
+}
+
+pid_t g_display_owner = 0;  // the game's process, where the X library's handler was set
+
+// The X connection is gone (the X server ended, as at a logout). The X library would print its
+// error and exit at once, before the game leaves; here the game writes back what the save folder
+// lacks first, then ends as the library would. Nothing of SDL's goes down: every X call on the
+// dead connection would come back here.
+extern "C" int leave_on_lost_display(void* /* the X library's Display */) {
+  // A box SDL shows in a process of its own inherits the handler: that process simply ends.
+  if (::getpid() == g_display_owner) {
+    run_before_leaving();
+    std::fflush(nullptr);
+  }
+  _exit(1);
+}
+
+// The X library is the one SDL loaded for its connection; the game does not link it. Where SDL
+// opened no X connection (Wayland, the tests' drivers) there is nothing to set.
+void leave_when_display_lost() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using io_error_handler = int (*)(void*);
+  using set_io_error_handler = io_error_handler (*)(io_error_handler);
+  if (auto set = reinterpret_cast<set_io_error_handler>(dlsym(x11, "XSetIOErrorHandler"))) {
+    g_display_owner = ::getpid();
+    set(leave_on_lost_display);
+  }
+  dlclose(x11);  // only the reference taken here: SDL keeps the library loaded
 }
 
 bool env_is(const char* name, const char* value) {
@@ -278,13 +334,9 @@ void shutdown() {
 bool is_initialised() { return state().initialised; }
 
 void exit_program(int status) {
-  SystemState& s = state();
   // Before the exit hook: a test that replaces the ending still sees what leaving writes and says.
-  if (s.before_leaving && !s.leaving) {
-    s.leaving = true;
-    s.before_leaving();
-    s.leaving = false;
-  }
+  run_before_leaving();
+  SystemState& s = state();
   if (s.exit_hook) s.exit_hook(status);
   shutdown();
   std::fflush(nullptr);
@@ -305,6 +357,8 @@ bool process_messages() {
       detail::input_event(e);
     }
   }
+  // SDL makes SIGINT and SIGTERM its quit event; a hang-up (the terminal closed) closes the window too.
+  if (g_hung_up.exchange(0) != 0) s.closed = true;
   poll_input();
   return !s.closed;
 }
@@ -398,7 +452,13 @@ bool video_driver_shows(const char* chosen, const char* asked) {
 bool start_video() {
   if (display_present()) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-      if (video_driver_shows(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) return true;
+      if (video_driver_shows(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+        // With the events SDL takes SIGINT and SIGTERM; from here the other ways out the player
+        // did not choose leave as the window's close does.
+        close_on_hang_up();
+        leave_when_display_lost();
+        return true;
+      }
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     } else {
       std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());

@@ -27,18 +27,22 @@ bool is_initialised();
 // close here; shutdown runs them, last registered first, before SDL goes down.
 void on_shutdown(std::function<void()> fn);
 
-// Ends the process with the status after shutting down, as every fatal path and the
-// quit keys do. Tests replace the ending through set_exit_hook (the hook may throw).
-// What the game does before it leaves (set_before_leaving) runs first, once, whichever way it
-// ends: also where a test replaces the ending, which then sees what leaving wrote and said.
+// Ends the process with the status after shutting down, as every fatal path, the quit keys and
+// the window's close (with the signals that close it) do. Tests replace the ending through
+// set_exit_hook (the hook may throw). What the game does before it leaves (set_before_leaving)
+// runs first, once, whichever way it ends: also where a test replaces the ending, which then sees
+// what leaving wrote and said.
 [[noreturn]] void exit_program(int status);
 void set_exit_hook(std::function<void(int)> hook);
 // What the game does before it leaves, set by the game once its save folder is claimed: the save
 // files the folder lacks are written back and what stays unsaved is said. Run by exit_program
-// before the exit hook; not run again from within itself. Empty: nothing.
+// before the exit hook, and where the X display is lost (the X server ended): there the process
+// then ends with status 1, as the X library would end it, without shutting down (the connection
+// is dead). Not run again from within itself. Empty: nothing.
 void set_before_leaving(std::function<void()> hook);
 
-// Lets the window system run; false once the window has been closed (the kit's -1).
+// Lets the window system run; false once the window has been closed (the kit's -1): by its close
+// button, or by SIGTERM, SIGINT or SIGHUP (the terminal the game was started from closed).
 bool process_messages();
 bool window_closed();
 
@@ -85,7 +89,9 @@ bool display_present();
 // WAYLAND_DISPLAY names a server that does not answer (a session that ended, a remote login's
 // leftover), SDL falls back to a driver that draws nowhere, and the game would play unseen.
 // False then, after NO_DISPLAY_TEXT on standard error, with the video side closed again.
-// Start-up calls it before anything is read or written; init() calls it too.
+// Start-up calls it before anything is read or written; init() calls it too. From then on SIGHUP
+// closes the window (unless it is ignored, as under nohup) and a lost X display ends the game as
+// set_before_leaving says.
 bool start_video();
 // Whether the video driver SDL chose shows a window: the off-screen and dummy drivers do not,
 // unless `asked` (SDL_VIDEODRIVER, a comma-separated list, null when unset) names them.
@@ -101,7 +107,7 @@ enum class BoxResult { ok, yes, no };
 // Shows a message box with an OK button, and writes it to standard error with the full path
 // of `file` (a game path or a full path) when the message is about one. Returns at once under
 // the seam or headless. A box waiting for a click ends on SIGTERM, SIGINT or SIGHUP, and the
-// signal then does what it does outside a box.
+// signal then does what it does outside a box (once the video has started: closes the window).
 void message_box(const std::string& text, const std::string& caption, const std::string& file = "");
 // Yes/no question; under the seam or headless it answers `headless_answer`.
 BoxResult ask_yes_no(const std::string& text, const std::string& caption,

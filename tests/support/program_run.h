@@ -130,8 +130,18 @@ inline pid_t start_program(const program_folder& folder, const run_setup& setup)
   if (!setup.stderr_file.empty())
     posix_spawn_file_actions_addopen(&actions, 2, setup.stderr_file.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // The signals that end a game as its window's close does have their default actions, as in a
+  // player's terminal, even where the tests run with them ignored (under nohup, in the background).
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int sig : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : 0;
 }
