@@ -98,9 +98,12 @@ std::string choices_words(pf::left_behind cost) {
 
 // Large files the run found that a folder holds at their size with other times, where the file
 // the run found is no longer there to compare with.
+// "it" for one file, "them" for more.
+std::string it_or_them(const std::vector<std::string>& names) { return names.size() == 1 ? "it" : "them"; }
+
 std::string untold_words(const std::vector<std::string>& names) {
   const bool one = names.size() == 1;
-  const std::string them = one ? "it" : "them";
+  const std::string them = it_or_them(names);
   return save_io::listed(names) + " at the size" + (one ? "" : "s") + " this run found " + them +
          " but with other times (as a copy that does not keep times makes " + them + "; cp -a keeps them), and " +
          (one ? "the one this run found is" : "those this run found are") + " no longer there to compare " + them +
@@ -201,9 +204,8 @@ std::string save_folder_line(const pf::save_folder_news& news) {
         written += (wrote ? "; it could not write back " : ", but could not write back ") + names_by_reason(news.failed) +
                    ", and tries again at each save";
       if (!news.left_older.empty()) {
-        const bool one = news.left_older.size() == 1;
-        const std::string them = one ? "it" : "them";
-        written += "; " + save_io::listed(news.left_older) + " there " + (one ? "is" : "are") +
+        const std::string them = it_or_them(news.left_older);
+        written += "; " + save_io::listed(news.left_older) + " there " + (them == "it" ? "is" : "are") +
                    " older than this run last read or saved " + them + ", and this run cannot write " + them + " back";
       }
       return folder + gone + "; " + taken_words(news.took) + written + START_AFRESH + "\n";

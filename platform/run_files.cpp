@@ -79,6 +79,13 @@ namespace {
 
 player_reader g_player_of;  // under g_held_mutex
 
+// Whether the file `name` of the folder `dir` holds `bytes`, byte for byte.
+bool holds_as_recorded(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> theirs;
+  const auto stream = open_plain_resolved(join(dir, name));
+  return stream && read_all(stream.get(), theirs) && theirs == bytes;
+}
+
 // The names of the folder's entries, as they are on disk.
 std::set<std::string> names_in(const std::string& dir) {
   std::set<std::string> out;
@@ -127,9 +134,7 @@ write_back file_layer::write_back_held(const std::string& dir, bool all, const s
     files.erase(std::remove_if(files.begin(), files.end(),
                                [&](to_write& f) {
                                  if (f.lacking || !f.file.went_in) return false;
-                                 std::vector<uint8_t> theirs;
-                                 const auto stream = open_plain_resolved(join(dir, f.on_disk));
-                                 f.older = !stream || !read_all(stream.get(), theirs) || theirs != f.file.bytes;
+                                 f.older = !holds_as_recorded(dir, f.on_disk, f.file.bytes);
                                  return !f.older;
                                }),
                 files.end());
@@ -230,11 +235,8 @@ std::vector<std::string> file_layer::held_names_not_in(const std::string& dir) {
       if (!is_kept(key)) files.emplace_back(disk_name_of(key, file), file.bytes);
   }
   std::vector<std::string> out;
-  for (const auto& [name, bytes] : files) {
-    std::vector<uint8_t> theirs;
-    const auto stream = open_plain_resolved(join(dir, name));
-    if (!stream || !read_all(stream.get(), theirs) || theirs != bytes) out.push_back(name);
-  }
+  for (const auto& [name, bytes] : files)
+    if (!holds_as_recorded(dir, name, bytes)) out.push_back(name);
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -317,11 +317,13 @@ bool claim_again(const std::string* saving = nullptr, write_back* leaving = null
   if (leaving) *leaving = back;
   // Those it holds older that the write back cannot write (not in the record, or kept as they are):
   // the run's newer version is gone, and the line says so.
-  const std::vector<std::string> writable = held_names();
-  for (const std::string& name : older)
-    if (!std::binary_search(writable.begin(), writable.end(), name)) news.left_older.push_back(name);
-  std::sort(news.left_older.begin(), news.left_older.end());
-  news.left_older.erase(std::unique(news.left_older.begin(), news.left_older.end()), news.left_older.end());
+  if (!older.empty()) {
+    const std::vector<std::string> writable = held_names();
+    for (const std::string& name : older)
+      if (!std::binary_search(writable.begin(), writable.end(), name)) news.left_older.push_back(name);
+    std::sort(news.left_older.begin(), news.left_older.end());
+    news.left_older.erase(std::unique(news.left_older.begin(), news.left_older.end()), news.left_older.end());
+  }
   // What could not be written: said here at a save; at leaving, in the line leaving says.
   const bool failures_said_here = !leaving && !back.failed.empty();
   // Only the lock file went, or the folder was moved away and back: nothing to tell.

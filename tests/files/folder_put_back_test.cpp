@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/lock_list.h"
 #include "core/save_folder_words.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -82,6 +83,8 @@ class FolderPutBack : public ::testing::Test {
   void copy_keeping_times(const std::string& to) {
     ASSERT_EQ(std::system(("cp -a '" + dir() + "' '" + root_ + "/" + to + "'").c_str()), 0);
   }
+  // A copy of the folder whose files take the time of the copy, as cp -r makes it.
+  void copy_dropping_times(const std::string& to) { fs::copy(dir(), root_ + "/" + to, fs::copy_options::recursive); }
   // The folder moved aside (as mv does) and `copy` put in its place: the run's own is still there.
   void swap_in(const std::string& copy, const std::string& aside) {
     fs::rename(dir(), root_ + "/" + aside);
@@ -137,7 +140,7 @@ TEST_F(FolderPutBack, AFolderHoldingOnlyWhatTheRunHadIsTakenAndGetsWhatTheRunHol
        nullptr,
        [](FolderPutBack& f) {
          ASSERT_TRUE(pf::write_file_atomic("save\\20261216120001.bmp", SCREENSHOT.data(), SCREENSHOT.size()));
-         fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
+         f.copy_dropping_times("save.copy");
          f.put_in_place("save.copy");
        },
        took_own + ", as it left them",
@@ -182,7 +185,7 @@ TEST_F(FolderPutBack, AFolderHoldingOnlyWhatTheRunHadIsTakenAndGetsWhatTheRunHol
        [](FolderPutBack& f) {
          f.rewrite_in_place("save/play_data.dat", "play data, version 2");
          f.run_reads("play_data.dat");
-         fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
+         f.copy_dropping_times("save.copy");
          f.put_in_place("save.copy");
        },
        took_own + ", as it left them",
@@ -190,7 +193,7 @@ TEST_F(FolderPutBack, AFolderHoldingOnlyWhatTheRunHadIsTakenAndGetsWhatTheRunHol
       {"a copy made before a rewrite in place the run read again",
        nullptr,
        [](FolderPutBack& f) {
-         fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
+         f.copy_dropping_times("save.copy");
          f.rewrite_in_place("save/play_data.dat", "play data, version 2");
          f.run_reads("play_data.dat");
          f.put_in_place("save.copy");
@@ -205,7 +208,7 @@ TEST_F(FolderPutBack, AFolderHoldingOnlyWhatTheRunHadIsTakenAndGetsWhatTheRunHol
          f.date_back("save/20261216120000.bmp");
        },
        [](FolderPutBack& f) {
-         fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
+         f.copy_dropping_times("save.copy");
          f.swap_in("save.copy", "save.old");
        },
        took_own + ", as it left them",
@@ -337,7 +340,7 @@ TEST_F(FolderPutBack, AFolderHoldingWhatTheRunNeverHadIsLeftAlone) {
       {"a cp -r copy holding a screenshot the run found at its size with other bytes, the run's folder moved aside",
        a_screenshot,
        [](FolderPutBack& f) {
-         fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
+         f.copy_dropping_times("save.copy");
          f.put("save.copy/20261216120000.bmp", std::string(SCREENSHOT.size(), 't'));
          f.swap_in("save.copy", "save.old");
        },
@@ -345,7 +348,7 @@ TEST_F(FolderPutBack, AFolderHoldingWhatTheRunNeverHadIsLeftAlone) {
       {"a cp -r copy holding a screenshot the run found, the run's folder removed",
        a_screenshot,
        [](FolderPutBack& f) {
-         fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
+         f.copy_dropping_times("save.copy");
          f.put_in_place("save.copy");
        },
        [&](const FolderPutBack& f) {
@@ -356,7 +359,7 @@ TEST_F(FolderPutBack, AFolderHoldingWhatTheRunNeverHadIsLeftAlone) {
       {"a cp -r copy holding a screenshot the run found and changed play data, the run's folder removed",
        a_screenshot,
        [](FolderPutBack& f) {
-         fs::copy(f.dir(), f.root_ + "/save.copy", fs::copy_options::recursive);
+         f.copy_dropping_times("save.copy");
          f.put("save.copy/play_data.dat", "play data, version 9");
          f.put_in_place("save.copy");
        },
@@ -557,11 +560,7 @@ TEST_F(FolderPutBack, ALockOnAnotherDeviceIsNotAnotherCopysHold) {
   put_in_place("save.copy");
   struct stat st {};
   ASSERT_EQ(::stat((dir() + "/taliverne.lock").c_str(), &st), 0);
-  char line[160];
-  std::snprintf(line, sizeof line, "1: FLOCK  ADVISORY  WRITE %ld %02x:%02x:%llu 0 EOF\n",
-                static_cast<long>(::getpid()) + 1, major(st.st_dev) + 1, minor(st.st_dev),
-                static_cast<unsigned long long>(st.st_ino));
-  put("locks", line);
+  put("locks", flock_line(static_cast<long>(::getpid()) + 1, major(st.st_dev) + 1, minor(st.st_dev), st.st_ino));
   pf::set_lock_list_for_tests(root_ + "/locks");
   EXPECT_EQ(run_saves("config.dat", "settings"),
             gone() + "; this run took the folder put in its place, which holds only its own save files, as it left "

@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iomanip>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "../support/lock_list.h"
 #include "../support/returning_player.h"
 #include "core/config_files.h"
 #include "core/frame.h"
@@ -294,9 +294,8 @@ TEST_F(Leaving, WhatStaysUnsavedIsSaidOnceInThePlayersTerms) {
          struct stat lock_file {};
          ASSERT_EQ(::stat((folder / "taliverne.lock").c_str(), &lock_file), 0);
          std::ofstream(folder.parent_path() / "locks")
-             << "1: FLOCK  ADVISORY  WRITE " << ::getpid() + 1 << " " << std::hex << std::setfill('0')
-             << std::setw(2) << major(lock_file.st_dev) << ":" << std::setw(2) << minor(lock_file.st_dev) << ":"
-             << std::dec << lock_file.st_ino << " 0 EOF\n";
+             << flock_line(static_cast<long>(::getpid()) + 1, major(lock_file.st_dev), minor(lock_file.st_dev),
+                           lock_file.st_ino);
          pf::set_lock_list_for_tests((folder.parent_path() / "locks").string());
        },
        [&](Leaving& t) {
